@@ -1,0 +1,168 @@
+#include "vistrel/common/core/Strings.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include "vistrel/res/ResStrings.h"
+
+namespace {
+
+QMutex& LanguageMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+std::shared_ptr<const CStringTable>& LanguageSlot()
+{
+    static std::shared_ptr<const CStringTable> slot;
+    return slot;
+}
+
+// Printf conversion for one insert: flags, width and precision are kept, length modifiers dropped.
+QString FormatInsert(QStringView spec, const FmtArg& arg)
+{
+    QString body;
+    QChar conv = u's';
+    for (QChar c : spec) {
+        if (QStringView(u"-+ #0123456789.").contains(c))
+            body += c;
+        else if (QStringView(u"hlLIwjzqt").contains(c))
+            continue;  // length modifiers (l, ll, I64, h, w ...)
+        else {
+            conv = c;
+            break;
+        }
+    }
+    const QByteArray f = "%" + body.toLatin1();
+    const auto& v = arg.Value();
+    const auto asSigned = [&]() -> qint64 {
+        if (auto p = std::get_if<qint64>(&v)) return *p;
+        if (auto p = std::get_if<quint64>(&v)) return qint64(*p);
+        if (auto p = std::get_if<double>(&v)) return qint64(*p);
+        return std::get<QString>(v).toLongLong();
+    };
+    const auto asUnsigned = [&]() -> quint64 {
+        if (auto p = std::get_if<quint64>(&v)) return *p;
+        if (auto p = std::get_if<qint64>(&v)) return quint64(*p);
+        if (auto p = std::get_if<double>(&v)) return quint64(qint64(*p));
+        return std::get<QString>(v).toULongLong();
+    };
+    const auto asDouble = [&]() -> double {
+        if (auto p = std::get_if<double>(&v)) return *p;
+        if (auto p = std::get_if<qint64>(&v)) return double(*p);
+        if (auto p = std::get_if<quint64>(&v)) return double(*p);
+        return std::get<QString>(v).toDouble();
+    };
+    switch (conv.unicode()) {
+    case 'd':
+    case 'i':
+        return QString::asprintf((f + "lld").constData(), static_cast<long long>(asSigned()));
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+        return QString::asprintf((f + "ll" + char(conv.unicode())).constData(),
+                                 static_cast<unsigned long long>(asUnsigned()));
+    case 'f':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+        return QString::asprintf((f + char(conv.unicode())).constData(), asDouble());
+    case 'c':
+    case 'C': {
+        const QString ch{QChar(char16_t(asUnsigned()))};
+        return QString::asprintf((f + "ls").constData(), ch.utf16());
+    }
+    default: {
+        QString text;
+        if (auto p = std::get_if<QString>(&v))
+            text = *p;
+        else if (auto p = std::get_if<qint64>(&v))
+            text = QString::number(*p);
+        else if (auto p = std::get_if<quint64>(&v))
+            text = QString::number(*p);
+        else
+            text = QString::number(std::get<double>(v), 'g', 6);
+        return QString::asprintf((f + "ls").constData(), text.utf16());
+    }
+    }
+}
+
+}  // namespace
+
+void SetLanguageStrings(std::shared_ptr<const CStringTable> table)
+{
+    QMutexLocker lock(&LanguageMutex());
+    LanguageSlot() = std::move(table);
+}
+
+std::shared_ptr<const CStringTable> LanguageStrings()
+{
+    QMutexLocker lock(&LanguageMutex());
+    return LanguageSlot();
+}
+
+QString LoadString(unsigned id)
+{
+    if (auto lang = LanguageStrings(); lang && lang->Contains(id))
+        return lang->Text(id);
+    return BuiltInString(id);
+}
+
+QString LoadBuiltInString(unsigned id)
+{
+    return BuiltInString(id);
+}
+
+void LoadBuiltInString(QString& out, unsigned id)
+{
+    out = LoadBuiltInString(id);
+}
+
+QString FormatMessageV(const QString& pattern, std::initializer_list<FmtArg> args)
+{
+    QString out;
+    out.reserve(pattern.size() + 16);
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = pattern[i];
+        if (c != u'%' || i + 1 >= n) {
+            out += c;
+            continue;
+        }
+        const QChar e = pattern[i + 1];
+        if (e == u'0')
+            return out;
+        if (e.isDigit()) {
+            qsizetype j = i + 1;
+            int index = 0;
+            while (j < n && j < i + 3 && pattern[j].isDigit())
+                index = index * 10 + pattern[j++].digitValue();
+            QStringView spec = u"s";
+            qsizetype end = j;
+            if (j < n && pattern[j] == u'!') {
+                const qsizetype close = pattern.indexOf(u'!', j + 1);
+                if (close > j + 1) {
+                    spec = QStringView(pattern).mid(j + 1, close - j - 1);
+                    end = close + 1;
+                }
+            }
+            if (index >= 1 && index <= qsizetype(args.size()))
+                out += FormatInsert(spec, *(args.begin() + (index - 1)));
+            else
+                out += QStringView(pattern).mid(i, end - i);
+            i = end - 1;
+            continue;
+        }
+        switch (e.unicode()) {
+        case 'n': out += u'\n'; break;
+        case 't': out += u'\t'; break;
+        case 'r': out += u'\r'; break;
+        default: out += e; break;  // "%%", "%!", "%.", "% " and any other character itself
+        }
+        ++i;
+    }
+    return out;
+}
