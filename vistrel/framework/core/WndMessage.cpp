@@ -1,0 +1,55 @@
+#include "vistrel/framework/core/WndMessage.h"
+
+#include <QCoreApplication>
+
+CPostedMsg::CPostedMsg(uint32_t msg, WPARAM w, LPARAM l, CMsgPayload payload)
+    : QEvent(EventType()),
+      message(msg),
+      wParam(w),
+      lParam(l),
+      body(std::move(payload.body)),
+      text(std::move(payload.text)),
+      object(std::move(payload.object)) {}
+
+QEvent::Type CPostedMsg::EventType() {
+  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+void PostMsg(QObject* receiver, uint32_t msg, WPARAM w, LPARAM l, CMsgPayload payload) {
+  if (!receiver) return;  // the payload goes with the argument
+  QCoreApplication::postEvent(receiver, new CPostedMsg(msg, w, l, std::move(payload)));
+}
+
+LRESULT SendMsg(QObject* receiver, uint32_t msg, WPARAM w, LPARAM l, CMsgPayload payload) {
+  if (!receiver) return 0;
+  CPostedMsg m(msg, w, l, std::move(payload));
+  QCoreApplication::sendEvent(receiver, &m);
+  auto* map = dynamic_cast<CMsgHandlerMap*>(receiver);
+  return map ? map->LastResult() : 0;
+}
+
+LRESULT CMsgHandlerMap::HandleMessage(CPostedMsg& m, bool& handled) {
+  auto it = m_handlers.find(m.message);
+  if (it == m_handlers.end()) return 0;
+  handled = true;
+  return it->second(m);
+}
+
+bool CMsgHandlerMap::DispatchEvent(QEvent* e) {
+  if (e->type() != CPostedMsg::EventType()) return false;
+  auto& m = static_cast<CPostedMsg&>(*e);
+  bool handled = false;
+  m_lastResult = HandleMessage(m, handled);
+  m.setAccepted(handled);
+  return true;
+}
+
+CMsgTarget::CMsgTarget(QObject* parent) : QObject(parent), m_timers(this) {
+  m_timers.SetHandler([this](uint32_t id) { OnTimer(id); });
+}
+
+bool CMsgTarget::event(QEvent* e) {
+  if (DispatchEvent(e)) return true;
+  return QObject::event(e);
+}
