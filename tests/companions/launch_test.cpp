@@ -1,0 +1,298 @@
+// Companion-program command lines, their slots and named events, against the companion stand-in; the
+// system tools through an elevation double; the elevation layer itself against the stand-in.
+#include "StandinLog.h"
+#include "vistrel/app/CNamedEvent.h"
+#include "vistrel/app/Companions.h"
+#include "vistrel/app/IElevation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kStandin = QStringLiteral(TEST_BIN_DIR "/companion-standin");
+
+struct FakeSettings : IToolSettings {
+  QHash<QString, QString> hkcu;
+  QHash<QString, QString> hklm;
+  bool hklmWritable = true;
+  int hkcuWrites = 0;
+  QString ReadHkcu(const QString& name, const QString& def) override { return hkcu.value(name, def); }
+  int WriteHkcu(const QString& name, const QString& text) override {
+    ++hkcuWrites;
+    hkcu[name] = text;
+    return 0;
+  }
+  int WriteHklm(const QString& name, const QString& text) override {
+    if (!hklmWritable) return 5;
+    if (text.isEmpty())
+      hklm.remove(name);
+    else
+      hklm[name] = text;
+    return 0;
+  }
+};
+
+struct FakeLocator : IFileLocator {
+  QStringList asked;
+  QString answer;  // empty: Cancel
+  bool Locate(QString* path) override {
+    asked << *path;
+    if (answer.isEmpty()) return false;
+    *path = answer;
+    return true;
+  }
+};
+
+struct ExecCall {
+  QString program;
+  QStringList args;
+  bool runAs;
+};
+
+struct FakeElevation : IElevation {
+  std::vector<ExecCall> calls;
+  int result = 0;
+  int Execute(const QString& program, const QStringList& args, bool runAs) override {
+    calls.push_back({program, args, runAs});
+    return result;
+  }
+};
+
+class CompanionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    root = tmp.path() + "/root";
+    ASSERT_TRUE(QDir().mkpath(root));
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + "/events"));
+    qputenv("VISTREL_EVENT_DIR", QFile::encodeName(tmp.path() + "/events"));
+    log = tmp.path() + "/standin.log";
+    qputenv("STANDIN_LOG", QFile::encodeName(log));
+    for (const char* name : {"QV Status.exe", "QV Plot.exe", "QVS Trace.exe", "QVS Trace HD.exe"})
+      ASSERT_TRUE(QFile::link(kStandin, root + "/" + name));
+    owner = std::make_unique<CCompanionLauncher>(CProcessLauncher::Instance(), elevation, settings, locator,
+        CompanionContext{root, "/opt/vistrel", "Software\\Orvane\\Quorvel"});
+    launcher = owner.get();
+    launcher->m_trace = [this](const QString& l) { traces << l; };
+  }
+  void TearDown() override {
+    for (const QString& l : ReadLog(log))
+      if (l.startsWith("start\t")) ::kill(l.section('\t', 1, 1).toInt(), SIGTERM);
+    for (const QString& l : ReadLog(log))
+      if (l.startsWith("start\t")) CProcessLauncher::Instance().WaitForEnd({l.section('\t', 1, 1).toLongLong()}, 5000);
+    qunsetenv("STANDIN_LOG");
+  }
+  // Starts the tool and waits until its stand-in listens on its event; returns the start line.
+  QString LaunchAndWait(CompanionTool tool, int page, std::uint32_t ip = 0x7F000001, int family = 255) {
+    const int before = CountLines(log, "ready\t");
+    launcher->LaunchTool(tool, page, ip, family);
+    const std::int64_t pid = launcher->Record(page, CompanionRow(tool).slot).pid;
+    if (pid == 0 || CountLines(log, "ready\t") < before) return {};
+    WaitForLine(log, QStringLiteral("ready\t%1").arg(pid));
+    return WaitForLine(log, QStringLiteral("start\t%1\t").arg(pid));
+  }
+
+  QTemporaryDir tmp;
+  QString root, log;
+  QStringList traces;
+  FakeSettings settings;
+  FakeLocator locator;
+  FakeElevation elevation;
+  std::unique_ptr<CCompanionLauncher> owner;
+  CCompanionLauncher* launcher = nullptr;
+};
+
+}  // namespace
+
+TEST(CompanionArgsTest, CommandLinesByToolAndFamily) {
+  struct Case {
+    CompanionTool tool;
+    int family;
+    QStringList tail;  // after /IP-
+  } cases[] = {
+      {CompanionTool::Status, 2, {}},          {CompanionTool::Plot, 2, {"/Velmor"}},
+      {CompanionTool::Plot, 0, {"/Ostrel"}},   {CompanionTool::Plot, 8, {"/Dorvin"}},
+      {CompanionTool::Plot, 7, {}},            {CompanionTool::Plot, 255, {}},
+      {CompanionTool::Audio, 2, {"/Velmor"}},  {CompanionTool::Audio, 8, {}},
+      {CompanionTool::TraceHD, 2, {}},
+  };
+  for (const Case& c : cases) {
+    QStringList want{CompanionRow(c.tool).programFile, "/QV=3", "/IP-10.0.0.7"};
+    want << c.tail;
+    EXPECT_EQ(CompanionArgs(c.tool, 3, 0x0A000007, c.family), want) << CompanionRow(c.tool).programFile;
+  }
+  EXPECT_EQ(PasswordMaintenanceArgs(1024), QStringList{"/QV"});
+  EXPECT_EQ(PasswordMaintenanceArgs(1042), (QStringList{"/QV", "/LG:1042"}));
+  EXPECT_EQ(RegistryWriterArgs("Software\\Orvane\\Quorvel", 1033),
+            (QStringList{"Software\\Orvane\\Quorvel", "LanguageId", "DWORD", "1033"}));
+  CompanionTool t;
+  ASSERT_TRUE(CompanionFromCommand(32781, &t));
+  EXPECT_EQ(t, CompanionTool::Trace);
+  EXPECT_FALSE(CompanionFromCommand(32788, &t));
+}
+
+TEST_F(CompanionTest, StartsOncePerServiceAndRaisesTheRunningCopy) {
+  const QString first = LaunchAndWait(CompanionTool::Status, 2, 0x0A000007);
+  ASSERT_FALSE(first.isEmpty());
+  const std::int64_t pid = launcher->Record(2, 0).pid;
+  EXPECT_EQ(first.section('\t', 2), "QV Status.exe\t/QV=3\t/IP-10.0.0.7");
+
+  launcher->LaunchTool(CompanionTool::Status, 2, 0x0A000007, 255);
+  EXPECT_FALSE(WaitForLine(log, QStringLiteral("raised\t%1").arg(pid)).isEmpty());
+  EXPECT_EQ(CountLines(log, "start\t"), 1);
+  EXPECT_EQ(launcher->Record(2, 0).pid, pid);
+
+  // Another service gets a copy of its own.
+  ASSERT_FALSE(LaunchAndWait(CompanionTool::Status, 3).isEmpty());
+  EXPECT_EQ(CountLines(log, "start\t"), 2);
+
+  // Once the program has ended, the next choice starts it again.
+  ::kill(static_cast<pid_t>(pid), SIGTERM);
+  ASSERT_TRUE(CProcessLauncher::Instance().WaitForEnd({pid}, 5000));
+  ASSERT_FALSE(LaunchAndWait(CompanionTool::Status, 2).isEmpty());
+  EXPECT_NE(launcher->Record(2, 0).pid, pid);
+  EXPECT_EQ(CountLines(log, "start\t"), 3);
+  EXPECT_EQ(settings.hkcuWrites, 0) << "found programs are not stored";
+}
+
+TEST_F(CompanionTest, TraceAndTraceHdShareTheirSlot) {
+  ASSERT_FALSE(LaunchAndWait(CompanionTool::Trace, 0).isEmpty());
+  const std::int64_t tracePid = launcher->Record(0, 5).pid;
+  launcher->LaunchTool(CompanionTool::TraceHD, 0, 0x7F000001, 255);
+  EXPECT_FALSE(WaitForLine(log, QStringLiteral("raised\t%1").arg(tracePid)).isEmpty());
+  EXPECT_EQ(CountLines(log, "start\t"), 1);
+
+  const QString hd = LaunchAndWait(CompanionTool::TraceHD, 1);
+  EXPECT_TRUE(hd.contains("\tQVS Trace HD.exe\t/QV=2\t/IP-127.0.0.1")) << hd.toStdString();
+}
+
+TEST_F(CompanionTest, PlotOnVelmorGetsItsFamilySwitch) {
+  const QString line = LaunchAndWait(CompanionTool::Plot, 0, 0xC0A80105, 2);
+  EXPECT_TRUE(line.endsWith("\tQV Plot.exe\t/QV=1\t/IP-192.168.1.5\t/Velmor")) << line.toStdString();
+}
+
+TEST_F(CompanionTest, MissingProgramIsLocatedAndKept) {
+  // Cancel: nothing started, nothing stored.
+  launcher->LaunchTool(CompanionTool::EventLog, 0, 0x7F000001, 255);
+  ASSERT_EQ(locator.asked, QStringList{root + "/QV Event Log.exe"});
+  EXPECT_TRUE(launcher->Record(0, 1).IsEmpty());
+  EXPECT_FALSE(settings.hkcu.contains("Path_EventLogTool"));
+
+  // A stored path that no longer exists is offered; OK stores the new one and starts it.
+  settings.hkcu["Path_EventLogTool"] = "/gone/QV Event Log.exe";
+  const QString located = tmp.path() + "/elsewhere/QV Event Log.exe";
+  ASSERT_TRUE(QDir().mkpath(tmp.path() + "/elsewhere"));
+  ASSERT_TRUE(QFile::link(kStandin, located));
+  locator.answer = located;
+  ASSERT_FALSE(LaunchAndWait(CompanionTool::EventLog, 0).isEmpty());
+  EXPECT_EQ(locator.asked.last(), "/gone/QV Event Log.exe");
+  EXPECT_EQ(settings.hkcu["Path_EventLogTool"], located);
+}
+
+TEST_F(CompanionTest, NoCurrentPageStartsNothing) {
+  launcher->LaunchTool(CompanionTool::Status, -1, 0x7F000001, 255);
+  EXPECT_TRUE(locator.asked.isEmpty());
+  EXPECT_EQ(CountLines(log, "start\t"), 0);
+}
+
+TEST_F(CompanionTest, SystemToolsElevateOnlyWithoutAdminRights) {
+  launcher->OnPasswordMaintenance(1042);
+  settings.hklmWritable = false;
+  launcher->OnPasswordMaintenance(1024);
+  launcher->StartRegistryWriter(1042);
+  ASSERT_EQ(elevation.calls.size(), 3u);
+  EXPECT_EQ(elevation.calls[0].program, "/opt/vistrel/Tarnquill.exe");
+  EXPECT_EQ(elevation.calls[0].args, (QStringList{"/QV", "/LG:1042"}));
+  EXPECT_FALSE(elevation.calls[0].runAs) << "the access test succeeded";
+  EXPECT_FALSE(settings.hklm.contains("Access Test")) << "the test value is deleted again";
+  EXPECT_TRUE(elevation.calls[1].runAs);
+  EXPECT_EQ(elevation.calls[1].args, QStringList{"/QV"});
+  EXPECT_EQ(elevation.calls[2].program, "/opt/vistrel/Velkrand.exe");
+  EXPECT_TRUE(elevation.calls[2].runAs) << "the registry writer is always elevated";
+
+  elevation.result = 2;
+  launcher->OnPasswordMaintenance(1024);
+  EXPECT_EQ(traces, QStringList{"Error 2 starting /opt/vistrel/Tarnquill.exe"});
+}
+
+TEST_F(CompanionTest, ServicesElevatesOnlyTheFixedConsole) {
+  // A per-user console runs as it is where no elevation is needed ...
+  settings.hkcu["MMC"] = kStandin;
+  launcher->OnServices();
+  ASSERT_EQ(elevation.calls.size(), 1u);
+  EXPECT_EQ(elevation.calls[0].program, kStandin);
+  EXPECT_FALSE(elevation.calls[0].runAs);
+  // ... but is never what gets elevated.
+  settings.hklmWritable = false;
+  launcher->OnServices();
+  ASSERT_EQ(elevation.calls.size(), 2u);
+  EXPECT_EQ(elevation.calls[1].program, kServicesConsolePath);
+  EXPECT_TRUE(elevation.calls[1].runAs);
+  EXPECT_EQ(elevation.calls[1].args, ServicesConsoleArgs());
+
+  // A console path that does not exist is located first; Cancel ends the command.
+  settings.hkcu["MMC"] = "/gone/console";
+  launcher->OnServices();
+  EXPECT_EQ(locator.asked, QStringList{"/gone/console"});
+  EXPECT_EQ(elevation.calls.size(), 2u);
+}
+
+TEST_F(CompanionTest, ElevationRunsDirectlyAsRootElseThroughPkexec) {
+  // The stand-in plays pkexec as well, so its log shows what pkexec was given.
+  CElevation elev(CProcessLauncher::Instance(), kStandin);
+  const QString program = root + "/QV Status.exe";
+  elev.m_isRoot = [] { return true; };
+  ASSERT_EQ(elev.Execute(program, {"/QV"}, true), 0);
+  EXPECT_TRUE(WaitForLine(log, "start\t").endsWith("\tQV Status.exe\t/QV"));
+  ::kill(WaitForLine(log, "start\t").section('\t', 1, 1).toInt(), SIGTERM);
+
+  QFile::remove(log);
+  elev.m_isRoot = [] { return false; };
+  ASSERT_EQ(elev.Execute(program, {"/QV", "/LG:1042"}, true), 0);
+  EXPECT_TRUE(WaitForLine(log, "start\t").endsWith("\t" + kStandin + "\t" + program + "\t/QV\t/LG:1042"))
+      << WaitForLine(log, "start\t").toStdString();
+  ::kill(WaitForLine(log, "start\t").section('\t', 1, 1).toInt(), SIGTERM);
+
+  EXPECT_EQ(elev.Execute(root + "/missing.exe", {}, true), ENOENT);
+  EXPECT_EQ(elev.Execute(root + "/missing.exe", {}, false), ENOENT);
+}
+
+TEST_F(CompanionTest, RefusedElevationIsReported) {
+  CElevation elev(CProcessLauncher::Instance(), kStandin);
+  elev.m_isRoot = [] { return false; };
+  std::atomic<int> refused{0};
+  elev.SetFailureHandler([&](int code, const QString&) { refused = code; });
+  qputenv("STANDIN_EXIT", "126");
+  ASSERT_EQ(elev.Execute(root + "/QV Status.exe", {}, true), 0);
+  qunsetenv("STANDIN_EXIT");
+  QDeadlineTimer deadline(10000);
+  while (refused == 0 && !deadline.hasExpired()) QThread::msleep(5);
+  EXPECT_EQ(refused, 126);
+}
+
+TEST_F(CompanionTest, NamedEventReachesOnlyItsListener) {
+  int argc = 0;
+  QCoreApplication app(argc, nullptr);
+  EXPECT_FALSE(NamedEvent::Set("QVPlot4242")) << "nobody listens";
+  EXPECT_TRUE(NamedEvent::PathOf("../x").isEmpty());
+  CNamedEventListener listener;
+  ASSERT_TRUE(listener.Create("QVPlot4242"));
+  int raised = 0;
+  QObject::connect(&listener, &CNamedEventListener::Raised, [&] { ++raised; });
+  EXPECT_TRUE(NamedEvent::Set("QVPlot4242"));
+  EXPECT_TRUE(NamedEvent::Set("QVPlot4242"));
+  EXPECT_FALSE(NamedEvent::Set("QVPlot4243"));
+  QDeadlineTimer deadline(5000);
+  while (raised < 2 && !deadline.hasExpired()) app.processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(raised, 2);
+}

@@ -1,0 +1,155 @@
+#include "vistrel/app/Companions.h"
+
+#include "vistrel/app/CNamedEvent.h"
+#include "vistrel/app/IElevation.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const CompanionToolRow kRows[] = {
+    {32773, "QV Status.exe", "Path_StatusTool", "QVStatus", 0},
+    {32782, "QV Event Log.exe", "Path_EventLogTool", "QVEventLog", 1},
+    // The viewer answers to the event log program's event name, with its own process id.
+    {32803, "QV EvAD Viewer.exe", "Path_EvadViewerTool", "QVEventLog", 2},
+    {32774, "QV Plot.exe", "Path_PlotTool", "QVPlot", 3},
+    {32786, "QVS Audio.exe", "Path_AudioTool", "QVSAudio", 4},
+    {32781, "QVS Trace.exe", "Path_TraceTool", "QVSTrace", 5},
+    {32787, "QVS Trace HD.exe", "Path_TraceHDTool", "QVSTrace", 5},
+};
+
+constexpr int kFamilyOstrel = 0;
+constexpr int kFamilyVelmor = 2;
+constexpr int kFamilyDorvin = 8;
+
+QString DottedIp(std::uint32_t ip) {
+  return QStringLiteral("%1.%2.%3.%4")
+      .arg((ip >> 24) & 0xFF)
+      .arg((ip >> 16) & 0xFF)
+      .arg((ip >> 8) & 0xFF)
+      .arg(ip & 0xFF);
+}
+
+QString FolderOf(const QString& path) {
+  const int cut = path.lastIndexOf(QLatin1Char('/'));
+  return cut < 0 ? QString() : path.left(cut);
+}
+
+}  // namespace
+
+const CompanionToolRow& CompanionRow(CompanionTool tool) { return kRows[static_cast<int>(tool)]; }
+
+bool CompanionFromCommand(int command, CompanionTool* tool) {
+  for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) {
+    if (kRows[i].command == command) {
+      *tool = static_cast<CompanionTool>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+QStringList CompanionArgs(CompanionTool tool, int serviceNo, std::uint32_t targetIp, int family) {
+  QStringList argv{QString::fromLatin1(CompanionRow(tool).programFile), QStringLiteral("/QV=%1").arg(serviceNo),
+                   QStringLiteral("/IP-") + DottedIp(targetIp)};
+  if (tool == CompanionTool::Plot) {
+    if (family == kFamilyOstrel) argv << QStringLiteral("/Ostrel");
+    if (family == kFamilyVelmor) argv << QStringLiteral("/Velmor");
+    if (family == kFamilyDorvin) argv << QStringLiteral("/Dorvin");
+  } else if (tool == CompanionTool::Audio && family == kFamilyVelmor) {
+    argv << QStringLiteral("/Velmor");
+  }
+  return argv;
+}
+
+QStringList PasswordMaintenanceArgs(unsigned languageId) {
+  if (languageId == 1024) return {QStringLiteral("/QV")};
+  return {QStringLiteral("/QV"), QStringLiteral("/LG:%1").arg(languageId)};
+}
+
+QStringList RegistryWriterArgs(const QString& regKeyPath, unsigned languageId) {
+  return {regKeyPath, QStringLiteral("LanguageId"), QStringLiteral("DWORD"), QString::number(languageId)};
+}
+
+QStringList ServicesConsoleArgs() {
+  return {QStringLiteral("list-units"), QStringLiteral("--type=service")};
+}
+
+bool ProgramFileExists(const QString& path) {
+  const QFileInfo info(path);
+  return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
+CCompanionLauncher::CCompanionLauncher(IProcessLauncher& processes, IElevation& elevation,
+                                       IToolSettings& settings, IFileLocator& locator,
+                                       CompanionContext context)
+    : m_setEvent(&NamedEvent::Set),
+      m_processes(processes),
+      m_elevation(elevation),
+      m_settings(settings),
+      m_locator(locator),
+      m_context(std::move(context)) {}
+
+void CCompanionLauncher::Trace(const QString& line) {
+  if (m_trace) m_trace(line);
+}
+
+void CCompanionLauncher::LaunchTool(CompanionTool tool, int curPage, std::uint32_t targetIp, int family) {
+  if (curPage < 0 || curPage >= kPages) return;
+  const CompanionToolRow& row = CompanionRow(tool);
+  ProcessRecord& rec = m_toolProcs[curPage][row.slot];
+  if (!rec.IsEmpty()) {
+    if (!m_processes.WaitForEnd(rec, 500)) {
+      m_setEvent(QString::fromLatin1(row.eventPrefix) + QString::number(rec.pid));
+      return;
+    }
+    rec = ProcessRecord{};
+  }
+  const QStringList argv = CompanionArgs(tool, curPage + 1, targetIp, family);
+  const QString hkcu = QString::fromLatin1(row.hkcuValue);
+  QString path = m_settings.ReadHkcu(hkcu, m_context.rootDir + QLatin1Char('/') +
+                                               QString::fromLatin1(row.programFile));
+  if (!ProgramFileExists(path)) {
+    if (!m_locator.Locate(&path)) return;
+    m_settings.WriteHkcu(hkcu, path);
+  }
+  // A failed start leaves the slot empty and is not reported.
+  rec = m_processes.Start(path, argv);
+}
+
+bool CCompanionLauncher::AccessTest() {
+  const QString name = QStringLiteral("Access Test");
+  if (m_settings.WriteHklm(name, QStringLiteral("Test")) != 0) return false;
+  m_settings.WriteHklm(name, QString());
+  return true;
+}
+
+void CCompanionLauncher::OnPasswordMaintenance(unsigned languageId) {
+  const QStringList args = PasswordMaintenanceArgs(languageId);
+  const bool admin = AccessTest();
+  const QString program = m_context.moduleDir + QStringLiteral("/Tarnquill.exe");
+  if (const int err = m_elevation.Execute(program, args, !admin))
+    Trace(QStringLiteral("Error %1 starting %2/Tarnquill.exe").arg(err).arg(m_context.moduleDir));
+}
+
+void CCompanionLauncher::OnServices() {
+  const QString fixed = QString::fromLatin1(kServicesConsolePath);
+  QString path = m_settings.ReadHkcu(QStringLiteral("MMC"), fixed);
+  if (!ProgramFileExists(path)) {
+    if (!m_locator.Locate(&path)) return;
+    m_settings.WriteHkcu(QStringLiteral("MMC"), path);
+  }
+  const bool admin = AccessTest();
+  // Elevation goes only to the fixed console, never to a program a per-user value names.
+  const QString program = admin ? path : fixed;
+  if (const int err = m_elevation.Execute(program, ServicesConsoleArgs(), !admin))
+    Trace(QStringLiteral("Error %1 starting %2/%3")
+              .arg(err)
+              .arg(FolderOf(program), QFileInfo(program).fileName()));
+}
+
+void CCompanionLauncher::StartRegistryWriter(unsigned languageId) {
+  const QString program = m_context.moduleDir + QStringLiteral("/Velkrand.exe");
+  if (const int err = m_elevation.Execute(program, RegistryWriterArgs(m_context.regKeyPath, languageId), true))
+    Trace(QStringLiteral("Error %1 starting %2/Velkrand.exe").arg(err).arg(m_context.moduleDir));
+}

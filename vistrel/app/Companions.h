@@ -1,0 +1,101 @@
+#pragma once
+// The Tools menu's outside programs: the seven companion programs of a service, the password
+// maintenance program, the services console and the elevated registry writer. Programs are started with
+// argument lists, never through a shell.
+#include "vistrel/app/IProcessLauncher.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class IElevation;
+
+enum class CompanionTool { Status, EventLog, EvadViewer, Plot, Audio, Trace, TraceHD };
+
+struct CompanionToolRow {
+  int command;              // menu command id
+  const char* programFile;  // bare file name, also argv[0]
+  const char* hkcuValue;    // where a located path is kept
+  const char* eventPrefix;  // named event: prefix + process id
+  int slot;                 // process slot per service; the two trace programs share one
+};
+
+const CompanionToolRow& CompanionRow(CompanionTool tool);
+// The tool of a menu command id; false when the id is none of the seven.
+bool CompanionFromCommand(int command, CompanionTool* tool);
+
+// argv of a companion program: its bare file name, /QV=n, /IP-a.b.c.d and the family switch of the plot
+// and audio programs. targetIp has the first octet in the high byte; family is the reported byte (255
+// before the service reported it).
+QStringList CompanionArgs(CompanionTool tool, int serviceNo, std::uint32_t targetIp, int family);
+// Arguments (without argv[0]) of the password maintenance program and of the registry writer.
+QStringList PasswordMaintenanceArgs(unsigned languageId);
+QStringList RegistryWriterArgs(const QString& regKeyPath, unsigned languageId);
+
+// The services console that "Services..." runs. Only this fixed system program is ever elevated; a
+// console named by the per-user setting "MMC" runs only where no elevation is needed.
+inline constexpr const char* kServicesConsolePath = "/usr/bin/systemctl";
+QStringList ServicesConsoleArgs();
+
+// Per-user and machine-wide values under the application key (HKCU and HKLM).
+class IToolSettings {
+ public:
+  virtual ~IToolSettings() = default;
+  virtual QString ReadHkcu(const QString& name, const QString& defaultText) = 0;
+  // Both return the registry status: 0 on success. An empty text deletes the value.
+  virtual int WriteHkcu(const QString& name, const QString& text) = 0;
+  virtual int WriteHklm(const QString& name, const QString& text) = 0;
+};
+
+// The program-locating dialog as the launchers use it: true on OK with *path replaced.
+class IFileLocator {
+ public:
+  virtual ~IFileLocator() = default;
+  virtual bool Locate(QString* path) = 0;
+};
+
+// True when a file system entry exists at path and is not a folder.
+bool ProgramFileExists(const QString& path);
+
+struct CompanionContext {
+  QString rootDir;     // g_RootDir
+  QString moduleDir;   // g_ModuleDir (without a final separator)
+  QString regKeyPath;  // g_RegKeyPath
+};
+
+// The companion-program table of the main window (m_toolProcs) and the launchers that use it.
+class CCompanionLauncher {
+ public:
+  static constexpr int kSlots = 6;
+  static constexpr int kPages = 10;
+
+  CCompanionLauncher(IProcessLauncher& processes, IElevation& elevation, IToolSettings& settings,
+                     IFileLocator& locator, CompanionContext context);
+
+  // One companion program for the current page (-1: none).
+  void LaunchTool(CompanionTool tool, int curPage, std::uint32_t targetIp, int family);
+  void OnPasswordMaintenance(unsigned languageId);
+  void OnServices();
+  // The registry writer, a step of the language change; not waited for.
+  void StartRegistryWriter(unsigned languageId);
+
+  const ProcessRecord& Record(int page, int slot) const { return m_toolProcs[page][slot]; }
+  // Trace output (one line per failure); the program routes it to its trace.
+  std::function<void(const QString&)> m_trace;
+  // Sets a named event; replaceable for tests.
+  std::function<bool(const QString&)> m_setEvent;
+
+ private:
+  // The access test: true when a machine-wide value can be written (and is deleted again).
+  bool AccessTest();
+  void Trace(const QString& line);
+
+  IProcessLauncher& m_processes;
+  IElevation& m_elevation;
+  IToolSettings& m_settings;
+  IFileLocator& m_locator;
+  CompanionContext m_context;
+  std::array<std::array<ProcessRecord, kSlots>, kPages> m_toolProcs{};
+};
