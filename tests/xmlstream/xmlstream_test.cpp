@@ -1,0 +1,315 @@
+// The UTF-16 stream: the writer's bytes against a golden file, the reader's edge cases against small
+// fixtures, and writer/reader round trips.
+#include "vistrel/model/CXmlStream.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSet>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Fixture(const char* name)
+{
+    QFile f(QStringLiteral(TEST_DATA_DIR "/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+QByteArray Utf16Doc(const QString& text, bool bom = true)
+{
+    QByteArray out;
+    if (bom)
+        out.append("\xff\xfe", 2);
+    for (QChar c : text) {
+        out.append(char(c.unicode() & 0xFF));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+// Reads the whole document into one line per tag: "S:name{a=v,...}", "E:" for empty tags, "/name",
+// "D:", "C:"; elements named in textNames are read with ReadText ("=text"), those in skipNames skipped.
+QStringList Dump(QByteArray bytes, const QSet<QString>& textNames = {}, const QSet<QString>& skipNames = {})
+{
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    CXmlStream s(&buf, XMLSTREAM_READ);
+    QStringList out;
+    QString name, an, av;
+    for (int guard = 0; guard < 1000; ++guard) {
+        const int kind = s.NextTag(name);
+        if (kind == XMLTAG_EOF)
+            break;
+        static const char* const prefix[] = {"", "D:", "C:", "S:", "/", "E:"};
+        QString line = QLatin1String(prefix[kind]) + name;
+        if (kind == XMLTAG_START || kind == XMLTAG_EMPTY) {
+            QStringList attrs;
+            while (s.NextAttribute(an, av))
+                attrs << an + u'=' + av;
+            if (!attrs.isEmpty())
+                line += u'{' + attrs.join(u',') + u'}';
+            if (textNames.contains(name)) {
+                QString text;
+                const bool ok = s.ReadText(text);
+                line += QStringLiteral("=\"") + text + u'"' + (ok ? QString() : QStringLiteral(" (eof)"));
+            } else if (skipNames.contains(name)) {
+                s.SkipElement();
+                line += QStringLiteral(" skipped");
+            }
+        }
+        out << line;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(XmlEscape, FiveEntitiesAmpersandFirstAndBack)
+{
+    struct Case {
+        QString plain, escaped;
+    } cases[] = {
+        {u"a & b"_qs, u"a &amp; b"_qs},
+        {u"<tag attr='x'>"_qs, u"&lt;tag attr=&apos;x&apos;&gt;"_qs},
+        {u"say \"hi\""_qs, u"say &quot;hi&quot;"_qs},
+        {u"&lt;"_qs, u"&amp;lt;"_qs},  // a typed entity comes back as typed
+        {u"&amp;amp;"_qs, u"&amp;amp;amp;"_qs},
+        {u""_qs, u""_qs},
+        {u"\u011a \U0001F600"_qs, u"\u011a \U0001F600"_qs},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(XmlEscape(c.plain), c.escaped) << c.plain.toStdString();
+        EXPECT_EQ(XmlUnescape(c.escaped), c.plain) << c.escaped.toStdString();
+    }
+    // Unknown or unterminated entities stay as they are.
+    EXPECT_EQ(XmlUnescape(u"&bogus; &amp &"), u"&bogus; &amp &"_qs);
+}
+
+TEST(XmlWriter, ProducesTheGoldenFileByteForByte)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    {
+        CXmlStream s(&buf, XMLSTREAM_WRITE);
+        s.StartTag(u"QV_Serv");
+        s.Attr(u"type", u"Vm");
+        s.Attr(u"ver", u"2.6.0.4");
+        s.EndStartTag();
+        s.StartTag(u"NODES");
+        s.Attr(u"db_ver", -5);
+        s.EndStartTag();
+        s.StartTag(u"NODE");
+        s.Attr(u"id", 5);
+        s.Attr(u"type", 515);
+        s.Attr(u"desc", u"Fence & gate <north> 'A' \"1\"");
+        s.EndStartTag();
+        // A point element and its children on one line.
+        s.StartTag(u"INPT");
+        s.Attr(u"id", 3);
+        s.Attr(u"type", 1);
+        s.Attr(u"desc", u"Zone 1, Alarm");
+        s.EndStartTag(true);
+        s.StartTag(u"QV_PNT");
+        s.Attr(u"net", 1);
+        s.Attr(u"node", 5);
+        s.Attr(u"type", 515);
+        s.Attr(u"pnt", 2);
+        s.EndEmptyTag();
+        s.TextElement(u"GTXT_ON", u"a < b");
+        s.TextElement(u"GTXT_OFF", u"&lt;");
+        s.EndTag(u"INPT");
+        s.StartTag(u"OUTPT");
+        s.Attr(u"id", 1);
+        s.Attr(u"desc", u"Relay 1");
+        s.EndStartTag(true);
+        s.StartTag(u"FANOUT");
+        s.Attr(u"desc", u"F");
+        s.EndStartTag();
+        s.StartTag(u"DRIVE");
+        s.Attr(u"id", 1);
+        s.EndStartTag();
+        s.StartTag(u"GENETEC");
+        s.Attr(u"pnt", 9999999);
+        s.EndEmptyTag();
+        s.EndTag(u"DRIVE");
+        s.EndTag(u"FANOUT");
+        s.EndTag(u"OUTPT");
+        s.StartTag(u"Coord");
+        s.AttrFixed(u"lat", 45.5f, 4);
+        s.AttrFixed(u"long", -0.12345, 4);
+        s.AttrFixed(u"alt", 0.0, 4);
+        s.EndEmptyTag();
+        s.EndTag(u"NODE");
+        s.EndTag(u"NODES");
+        // Raw lines: every line feed becomes CR LF.
+        s.Write(u" <RAW a=\"1\"/>\n <RAW2/>\n");
+        s.EndTag(u"QV_Serv");
+        EXPECT_TRUE(s.Flush());
+    }
+    EXPECT_EQ(bytes, Fixture("writer_golden.xml"));
+}
+
+TEST(XmlWriter, ReportsAFailedWrite)
+{
+    QFile f(QStringLiteral(TEST_DATA_DIR "/writer_golden.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));  // writing to it fails
+    CXmlStream s(&f, XMLSTREAM_WRITE);
+    s.WriteLine(u"<R/>");
+    EXPECT_FALSE(s.Flush());
+    EXPECT_TRUE(s.HasWriteError());
+}
+
+TEST(XmlWriter, LargeOutputGoesOutInChunksUnchanged)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    {
+        CXmlStream s(&buf, XMLSTREAM_WRITE);
+        s.StartTag(u"R");
+        s.EndStartTag();
+        for (int i = 0; i < 20000; ++i) {
+            s.StartTag(u"P");
+            s.Attr(u"id", i);
+            s.EndEmptyTag();
+        }
+        s.EndTag(u"R");
+    }  // the destructor writes out the rest
+    buf.close();
+    buf.open(QIODevice::ReadOnly);
+    CXmlStream r(&buf, XMLSTREAM_READ);
+    QString name, an, av;
+    ASSERT_EQ(r.NextTag(name), XMLTAG_START);
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_EQ(r.NextTag(name), XMLTAG_EMPTY);
+        ASSERT_TRUE(r.NextAttribute(an, av));
+        ASSERT_EQ(av, QString::number(i));
+    }
+    EXPECT_EQ(r.NextTag(name), XMLTAG_END);
+    EXPECT_EQ(r.NextTag(name), XMLTAG_EOF);
+}
+
+TEST(XmlReader, FixtureEdgeCases)
+{
+    struct Case {
+        const char* file;
+        QSet<QString> text, skip;
+        QStringList expected;
+    } cases[] = {
+        // Without the byte-order mark and the declaration the document is empty.
+        {"no_bom.xml", {}, {}, {}},
+        {"no_decl.xml", {}, {}, {}},
+        {"empty.xml", {}, {}, {}},
+        {"bom_only.xml", {}, {}, {}},
+        {"tags.xml",
+         {},
+         {},
+         {u"S:R"_qs, u"E:A{x=1}"_qs, u"S:B{y=2}"_qs, u"/B"_qs, u"E:T{a=1,b=,c=3,d=4,e=}"_qs, u"C: a comment "_qs,
+          u"E:E"_qs, u"/R"_qs}},
+        {"text.xml",
+         {u"Desc"_qs, u"Description"_qs},
+         {},
+         {u"S:R"_qs, u"E:T{v=<&\">',w=&lt;,x=&bogus; &amp}"_qs, u"S:Desc=\"&lt; typed\""_qs,
+          u"S:Desc=\"  first partsecond part  \""_qs, u"S:Desc=\"\U0001F600 \u011a\""_qs,
+          u"E:U{d=\U0001F600\u011a}"_qs, u"S:Desc=\"\""_qs, u"E:Desc=\"\""_qs, u"S:Description=\"x\""_qs,
+          u"S:Desc=\"y\""_qs, u"/R"_qs}},
+        // The second line of a broken tag is lost; what follows reads normally.
+        {"broken.xml", {}, {}, {u"S:R"_qs, u"S:T{a=1}"_qs, u"/T"_qs, u"E:N{k=v}"_qs, u"/R"_qs}},
+        {"odd_tail.xml", {}, {}, {u"S:R"_qs, u"E:A{x=1}"_qs, u"/R"_qs}},
+        // Skipping NODE passes its nested NODE, <NODES/> and NODEX, and stops neither at </NODES>
+        // nor short of it; a skip that meets the end of the file stops there.
+        {"skip.xml",
+         {},
+         {u"NODE"_qs},
+         {u"S:QV_Serv"_qs, u"S:NODES"_qs, u"S:NODE{id=1} skipped"_qs, u"E:NODE{id=2} skipped"_qs, u"/NODES"_qs,
+          u"E:AFTER{ok=1}"_qs, u"S:NODE{id=3} skipped"_qs}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dump(Fixture(c.file), c.text, c.skip), c.expected) << c.file;
+}
+
+TEST(XmlReader, InlineCases)
+{
+    const QString decl = QString::fromUtf16(kXmlDeclaration) + u"\r\n"_qs;
+    struct Case {
+        const char* what;
+        QString body;
+        QSet<QString> text, skip;
+        QStringList expected;
+    } cases[] = {
+        {"several tags on the root's line", u"<R a='1'><X/></R>"_qs, {}, {}, {u"S:R{a=1}"_qs, u"E:X"_qs, u"/R"_qs}},
+        {"text running into the end of the file", u"<R><D>abc\r\n def"_qs, {u"D"_qs}, {},
+         {u"S:R"_qs, u"S:D=\"abcdef\" (eof)"_qs}},
+        {"text and end tag on the next line", u"<D>\r\n  x\r\n</D><N/>"_qs, {u"D"_qs}, {},
+         {u"S:D=\"x\""_qs, u"E:N"_qs}},
+        {"a missing closing quote runs to the end of the tag", u"<T a=\"1 b=\"2\"/>"_qs, {}, {},
+         {u"E:T{a=1 b=}"_qs}},
+        {"a value without quotes ends the attributes", u"<T a=1/><N/>"_qs, {}, {}, {u"E:T"_qs, u"E:N"_qs}},
+        {"a tag without an end on its line", u"<T a=\"1\"\r\n<N/>"_qs, {}, {}, {u"S:T{a=1}"_qs, u"E:N"_qs}},
+        {"skip across lines keeps the rest of the line", u"<A>\r\n<B/></A><C/>"_qs, {}, {u"A"_qs},
+         {u"S:A skipped"_qs, u"E:C"_qs}},
+        {"a bare BOM-less declaration later is not a declaration", u"<R>\r\n<?pi x?>\r\n</R>"_qs, {}, {},
+         {u"S:R"_qs, u"D:pi"_qs, u"/R"_qs}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dump(Utf16Doc(decl + c.body), c.text, c.skip), c.expected) << c.what;
+}
+
+TEST(XmlReader, ReadLineKeepsTheLineFeedAndEveryUnit)
+{
+    // A 0x1A (the old end-of-file character) and a lone CR are plain units to the reader.
+    QByteArray bytes = Utf16Doc(QString::fromUtf16(kXmlDeclaration) + u"\r\nab\x1a\rc\r\nlast"_qs);
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    CXmlStream s(&buf, XMLSTREAM_READ);
+    QString line;
+    ASSERT_TRUE(s.ReadLine(line));
+    EXPECT_EQ(line, u"ab\x1a\rc\r\n"_qs);
+    ASSERT_TRUE(s.ReadLine(line));
+    EXPECT_EQ(line, u"last"_qs);
+    EXPECT_FALSE(s.ReadLine(line));
+    EXPECT_TRUE(line.isEmpty());
+}
+
+TEST(XmlStream, AnyTextSurvivesWritingAndReading)
+{
+    QString all;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        all += QChar(c);
+    all += u"\x1a\u011a\U0001F600\uFFFD&amp;lt;  "_qs;
+    const QString texts[] = {all, u" lead and trail "_qs, u"&quot;"_qs, u"</Desc>"_qs, QString()};
+
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    {
+        CXmlStream s(&out, XMLSTREAM_WRITE);
+        s.StartTag(u"R");
+        s.EndStartTag();
+        for (const QString& t : texts) {
+            s.StartTag(u"P");
+            s.Attr(u"v", t);
+            s.EndEmptyTag();
+            s.TextElement(u"Desc", t);
+        }
+        s.EndTag(u"R");
+    }
+    out.close();
+    out.open(QIODevice::ReadOnly);
+    CXmlStream r(&out, XMLSTREAM_READ);
+    QString name, an, av, text;
+    ASSERT_EQ(r.NextTag(name), XMLTAG_START);
+    for (const QString& t : texts) {
+        ASSERT_EQ(r.NextTag(name), XMLTAG_EMPTY);
+        ASSERT_TRUE(r.NextAttribute(an, av));
+        EXPECT_EQ(av, t);
+        ASSERT_EQ(r.NextTag(name), XMLTAG_START);
+        ASSERT_TRUE(r.ReadText(text));
+        EXPECT_EQ(text, t);
+    }
+    EXPECT_EQ(r.NextTag(name), XMLTAG_END);
+    EXPECT_EQ(r.NextTag(name), XMLTAG_EOF);
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The line-based UTF-16 XML stream of Vistrel's own files: a pull reader over raw 16-bit little-endian
+// units and the writer that the section writers print their lines through.
+//
+// The reader is not a general XML parser: it relies on the layout our writer produces (every tag complete
+// on one line, values in quotes, the five predefined entities). The writer produces that layout: byte-order
+// mark, UTF-16LE, CR LF, one element per line indented by one blank per level, and a point element with
+// all its children on one line.
+#include <QString>
+#include <QStringView>
+#include <type_traits>
+#include <vector>
+
+class QIODevice;
+
+enum XmlTagKind : int {
+    XMLTAG_EOF = 0,      // end of file: no further tag
+    XMLTAG_DECL = 1,     // a declaration, between "<?" and "?>"
+    XMLTAG_COMMENT = 2,  // a comment, after "<!--"
+    XMLTAG_START = 3,    // a start tag: text or child elements follow up to the end tag
+    XMLTAG_END = 4,      // an end tag, after "</"
+    XMLTAG_EMPTY = 5,    // an empty-element tag, ending in "/>"
+};
+
+enum XmlStreamMode : int {
+    XMLSTREAM_WRITE = 0,
+    XMLSTREAM_READ = 1,
+};
+
+// The declaration line every file starts with.
+inline constexpr const char16_t* kXmlDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+
+// "&" by "&amp;" first, then ">", "<", "'" and the double quote by their entities.
+QString XmlEscape(QStringView text);
+// The reverse; "&amp;" last, so that a typed "&lt;" (escaped "&amp;lt;") comes back as typed.
+QString XmlUnescape(QStringView text);
+
+class CXmlStream
+{
+public:
+    // The owner opens and closes the file. Mode XMLSTREAM_WRITE writes the byte-order mark and the
+    // declaration; mode XMLSTREAM_READ requires both, else the document reads as empty.
+    CXmlStream(QIODevice* file, int mode);
+    // Writes out what is still buffered; the file stays open.
+    ~CXmlStream();
+
+    CXmlStream(const CXmlStream&) = delete;
+    CXmlStream& operator=(const CXmlStream&) = delete;
+
+    // ---- reading
+    // Empties the string and appends units up to and including a line feed, or to the end of the file;
+    // true when at least one unit was read.
+    bool ReadLine(QString& line);
+    // The next tag of the file and its name.
+    int NextTag(QString& name);
+    // The next attribute of the current tag, its value unescaped; false when none is left.
+    bool NextAttribute(QString& name, QString& value);
+    // The text of the element whose start tag was read last, unescaped, up to its end tag; lines of a
+    // text across lines are joined, each trimmed. False when the file ends first.
+    bool ReadText(QString& text);
+    // Skips the rest of the current element: at once after an empty tag; after a start tag up to its own
+    // end tag, matched by exact name and counting nested elements of the same name.
+    void SkipElement();
+
+    // ---- writing
+    // Raw text; every line feed goes out as CR LF. The section writers that print whole lines use it.
+    void Write(QStringView text);
+    void WriteLine(QStringView text);
+
+    // Element writer. Every attribute value and text is escaped here. Elements go one per line, indented
+    // by one blank per level; after EndStartTag(true) the element's children and its end tag follow on
+    // the same line, each after a single blank (the point elements of the node sections).
+    void StartTag(QStringView name);
+    void Attr(QStringView name, QStringView value);
+    void AttrInt(QStringView name, qint64 value);
+    template <typename T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
+    void Attr(QStringView name, T value)
+    {
+        AttrInt(name, qint64(value));
+    }
+    // A number with a fixed count of decimals, always with a decimal point ("%.4f").
+    void AttrFixed(QStringView name, double value, int decimals);
+    void EndStartTag(bool childrenOnOneLine = false);
+    void EndEmptyTag();
+    // <name>text</name> as one element; the text escaped.
+    void TextElement(QStringView name, QStringView text);
+    void EndTag(QStringView name);
+    // Nesting level of the next element (0 for the root).
+    int Depth() const { return m_depth; }
+
+    // Writes out what is buffered; false when anything written so far did not reach the file.
+    bool Flush();
+    bool HasWriteError() const { return m_writeError; }
+
+    // The file that the stream reads or writes.
+    QIODevice* m_pFile;
+
+private:
+    // reading
+    bool FillBuffer();
+    bool NextLine();  // the next line into m_line, trimmed bounds set; false at end of file
+    int ScanTag();    // one tag from the current position; sets m_tag, m_tagName, m_tagKind
+    qsizetype FindEndTag(qsizetype from) const;
+
+    // writing
+    void Put(QStringView text);
+    void PutChar(char16_t c) { m_out.push_back(c); }
+    void PutEscaped(QStringView text);
+    void PutIndent();
+    void PutNewLine();
+    void PutNumber(qint64 value);
+    void FlushIfFull();
+
+    int m_mode;
+
+    // reader state
+    std::vector<char16_t> m_in;  // decoded units not yet taken
+    size_t m_inPos = 0;
+    bool m_inEnd = false;        // no more units: end of file or a foreign file
+    int m_oddByte = -1;          // a byte left over between two reads
+    QString m_line;              // the current line as read
+    qsizetype m_lineEnd = 0;     // end of the trimmed line in m_line
+    qsizetype m_linePos = -1;    // read position in m_line; -1 when the line is used up
+    QString m_tag;               // the current tag without its opening characters and closing ">"
+    qsizetype m_tagPos = -1;     // attribute cursor in m_tag; -1 when no attributes are left
+    QString m_tagName;           // the element name of the current tag
+    int m_tagKind = XMLTAG_EOF;
+
+    // writer state
+    std::vector<char16_t> m_out;
+    int m_depth = 0;
+    int m_oneLineDepth = -1;     // depth of the element whose children stand on its line, -1 for none
+    bool m_writeError = false;
+};
