@@ -1,0 +1,52 @@
+#pragma once
+// The copying of the event-analysis export, without widgets: day files of a date range copied from the
+// service's folder into the destination with the service prefix, asking before an existing file is
+// replaced, deleting a source only once a verified copy of it is in the destination.
+#include <QDate>
+#include <QString>
+
+// Calendar days from start to end, both included, in local dates: daylight-saving changes between
+// them do not matter. 0 or less when end is before start.
+int EvadDayCount(const QDate& start, const QDate& end);
+// The local date of a time in seconds since 1970 (what the date pickers hold).
+QDate EvadLocalDate(qint64 secs);
+// "EvAD %Y%m%d.txt" (kind 0) or "EvAD %Y%m%dA.txt" (kind 1).
+QString EvadSourceName(const QDate& day, int kind);
+// "QV%d " followed by the source name.
+QString EvadCopiedName(int serviceNo, const QString& sourceName);
+
+enum class EvadCopyResult { Copied, SourceMissing, TargetExists, Failed };
+// Copies src to dst, failing when dst exists. The copy goes through a temporary file in the destination,
+// so a failed copy leaves nothing half written.
+EvadCopyResult CopyFileNoReplace(const QString& src, const QString& dst);
+// Copies src over dst (replacing it only once the whole copy is written).
+bool CopyFileReplacing(const QString& src, const QString& dst);
+// True when both files can be read and hold the same bytes.
+bool SameFileContent(const QString& a, const QString& b);
+
+struct EvadExportJob {
+  QString source;  // the service's folder (without a final separator)
+  QString dest;    // the destination folder
+  QDate start, end;
+  int serviceNo = 1;
+  bool deleteAfter = false;
+};
+
+// What the export shows and asks while it runs (called on the thread that runs the export).
+class IEvadExportUi {
+ public:
+  virtual ~IEvadExportUi() = default;
+  virtual void SetRange(int days) = 0;
+  virtual void SetPos(int day) = 0;
+  virtual void SetStatus(const QString& text) = 0;
+  // "%s already exist. Overwrite?": true for Yes.
+  virtual bool AskOverwrite(const QString& copiedName) = 0;
+};
+
+struct EvadExportSummary {
+  int copied = 0;    // files now in the destination (new or replaced)
+  int deleted = 0;   // sources deleted
+  bool stopped = false;  // a copy failed for another reason than the two expected ones
+};
+
+EvadExportSummary RunEvadExport(const EvadExportJob& job, IEvadExportUi& ui);
