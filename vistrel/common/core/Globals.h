@@ -30,6 +30,7 @@ extern QString g_RetrieveToolCmdLine;
 extern QRecursiveMutex g_SendQueueLock;
 
 // The defaults of the settings above, as before start-up.
-constexpr const char* kDefaultRootDir = "C:\\Orvane\\Quorvel";
+// The Linux form of the design's "C:\\Orvane\\Quorvel".
+constexpr const char* kDefaultRootDir = "/opt/Orvane/Quorvel";
 constexpr const char* kDefaultVersionText = "?.??";
 void ResetProgramGlobals();
