@@ -1,0 +1,197 @@
+#include "relay/ConfigLoader.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+std::filesystem::path GetProcessDirectory()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty() || !exe.has_parent_path())
+        throw std::runtime_error("Failed to get process path");
+    return exe.parent_path();
+}
+
+std::vector<ConfigEntry> LoadConfig()
+{
+    return LoadConfigFile(GetProcessDirectory() / "config.txt");
+}
+
+std::vector<ConfigEntry> LoadConfigFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    if (!in.is_open())
+        throw std::runtime_error(fmt::format("Failed to open config file \"{}\"", path.string()));
+    return ReadConfig(in);
+}
+
+namespace {
+
+bool IsBlank(const std::string& line)
+{
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+[[noreturn]] void ThrowField(const std::string& line, const char* field)
+{
+    throw std::runtime_error(fmt::format("Error parsing config line \"{}\". Expected value \"{}\" not found.",
+                                         Cp1252ToUtf8(line), field));
+}
+
+bool IsAsciiAlnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool IsIpv4(std::string_view text)
+{
+    int parts = 0;
+    size_t i = 0;
+    while (true) {
+        size_t start = i;
+        unsigned value = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < 3) {
+            value = value * 10 + unsigned(text[i] - '0');
+            ++i;
+        }
+        if (i == start || value > 255)
+            return false;
+        ++parts;
+        if (i == text.size())
+            return parts == 4;
+        if (text[i] != '.' || parts == 4)
+            return false;
+        ++i;
+    }
+}
+
+}  // namespace
+
+std::vector<ConfigEntry> ReadConfig(std::istream& in)
+{
+    std::vector<ConfigEntry> entries;
+    std::string line;
+    while (std::getline(in, line)) {
+        // Files written on Windows read the same: drop the CR of a CR LF.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (IsBlank(line))
+            continue;
+        ConfigEntry entry;
+        ParseConfigLine(line, entry);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void ParseConfigLine(const std::string& line, ConfigEntry& entry)
+{
+    static constexpr std::array<const char*, 4> kNames = {"reserved", "ip", "port", "endpoint"};
+    std::array<std::string*, 4> fields = {&entry.reserved, &entry.ip, &entry.port, &entry.endpoint};
+
+    size_t pos = 0;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        // A field is missing only when nothing at all is left where it would begin.
+        if (pos >= line.size())
+            ThrowField(line, kNames[f]);
+        const size_t comma = line.find(',', pos);
+        const size_t end = comma == std::string::npos ? line.size() : comma;
+        *fields[f] = line.substr(pos, end - pos);
+        pos = comma == std::string::npos ? line.size() : comma + 1;
+    }
+    if (pos < line.size()) {
+        const size_t comma = line.find(',', pos);
+        const size_t end = comma == std::string::npos ? line.size() : comma;
+        entry.decorations = line.compare(pos, end - pos, "1") == 0;
+    }
+
+    // These fields go into the pipeline's launch line: refuse anything but one plain token.
+    if (!IsValidHost(entry.ip))
+        ThrowField(line, "ip");
+    if (!IsValidPort(entry.port))
+        ThrowField(line, "port");
+    if (!IsValidEndpoint(entry.endpoint))
+        ThrowField(line, "endpoint");
+}
+
+bool IsValidHost(std::string_view text)
+{
+    if (text.empty() || text.size() > 253)
+        return false;
+    bool allDigitsAndDots = true;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.'))
+            allDigitsAndDots = false;
+    if (allDigitsAndDots)
+        return IsIpv4(text);
+    // Host name: dot-separated labels of letters, digits and inner hyphens.
+    size_t start = 0;
+    while (true) {
+        size_t dot = text.find('.', start);
+        std::string_view label = text.substr(start, dot == std::string_view::npos ? text.npos : dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (char c : label)
+            if (!IsAsciiAlnum(c) && c != '-')
+                return false;
+        if (dot == std::string_view::npos)
+            return true;
+        start = dot + 1;
+    }
+}
+
+bool IsValidPort(std::string_view text)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + unsigned(c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+bool IsValidEndpoint(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!IsAsciiAlnum(c) && c != '_' && c != '-')
+            return false;
+    return true;
+}
+
+std::string Cp1252ToUtf8(std::string_view text)
+{
+    // 0x80-0x9F of Windows-1252; 0 marks the five unassigned bytes, shown as U+FFFD.
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,
+        0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
+        0x0153, 0, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        char32_t u = c;
+        if (c >= 0x80 && c < 0xA0)
+            u = kHigh[c - 0x80] ? kHigh[c - 0x80] : 0xFFFD;
+        if (u < 0x80) {
+            out += char(u);
+        } else if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}

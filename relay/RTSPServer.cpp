@@ -1,0 +1,217 @@
+#include "relay/RTSPServer.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include <gst/video/video-event.h>
+
+namespace {
+
+constexpr const char* kIpKey = "kavra-client-ip";
+
+std::string ClientIp(GstRTSPClient* client)
+{
+    if (const char* ip = static_cast<const char*>(g_object_get_data(G_OBJECT(client), kIpKey)))
+        return ip;
+    GstRTSPConnection* connection = gst_rtsp_client_get_connection(client);
+    const char* ip = connection ? gst_rtsp_connection_get_ip(connection) : nullptr;
+    return ip ? ip : "";
+}
+
+}  // namespace
+
+RTSPServer::RTSPServer(const std::vector<ConfigEntry>& endpoints, std::shared_ptr<ILogger> logger)
+    : m_endpoints(endpoints), m_port("7444"), m_logger(std::move(logger))
+{
+    gst_init(nullptr, nullptr);
+}
+
+RTSPServer::~RTSPServer()
+{
+    // A server must not go while its worker runs (a shutdown leaves it running): stop it first.
+    if (m_thread.joinable() || m_loop || m_server)
+        Stop();
+}
+
+void RTSPServer::Start()
+{
+    m_thread = std::thread(&RTSPServer::Run, this);
+    std::unique_lock lock(m_mutex);
+    m_setupDone.wait(lock, [this] { return m_setupState != SetupState::Pending; });
+    if (m_setupState == SetupState::Failed) {
+        std::string error = m_setupError;
+        lock.unlock();
+        Stop();
+        throw std::runtime_error(fmt::format("Failed to start rtsp server. Error: {}", error));
+    }
+}
+
+void RTSPServer::Stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = true;
+        // Quitting through the loop's own context: a quit before the loop runs would be lost.
+        if (m_loop && !m_quitId)
+            m_quitId = g_idle_add(&RTSPServer::QuitLoop, this);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    // A worker that ended before its loop ran leaves the quit pending: it must not outlive this object.
+    if (m_quitId) {
+        if (GSource* pending = g_main_context_find_source_by_id(nullptr, m_quitId))
+            g_source_destroy(pending);
+        m_quitId = 0;
+    }
+    if (m_sourceId) {
+        g_source_remove(m_sourceId);
+        m_sourceId = 0;
+    }
+    if (m_loop) {
+        g_main_loop_unref(m_loop);
+        m_loop = nullptr;
+    }
+    if (m_server) {
+        g_object_unref(m_server);
+        m_server = nullptr;
+    }
+}
+
+gboolean RTSPServer::QuitLoop(gpointer self)
+{
+    auto* server = static_cast<RTSPServer*>(self);
+    // Close every client, so that their shared media stop before the loop ends.
+    if (server->m_server)
+        gst_rtsp_server_client_filter(
+            server->m_server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; },
+            nullptr);
+    g_main_loop_quit(server->m_loop);
+    return G_SOURCE_REMOVE;
+}
+
+void RTSPServer::Run()
+{
+    std::string error;
+    const bool listening = Setup(error);
+    {
+        std::lock_guard lock(m_mutex);
+        m_setupState = listening ? SetupState::Listening : SetupState::Failed;
+        m_setupError = error;
+        m_setupDone.notify_all();
+        if (!listening || m_stopRequested)
+            return;
+    }
+    g_main_loop_run(m_loop);
+}
+
+bool RTSPServer::Setup(std::string& error)
+{
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    {
+        std::lock_guard lock(m_mutex);
+        m_loop = loop;
+    }
+    m_server = gst_rtsp_server_new();
+    g_object_set(m_server, "service", m_port.c_str(), nullptr);
+
+    GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_server);
+    for (const ConfigEntry& entry : m_endpoints) {
+        m_logger->Info(fmt::format("Mounting endpoint {} for kavra {}:{}. Decorations: {}", entry.endpoint, entry.ip,
+                                   entry.port, entry.decorations));
+        const std::string launch = BuildLaunchLine(entry);
+        GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
+        gst_rtsp_media_factory_set_launch(factory, launch.c_str());
+        gst_rtsp_media_factory_set_shared(factory, TRUE);
+        gst_rtsp_media_factory_set_enable_rtcp(factory, TRUE);
+        const std::string path = "/" + entry.endpoint;
+        gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
+    }
+    g_object_unref(mounts);
+
+    GError* gerror = nullptr;
+    GSource* source = gst_rtsp_server_create_source(m_server, nullptr, &gerror);
+    if (!source) {
+        error = gerror ? gerror->message : "0";
+        g_clear_error(&gerror);
+        m_logger->Error(fmt::format("Failed to start rtsp server. Error: {}", error));
+        return false;
+    }
+    m_sourceId = g_source_attach(source, nullptr);
+    g_source_unref(source);
+
+    g_signal_connect(m_server, "client-connected", G_CALLBACK(&RTSPServer::OnClientConnected), this);
+    m_logger->Info(fmt::format("RTSP server listening on port {}", m_port));
+    return true;
+}
+
+std::string RTSPServer::BuildLaunchLine(const ConfigEntry& entry)
+{
+    std::string line = "tcpclientsrc host=";
+    line += entry.ip;
+    line += " port=";
+    line += entry.port;
+    if (!entry.decorations) {
+        line += " do-timestamp=true timeout=10";
+        line += " ! image/jpeg,width=320,height=240,framerate=5/1";
+        line += " ! jpegparse";
+        line += " ! jpegdec";
+        line += " ! x264enc tune=zerolatency";
+        line += " ! rtph264pay name=pay0 pt=96";
+    } else {
+        line += " timeout=10 do-timestamp=true";
+        line += " ! image/jpeg,width=320,height=240,framerate=5/1";
+        line += " ! jpegparse";
+        line += " ! tee name=\"tee0\"";
+        line += " ! queue";
+        line += " ! jpegdec";
+        line += " ! textoverlay name=\"text0\" font-desc=\"Arial 10\" valignment=top halignment=center "
+                "auto-resize=false outline-color=4278190080 deltay=-20";
+        line += " ! x264enc tune=zerolatency";
+        line += " ! rtph264pay name=pay0 pt=96";
+        line += " tee0. ! queue ! kavrametaparse ! text0.";
+    }
+    return line;
+}
+
+void RTSPServer::OnClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer self)
+{
+    auto* server = static_cast<RTSPServer*>(self);
+    GstRTSPConnection* connection = gst_rtsp_client_get_connection(client);
+    const char* ip = connection ? gst_rtsp_connection_get_ip(connection) : nullptr;
+    // Kept on the client: its connection may be gone by the time "closed" is emitted.
+    g_object_set_data_full(G_OBJECT(client), kIpKey, g_strdup(ip ? ip : ""), g_free);
+    g_signal_connect(client, "closed", G_CALLBACK(&RTSPServer::OnClientDisconnected), self);
+    g_signal_connect(client, "options-request", G_CALLBACK(&RTSPServer::OnSetupRequest), self);
+    g_signal_connect(client, "play-request", G_CALLBACK(&RTSPServer::OnPlayRequest), self);
+    server->m_logger->Info(fmt::format("OnClientConnected: {}", ip ? ip : ""));
+}
+
+void RTSPServer::OnClientDisconnected(GstRTSPClient* client, gpointer self)
+{
+    auto* server = static_cast<RTSPServer*>(self);
+    server->m_logger->Info(fmt::format("OnClientDisconnected: {}", ClientIp(client)));
+}
+
+void RTSPServer::OnSetupRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpointer self)
+{
+    auto* server = static_cast<RTSPServer*>(self);
+    // "OPTIONS *" carries no URL.
+    const char* path = (ctx && ctx->uri && ctx->uri->abspath) ? ctx->uri->abspath : "*";
+    server->m_logger->Info(fmt::format("OnSetupRequest: ip: {} uri: {}", ClientIp(client), path));
+}
+
+void RTSPServer::OnPlayRequest(GstRTSPClient*, GstRTSPContext* ctx, gpointer)
+{
+    // A client joining a shared media would wait for the encoder's next key frame; ask for one now.
+    if (!ctx || !ctx->media)
+        return;
+    GstElement* element = gst_rtsp_media_get_element(ctx->media);
+    if (!element)
+        return;
+    if (GstElement* pay = gst_bin_get_by_name(GST_BIN(element), "pay0")) {
+        gst_element_send_event(pay, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+        gst_object_unref(pay);
+    }
+    gst_object_unref(element);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "relay/ConfigEntry.h"
+#include "relay/ILogger.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gst/rtsp-server/rtsp-server.h>
+
+// The RTSP server on port 7444: one shared media factory per feed, its GLib main loop on a worker thread.
+class RTSPServer {
+public:
+    RTSPServer(const std::vector<ConfigEntry>& endpoints, std::shared_ptr<ILogger> logger);
+    virtual ~RTSPServer();
+    RTSPServer(const RTSPServer&) = delete;
+    RTSPServer& operator=(const RTSPServer&) = delete;
+
+    // Starts the worker and returns once the server listens; throws std::runtime_error when the port
+    // cannot be bound, std::system_error when the thread cannot be made.
+    void Start();
+    // Ends the loop, waits for the worker and releases loop and server; safe right after Start.
+    void Stop();
+
+    static std::string BuildLaunchLine(const ConfigEntry& entry);
+
+private:
+    void Run();
+    bool Setup(std::string& error);
+
+    static void OnClientConnected(GstRTSPServer* server, GstRTSPClient* client, gpointer self);
+    static void OnClientDisconnected(GstRTSPClient* client, gpointer self);
+    static void OnSetupRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpointer self);
+    static void OnPlayRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpointer self);
+    static gboolean QuitLoop(gpointer self);
+
+    GMainLoop* m_loop = nullptr;
+    GstRTSPServer* m_server = nullptr;
+    std::thread m_thread;
+    std::vector<ConfigEntry> m_endpoints;
+    std::string m_port;
+    std::shared_ptr<ILogger> m_logger;
+
+    // Hand-over between the worker and the owner's thread.
+    std::mutex m_mutex;
+    std::condition_variable m_setupDone;
+    enum class SetupState { Pending, Listening, Failed } m_setupState = SetupState::Pending;
+    std::string m_setupError;
+    bool m_stopRequested = false;
+    guint m_sourceId = 0;
+    guint m_quitId = 0;
+};

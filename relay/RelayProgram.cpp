@@ -1,0 +1,161 @@
+#include "relay/RelayProgram.h"
+
+#include "relay/ConfigLoader.h"
+#include "relay/KavraRTSPService.h"
+#include "relay/RTSPServer.h"
+#include "relay/ServiceInstaller.h"
+#include "relay/ServiceNames.h"
+#include "relay/SpdLogger.h"
+#include "relay/SystemdServiceControl.h"
+
+#include <fmt/format.h>
+
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+
+#include <pthread.h>
+#include <strings.h>
+
+namespace {
+
+bool g_StopRequested = false;
+std::mutex g_StopMutex;
+std::condition_variable g_StopCondition;
+
+// Ctrl+C of the console: SIGINT is blocked in every thread and taken here by sigwait, so the stop is an
+// ordinary lock and notify, never work inside a signal handler.
+class ConsoleCtrlHandler {
+public:
+    bool Install()
+    {
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGINT);
+        if (pthread_sigmask(SIG_BLOCK, &m_set, nullptr) != 0)
+            return false;
+        m_blocked = true;
+        if (pthread_create(&m_thread, nullptr, &ConsoleCtrlHandler::Wait, this) != 0)
+            return false;
+        m_running = true;
+        return true;
+    }
+
+    ~ConsoleCtrlHandler()
+    {
+        if (m_running) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_quit = true;
+            }
+            pthread_kill(m_thread, SIGINT);
+            pthread_join(m_thread, nullptr);
+        }
+        if (m_blocked)
+            pthread_sigmask(SIG_UNBLOCK, &m_set, nullptr);
+    }
+
+private:
+    static void* Wait(void* self)
+    {
+        auto* handler = static_cast<ConsoleCtrlHandler*>(self);
+        int signal = 0;
+        while (sigwait(&handler->m_set, &signal) != 0) {
+        }
+        {
+            std::lock_guard lock(handler->m_mutex);
+            if (handler->m_quit)
+                return nullptr;
+        }
+        std::lock_guard lock(g_StopMutex);
+        g_StopRequested = true;
+        g_StopCondition.notify_all();
+        return nullptr;
+    }
+
+    sigset_t m_set{};
+    pthread_t m_thread{};
+    bool m_blocked = false;
+    bool m_running = false;
+    std::mutex m_mutex;
+    bool m_quit = false;
+};
+
+void RunConsole(const std::shared_ptr<ILogger>& logger)
+{
+    // Blocked before the server makes its threads, so that they all leave SIGINT to the waiting thread.
+    ConsoleCtrlHandler handler;
+    const bool handled = handler.Install();
+    try {
+        std::vector<ConfigEntry> entries = LoadConfig();
+        RTSPServer server(entries, logger);
+        server.Start();
+        if (!handled)
+            std::fputs("Error: Could not set control handler.\n", stderr);
+        std::fputs("\nPress Ctrl+C to exit...\n\n", stdout);
+        std::fflush(stdout);
+        std::unique_lock lock(g_StopMutex);
+        g_StopCondition.wait(lock, [] { return g_StopRequested; });
+        std::fputs("Ctrl+C pressed. Exiting...\n", stdout);
+        std::fflush(stdout);
+        server.Stop();
+    } catch (const std::exception& e) {
+        // A refused feed list or a port that cannot be bound: say why, then end.
+        logger->Error(e.what());
+    }
+}
+
+void RunService(const std::shared_ptr<ILogger>& logger)
+{
+    std::fputs("Parameters:\n", stdout);
+    std::fputs(" -install  to install the service.\n", stdout);
+    std::fputs(" -remove   to remove the service.\n", stdout);
+    std::fflush(stdout);
+
+    KavraRTSPService service(logger, SystemdServiceControl::Instance());
+    CServiceBase::s_service = &service;
+    DWORD error = 0;
+    if (!RunServiceDispatcher(kServiceName, &CServiceBase::ServiceMain, error)) {
+        std::printf("Service failed to run w/err 0x%08lx\n", static_cast<unsigned long>(error));
+        std::fflush(stdout);
+    }
+    CServiceBase::s_service = nullptr;
+}
+
+}  // namespace
+
+void SetGStreamerPluginPath(const std::shared_ptr<ILogger>& logger)
+{
+    const std::string dir = GetProcessDirectory().string();
+    ::setenv("GST_PLUGIN_PATH", dir.c_str(), 1);
+    logger->Info(fmt::format("GStreamer plugin path: {}", dir));
+}
+
+int RelayMain(int argc, char** argv)
+{
+    // Log lines reach a pipe or a file as they are written, like on a console.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    auto logger = std::make_shared<SpdLogger>();
+    try {
+        SetGStreamerPluginPath(logger);
+    } catch (const std::exception& e) {
+        logger->Error(e.what());
+        return 0;
+    }
+
+    if (argc > 1 && (argv[1][0] == '-' || argv[1][0] == '/')) {
+        const char* word = argv[1] + 1;
+        if (strcasecmp(word, "install") == 0)
+            InstallService();
+        else if (strcasecmp(word, "remove") == 0)
+            RemoveService();
+        else if (strcasecmp(word, "console") == 0)
+            RunConsole(logger);
+        return 0;
+    }
+    RunService(logger);
+    return 0;
+}

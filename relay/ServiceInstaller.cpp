@@ -1,0 +1,227 @@
+#include "relay/ServiceInstaller.h"
+
+#include "relay/ServiceNames.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string UnitName() { return std::string(kServiceName) + ".service"; }
+
+std::string Systemctl()
+{
+    const char* value = std::getenv("KAVRA_SYSTEMCTL");
+    return value && *value ? value : "systemctl";
+}
+
+void Print(const char* format, const char* text)
+{
+    std::printf(format, text);
+    std::fflush(stdout);
+}
+
+void PrintError(const char* format, int error)
+{
+    std::printf(format, static_cast<unsigned long>(error));
+    std::fflush(stdout);
+}
+
+// ExecStart quoting: the path in double quotes, with systemd's escapes for \, ", % and $.
+std::string QuoteExecPath(const std::string& path)
+{
+    std::string out = "\"";
+    for (char c : path) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        if (c == '%')
+            out += '%';
+        if (c == '$')
+            out += '$';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string ActiveState()
+{
+    std::string out;
+    if (RunProgram({Systemctl(), "show", "--property=ActiveState", "--value", UnitName()}, &out) != 0)
+        return {};
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+bool IsDirectory(const std::filesystem::path& dir, int& error)
+{
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        error = errno;
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path UnitDirectory()
+{
+    const char* value = std::getenv("KAVRA_SYSTEMD_UNIT_DIR");
+    return value && *value ? value : "/etc/systemd/system";
+}
+
+std::string UnitFileText(const std::filesystem::path& program)
+{
+    // Started on demand (no [Install] section), as a dynamic unprivileged account; readiness over sd_notify.
+    std::string text;
+    text += "[Unit]\n";
+    text += std::string("Description=") + kServiceDisplayName + "\n";
+    text += "\n[Service]\n";
+    text += "Type=notify\n";
+    text += "NotifyAccess=main\n";
+    text += "ExecStart=" + QuoteExecPath(program.string()) + "\n";
+    text += "DynamicUser=yes\n";
+    text += std::string("CacheDirectory=") + kServiceName + "\n";
+    text += std::string("Environment=XDG_CACHE_HOME=%C/") + kServiceName + "\n";
+    return text;
+}
+
+int RunProgram(const std::vector<std::string>& args, std::string* out)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int pipefd[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out) {
+        if (::pipe2(pipefd, O_CLOEXEC) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return -1;
+        }
+        posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (out) {
+        ::close(pipefd[1]);
+        if (rc == 0) {
+            char buf[512];
+            ssize_t n;
+            while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+                if (n > 0)
+                    out->append(buf, size_t(n));
+        }
+        ::close(pipefd[0]);
+    }
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void InstallService()
+{
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        PrintError("GetModuleFileName failed w/err 0x%08lx\n", ec.value());
+        return;
+    }
+    const std::filesystem::path dir = UnitDirectory();
+    int error = 0;
+    if (!IsDirectory(dir, error) || (::access(dir.c_str(), W_OK) != 0 && (error = errno))) {
+        PrintError("OpenSCManager failed w/err 0x%08lx\n", error);
+        return;
+    }
+    const std::filesystem::path unit = dir / UnitName();
+    const std::filesystem::path temp = dir / ("." + UnitName() + ".tmp");
+    // The unit must not exist yet; it appears complete or not at all.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        PrintError("CreateService failed w/err 0x%08lx\n", errno);
+        return;
+    }
+    const std::string text = UnitFileText(program);
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    error = written ? 0 : (errno ? errno : EIO);
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && ::link(temp.c_str(), unit.c_str()) != 0)
+        error = errno;
+    ::unlink(temp.c_str());
+    if (error) {
+        PrintError("CreateService failed w/err 0x%08lx\n", error);
+        return;
+    }
+    RunProgram({Systemctl(), "daemon-reload"}, nullptr);
+    Print("%s is installed.\n", kServiceName);
+}
+
+void RemoveService()
+{
+    const std::filesystem::path dir = UnitDirectory();
+    int error = 0;
+    if (!IsDirectory(dir, error)) {
+        PrintError("OpenSCManager failed w/err 0x%08lx\n", error);
+        return;
+    }
+    const std::filesystem::path unit = dir / UnitName();
+    struct stat st {};
+    if (::lstat(unit.c_str(), &st) != 0) {
+        PrintError("OpenService failed w/err 0x%08lx\n", errno);
+        return;
+    }
+
+    // Only a running service takes the stop; a stopped one goes straight to the deletion.
+    const std::string state = ActiveState();
+    if ((state == "active" || state == "activating" || state == "reloading") &&
+        RunProgram({Systemctl(), "stop", "--no-block", UnitName()}, nullptr) == 0) {
+        Print("Stopping %s.", kServiceName);
+        std::string last;
+        while (true) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            last = ActiveState();
+            if (last != "deactivating")
+                break;
+            Print("%s", ".");
+        }
+        if (last == "inactive" || last == "failed")
+            Print("\n%s is stopped.\n", kServiceName);
+        else
+            Print("\n%s failed to stop.\n", kServiceName);
+    }
+
+    if (::unlink(unit.c_str()) != 0) {
+        PrintError("DeleteService failed w/err 0x%08lx\n", errno);
+        return;
+    }
+    RunProgram({Systemctl(), "daemon-reload"}, nullptr);
+    Print("%s is removed.\n", kServiceName);
+}
