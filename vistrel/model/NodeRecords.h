@@ -1,0 +1,117 @@
+#pragma once
+// The assignment records of a node's points: what an alarm-type point drives (PntAsgn), what drives an
+// output (OutptAsgn), and the records of the Audio Mux and the Alarm Logic Engine.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "vistrel/model/BoundedText.h"
+
+// An output point of a network of this system; set when pnt > 0.
+struct QVPnt {
+  int net = 0;   // service number 1..10; 0 = none
+  int node = 0;  // node address on that network
+  int pnt = 0;   // output number from 1; 0 = no assignment
+
+  bool IsSet() const { return pnt > 0; }
+  void Clear() { *this = QVPnt(); }
+  bool Targets(int n, int addr) const { return net == n && node == addr; }
+  friend bool operator==(const QVPnt&, const QVPnt&) = default;
+};
+
+// Parts of an assignment as the point dialogs pass them.
+using BnPair = std::array<int, 2>;       // Brannic {point (screen number - 1), type}
+using TextPair = std::array<QString, 2>;  // {on text, off text}
+using OnGTriple = std::array<int, 3>;     // OnGuard {panel, point or relay, type}
+
+enum : int { ASGN_TEXT_MAX = 64 };
+
+// What one alarm-type point drives.
+struct PntAsgn {
+  QVPnt qv;
+  int bnPnt = 0;   // Brannic point, screen number minus 1
+  int bnType = 0;  // 0 none, 1 detection, 2 tamper
+  int onGPnl = 0;  // OnGuard panel 1..8
+  int onGPnt = 0;  // OnGuard point 1..2048; 0 = none
+  int onGType = 0; // 1 fail/alarm, 2 fault/tamper
+  Text64 onText;
+  Text64 offText;
+  int gtecPnt = 0; // Genetec alarm number; 0 = none
+
+  // Copy the parts in or out; the Genetec number is not touched. Texts are cut at 64 characters.
+  bool Set(const QVPnt& q, const BnPair& bn, const TextPair& txt, const OnGTriple& onG);
+  bool Get(QVPnt& q, BnPair& bn, TextPair& txt, OnGTriple& onG) const;
+  void Clear() { *this = PntAsgn(); }
+};
+
+// What drives one output from outside.
+struct OutptAsgn {
+  int bnPnt = 0;
+  int bnType = 0;
+  int onGPnl = 0;
+  int onGPnt = 0;  // OnGuard relay; 0 = none
+  int onGType = 0;
+  Text64 onText;
+  Text64 offText;
+
+  bool Set(const BnPair& bn, const TextPair& txt, const OnGTriple& onG);
+  bool Get(BnPair& bn, TextPair& txt, OnGTriple& onG) const;
+  void Clear() { *this = OutptAsgn(); }
+};
+
+// One audio channel of an Audio Mux output.
+struct AudioChan {
+  Text64 desc;
+  QVPnt src;  // network, node and zone input of an audio-source node; pnt 0 = none
+};
+
+enum LogicOper : int {
+  LOGIC_NONE = -1,
+  LOGIC_AND = 0,
+  LOGIC_OR = 1,
+  LOGIC_PULSE = 2,
+  LOGIC_FLASH = 3,
+  LOGIC_LATCH = 4,
+  LOGIC_CNTR = 5,
+  LOGIC_LOOP = 6,
+};
+// The document's name of an operation ("AND" .. "LOOP"); empty for none or an unknown value.
+QString LogicOperName(int oper);
+// The operation of a document name; LOGIC_NONE when the name is not one of them.
+int LogicOperFromName(const QString& name);
+
+struct LogicSrc {
+  int net = 0;
+  int node = 0;
+  int pnt = 0;         // input number; 0 = not used
+  uint8_t invert = 0;
+  int onTrbl = 0;      // 0 use last known, 1 force off, 2 force on
+  void Clear() { *this = LogicSrc(); }
+  friend bool operator==(const LogicSrc&, const LogicSrc&) = default;
+};
+
+enum : int { LOGIC_SRC_COUNT = 8, FANOUT_DRIVE_COUNT = 8 };
+
+// One logic element of an Alarm Logic Engine input.
+struct LogicElem {
+  Text64 desc;
+  int oper = LOGIC_NONE;
+  uint8_t hold = 1;
+  uint8_t elog = 1;
+  int var1 = 0;
+  int var2 = 0;
+  LogicSrc src[LOGIC_SRC_COUNT];
+
+  // As new, except that the event-log flag goes off.
+  void Clear();
+  // A label, or an operation with at least one used source (LOOP needs none).
+  bool IsDefined() const;
+};
+
+// One fan-out of an Alarm Logic Engine output.
+struct Fanout {
+  Text64 desc;
+  PntAsgn drive[FANOUT_DRIVE_COUNT];
+
+  bool IsDefined() const;
+};
