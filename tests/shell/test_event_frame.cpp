@@ -75,7 +75,9 @@ TEST(EventBody, TextEndsAtNulAndOddByteIsDropped)
     b = TextBody(1, "ab", false) + QByteArray("\x41", 1);
     ASSERT_TRUE(ParseEventBody(b, nullptr, &t));
     EXPECT_EQ(t, "ab");
-    EXPECT_EQ(DecodeCp1252("\x80\x93\xE9", 3), QString::fromUtf16(u"\u20ac\u201c\u00e9"));
+    b = TextBody(1, "", true) + QByteArray("\x80\x93\xE9", 3);
+    ASSERT_TRUE(ParseEventBody(b, nullptr, &t));
+    EXPECT_EQ(t, QString::fromUtf16(u"\u20ac\u201c\u00e9"));
 }
 
 TEST(EventBody, RefusesOtherTypesAndShortBodies)

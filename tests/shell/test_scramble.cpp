@@ -1,4 +1,7 @@
+#include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Scramble.h"
+#include "vistrel/framework/core/FwTestSupport.h"
+#include "vistrel/framework/core/RegKey.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +83,20 @@ TEST(ScrambleHttpPswd, LowCharactersTurnIntoTheSecondBlock)
     QString viaSetting;
     ScrambleHttpPswd(viaSetting, "pw");
     EXPECT_EQ(viaSetting, out);
+}
+
+TEST(ScrambleKeys, ComeFromTheInstallationWithShippedDefaults)
+{
+    CScopedRegistryDirs dirs;
+    EXPECT_EQ(ScrambleKeyCfig(), QString::fromUtf16(kDefaultKeyCfig));
+    EXPECT_EQ(ScrambleKeySimul(), QString::fromUtf16(kDefaultKeySimul));
+    EXPECT_EQ(ScrambleKeyHttp(), QString::fromUtf16(kDefaultKeyHttp));
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, g_RegKeyPath), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString(kScrambleKeySimulValue, "OtherSimKey"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString8(kScrambleKeyHttpValue, QByteArray("HttpKeyEight")), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString(kScrambleKeyCfigValue, ""), ERROR_SUCCESS);
+    EXPECT_EQ(ScrambleKeySimul(), "OtherSimKey");
+    EXPECT_EQ(ScrambleKeyHttp(), "HttpKeyEight");
+    EXPECT_EQ(ScrambleKeyCfig(), QString::fromUtf16(kDefaultKeyCfig));   // empty means the shipped key
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "vistrel/framework/core/Cp1252.h"
+
 EventDatagramKind ClassifyEventDatagram(const QByteArray& datagram, QByteArray* body)
 {
     const qsizetype n = datagram.size();
@@ -23,23 +25,6 @@ QByteArray EventAckDatagram()
     return QByteArray(ack, 4);
 }
 
-QString DecodeCp1252(const char* data, qsizetype len)
-{
-    // 0x80-0x9F differ from Latin-1; unassigned codes become U+FFFD.
-    static const char16_t high[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    QString out;
-    out.resize(len);
-    QChar* p = out.data();
-    for (qsizetype i = 0; i < len; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        p[i] = QChar((c >= 0x80 && c < 0xA0) ? high[c - 0x80] : char16_t(c));
-    }
-    return out;
-}
-
 bool ParseEventBody(const QByteArray& body, int* serviceNo, QString* text)
 {
     if (body.size() < kEventTextOffset || static_cast<unsigned char>(body[0]) != kEventBodyText)
@@ -53,7 +38,7 @@ bool ParseEventBody(const QByteArray& body, int* serviceNo, QString* text)
     const qsizetype n = body.size() - kEventTextOffset;
     if (ansi) {
         const void* nul = std::memchr(p, 0, static_cast<size_t>(n));
-        *text = DecodeCp1252(p, nul ? static_cast<const char*>(nul) - p : n);
+        *text = FromCp1252(QByteArrayView(p, nul ? static_cast<const char*>(nul) - p : n));
     } else {
         const qsizetype units = n / 2;
         QString t;

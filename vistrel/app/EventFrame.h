@@ -37,6 +37,3 @@ struct EventRow {
 std::vector<EventRow> SplitEventText(QStringView text);
 // One line into its five fields.
 EventRow SplitEventLine(QStringView line);
-
-// Windows-1252 to text, for 8-bit bodies.
-QString DecodeCp1252(const char* data, qsizetype len);
