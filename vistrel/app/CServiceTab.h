@@ -1,0 +1,189 @@
+#pragma once
+// One service page: keeps the link to its Quorvel service, sends the connect sequence and the
+// keep-alive, and shows what the service reports (run state, partner, LEDs, node list). The page's
+// event list and commands live in CServiceTabEvents.cpp.
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "vistrel/app/QVMsg.h"
+#include "vistrel/framework/core/WndMessage.h"
+#include "vistrel/simul/ISimulOwner.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class CQVSocket;
+class CSimulDlg;
+
+// What a page uses of the main window.
+class IServiceTabHost {
+ public:
+  virtual ~IServiceTabHost() = default;
+  // The LED pictures: CServiceTab::IDB_LED_GREEN, IDB_LED_GREY, IDB_LED_YELLOW.
+  virtual QPixmap LedPicture(int bitmapId) const = 0;
+  // Removes the highlight of the tab of a page (its link has connected).
+  virtual void ClearTabHighlight(int pageIndex) = 0;
+  // The event receiver's UDP port, which the page announces to its service.
+  virtual int EventPort() const = 0;
+  virtual void SetMainTitle(const QString& title) = 0;
+};
+
+// What a page asks of its node-layout window.
+class INodeLayoutWnd {
+ public:
+  virtual ~INodeLayoutWnd() = default;
+  virtual bool IsOpen() const = 0;
+  virtual void Rebuild() = 0;
+};
+
+class CServiceTab : public QWidget, public CMsgHandlerMap, public ISimulOwner {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 141 };
+  // Controls of dialog 141.
+  enum : int {
+    IDC_EVENT_LIST = 1001,
+    IDC_NODE_LIST = 1002,
+    IDC_AUTO_SCROLL = 1006,
+    IDC_STATUS = 1016,
+    IDC_TRANSFER = 1017,
+    IDC_MATE_LED = 1025,
+    IDC_MATE_LABEL = 1026,
+  };
+  static constexpr int kSmsLedIds[4] = {1018, 1019, 1030, 1031};
+  static constexpr int kDrkLedIds[8] = {1020, 1021, 1022, 1023, 1024, 1027, 1028, 1029};
+  // Pictures: the node images (five of 21 x 11) and the main window's LEDs.
+  enum : int { IDB_NODE_IMAGES = 142, IDB_LED_GREEN = 151, IDB_LED_GREY = 152, IDB_LED_YELLOW = 153 };
+  enum NodeImage : int { IMG_BLANK = 0, IMG_MAGENTA = 1, IMG_RED = 2, IMG_GREY = 3, IMG_GREEN = 4, IMG_COUNT = 5 };
+  // Node-list columns.
+  enum : int { COL_IMAGE = 0, COL_DEVICE = 1, COL_SIDE_A = 2, COL_SIDE_B = 3 };
+
+  static constexpr int kMaxNodes = 201;
+  static constexpr int kLoopLists = 8;
+  static constexpr int kLoopListMax = 60;
+  static constexpr int kRetries = 10;
+  static constexpr uint32_t kReconnectMs = 15000;
+  // Run-status marker values besides a status byte.
+  static constexpr int kRunNone = -1;
+  static constexpr int kRunBusy = -2;
+
+  explicit CServiceTab(IServiceTabHost* host = nullptr, QWidget* parent = nullptr);
+  ~CServiceTab() override;
+
+  // Set by the main window before it calls Connect.
+  void SetIndex(int index) { m_nIndex = index; }
+  void SetTarget(uint32_t hostAddr) { m_dwTarget = hostAddr; }
+  void SetRetries(int retries) { m_nRetries = retries; }
+  // The service's TCP port; 0 (the default) means 820 + page index. Tests and trials point it elsewhere.
+  void SetServicePort(int port) { m_nServicePort = port; }
+  int ServicePort() const;
+  // Port of service 1 minus 1 for all pages without a port of their own (default 819, or the
+  // environment setting VISTREL_SERVICE_PORT_BASE).
+  static int PortBase();
+
+  bool Connect();
+  void Disconnect();
+  void Poll();
+
+  void OnLinkState(int state);
+  void OnLinkMsg(std::vector<uint8_t> body);
+  void SetLedImage(QLabel* ctrl, int bitmapId);
+
+  // ISimulOwner: the simulation window sends through the page's link.
+  bool SendToService(std::vector<uint8_t> body) override;
+  int RunStatus() const override { return m_nRunStatus; }
+
+  // Read by the main window, the node-layout window, the bulk retrieval and the simulation.
+  int Index() const { return m_nIndex; }
+  int ServiceNumber() const { return m_nIndex + 1; }
+  int NetFamily() const { return m_netFamily; }
+  int NetSubType() const { return m_nNetSubType; }
+  int Retries() const { return m_nRetries; }
+  CQVSocket* Link() const { return m_pLink.get(); }
+  const QString& EvadFolder() const { return m_evadFolder; }
+  int LoopListCount() const { return m_nLoopLists; }
+  int LoopListLength(int list) const { return list >= 0 && list < m_nLoopLists ? m_loopLen[list] : 0; }
+  const uint8_t* LoopList(int list) const { return list >= 0 && list < m_nLoopLists ? m_loopAddr[list].data() : nullptr; }
+  int SmsLedState(int i) const { return m_smsState[i]; }
+  int DrkLedState(int i) const { return m_drkState[i]; }
+
+  // The node table of the last node list.
+  int m_nNodes = 0;
+  int m_nodeType[kMaxNodes];
+  int m_nodeAddr[kMaxNodes];
+  QString m_nodeName[kMaxNodes];
+  int m_commState[kMaxNodes];
+
+  // The simulation and node-layout windows, owned by the page.
+  CSimulDlg* SimulDlg() const { return m_pSimulDlg.get(); }
+  void SetSimulDlg(std::unique_ptr<CSimulDlg> dlg);
+  INodeLayoutWnd* NodeLayoutWnd() const { return m_pNodeLayoutDlg.get(); }
+  void SetNodeLayoutWnd(std::unique_ptr<INodeLayoutWnd> wnd);
+
+  // Controls, found by id (null when the page has none of that id).
+  QWidget* Control(int id) const;
+  QTreeWidget* NodeList() const { return m_pNodeList; }
+  QLabel* StatusText() const { return m_pStatus; }
+  // The row of the node list whose item data is the address, or null.
+  QTreeWidgetItem* FindNodeRow(int address) const;
+  // The image number a node-list cell shows, -1 for a cell without one.
+  static int RowImage(const QTreeWidgetItem* row, int column);
+  // The picture id a picture control shows (0 while it shows none).
+  static int LedImageId(const QWidget* ctrl);
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  void CreateControls();
+  void ClearNodeTable();
+  void ClearNodeList();
+  void SetRowImage(QTreeWidgetItem* row, int column, int image);
+  void SetSideHeadings();
+  void Send(std::vector<uint8_t> body);
+  void CloseLink();
+  void FreeLoopLists();
+  void TraceIgnored(int code, int len);
+  QString ModelName(int type, int entry) const;
+
+  void OnRunStatus(uint8_t st);
+  void OnLedStatus(const uint8_t* bytes, int count, int* states, const int* ids);
+  void OnNetType(const uint8_t* body, int len);
+  void OnNodeList(const uint8_t* body, int len);
+  void OnCommStatus(const uint8_t* body, int len);
+  void OnUserDesc(const uint8_t* body, int len);
+  void OnNodeLayout(const uint8_t* body, int len);
+
+  IServiceTabHost* m_pHost;
+  int m_nIndex = 0;
+  int m_netFamily = 0xFF;
+  int m_nNetSubType = -1;
+  int m_nLoopLists = 0;
+  std::array<int, kLoopLists> m_loopLen{};
+  std::array<std::array<uint8_t, kLoopListMax>, kLoopLists> m_loopAddr{};
+  std::unique_ptr<INodeLayoutWnd> m_pNodeLayoutDlg;
+  std::unique_ptr<CSimulDlg> m_pSimulDlg;
+  QLabel* m_pStatus = nullptr;
+  int m_nRunStatus = kRunNone;
+  std::array<int, 4> m_smsState;
+  std::array<int, 8> m_drkState;
+  uint32_t m_dwTarget = 0x7F000001;
+  int m_nServicePort = 0;
+  std::unique_ptr<CQVSocket> m_pLink;
+  uint32_t m_dwLastAttempt = 0;
+  int m_nRetries = 0;
+  int m_nKeepAlivePhase = 0;
+  QTreeWidget* m_pNodeList = nullptr;
+  QHash<int, QTreeWidgetItem*> m_rowByAddr;
+  QString m_evadFolder;
+  QHash<int, QWidget*> m_controls;
+  QPixmap m_nodeImages[IMG_COUNT];
+};

@@ -1,0 +1,13 @@
+#pragma once
+// What the simulation window reaches through the service page that opened it.
+#include <cstdint>
+#include <vector>
+
+class ISimulOwner {
+ public:
+  virtual ~ISimulOwner() = default;
+  // Sends one frame body to the service; false (and the body dropped) when the page has no link.
+  virtual bool SendToService(std::vector<uint8_t> body) = 0;
+  // The page's run-status marker (-1 none yet, -2 busy, else the last status byte).
+  virtual int RunStatus() const = 0;
+};
