@@ -3,6 +3,8 @@
 #include "vistrel/app/CNamedEvent.h"
 #include "vistrel/app/IElevation.h"
 
+#include "vistrel/common/core/RegHelpers.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -73,6 +75,18 @@ QStringList RegistryWriterArgs(const QString& regKeyPath, unsigned languageId) {
 
 QStringList ServicesConsoleArgs() {
   return {QStringLiteral("list-units"), QStringLiteral("--type=service")};
+}
+
+QString CRegToolSettings::ReadHkcu(const QString& name, const QString& defaultText) {
+  return ReadHkcuValue(name, defaultText);
+}
+
+int CRegToolSettings::WriteHkcu(const QString& name, const QString& text) {
+  return static_cast<int>(WriteRegValue(HKEY_CURRENT_USER, name, text));
+}
+
+int CRegToolSettings::WriteHklm(const QString& name, const QString& text) {
+  return static_cast<int>(WriteRegValue(HKEY_LOCAL_MACHINE, name, text));
 }
 
 bool ProgramFileExists(const QString& path) {

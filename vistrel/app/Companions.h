@@ -49,6 +49,14 @@ class IToolSettings {
   virtual int WriteHklm(const QString& name, const QString& text) = 0;
 };
 
+// The registry helpers under g_RegKeyPath.
+class CRegToolSettings : public IToolSettings {
+ public:
+  QString ReadHkcu(const QString& name, const QString& defaultText) override;
+  int WriteHkcu(const QString& name, const QString& text) override;
+  int WriteHklm(const QString& name, const QString& text) override;
+};
+
 // The program-locating dialog as the launchers use it: true on OK with *path replaced.
 class IFileLocator {
  public:
