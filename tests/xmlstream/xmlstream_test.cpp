@@ -229,6 +229,8 @@ TEST(XmlReader, FixtureEdgeCases)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Dump(Fixture(c.file), c.text, c.skip), c.expected) << c.file;
+    // A lone byte is not even one unit.
+    EXPECT_EQ(Dump(QByteArray(1, '\xff')), QStringList());
 }
 
 TEST(XmlReader, InlineCases)

@@ -161,6 +161,8 @@ bool CXmlStream::FillBuffer()
         have += got;
         if (have & 1)
             m_oddByte = static_cast<unsigned char>(raw[--have]);
+        if (have == 0)
+            continue;
         m_in.resize(size_t(have / 2));
         qFromLittleEndian<quint16>(raw, have / 2, m_in.data());
     }

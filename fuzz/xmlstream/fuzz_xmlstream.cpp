@@ -1,0 +1,43 @@
+// Random bytes as a document, read through every path of the stream: tags, attributes, text, skipping,
+// raw lines. The first byte chooses what a start tag leads to, so the fuzzer can steer the mix.
+#include "vistrel/model/CXmlStream.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    unsigned choice = data[0];
+    QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    CXmlStream s(&buf, XMLSTREAM_READ);
+    QString name, an, av, text;
+    for (;;) {
+        const int kind = s.NextTag(name);
+        if (kind == XMLTAG_EOF)
+            break;
+        if (kind < XMLTAG_EOF || kind > XMLTAG_EMPTY)
+            abort();
+        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+            continue;
+        while (s.NextAttribute(an, av)) {
+            // What the reader unescapes, the writer's escaping brings back unchanged.
+            if (XmlUnescape(XmlEscape(av)) != av)
+                abort();
+        }
+        switch (choice & 3) {
+        case 0: break;  // descend into children
+        case 1: s.ReadText(text); break;
+        case 2: s.SkipElement(); break;
+        case 3: s.ReadLine(text); break;
+        }
+        choice = (choice >> 2) | ((choice & 3) << 6);
+        choice ^= unsigned(name.size());
+    }
+    return 0;
+}

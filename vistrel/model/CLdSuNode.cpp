@@ -1,0 +1,187 @@
+#include "vistrel/model/CLdSuNode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/DevTypes.h"
+
+namespace {
+
+// The leading decimal number of a text, as the C library reads it (blanks and a sign accepted, no
+// digits gives 0, an overflow saturates).
+int DecimalPrefix(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool neg = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        neg = text[i++] == u'-';
+    qint64 v = 0;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+        v = v * 10 + (text[i++].unicode() - u'0');
+        if (v > qint64(INT_MAX) + 1)
+            v = qint64(INT_MAX) + 1;
+    }
+    if (neg)
+        v = -v;
+    return int(qBound(qint64(INT_MIN), v, qint64(INT_MAX)));
+}
+
+float Fraction(const QString& text)
+{
+    // QString::toDouble reads the C locale's decimal point whatever the user's locale.
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? float(v) : 0.0f;
+}
+
+}  // namespace
+
+bool LdZone::IsValid() const
+{
+    return alarm >= 1 && alarm <= LD_MAX_ZONES && strt >= 0 && strt < end;
+}
+
+CLdSuNode::CLdSuNode(int addr, int zones) : CLdNode(addr, DEVTYPE_LD_SU, zones)
+{
+    m_nTopology = LD_TOPOLOGY_LOOP;
+}
+
+QString CLdSuNode::ZoneFilePath() const
+{
+    return QDir(g_RootDir).filePath(QStringLiteral("Network %1/LdNode%2.xml").arg(m_nSvc).arg(m_nAddr));
+}
+
+void CLdSuNode::ReadNodeXml()
+{
+    ReadZoneFile(ZoneFilePath());
+}
+
+bool CLdSuNode::WriteNodeXml()
+{
+    return WriteZoneFile(ZoneFilePath());
+}
+
+bool CLdSuNode::WriteZoneFile(const QString& path) const
+{
+    // A crash or a full disk never leaves a truncated zone file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    {
+        CXmlStream s(&file, XMLSTREAM_WRITE);
+        s.StartTag(u"LdNet");
+        s.Attr(u"type", m_nType);
+        // The built-in name, so that the file does not depend on the language on screen.
+        s.Attr(u"desc", GetTypeNameBuiltIn());
+        s.Attr(u"db_ver", m_dbVer);
+        s.EndStartTag();
+        for (int n = 1; n <= LD_MAX_ZONES; ++n) {
+            const LdZone& z = m_zones[size_t(n - 1)];
+            if (!z.IsValid())
+                continue;
+            s.StartTag(u"ZnCfig");
+            s.Attr(u"num", n);
+            s.Attr(u"alarm", z.alarm);
+            s.Attr(u"strt", z.strt);
+            s.Attr(u"end", z.end);
+            s.EndStartTag();
+            s.TextElement(u"Desc", z.desc);
+            for (const LdCoord& c : z.coords) {
+                s.StartTag(u"Coord");
+                s.AttrFixed(u"lat", c.lat, 4);
+                s.AttrFixed(u"long", c.lon, 4);
+                s.AttrFixed(u"alt", c.alt, 4);
+                s.EndEmptyTag();
+            }
+            s.EndTag(u"ZnCfig");
+        }
+        s.EndTag(u"LdNet");
+        if (!s.Flush()) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+void CLdSuNode::ReadZoneFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    CXmlStream s(&file, XMLSTREAM_READ);
+    QString name, an, av;
+    const int rootKind = s.NextTag(name);
+    if ((rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY) || name != u"LdNet")
+        return;
+    bool haveDbVer = false;
+    int dbVer = 0;
+    while (s.NextAttribute(an, av)) {
+        if (an == u"type") {
+            if (DecimalPrefix(av) != m_nType)
+                return;  // another unit's file: zones unchanged
+        } else if (an == u"db_ver") {
+            haveDbVer = true;
+            dbVer = DecimalPrefix(av);
+        }
+    }
+    if (haveDbVer)
+        m_dbVer = uint16_t(dbVer);
+    if (rootKind == XMLTAG_EMPTY)
+        return;
+
+    for (;;) {
+        const int kind = s.NextTag(name);
+        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"LdNet"))
+            return;
+        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+            continue;
+        if (kind == XMLTAG_EMPTY || name != u"ZnCfig") {
+            s.SkipElement();
+            continue;
+        }
+        LdZone zone;
+        int num = 0;
+        while (s.NextAttribute(an, av)) {
+            if (an == u"num")
+                num = DecimalPrefix(av);
+            else if (an == u"alarm")
+                zone.alarm = DecimalPrefix(av);
+            else if (an == u"strt")
+                zone.strt = DecimalPrefix(av);
+            else if (an == u"end")
+                zone.end = DecimalPrefix(av);
+        }
+        for (;;) {
+            const int k = s.NextTag(name);
+            if (k == XMLTAG_EOF)
+                return;  // a zone cut short is dropped
+            if (k == XMLTAG_END && name == u"ZnCfig")
+                break;
+            if (k == XMLTAG_START && name == u"Desc") {
+                s.ReadText(zone.desc);
+            } else if (k == XMLTAG_EMPTY && name == u"Coord") {
+                LdCoord c;
+                while (s.NextAttribute(an, av)) {
+                    if (an == u"lat")
+                        c.lat = Fraction(av);
+                    else if (an == u"long")
+                        c.lon = Fraction(av);
+                    else if (an == u"alt")
+                        c.alt = Fraction(av);
+                }
+                zone.coords.push_back(c);
+            } else if (k == XMLTAG_START || k == XMLTAG_EMPTY) {
+                s.SkipElement();
+            }
+        }
+        if (num >= 1 && num <= LD_MAX_ZONES && zone.IsValid())
+            m_zones[size_t(num - 1)] = std::move(zone);
+    }
+}

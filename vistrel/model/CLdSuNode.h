@@ -1,0 +1,48 @@
+#pragma once
+// The Lumeda sensor unit (type 1792) with the definition of its 1440 zones, which it saves to and loads
+// from its zone file LdNode<address>.xml in the service's folder.
+#include <QString>
+#include <array>
+#include <climits>
+#include <vector>
+
+#include "vistrel/model/CLdNode.h"
+
+struct LdCoord {
+    float lat = 0;
+    float lon = 0;  // the attribute "long"
+    float alt = 0;
+};
+
+// One zone of a unit; zone n is record n-1. A new zone is undefined.
+struct LdZone {
+    QString desc;
+    int alarm = 0;  // the unit's alarm input the zone raises, 1..1440; 0 = not defined
+    int strt = INT_MIN;
+    int end = INT_MIN;
+    std::vector<LdCoord> coords;  // the zone's path on a map, in order
+
+    int NCoords() const { return int(coords.size()); }
+    // 1 <= alarm <= 1440 and 0 <= strt < end.
+    bool IsValid() const;
+};
+
+class CLdSuNode : public CLdNode
+{
+public:
+    CLdSuNode(int addr, int zones);
+
+    // The zone file of the unit: <root>/Network <svc>/LdNode<addr>.xml.
+    QString ZoneFilePath() const;
+    // Writes every valid zone through a temporary file renamed over the old one; false when the file
+    // could not be written (the old file then stays as it was).
+    bool WriteZoneFile(const QString& path) const;
+    // Reads the zones a file defines; zones it does not mention keep their contents. A file that is
+    // missing, foreign or of another unit type changes nothing.
+    void ReadZoneFile(const QString& path);
+
+    void ReadNodeXml() override;
+    bool WriteNodeXml() override;
+
+    std::array<LdZone, LD_MAX_ZONES> m_zones;
+};
