@@ -13,5 +13,7 @@ struct EmbeddedFile {
 EmbeddedFile StringTableFile();
 // Every dialogs/*.dlg file, sorted by name, ended by an entry with a null name.
 const EmbeddedFile* DialogFiles();
+// Every images/* file, sorted by name, ended likewise.
+const EmbeddedFile* ImageFiles();
 
 }  // namespace vistrel::res::detail

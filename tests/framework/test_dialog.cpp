@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "vistrel/framework/DataExchange.h"
+#include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/UiService.h"
+
+namespace {
+
+const char kTemplate[] = R"(# a settings dialog as the pages have them
+DIALOG 300 "Test Settings" 200 120 caption sysmenu modalframe
+LTEXT 1000 "&Level:" 7 7 40 8
+EDITTEXT 1001 "" 50 5 30 12 number
+SPIN 1002 "" 80 5 10 12 arrowkeys alignright
+LTEXT IDC_STATIC "Port:" 7 22 40 8
+EDITTEXT 1003 "" 50 20 40 12
+EDITTEXT 1004 "" 50 35 100 12 limit=10
+CHECKBOX 1005 "Auto Scroll" 7 50 60 10 group
+RADIOBUTTON 1006 "Serial" 7 62 50 10 group
+RADIOBUTTON 1007 "TCP" 7 74 50 10
+RADIOBUTTON 1008 "UDP" 7 86 50 10
+COMBOBOX 1009 "" 100 62 80 60 droplist
+COMBOBOX 1010 "" 100 78 80 60 dropdown group
+DEFPUSHBUTTON IDOK "OK" 90 100 50 14
+PUSHBUTTON IDCANCEL "Cancel" 145 100 50 14
+)";
+
+CDlgTemplate Parsed() {
+  CDlgTemplate t;
+  QString error;
+  EXPECT_TRUE(ParseDialogTemplate(kTemplate, t, error)) << error.toStdString();
+  return t;
+}
+
+class SettingsDlg : public CDialog {
+ public:
+  int m_level = 1;
+  unsigned m_port = 820;
+  QString m_name = "abc";
+  int m_auto = 1;
+  int m_mode = 1;
+  int m_com = 2;
+  QString m_host = "be";
+  int m_levelChanges = 0;
+  int m_clicks = 0;
+
+  explicit SettingsDlg(QWidget* parent = nullptr) : CDialog(Parsed(), parent) {
+    OnNotify(1001, EN_CHANGE, [this] { ++m_levelChanges; });
+    OnCommand(1005, [this] { ++m_clicks; });
+  }
+
+ protected:
+  bool OnInitDialog() override {
+    auto* c = Item<CComboBox>(1009);
+    for (const char* s : {"COM1", "COM2", "COM3"}) c->AddString(s);
+    auto* h = Item<CComboBox>(1010);
+    for (const char* s : {"alpha", "beta", "gamma"}) h->AddString(s);
+    Item<CSpinButtonCtrl>(1002)->SetRange(0, 3);
+    return CDialog::OnInitDialog();
+  }
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Text(pDX, 1001, m_level);
+    DDV_MinMaxInt(pDX, m_level, 0, 3);
+    DDX_Text(pDX, 1003, m_port);
+    DDV_MinMaxUInt(pDX, m_port, 1, 65535);
+    DDX_Text(pDX, 1004, m_name);
+    DDV_MaxChars(pDX, m_name, 10);
+    DDX_Check(pDX, 1005, m_auto);
+    DDX_Radio(pDX, 1006, m_mode);
+    DDX_CBIndex(pDX, 1009, m_com);
+    DDX_CBString(pDX, 1010, m_host);
+  }
+};
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureTestApp();
+    SetUiService(&ui);
+    SetAppTitle("QVS Vistrel");
+  }
+  void TearDown() override { SetUiService(nullptr); }
+  CFakeUiService ui;
+};
+
+}  // namespace
+
+TEST_F(DialogTest, BuildsControlsFromTheTemplateAndLoadsTheMembers) {
+  SettingsDlg dlg;
+  EXPECT_EQ(dlg.GetDlgItem(1001), nullptr);  // no controls before the dialog is created
+  ui.AnswerDialog(300, [](CDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Test Settings");
+    EXPECT_EQ(d.GetDlgItemText(1000), "Level:");  // the mnemonic mark is not shown
+    EXPECT_EQ(d.GetDlgItemText(1001), "1");
+    EXPECT_EQ(d.GetDlgItemText(1003), "820");
+    EXPECT_EQ(d.IsDlgButtonChecked(1005), BST_CHECKED);
+    EXPECT_EQ(d.GetCheckedRadioButton(1006, 1008), 1007);
+    EXPECT_EQ(d.Item<CComboBox>(1009)->GetCurSel(), 2);
+    EXPECT_EQ(d.GetDlgItemText(1010), "beta");  // prefix match selects the whole item
+    EXPECT_EQ(d.Item<QLineEdit>(1004)->maxLength(), 10);
+    EXPECT_EQ(d.RadioGroup(1007), (std::vector<int>{1006, 1007, 1008}));
+    EXPECT_EQ(d.GetFocusId(), 1001);  // the first control that takes the focus
+    d.ClickButton(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.m_levelChanges, 1);  // the load wrote the text once
+}
+
+TEST_F(DialogTest, DataExchangeFailureShowsTheStandardTextAndKeepsTheFocus) {
+  struct Case {
+    int id;
+    QString text;
+    QString message;
+  } cases[] = {
+      {1001, "x1", "Enter an integer."},
+      {1001, "", "Enter an integer."},
+      {1001, "4", "Enter an integer between 0 and 3."},
+      {1001, "-1", "Enter an integer between 0 and 3."},
+      {1003, "-5", "Enter a positive integer."},
+      {1003, "99999999999", "Enter a positive integer."},
+      {1003, "0", "Enter an integer between 1 and 65535."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    ui.Clear();
+    SettingsDlg dlg;
+    ui.AnswerDialog(300, [&](CDialog& d) {
+      d.SetDlgItemText(1003, "900");
+      d.SetDlgItemText(c.id, c.text);
+      d.SetDlgItemText(1004, "later");
+      d.ClickButton(IDOK);
+      EXPECT_FALSE(d.IsEnded());  // stays open
+      EXPECT_EQ(d.GetFocusId(), c.id);
+      d.ClickButton(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    auto boxes = ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);  // only the first failing field speaks
+    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(boxes[0].caption, "QVS Vistrel");
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    EXPECT_EQ(dlg.m_name, "abc");  // fields after the failing one are not taken
+  }
+}
+
+TEST_F(DialogTest, OkTakesEveryFieldAndRadioGroupsAreSeparate) {
+  SettingsDlg dlg;
+  ui.AnswerDialog(300, [](CDialog& d) {
+    d.SetDlgItemText(1001, " 3 ");
+    d.SetDlgItemText(1003, "+7444");
+    d.SetDlgItemText(1004, "name");
+    d.ClickButton(1005);  // unchecks
+    d.ClickButton(1008);
+    d.Item<CComboBox>(1009)->SetCurSel(0);
+    d.SetDlgItemText(1010, "delta");
+    EXPECT_EQ(d.IsDlgButtonChecked(1007), BST_UNCHECKED);
+    EXPECT_EQ(d.IsDlgButtonChecked(1005), BST_UNCHECKED);  // not part of the radio group
+    d.ClickButton(IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_level, 3);
+  EXPECT_EQ(dlg.m_port, 7444u);
+  EXPECT_EQ(dlg.m_name, "name");
+  EXPECT_EQ(dlg.m_auto, 0);
+  EXPECT_EQ(dlg.m_mode, 2);
+  EXPECT_EQ(dlg.m_com, 0);
+  EXPECT_EQ(dlg.m_host, "delta");
+  EXPECT_EQ(dlg.m_clicks, 1);
+}
+
+TEST_F(DialogTest, UnansweredDialogIsCancelledAndMissingTemplateFails) {
+  SettingsDlg dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0].kind, CFakeUiService::Kind::Dialog);
+  EXPECT_EQ(ui.shown[0].dialogId, 300u);
+  CDialog missing(65000);
+  EXPECT_FALSE(missing.HasTemplate());
+  EXPECT_EQ(missing.DoModal(), -1);
+  EXPECT_FALSE(missing.Create());
+}
+
+TEST_F(DialogTest, ModelessDialogHidesOnCancelAndKeepsItsControls) {
+  SettingsDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_FALSE(dlg.isVisible());  // no "visible" style
+  dlg.show();
+  dlg.ClickButton(IDCANCEL);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_NE(dlg.GetDlgItem(1001), nullptr);
+  // The up-down arrows step the buddy within their range.
+  auto* spin = dlg.Item<CSpinButtonCtrl>(1002);
+  dlg.SetDlgItemText(1001, "2");
+  spin->Step(+1);
+  spin->Step(+1);
+  EXPECT_EQ(dlg.GetDlgItemText(1001), "3");
+  EXPECT_EQ(dlg.GetDlgItemInt(1001), 3u);
+}
+
+TEST_F(DialogTest, MessageBoxAnswersAndDefaults) {
+  ui.AnswerMessageBox(IDNO);
+  EXPECT_EQ(AfxMessageBox("Delete all?", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(AfxMessageBox("Stop?", MB_YESNO | MB_DEFBUTTON2), IDNO);  // unanswered: the default button
+  EXPECT_EQ(AfxMessageBox("Info"), IDOK);
+  SettingsDlg dlg;
+  dlg.Create();
+  dlg.MessageBox("port missing", QString(), MB_ICONEXCLAMATION);
+  ASSERT_EQ(ui.MessageBoxes().size(), 4u);
+  EXPECT_EQ(ui.MessageBoxes()[0].caption, "QVS Vistrel");
+  EXPECT_EQ(ui.LastMessageBox()->caption, "");  // an empty caption stays empty
+}
+
+TEST_F(DialogTest, FileDialogsAnswerPathsAndRecordTheRequest) {
+  CFileDialog save(false, "txt", "QV20240102.txt", OFN_OVERWRITEPROMPT,
+                   "Text files (*.txt)|*.txt|All Files (*.*)|*.*||");
+  EXPECT_EQ(save.QtFilters(), (QStringList{"Text files (*.txt)", "All Files (*)"}));
+  ui.AnswerFileDialog("/tmp/out");
+  ASSERT_EQ(save.DoModal(), IDOK);
+  EXPECT_EQ(save.GetPathName(), "/tmp/out.txt");
+  CFileDialog open(true, "xml", {}, OFN_FILEMUSTEXIST, "XML files (*.xml)|*.xml||");
+  EXPECT_EQ(open.DoModal(), IDCANCEL);
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[0].text, "QV20240102.txt");
+  EXPECT_FALSE(ui.shown[0].open);
+  EXPECT_TRUE(ui.shown[1].open);
+  EXPECT_EQ(ui.shown[1].result, IDCANCEL);
+}

@@ -1,0 +1,555 @@
+#include "vistrel/framework/Controls.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+constexpr int kDataRole = Qt::UserRole + 1;
+
+int SortedPos(int count, const std::function<QString(int)>& textAt, const QString& s) {
+  // Sorted boxes order case-insensitively and put an equal text after the ones there.
+  int pos = 0;
+  while (pos < count && QString::compare(textAt(pos), s, Qt::CaseInsensitive) <= 0) ++pos;
+  return pos;
+}
+
+int FindFrom(int count, int start, const std::function<bool(int)>& match) {
+  if (count <= 0) return -1;
+  int first = (start < 0 || start >= count) ? 0 : start + 1;
+  for (int k = 0; k < count; ++k) {
+    int i = (first + k) % count;
+    if (match(i)) return i;
+  }
+  return -1;
+}
+}  // namespace
+
+// ---- CComboBox
+
+CComboBox::CComboBox(QWidget* parent, bool editable, bool sorted) : QComboBox(parent), m_sorted(sorted) {
+  setEditable(editable);
+  setInsertPolicy(QComboBox::NoInsert);
+  if (editable) setCompleter(nullptr);  // the user's text stays as typed
+}
+
+int CComboBox::AddString(const QString& s) {
+  int pos = m_sorted ? SortedPos(count(), [this](int i) { return itemText(i); }, s) : count();
+  return InsertString(pos, s);
+}
+
+int CComboBox::InsertString(int index, const QString& s) {
+  if (index < 0 || index > count()) index = count();
+  QString edit = isEditable() ? currentText() : QString();
+  int cur = currentIndex();
+  insertItem(index, s);
+  if (cur < 0 && currentIndex() != -1) setCurrentIndex(-1);  // inserting never selects
+  if (isEditable() && cur < 0) setEditText(edit);
+  return index;
+}
+
+int CComboBox::DeleteString(int index) {
+  if (index < 0 || index >= count()) return CB_ERR;
+  removeItem(index);
+  return count();
+}
+
+void CComboBox::ResetContent() {
+  clear();
+  if (isEditable()) setEditText(QString());
+}
+
+int CComboBox::SetCurSel(int index) {
+  if (index < 0 || index >= count()) {
+    setCurrentIndex(-1);
+    if (isEditable()) setEditText(QString());
+    return CB_ERR;
+  }
+  setCurrentIndex(index);
+  return index;
+}
+
+int CComboBox::FindString(int start, const QString& text) const {
+  return FindFrom(count(), start, [&](int i) { return itemText(i).startsWith(text, Qt::CaseInsensitive); });
+}
+
+int CComboBox::FindStringExact(int start, const QString& text) const {
+  return FindFrom(count(), start, [&](int i) { return itemText(i).compare(text, Qt::CaseInsensitive) == 0; });
+}
+
+int CComboBox::SelectString(int start, const QString& text) {
+  int i = FindString(start, text);
+  if (i >= 0) setCurrentIndex(i);
+  return i;
+}
+
+void CComboBox::SetWindowText(const QString& s) {
+  if (isEditable()) {
+    setEditText(s);
+  } else {
+    setCurrentIndex(FindStringExact(-1, s));
+  }
+}
+
+// ---- CListBox
+
+CListBox::CListBox(QWidget* parent, bool sorted) : QListWidget(parent), m_sorted(sorted) {
+  setUniformItemSizes(true);
+}
+
+int CListBox::AddString(const QString& s) {
+  int pos = m_sorted ? SortedPos(count(), [this](int i) { return item(i)->text(); }, s) : count();
+  return InsertString(pos, s);
+}
+
+int CListBox::InsertString(int index, const QString& s) {
+  if (index < 0 || index > count()) index = count();
+  insertItem(index, s);
+  return index;
+}
+
+int CListBox::DeleteString(int index) {
+  if (index < 0 || index >= count()) return LB_ERR;
+  delete takeItem(index);
+  return count();
+}
+
+int CListBox::GetCurSel() const {
+  if (selectionMode() == QAbstractItemView::SingleSelection) {
+    auto sel = selectedItems();
+    return sel.isEmpty() ? LB_ERR : row(sel.front());
+  }
+  return currentRow();
+}
+
+int CListBox::SetCurSel(int index) {
+  if (index < 0 || index >= count()) {
+    clearSelection();
+    return LB_ERR;
+  }
+  setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+  return index;
+}
+
+void CListBox::SetCaretIndex(int index) {
+  if (index < 0 || index >= count()) return;
+  setCurrentRow(index, QItemSelectionModel::NoUpdate);
+  scrollToItem(item(index));
+}
+
+bool CListBox::GetSel(int index) const { return index >= 0 && index < count() && item(index)->isSelected(); }
+
+void CListBox::SetSel(int index, bool select) {
+  if (index < 0) {
+    for (int i = 0; i < count(); ++i) item(i)->setSelected(select);
+  } else if (index < count()) {
+    item(index)->setSelected(select);
+  }
+}
+
+int CListBox::GetSelCount() const { return int(selectedItems().size()); }
+
+std::vector<int> CListBox::GetSelItems() const {
+  std::vector<int> rows;
+  for (int i = 0; i < count(); ++i)
+    if (item(i)->isSelected()) rows.push_back(i);
+  return rows;
+}
+
+QString CListBox::GetText(int index) const { return index >= 0 && index < count() ? item(index)->text() : QString(); }
+
+int CListBox::FindString(int start, const QString& text) const {
+  return FindFrom(count(), start, [&](int i) { return item(i)->text().startsWith(text, Qt::CaseInsensitive); });
+}
+
+int CListBox::GetTopIndex() const {
+  QListWidgetItem* it = itemAt(2, 2);
+  return it ? row(it) : 0;
+}
+
+void CListBox::SetTopIndex(int index) {
+  if (index >= 0 && index < count()) scrollToItem(item(index), QAbstractItemView::PositionAtTop);
+}
+
+void CListBox::SetHorizontalExtent(int pixels) {
+  // Qt scrolls by the widest item itself; an extent of 0 (after Clear) just means no bar is needed.
+  (void)pixels;
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void CListBox::SetItemData(int index, uintptr_t data) {
+  if (index >= 0 && index < count()) item(index)->setData(kDataRole, QVariant::fromValue<qulonglong>(data));
+}
+
+uintptr_t CListBox::GetItemData(int index) const {
+  return index >= 0 && index < count() ? uintptr_t(item(index)->data(kDataRole).toULongLong()) : 0;
+}
+
+// ---- CListCtrl
+
+CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent) {
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setColumnCount(0);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+}
+
+int CListCtrl::InsertColumn(int col, const QString& heading, int format, int width) {
+  int n = columnCount();
+  if (col < 0 || col > n) col = n;
+  QStringList labels;
+  for (int i = 0; i < n; ++i) labels << headerItem()->text(i);
+  labels.insert(col, heading);
+  setColumnCount(n + 1);
+  setHeaderLabels(labels);
+  Qt::Alignment a = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+  headerItem()->setTextAlignment(col, a | Qt::AlignVCenter);
+  if (width >= 0) setColumnWidth(col, width);
+  return col;
+}
+
+int CListCtrl::InsertItem(int index, const QString& text, int image) {
+  if (index < 0 || index > topLevelItemCount()) index = topLevelItemCount();
+  auto* it = new QTreeWidgetItem();
+  it->setText(0, text);
+  it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
+  insertTopLevelItem(index, it);
+  if (image >= 0) SetItemImage(index, image);
+  return index;
+}
+
+bool CListCtrl::SetItemText(int row, int col, const QString& text) {
+  QTreeWidgetItem* it = topLevelItem(row);
+  if (!it || col < 0 || col >= std::max(1, columnCount())) return false;
+  it->setText(col, text);
+  it->setTextAlignment(col, Qt::Alignment(headerItem()->textAlignment(col)));
+  return true;
+}
+
+QString CListCtrl::GetItemText(int row, int col) const {
+  QTreeWidgetItem* it = topLevelItem(row);
+  return it ? it->text(col) : QString();
+}
+
+bool CListCtrl::SetItemImage(int row, int image) {
+  QTreeWidgetItem* it = topLevelItem(row);
+  if (!it) return false;
+  it->setIcon(0, image >= 0 && image < int(m_images.size()) ? m_images[size_t(image)] : QIcon());
+  it->setData(0, kDataRole + 1, image);
+  return true;
+}
+
+bool CListCtrl::SetItemData(int row, uintptr_t data) {
+  QTreeWidgetItem* it = topLevelItem(row);
+  if (!it) return false;
+  it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+  return true;
+}
+
+uintptr_t CListCtrl::GetItemData(int row) const {
+  QTreeWidgetItem* it = topLevelItem(row);
+  return it ? uintptr_t(it->data(0, kDataRole).toULongLong()) : 0;
+}
+
+bool CListCtrl::DeleteItem(int row) {
+  QTreeWidgetItem* it = takeTopLevelItem(row);
+  delete it;
+  return it != nullptr;
+}
+
+int CListCtrl::GetSelectedCount() const { return int(selectedItems().size()); }
+
+int CListCtrl::GetNextSelected(int after) const {
+  for (int i = after + 1; i < topLevelItemCount(); ++i)
+    if (topLevelItem(i)->isSelected()) return i;
+  return -1;
+}
+
+void CListCtrl::SetItemSelected(int row, bool selected) {
+  if (QTreeWidgetItem* it = topLevelItem(row)) it->setSelected(selected);
+}
+
+bool CListCtrl::EnsureVisible(int row) {
+  QTreeWidgetItem* it = topLevelItem(row);
+  if (!it) return false;
+  scrollToItem(it);
+  return true;
+}
+
+int CListCtrl::GetTopIndex() const {
+  QTreeWidgetItem* it = itemAt(2, 2);
+  return it ? indexOfTopLevelItem(it) : 0;
+}
+
+int CListCtrl::GetCountPerPage() const {
+  int h = topLevelItemCount() ? visualItemRect(topLevelItem(0)).height() : 0;
+  return h > 0 ? viewport()->height() / h : 0;
+}
+
+void CListCtrl::SortItems(const std::function<int(uintptr_t, uintptr_t)>& compare) {
+  std::vector<QTreeWidgetItem*> rows;
+  while (topLevelItemCount()) rows.push_back(takeTopLevelItem(0));
+  std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+    return compare(uintptr_t(a->data(0, kDataRole).toULongLong()), uintptr_t(b->data(0, kDataRole).toULongLong())) < 0;
+  });
+  for (auto* r : rows) addTopLevelItem(r);
+}
+
+// ---- CTreeCtrl
+
+CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
+  setHeaderHidden(true);
+  setColumnCount(1);
+  setUniformRowHeights(true);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selImage, HTREEITEM parent, HTREEITEM after) {
+  auto* it = new QTreeWidgetItem();
+  it->setText(0, text);
+  it->setData(0, kDataRole, 0u);
+  auto siblings = [&]() { return parent ? parent->childCount() : topLevelItemCount(); };
+  auto indexOf = [&](HTREEITEM c) { return parent ? parent->indexOfChild(c) : indexOfTopLevelItem(c); };
+  int pos = siblings();
+  if (after == TVI_FIRST) pos = 0;
+  else if (after != TVI_LAST && after) {
+    int i = indexOf(after);
+    if (i >= 0) pos = i + 1;
+  }
+  if (parent) parent->insertChild(pos, it); else insertTopLevelItem(pos, it);
+  SetItemImage(it, image, selImage);
+  return it;
+}
+
+bool CTreeCtrl::DeleteItem(HTREEITEM item) {
+  if (!item) {
+    clear();
+    return true;
+  }
+  delete item;
+  return true;
+}
+
+bool CTreeCtrl::SetItemText(HTREEITEM item, const QString& text) {
+  if (!item) return false;
+  item->setText(0, text);
+  return true;
+}
+
+bool CTreeCtrl::SetItemData(HTREEITEM item, uint32_t data) {
+  if (!item) return false;
+  item->setData(0, kDataRole, data);
+  return true;
+}
+
+uint32_t CTreeCtrl::GetItemData(HTREEITEM item) const { return item ? item->data(0, kDataRole).toUInt() : 0; }
+
+bool CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selImage) {
+  if (!item) return false;
+  (void)selImage;  // Qt shows one icon; the selection highlight marks the selected item
+  item->setIcon(0, image >= 0 && image < int(m_images.size()) ? m_images[size_t(image)] : QIcon());
+  return true;
+}
+
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
+  if (!item) return GetRootItem();
+  return item->childCount() ? item->child(0) : nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
+  if (!item) return nullptr;
+  if (HTREEITEM p = item->parent()) {
+    int i = p->indexOfChild(item) + 1;
+    return i < p->childCount() ? p->child(i) : nullptr;
+  }
+  int i = indexOfTopLevelItem(item) + 1;
+  return i < topLevelItemCount() ? topLevelItem(i) : nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
+  if (!item) return nullptr;
+  if (HTREEITEM p = item->parent()) {
+    int i = p->indexOfChild(item) - 1;
+    return i >= 0 ? p->child(i) : nullptr;
+  }
+  int i = indexOfTopLevelItem(item) - 1;
+  return i >= 0 ? topLevelItem(i) : nullptr;
+}
+
+bool CTreeCtrl::SelectItem(HTREEITEM item) {
+  if (!item) {
+    setCurrentItem(nullptr);
+    clearSelection();
+    return true;
+  }
+  setCurrentItem(item);
+  scrollToItem(item);
+  return true;
+}
+
+bool CTreeCtrl::Expand(HTREEITEM item, bool expand) {
+  if (!item) return false;
+  item->setExpanded(expand);
+  return true;
+}
+
+int CTreeCtrl::GetCount() const {
+  int n = 0;
+  std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
+    ++n;
+    for (int i = 0; i < it->childCount(); ++i) walk(it->child(i));
+  };
+  for (int i = 0; i < topLevelItemCount(); ++i) walk(topLevelItem(i));
+  return n;
+}
+
+// ---- CSpinButtonCtrl
+
+CSpinButtonCtrl::CSpinButtonCtrl(QWidget* parent, bool horizontal) : QWidget(parent) {
+  auto* up = new QToolButton(this);
+  auto* down = new QToolButton(this);
+  up->setArrowType(horizontal ? Qt::RightArrow : Qt::UpArrow);
+  down->setArrowType(horizontal ? Qt::LeftArrow : Qt::DownArrow);
+  up->setAutoRepeat(true);
+  down->setAutoRepeat(true);
+  up->setFocusPolicy(Qt::NoFocus);
+  down->setFocusPolicy(Qt::NoFocus);
+  QBoxLayout* l = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : new QVBoxLayout(this);
+  if (horizontal) { l->addWidget(down); l->addWidget(up); } else { l->addWidget(up); l->addWidget(down); }
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  connect(up, &QToolButton::clicked, this, [this] { Step(+1); });
+  connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void CSpinButtonCtrl::SetBuddy(QLineEdit* buddy, bool arrowKeys) {
+  m_buddy = buddy;
+  if (buddy && arrowKeys) buddy->installEventFilter(this);
+}
+
+void CSpinButtonCtrl::SetPos(int pos) {
+  pos = std::clamp(pos, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
+  if (m_buddy) m_buddy->setText(QString::number(pos));
+}
+
+int CSpinButtonCtrl::GetPos() const {
+  bool ok = false;
+  int v = m_buddy ? m_buddy->text().trimmed().toInt(&ok) : 0;
+  if (!ok) v = m_lower;
+  return std::clamp(v, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
+}
+
+void CSpinButtonCtrl::Step(int delta) {
+  int inc = m_accel.empty() ? 1 : m_accel.front().increment;
+  // A range given upper-first counts the other way, as the platform's default range does.
+  if (m_lower > m_upper) delta = -delta;
+  int pos = GetPos() + delta * inc;
+  int lo = std::min(m_lower, m_upper), hi = std::max(m_lower, m_upper);
+  pos = std::clamp(pos, lo, hi);
+  emit deltaPos(pos, delta * inc);
+  SetPos(pos);
+}
+
+bool CSpinButtonCtrl::eventFilter(QObject* o, QEvent* e) {
+  if (o == m_buddy && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Up) { Step(+1); return true; }
+    if (k->key() == Qt::Key_Down) { Step(-1); return true; }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+// ---- CTabCtrl
+
+CTabCtrl::CTabCtrl(QWidget* parent) : QWidget(parent), m_bar(new QTabBar(this)) {
+  m_bar->setExpanding(false);
+  m_bar->setDrawBase(true);
+  connect(m_bar, &QTabBar::currentChanged, this, [this](int i) {
+    if (!m_quiet) emit selChanged(i);
+  });
+}
+
+int CTabCtrl::InsertItem(int index, const QString& text, intptr_t param) {
+  m_quiet = true;  // the first tab becomes current without a notification
+  int i = m_bar->insertTab(index, text);
+  m_bar->setTabData(i, QVariant::fromValue<qlonglong>(param));
+  m_quiet = false;
+  m_bar->resize(width(), m_bar->sizeHint().height());
+  return i;
+}
+
+bool CTabCtrl::DeleteItem(int index) {
+  if (index < 0 || index >= m_bar->count()) return false;
+  m_quiet = true;
+  m_bar->removeTab(index);
+  m_quiet = false;
+  return true;
+}
+
+void CTabCtrl::DeleteAllItems() {
+  m_quiet = true;
+  while (m_bar->count()) m_bar->removeTab(0);
+  m_quiet = false;
+}
+
+int CTabCtrl::SetCurSel(int index) {
+  int old = m_bar->currentIndex();
+  if (index < 0 || index >= m_bar->count()) return -1;
+  m_quiet = true;
+  m_bar->setCurrentIndex(index);
+  m_quiet = false;
+  return old;
+}
+
+intptr_t CTabCtrl::GetItemParam(int index) const { return intptr_t(m_bar->tabData(index).toLongLong()); }
+
+QRect CTabCtrl::DisplayRect() const {
+  int h = m_bar->count() ? m_bar->sizeHint().height() : 0;
+  QRect r = geometry();
+  return QRect(r.left() + 2, r.top() + h + 2, std::max(0, r.width() - 4), std::max(0, r.height() - h - 4));
+}
+
+void CTabCtrl::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  m_bar->resize(width(), m_bar->sizeHint().height());
+}
+
+// ---- CIPAddressCtrl
+
+CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QLineEdit(parent) {
+  static const QRegularExpression re(QStringLiteral(
+      "^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)?\\.){0,3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)?$"));
+  setValidator(new QRegularExpressionValidator(re, this));
+}
+
+int CIPAddressCtrl::GetAddress(uint32_t& address) const {
+  const QStringList parts = text().split(u'.');
+  address = 0;
+  int filled = 0;
+  for (int i = 0; i < 4; ++i) {
+    uint v = 0;
+    if (i < parts.size() && !parts[i].isEmpty()) {
+      bool ok = false;
+      v = std::min(parts[i].toUInt(&ok), 255u);
+      if (ok) ++filled; else v = 0;
+    }
+    address = (address << 8) | v;
+  }
+  return filled;
+}
+
+void CIPAddressCtrl::SetAddress(uint32_t a) {
+  setText(QStringLiteral("%1.%2.%3.%4").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF).arg(a & 0xFF));
+}
+
+bool CIPAddressCtrl::IsBlank() const {
+  uint32_t a;
+  return GetAddress(a) == 0;
+}

@@ -1,0 +1,179 @@
+#include "vistrel/framework/DataExchange.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <limits>
+
+#include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/UiService.h"
+
+namespace {
+const char kNotInt[] = "Enter an integer.";
+const char kNotUInt[] = "Enter a positive integer.";
+const char kRange[] = "Enter an integer between %1 and %2.";
+const char kMaxChars[] = "Enter no more than %1 characters.";
+
+bool Skip(CDataExchange* pDX) { return pDX->Failed(); }
+
+template <class T>
+void TextNumber(CDataExchange* pDX, int id, T& value) {
+  if (Skip(pDX) || !pDX->PrepareEditCtrl(id)) return;
+  constexpr bool isSigned = std::numeric_limits<T>::is_signed;
+  if (!pDX->m_bSaveAndValidate) {
+    pDX->m_pDlgWnd->SetDlgItemText(id, QString::number(value));
+    return;
+  }
+  long long v = 0;
+  if (!ParseDlgInteger(pDX->m_pDlgWnd->GetDlgItemText(id), isSigned, v) ||
+      v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+      (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
+    pDX->Fail(QString::fromLatin1(isSigned ? kNotInt : kNotUInt));
+    return;
+  }
+  value = static_cast<T>(v);
+}
+}  // namespace
+
+QWidget* CDataExchange::PrepareCtrl(int id) {
+  QWidget* w = m_pDlgWnd->GetDlgItem(id);
+  m_idLastControl = id;
+  m_bEditLastControl = false;
+  return w;
+}
+
+QWidget* CDataExchange::PrepareEditCtrl(int id) {
+  QWidget* w = PrepareCtrl(id);
+  m_bEditLastControl = true;
+  return w;
+}
+
+void CDataExchange::Fail(const QString& message) {
+  if (m_failed) return;
+  m_failed = true;
+  if (!message.isEmpty()) UiService().MessageBox(m_pDlgWnd, message, AppTitle(), MB_ICONEXCLAMATION);
+  if (m_idLastControl) m_pDlgWnd->GotoDlgCtrl(m_idLastControl);  // an edit also gets its text selected
+}
+
+bool ParseDlgInteger(const QString& text, bool isSigned, long long& value) {
+  QString s = text.trimmed();
+  if (s.isEmpty()) return false;
+  bool ok = false;
+  if (isSigned) {
+    value = s.toLongLong(&ok, 10);
+    return ok && value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+  }
+  if (s.startsWith(u'-')) return false;
+  unsigned long long u = s.toULongLong(&ok, 10);
+  if (!ok || u > std::numeric_limits<uint32_t>::max()) return false;
+  value = static_cast<long long>(u);
+  return true;
+}
+
+void DDX_Text(CDataExchange* pDX, int id, QString& value) {
+  if (Skip(pDX) || !pDX->PrepareEditCtrl(id)) return;
+  if (pDX->m_bSaveAndValidate) value = pDX->m_pDlgWnd->GetDlgItemText(id);
+  else pDX->m_pDlgWnd->SetDlgItemText(id, value);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, int& value) { TextNumber(pDX, id, value); }
+void DDX_Text(CDataExchange* pDX, int id, unsigned& value) { TextNumber(pDX, id, value); }
+void DDX_Text(CDataExchange* pDX, int id, long& value) {
+  int v = static_cast<int>(value);
+  TextNumber(pDX, id, v);
+  value = v;
+}
+void DDX_Text(CDataExchange* pDX, int id, uint16_t& value) { TextNumber(pDX, id, value); }
+void DDX_Text(CDataExchange* pDX, int id, uint8_t& value) { TextNumber(pDX, id, value); }
+
+void DDX_Check(CDataExchange* pDX, int id, int& value) {
+  if (Skip(pDX) || !pDX->PrepareCtrl(id)) return;
+  if (pDX->m_bSaveAndValidate) value = pDX->m_pDlgWnd->IsDlgButtonChecked(id);
+  else pDX->m_pDlgWnd->CheckDlgButton(id, value);
+}
+
+void DDX_Check(CDataExchange* pDX, int id, bool& value) {
+  int v = value ? BST_CHECKED : BST_UNCHECKED;
+  DDX_Check(pDX, id, v);
+  value = v == BST_CHECKED;
+}
+
+void DDX_Radio(CDataExchange* pDX, int id, int& value) {
+  if (Skip(pDX) || !pDX->PrepareCtrl(id)) return;
+  const std::vector<int> group = pDX->m_pDlgWnd->RadioGroup(id);
+  if (pDX->m_bSaveAndValidate) {
+    value = -1;
+    for (size_t i = 0; i < group.size(); ++i)
+      if (pDX->m_pDlgWnd->IsDlgButtonChecked(group[i])) { value = int(i); break; }
+  } else {
+    for (size_t i = 0; i < group.size(); ++i)
+      pDX->m_pDlgWnd->CheckDlgButton(group[i], int(i) == value ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int id, int& value) {
+  if (Skip(pDX)) return;
+  auto* c = dynamic_cast<CComboBox*>(pDX->PrepareCtrl(id));
+  if (!c) return;
+  if (pDX->m_bSaveAndValidate) value = c->GetCurSel();
+  else c->SetCurSel(value);
+}
+
+namespace {
+void CBString(CDataExchange* pDX, int id, QString& value, bool exact) {
+  if (Skip(pDX)) return;
+  auto* c = dynamic_cast<CComboBox*>(pDX->PrepareCtrl(id));
+  if (!c) return;
+  if (pDX->m_bSaveAndValidate) {
+    value = c->GetWindowText();
+    return;
+  }
+  int i = exact ? c->FindStringExact(-1, value) : c->FindString(-1, value);
+  if (i >= 0) {
+    c->SetCurSel(i);
+    if (c->isEditable() && !exact) c->setEditText(c->GetLBText(i));
+  } else if (c->isEditable()) {
+    c->setCurrentIndex(-1);
+    c->setEditText(value);
+  }  // a drop list keeps its selection, as the platform's string selection does
+}
+}  // namespace
+
+void DDX_CBString(CDataExchange* pDX, int id, QString& value) { CBString(pDX, id, value, false); }
+void DDX_CBStringExact(CDataExchange* pDX, int id, QString& value) { CBString(pDX, id, value, true); }
+
+void DDX_LBIndex(CDataExchange* pDX, int id, int& value) {
+  if (Skip(pDX)) return;
+  auto* l = dynamic_cast<CListBox*>(pDX->PrepareCtrl(id));
+  if (!l) return;
+  if (pDX->m_bSaveAndValidate) value = l->GetCurSel();
+  else l->SetCurSel(value);
+}
+
+void DDX_IPAddress(CDataExchange* pDX, int id, uint32_t& value) {
+  if (Skip(pDX)) return;
+  auto* ip = dynamic_cast<CIPAddressCtrl*>(pDX->PrepareCtrl(id));
+  if (!ip) return;
+  if (pDX->m_bSaveAndValidate) ip->GetAddress(value);
+  else ip->SetAddress(value);
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, long long value, long long minVal, long long maxVal) {
+  if (Skip(pDX) || !pDX->m_bSaveAndValidate) return;
+  if (value < minVal || value > maxVal)
+    pDX->Fail(QString::fromLatin1(kRange).arg(minVal).arg(maxVal));
+}
+
+void DDV_MinMaxUInt(CDataExchange* pDX, unsigned long long value, unsigned long long minVal, unsigned long long maxVal) {
+  if (Skip(pDX) || !pDX->m_bSaveAndValidate) return;
+  if (value < minVal || value > maxVal)
+    pDX->Fail(QString::fromLatin1(kRange).arg(minVal).arg(maxVal));
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const QString& value, int maxChars) {
+  if (Skip(pDX)) return;
+  if (!pDX->m_bSaveAndValidate) {
+    if (auto* e = dynamic_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))) e->setMaxLength(maxChars);
+    return;
+  }
+  if (value.size() > maxChars) pDX->Fail(QString::fromLatin1(kMaxChars).arg(maxChars));
+}

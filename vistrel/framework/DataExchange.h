@@ -1,0 +1,63 @@
+#pragma once
+// Dialog data exchange: DoDataExchange calls these for each member; UpdateData(false) writes the members
+// to the controls, UpdateData(true) reads and validates them. The first field that fails shows the
+// standard message ("Enter an integer.", "Enter a positive integer.", "Enter an integer between %1 and
+// %2.", "Enter no more than %1 characters."), gets the focus (an edit's text selected) and the exchange
+// stops: every later DDX_/DDV_ call of that pass does nothing, so code between them should test Failed().
+#include <QString>
+#include <cstdint>
+
+class CDialog;
+class QWidget;
+
+class CDataExchange {
+ public:
+  CDataExchange(CDialog* dlg, bool saveAndValidate) : m_pDlgWnd(dlg), m_bSaveAndValidate(saveAndValidate) {}
+  CDialog* m_pDlgWnd;
+  bool m_bSaveAndValidate;
+  int m_idLastControl = 0;
+  bool m_bEditLastControl = false;
+
+  // Notes the control that a following DDV_ or Fail refers to; null when the dialog has no such id.
+  QWidget* PrepareCtrl(int id);
+  QWidget* PrepareEditCtrl(int id);
+  // Shows message (when not empty) and fails the exchange with the focus in the last prepared control.
+  void Fail(const QString& message = {});
+  bool Failed() const { return m_failed; }
+
+ private:
+  bool m_failed = false;
+};
+
+// "%d" / "%u" reading as the framework does: blanks around, an optional sign (signed only), decimal
+// digits; false for anything else or a value beyond the type's range.
+bool ParseDlgInteger(const QString& text, bool isSigned, long long& value);
+
+void DDX_Text(CDataExchange* pDX, int id, QString& value);
+void DDX_Text(CDataExchange* pDX, int id, int& value);
+void DDX_Text(CDataExchange* pDX, int id, unsigned& value);
+void DDX_Text(CDataExchange* pDX, int id, long& value);
+void DDX_Text(CDataExchange* pDX, int id, uint16_t& value);
+void DDX_Text(CDataExchange* pDX, int id, uint8_t& value);
+// Check box state BST_UNCHECKED / BST_CHECKED / BST_INDETERMINATE.
+void DDX_Check(CDataExchange* pDX, int id, int& value);
+void DDX_Check(CDataExchange* pDX, int id, bool& value);
+// Index of the checked radio button in the group that starts at id (-1 none).
+void DDX_Radio(CDataExchange* pDX, int id, int& value);
+// Combo box selection index (-1 none).
+void DDX_CBIndex(CDataExchange* pDX, int id, int& value);
+// Combo box text: saving reads the edit field (or the selected item); loading selects the first item that
+// begins with the text (case ignored), and an editable box shows the text itself when none does.
+void DDX_CBString(CDataExchange* pDX, int id, QString& value);
+// As DDX_CBString, loading matching the whole text only.
+void DDX_CBStringExact(CDataExchange* pDX, int id, QString& value);
+// List box selection index (-1 none) and text.
+void DDX_LBIndex(CDataExchange* pDX, int id, int& value);
+// IPv4 address control, host byte order.
+void DDX_IPAddress(CDataExchange* pDX, int id, uint32_t& value);
+
+// Range checks, applied to the control of the DDX_ call before them and only when saving.
+void DDV_MinMaxInt(CDataExchange* pDX, long long value, long long minVal, long long maxVal);
+void DDV_MinMaxUInt(CDataExchange* pDX, unsigned long long value, unsigned long long minVal, unsigned long long maxVal);
+// Loading limits the edit to maxChars; saving refuses a longer text.
+void DDV_MaxChars(CDataExchange* pDX, const QString& value, int maxChars);

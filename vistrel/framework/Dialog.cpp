@@ -1,0 +1,578 @@
+#include "vistrel/framework/Dialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+
+#include "vistrel/framework/DataExchange.h"
+#include "vistrel/framework/UiService.h"
+#include "vistrel/res/ResImages.h"
+
+namespace {
+
+// Static texts show "&x" as an underlined x; Qt labels without a buddy show the ampersand, so drop it.
+QString StripMnemonic(const QString& s) {
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == u'&' && i + 1 < s.size()) {
+      out += s[++i];
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+const char kIdProperty[] = "vistrelDlgId";
+
+}  // namespace
+
+CDialog::CDialog(unsigned templateId, QWidget* parent) : QDialog(parent), m_timers(this) {
+  if (const CDlgTemplate* t = FindDialogTemplate(templateId)) {
+    m_tmpl = *t;
+    m_tmplOk = true;
+  } else {
+    m_tmpl.id = templateId;
+  }
+  m_timers.SetHandler([this](uint32_t id) { OnTimer(id); });
+  ApplyWindowStyle(parent);
+}
+
+CDialog::CDialog(const CDlgTemplate& tmpl, QWidget* parent) : QDialog(parent), m_tmpl(tmpl), m_tmplOk(true), m_timers(this) {
+  m_timers.SetHandler([this](uint32_t id) { OnTimer(id); });
+  ApplyWindowStyle(parent);
+}
+
+CDialog::~CDialog() { m_timers.KillAll(); }
+
+void CDialog::ApplyWindowStyle(QWidget* parent) {
+  Qt::WindowFlags f;
+  if (m_tmpl.Has("child")) {
+    f = Qt::Widget;
+  } else {
+    f = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (m_tmpl.Has("caption")) f |= Qt::WindowTitleHint;
+    else f |= Qt::FramelessWindowHint;
+    if (m_tmpl.Has("sysmenu")) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (m_tmpl.Has("minbox")) f |= Qt::WindowMinimizeButtonHint;
+    if (m_tmpl.Has("maxbox")) f |= Qt::WindowMaximizeButtonHint;
+    if (m_tmpl.Has("noborder")) f |= Qt::FramelessWindowHint;
+  }
+  setParent(parent, f);
+  setWindowTitle(m_tmpl.caption);
+  setSizeGripEnabled(false);
+}
+
+QSize CDialog::MapDialogSize(int cx, int cy) const {
+  // Base units as the platform measures them: the average width of the letters and the font's height.
+  QFontMetrics fm(font());
+  static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  int baseX = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
+  int baseY = fm.height();
+  return QSize(cx * baseX / 4, cy * baseY / 8);
+}
+
+QRect CDialog::MapDialogRect(const QRect& dlu) const {
+  QSize tl = MapDialogSize(dlu.x(), dlu.y());
+  QSize sz = MapDialogSize(dlu.width(), dlu.height());
+  return QRect(tl.width(), tl.height(), sz.width(), sz.height());
+}
+
+bool CDialog::BuildAndInit() {
+  if (!m_tmplOk) return false;
+  if (!m_built) BuildControls();
+  if (!m_inited) {
+    m_inited = true;
+    m_ended = false;
+    if (OnInitDialog()) {
+      // Focus to the first control that takes it, as the platform does for TRUE.
+      for (auto& [id, w] : m_order) {
+        if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
+          w->setFocus(Qt::OtherFocusReason);
+          break;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+int CDialog::DoModal() {
+  if (!m_tmplOk) return -1;
+  return UiService().RunModal(*this);
+}
+
+bool CDialog::Create(QWidget* parent) {
+  if (!m_tmplOk) return false;
+  if (parent) ApplyWindowStyle(parent);
+  if (!BuildAndInit()) return false;
+  if (m_tmpl.Has("visible")) show();
+  return true;
+}
+
+void CDialog::EndDialog(int result) {
+  m_ended = true;
+  m_modalResult = result;
+  QDialog::done(result);
+}
+
+void CDialog::BuildControls() {
+  m_built = true;
+  resize(MapDialogSize(m_tmpl.cx, m_tmpl.cy));
+  if (!m_tmpl.Has("resizable")) setFixedSize(size());
+  int group = 0;
+  QWidget* previous = nullptr;
+  bool first = true;
+  for (const CDlgItemTemplate& t : m_tmpl.items) {
+    if (t.Has("group") || first) ++group;
+    first = false;
+    QWidget* w = CreateControl(t, previous);
+    if (!w) continue;
+    w->setProperty(kIdProperty, t.id);
+    if (t.Has("disabled")) w->setEnabled(false);
+    if (t.Has("hidden")) w->hide();
+    if (t.Has("notabstop") && w->focusPolicy() != Qt::NoFocus) w->setFocusPolicy(Qt::ClickFocus);
+    if (t.id != IDC_STATIC) m_items[t.id] = w;
+    m_order.emplace_back(t.id, w);
+    if (t.kind == CtlKind::Radio) {
+      auto* rb = static_cast<QRadioButton*>(w);
+      rb->setAutoExclusive(false);
+      QButtonGroup*& bg = m_radioGroups[group];
+      if (!bg) {
+        bg = new QButtonGroup(this);
+        bg->setExclusive(true);
+      }
+      bg->addButton(rb);
+      m_groupOf[t.id] = group;
+    }
+    previous = w;
+  }
+}
+
+QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
+  QRect r = MapDialogRect(QRect(t.x, t.y, t.cx, t.cy));
+  const int id = t.id;
+  QWidget* w = nullptr;
+  auto notify = [this, id](int code, intptr_t param = 0) { SendCommand(id, code, param); };
+  switch (t.kind) {
+    case CtlKind::Static: {
+      auto* l = new QLabel(this);
+      l->setTextFormat(Qt::PlainText);
+      l->setText(t.Has("noprefix") ? t.text : StripMnemonic(t.text));
+      Qt::Alignment a = t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft;
+      l->setAlignment(a | (t.Has("centerimage") ? Qt::AlignVCenter : Qt::AlignTop));
+      l->setWordWrap(!t.Has("centerimage"));
+      if (t.Has("sunken") || t.Has("border")) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      w = l;
+      break;
+    }
+    case CtlKind::Edit: {
+      if (t.Has("multiline")) {
+        auto* e = new QPlainTextEdit(this);
+        e->setPlainText(t.text);
+        e->setReadOnly(t.Has("readonly"));
+        e->setLineWrapMode(t.Has("autohscroll") || t.Has("hscroll") ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        e->setTabChangesFocus(true);
+        connect(e, &QPlainTextEdit::textChanged, this, [notify] { notify(EN_CHANGE); });
+        w = e;
+      } else {
+        auto* e = new QLineEdit(this);
+        e->setText(t.text);
+        e->setReadOnly(t.Has("readonly"));
+        if (t.Has("password")) e->setEchoMode(QLineEdit::Password);
+        if (t.limit > 0) e->setMaxLength(t.limit);
+        if (t.Has("number"))
+          e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+        if (t.Has("right")) e->setAlignment(Qt::AlignRight);
+        if (t.Has("center")) e->setAlignment(Qt::AlignHCenter);
+        if (t.Has("uppercase"))
+          connect(e, &QLineEdit::textEdited, e, [e](const QString& s) {
+            if (s != s.toUpper()) { int p = e->cursorPosition(); e->setText(s.toUpper()); e->setCursorPosition(p); }
+          });
+        connect(e, &QLineEdit::textChanged, this, [notify] { notify(EN_CHANGE); });
+        w = e;
+      }
+      w->installEventFilter(this);  // focus notifications
+      break;
+    }
+    case CtlKind::Button:
+    case CtlKind::DefButton: {
+      auto* b = new QPushButton(t.text, this);
+      b->setDefault(t.kind == CtlKind::DefButton);
+      connect(b, &QPushButton::clicked, this, [notify] { notify(BN_CLICKED); });
+      w = b;
+      break;
+    }
+    case CtlKind::CheckBox: {
+      auto* b = new QCheckBox(t.text, this);
+      b->setTristate(t.Has("3state"));
+      connect(b, &QCheckBox::clicked, this, [notify] { notify(BN_CLICKED); });
+      w = b;
+      break;
+    }
+    case CtlKind::Radio: {
+      auto* b = new QRadioButton(t.text, this);
+      connect(b, &QRadioButton::clicked, this, [notify] { notify(BN_CLICKED); });
+      w = b;
+      break;
+    }
+    case CtlKind::GroupBox: {
+      auto* g = new QGroupBox(StripMnemonic(t.text), this);
+      g->setFocusPolicy(Qt::NoFocus);
+      w = g;
+      break;
+    }
+    case CtlKind::ComboBox: {
+      auto* c = new CComboBox(this, !t.Has("droplist"), t.Has("sort"));
+      connect(c, &QComboBox::activated, this, [notify](int i) { notify(CBN_SELCHANGE, i); });
+      if (c->lineEdit()) {
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [notify] { notify(CBN_EDITCHANGE); });
+        c->lineEdit()->installEventFilter(this);
+      } else {
+        c->installEventFilter(this);
+      }
+      // The template's height includes the dropped list; the box itself is one line high.
+      r.setHeight(c->sizeHint().height());
+      w = c;
+      break;
+    }
+    case CtlKind::ListBox: {
+      auto* l = new CListBox(this, t.Has("sort"));
+      l->setSelectionMode(t.Has("extended")   ? QAbstractItemView::ExtendedSelection
+                          : t.Has("multiple") ? QAbstractItemView::MultiSelection
+                                              : QAbstractItemView::SingleSelection);
+      connect(l, &QListWidget::itemSelectionChanged, this, [notify] { notify(LBN_SELCHANGE); });
+      connect(l, &QListWidget::itemDoubleClicked, this, [notify, l](QListWidgetItem* it) { notify(LBN_DBLCLK, l->row(it)); });
+      w = l;
+      break;
+    }
+    case CtlKind::ListView: {
+      auto* l = new CListCtrl(this);
+      l->setSelectionMode(t.Has("singlesel") ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+      l->setHeaderHidden(t.Has("noheader"));
+      l->header()->setSectionsClickable(!t.Has("nosortheader"));
+      l->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(l, &QTreeWidget::itemSelectionChanged, this, [notify] { notify(LVN_ITEMCHANGED); });
+      connect(l, &QTreeWidget::itemClicked, this, [notify, l](QTreeWidgetItem* it) { notify(NM_CLICK, l->indexOfTopLevelItem(it)); });
+      connect(l, &QTreeWidget::itemDoubleClicked, this,
+              [notify, l](QTreeWidgetItem* it) { notify(NM_DBLCLK, l->indexOfTopLevelItem(it)); });
+      connect(l, &QWidget::customContextMenuRequested, this,
+              [notify, l](const QPoint& p) { notify(NM_RCLICK, l->indexOfTopLevelItem(l->itemAt(p))); });
+      connect(l->header(), &QHeaderView::sectionClicked, this, [notify](int col) { notify(LVN_COLUMNCLICK, col); });
+      w = l;
+      break;
+    }
+    case CtlKind::TreeView: {
+      auto* tr = new CTreeCtrl(this);
+      tr->setRootIsDecorated(t.Has("linesatroot"));
+      tr->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(tr, &QTreeWidget::currentItemChanged, this, [notify] { notify(TVN_SELCHANGED); });
+      connect(tr, &QTreeWidget::itemDoubleClicked, this, [notify] { notify(NM_DBLCLK); });
+      connect(tr, &QWidget::customContextMenuRequested, this, [notify] { notify(NM_RCLICK); });
+      w = tr;
+      break;
+    }
+    case CtlKind::Picture: {
+      auto* l = new QLabel(this);
+      bool ok = false;
+      unsigned img = t.text.toUInt(&ok);
+      if (ok) {
+        QPixmap pm;
+        if (pm.loadFromData(FindImageResource(img))) l->setPixmap(pm);
+      }
+      if (t.Has("frame")) l->setFrameStyle(QFrame::Box | QFrame::Plain);
+      if (t.Has("centerimage")) l->setAlignment(Qt::AlignCenter);
+      w = l;
+      break;
+    }
+    case CtlKind::Progress: {
+      auto* p = new QProgressBar(this);
+      p->setRange(0, 100);
+      p->setValue(0);
+      p->setTextVisible(false);
+      if (t.Has("vertical")) p->setOrientation(Qt::Vertical);
+      w = p;
+      break;
+    }
+    case CtlKind::ScrollBar: {
+      bool vertical = t.Has("vertical") || (!t.Has("horizontal") && t.cy > t.cx);
+      auto* s = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, this);
+      s->setRange(0, 100);
+      connect(s, &QAbstractSlider::actionTriggered, this, [notify, s](int) { notify(SBN_POSCHANGED, s->sliderPosition()); });
+      w = s;
+      break;
+    }
+    case CtlKind::Spin: {
+      auto* sp = new CSpinButtonCtrl(this, t.Has("horizontal"));
+      auto* buddy = dynamic_cast<QLineEdit*>(previous);
+      if (buddy) {
+        sp->SetBuddy(buddy, t.Has("arrowkeys"));
+        if (t.Has("alignright")) {
+          // The arrows sit at the buddy's right edge and the buddy gives up their width.
+          QRect b = buddy->geometry();
+          int aw = std::max(r.width(), 12);
+          b.setWidth(std::max(1, b.width() - aw));
+          buddy->setGeometry(b);
+          r = QRect(b.right() + 1, b.top(), aw, b.height());
+        }
+      }
+      connect(sp, &CSpinButtonCtrl::deltaPos, this, [notify](int pos, int) { notify(UDN_DELTAPOS, pos); });
+      w = sp;
+      break;
+    }
+    case CtlKind::Tab: {
+      auto* tab = new CTabCtrl(this);
+      connect(tab, &CTabCtrl::selChanged, this, [notify](int i) { notify(TCN_SELCHANGE, i); });
+      w = tab;
+      break;
+    }
+    case CtlKind::IpAddress: {
+      auto* ip = new CIPAddressCtrl(this);
+      connect(ip, &QLineEdit::textChanged, this, [notify] { notify(EN_CHANGE); });
+      w = ip;
+      break;
+    }
+  }
+  if (w) w->setGeometry(r);
+  return w;
+}
+
+QWidget* CDialog::GetDlgItem(int id) const {
+  auto it = m_items.find(id);
+  return it == m_items.end() ? nullptr : it->second;
+}
+
+int CDialog::GetDlgCtrlID(const QWidget* w) const {
+  for (; w && w != this; w = w->parentWidget()) {
+    QVariant v = w->property(kIdProperty);
+    if (v.isValid()) return v.toInt();
+  }
+  return 0;
+}
+
+void CDialog::SetDlgItemText(int id, const QString& text) {
+  QWidget* w = GetDlgItem(id);
+  if (auto* e = dynamic_cast<QLineEdit*>(w)) e->setText(text);
+  else if (auto* p = dynamic_cast<QPlainTextEdit*>(w)) p->setPlainText(text);
+  else if (auto* c = dynamic_cast<CComboBox*>(w)) c->SetWindowText(text);
+  else if (auto* b = dynamic_cast<QAbstractButton*>(w)) b->setText(text);
+  else if (auto* g = dynamic_cast<QGroupBox*>(w)) g->setTitle(StripMnemonic(text));
+  else if (auto* l = dynamic_cast<QLabel*>(w)) {
+    const CDlgItemTemplate* t = ItemTemplate(id);
+    l->setText(t && t->Has("noprefix") ? text : StripMnemonic(text));
+  }
+}
+
+QString CDialog::GetDlgItemText(int id) const {
+  QWidget* w = GetDlgItem(id);
+  if (auto* e = dynamic_cast<QLineEdit*>(w)) return e->text();
+  if (auto* p = dynamic_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+  if (auto* c = dynamic_cast<CComboBox*>(w)) return c->GetWindowText();
+  if (auto* b = dynamic_cast<QAbstractButton*>(w)) return b->text();
+  if (auto* g = dynamic_cast<QGroupBox*>(w)) return g->title();
+  if (auto* l = dynamic_cast<QLabel*>(w)) return l->text();
+  return {};
+}
+
+void CDialog::SetDlgItemInt(int id, int value, bool isSigned) {
+  SetDlgItemText(id, isSigned ? QString::number(value) : QString::number(static_cast<unsigned>(value)));
+}
+
+unsigned CDialog::GetDlgItemInt(int id, bool* translated, bool isSigned) const {
+  long long v = 0;
+  bool ok = ParseDlgInteger(GetDlgItemText(id), isSigned, v);
+  if (translated) *translated = ok;
+  return ok ? static_cast<unsigned>(v) : 0;
+}
+
+void CDialog::CheckDlgButton(int id, int state) {
+  QWidget* w = GetDlgItem(id);
+  if (auto* c = dynamic_cast<QCheckBox*>(w)) {
+    c->setCheckState(state == BST_CHECKED ? Qt::Checked : state == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+  } else if (auto* b = dynamic_cast<QAbstractButton*>(w)) {
+    if (dynamic_cast<QRadioButton*>(b)) SetRadioChecked(b, state == BST_CHECKED);
+    else if (b->isCheckable()) b->setChecked(state == BST_CHECKED);
+  }
+}
+
+int CDialog::IsDlgButtonChecked(int id) const {
+  QWidget* w = GetDlgItem(id);
+  if (auto* c = dynamic_cast<QCheckBox*>(w)) {
+    return c->checkState() == Qt::Checked ? BST_CHECKED : c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+  }
+  if (auto* b = dynamic_cast<QAbstractButton*>(w)) return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+  return BST_UNCHECKED;
+}
+
+void CDialog::SetRadioChecked(QAbstractButton* b, bool checked) {
+  QButtonGroup* g = b->group();
+  // An exclusive group cannot uncheck its checked button; lift the rule for the change.
+  if (g) g->setExclusive(false);
+  if (checked && g)
+    for (QAbstractButton* o : g->buttons()) o->setChecked(o == b);
+  else
+    b->setChecked(checked);
+  if (g) g->setExclusive(true);
+}
+
+void CDialog::CheckRadioButton(int firstId, int lastId, int checkId) {
+  for (auto& [id, w] : m_order) {
+    if (id < firstId || id > lastId) continue;
+    if (auto* b = dynamic_cast<QRadioButton*>(w)) SetRadioChecked(b, id == checkId);
+  }
+}
+
+int CDialog::GetCheckedRadioButton(int firstId, int lastId) const {
+  for (auto& [id, w] : m_order) {
+    if (id < firstId || id > lastId) continue;
+    if (auto* b = dynamic_cast<QRadioButton*>(w); b && b->isChecked()) return id;
+  }
+  return 0;
+}
+
+std::vector<int> CDialog::RadioGroup(int id) const {
+  std::vector<int> ids;
+  auto g = m_groupOf.find(id);
+  if (g == m_groupOf.end()) return ids;
+  for (auto& [other, w] : m_order) {
+    auto og = m_groupOf.find(other);
+    if (og != m_groupOf.end() && og->second == g->second) ids.push_back(other);
+  }
+  return ids;
+}
+
+void CDialog::EnableDlgItem(int id, bool enable) {
+  if (QWidget* w = GetDlgItem(id)) w->setEnabled(enable);
+}
+
+bool CDialog::IsDlgItemEnabled(int id) const {
+  QWidget* w = GetDlgItem(id);
+  return w && w->isEnabled();
+}
+
+void CDialog::ShowDlgItem(int id, bool show) {
+  if (QWidget* w = GetDlgItem(id)) w->setVisible(show);
+}
+
+bool CDialog::IsDlgItemVisible(int id) const {
+  QWidget* w = GetDlgItem(id);
+  return w && !w->isHidden();
+}
+
+void CDialog::GotoDlgCtrl(int id) {
+  QWidget* w = GetDlgItem(id);
+  if (!w) return;
+  w->setFocus(Qt::OtherFocusReason);
+  if (auto* e = dynamic_cast<QLineEdit*>(w)) e->selectAll();
+  if (auto* c = dynamic_cast<CComboBox*>(w); c && c->lineEdit()) c->lineEdit()->selectAll();
+}
+
+int CDialog::GetFocusId() const {
+  QWidget* f = focusWidget();
+  return f ? GetDlgCtrlID(f) : 0;
+}
+
+void CDialog::ClickButton(int id) {
+  auto* b = dynamic_cast<QAbstractButton*>(GetDlgItem(id));
+  if (!b) {
+    SendCommand(id, BN_CLICKED);  // a command without its button, as a menu or accelerator sends it
+    return;
+  }
+  if (!b->isEnabled()) return;
+  b->click();  // toggles check boxes, checks radio buttons, emits clicked
+}
+
+void CDialog::SendCommand(int id, int code, intptr_t param) {
+  intptr_t saved = m_notifyParam;
+  m_notifyParam = param;
+  OnCmdMsg(id, code);
+  m_notifyParam = saved;
+}
+
+void CDialog::OnNotify(int id, int code, std::function<void()> handler) { m_handlers[{id, code}] = std::move(handler); }
+
+bool CDialog::OnCmdMsg(int id, int code) {
+  auto it = m_handlers.find({id, code});
+  if (it != m_handlers.end()) {
+    auto h = it->second;  // a handler may replace itself
+    h();
+    return true;
+  }
+  if (code == BN_CLICKED && id == IDOK) { OnOK(); return true; }
+  if (code == BN_CLICKED && id == IDCANCEL) { OnCancel(); return true; }
+  return false;
+}
+
+bool CDialog::OnInitDialog() {
+  UpdateData(false);
+  return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange* pDX) { (void)pDX; }
+
+void CDialog::OnOK() {
+  if (!UpdateData(true)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+  CDataExchange dx(this, saveAndValidate);
+  DoDataExchange(&dx);
+  return !dx.Failed();
+}
+
+int CDialog::MessageBox(const QString& text, std::optional<QString> caption, unsigned type) {
+  return UiService().MessageBox(this, text, caption ? *caption : AppTitle(), type);
+}
+
+bool CDialog::event(QEvent* e) {
+  if (DispatchEvent(e)) return true;
+  return QDialog::event(e);
+}
+
+void CDialog::closeEvent(QCloseEvent* e) {
+  e->ignore();  // the dialog decides in its cancel handling
+  OnClose();
+}
+
+void CDialog::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (m_built) OnSize(width(), height());
+}
+
+void CDialog::moveEvent(QMoveEvent* e) {
+  QDialog::moveEvent(e);
+  if (m_built) OnMove(x(), y());
+}
+
+bool CDialog::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+    auto* w = qobject_cast<QWidget*>(o);
+    int id = GetDlgCtrlID(w);
+    bool combo = dynamic_cast<CComboBox*>(GetDlgItem(id)) != nullptr;
+    bool in = e->type() == QEvent::FocusIn;
+    if (id) SendCommand(id, combo ? (in ? CBN_SETFOCUS : CBN_KILLFOCUS) : (in ? EN_SETFOCUS : EN_KILLFOCUS));
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+void EnsureTestApp() {
+  if (QCoreApplication::instance()) return;
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "vistrel-test";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}

@@ -1,0 +1,215 @@
+#include "vistrel/framework/UiService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include "vistrel/framework/Dialog.h"
+
+namespace {
+CQtUiService g_qtService;
+IUiService* g_service = nullptr;
+QString g_appTitle;
+
+std::vector<int> ButtonsOf(unsigned type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
+QMessageBox::StandardButton QtButton(int id) {
+  switch (id) {
+    case IDOK: return QMessageBox::Ok;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+  }
+}
+}  // namespace
+
+IUiService& UiService() { return g_service ? *g_service : static_cast<IUiService&>(g_qtService); }
+void SetUiService(IUiService* service) { g_service = service; }
+
+void SetAppTitle(const QString& title) { g_appTitle = title; }
+QString AppTitle() { return g_appTitle.isEmpty() ? QCoreApplication::applicationName() : g_appTitle; }
+
+int DefaultMessageBoxButton(unsigned type) {
+  std::vector<int> ids = ButtonsOf(type);
+  size_t def = (type & MB_DEFMASK) >> 8;
+  return ids[def < ids.size() ? def : 0];
+}
+
+int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
+  return UiService().MessageBox(owner, text, caption, type);
+}
+
+int AfxMessageBox(const QString& text, unsigned type) {
+  return UiService().MessageBox(QApplication::activeWindow(), text, AppTitle(), type);
+}
+
+// ---- CFileDialog
+
+CFileDialog::CFileDialog(bool openFileDialog, const QString& defExt, const QString& fileName, unsigned flags,
+                         const QString& filter, QWidget* parent)
+    : m_open(openFileDialog), m_defExt(defExt), m_fileName(fileName), m_flags(flags), m_filter(filter), m_parent(parent) {}
+
+int CFileDialog::DoModal() { return UiService().RunFileDialog(*this); }
+
+QString CFileDialog::GetFileName() const { return QFileInfo(m_path).fileName(); }
+QString CFileDialog::GetFileExt() const { return QFileInfo(m_path).suffix(); }
+
+QStringList CFileDialog::QtFilters() const {
+  QStringList out;
+  QStringList parts = m_filter.split(u'|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i];
+    if (desc.isEmpty()) break;  // the "||" end
+    QStringList pats = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+    for (QString& p : pats) {
+      p = p.trimmed();
+      if (p == u"*.*") p = QStringLiteral("*");  // every file, with or without a dot
+    }
+    // Qt reads the patterns from the last parenthesis of the text; drop the one the text has.
+    static const QRegularExpression trailing(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    desc.remove(trailing);
+    out << QStringLiteral("%1 (%2)").arg(desc, pats.join(u' '));
+  }
+  return out;
+}
+
+// ---- CQtUiService
+
+int CQtUiService::MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
+  QMessageBox box(owner);
+  box.setWindowTitle(caption);
+  box.setText(text);
+  box.setTextFormat(Qt::PlainText);
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  std::vector<int> ids = ButtonsOf(type);
+  for (int id : ids) box.addButton(QtButton(id));
+  box.setDefaultButton(QtButton(DefaultMessageBoxButton(type)));
+  // Esc and the close box mean Cancel when there is one, else the only button (OK).
+  bool hasCancel = std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end();
+  if (hasCancel) box.setEscapeButton(QMessageBox::Cancel);
+  else if (ids.size() == 1) box.setEscapeButton(QtButton(ids.front()));
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (int id : ids)
+    if (clicked && box.button(QtButton(id)) == clicked) return id;
+  return hasCancel ? IDCANCEL : ids.front();
+}
+
+int CQtUiService::RunFileDialog(CFileDialog& dlg) {
+  QFileDialog fd(dlg.m_parent, dlg.m_title);
+  fd.setAcceptMode(dlg.m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  fd.setFileMode(dlg.m_open ? (dlg.m_flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile : QFileDialog::AnyFile)
+                            : QFileDialog::AnyFile);
+  QFileDialog::Options opts;
+  if (!(dlg.m_flags & OFN_OVERWRITEPROMPT)) opts |= QFileDialog::DontConfirmOverwrite;
+  fd.setOptions(opts);
+  if (!dlg.m_defExt.isEmpty()) fd.setDefaultSuffix(dlg.m_defExt);
+  QStringList filters = dlg.QtFilters();
+  if (!filters.isEmpty()) fd.setNameFilters(filters);
+  if (!dlg.m_fileName.isEmpty()) {
+    QFileInfo fi(dlg.m_fileName);
+    if (dlg.m_fileName.contains(u'/')) fd.setDirectory(fi.absolutePath());
+    fd.selectFile(fi.fileName());
+  }
+  if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return IDCANCEL;
+  dlg.m_path = fd.selectedFiles().front();
+  return IDOK;
+}
+
+int CQtUiService::RunModal(CDialog& dlg) {
+  if (!dlg.BuildAndInit()) return -1;
+  if (dlg.IsEnded()) return dlg.ModalResult();  // ended during its initialisation
+  dlg.exec();
+  return dlg.ModalResult();
+}
+
+// ---- CFakeUiService
+
+CFakeUiService::CFakeUiService() = default;
+
+CFakeUiService::~CFakeUiService() {
+  if (g_service == this) g_service = nullptr;
+}
+
+int CFakeUiService::MessageBox(QWidget*, const QString& text, const QString& caption, unsigned type) {
+  int answer = DefaultMessageBoxButton(type);
+  if (!m_boxAnswers.empty()) {
+    answer = m_boxAnswers.front();
+    m_boxAnswers.pop_front();
+  }
+  Shown s{Kind::MessageBox, text, caption, type, 0, false, {}, answer};
+  shown.push_back(s);
+  return answer;
+}
+
+int CFakeUiService::RunFileDialog(CFileDialog& dlg) {
+  std::optional<QString> answer;
+  if (!m_fileAnswers.empty()) {
+    answer = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+  }
+  int result = answer ? IDOK : IDCANCEL;
+  if (answer) {
+    QString path = *answer;
+    // The platform adds the default extension to a name typed without one.
+    if (!dlg.m_defExt.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += u'.' + dlg.m_defExt;
+    dlg.m_path = path;
+  }
+  shown.push_back(Shown{Kind::FileDialog, dlg.m_fileName, dlg.m_filter, dlg.m_flags, 0, dlg.m_open, dlg.m_defExt, result});
+  return result;
+}
+
+int CFakeUiService::RunModal(CDialog& dlg) {
+  if (!dlg.BuildAndInit()) return -1;
+  size_t index = shown.size();
+  shown.push_back(Shown{Kind::Dialog, dlg.windowTitle(), {}, 0, dlg.TemplateId(), false, {}, 0});
+  if (!dlg.IsEnded()) {
+    dlg.show();
+    dlg.activateWindow();
+    auto it = m_dialogScripts.find(dlg.TemplateId());
+    if (it != m_dialogScripts.end() && !it->second.empty()) {
+      auto script = std::move(it->second.front());
+      it->second.pop_front();
+      script(dlg);
+    }
+    if (!dlg.IsEnded()) dlg.SendCommand(IDCANCEL);
+    if (!dlg.IsEnded()) dlg.EndDialog(IDCANCEL);
+  }
+  dlg.hide();
+  shown[index].result = dlg.ModalResult();
+  return dlg.ModalResult();
+}
+
+std::vector<CFakeUiService::Shown> CFakeUiService::MessageBoxes() const {
+  std::vector<Shown> out;
+  for (const auto& s : shown)
+    if (s.kind == Kind::MessageBox) out.push_back(s);
+  return out;
+}
+
+const CFakeUiService::Shown* CFakeUiService::LastMessageBox() const {
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    if (it->kind == Kind::MessageBox) return &*it;
+  return nullptr;
+}
