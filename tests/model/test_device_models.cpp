@@ -72,8 +72,6 @@ const Expected kExpected[] = {
     {2560, "CKvKavraNode", 1100, 2, 5, 1, 0, 0x1F, true, 0, false, 0, 0, 0},
 };
 
-bool IsLumeda(int type) { return (type >> 8) == DEVFAM_LD; }
-
 }  // namespace
 
 TEST(DeviceModels, EveryTypeCodeHasItsRowAndNoOther) {
@@ -120,7 +118,6 @@ TEST(DeviceModels, RowsMatchTheModelConstants) {
 
 TEST(DeviceModels, BuiltNodesCarryTheirCountsRecordsAndFlags) {
   for (const Expected& e : kExpected) {
-    if (IsLumeda(e.type)) continue;  // built by the Lumeda unit classes with their zone count
     SCOPED_TRACE(e.cls);
     std::unique_ptr<CNode> n = CreateNode(e.type, 5);
     ASSERT_NE(n, nullptr);
@@ -163,6 +160,10 @@ TEST(DeviceModels, FactoryKeepsToTheFamilyOfItsPage) {
   EXPECT_EQ(CreateNode(DEVTYPE_VM_NIU, 1), nullptr);
   EXPECT_EQ(CreateNode(0x777, 1), nullptr);
   EXPECT_EQ(CreateNode(-1, 1), nullptr);
+  std::unique_ptr<CNode> su = CreateNode(DEVTYPE_LD_SU, 3, NETTYPE_LD, 200);
+  ASSERT_NE(su, nullptr);
+  EXPECT_EQ(su->m_nZones, 200);
+  EXPECT_EQ(su->m_nInpt, 1440);
 }
 
 namespace {
@@ -229,6 +230,8 @@ Overrides OverridesOf(int type) {
     case DEVTYPE_DN_SUG1:
     case DEVTYPE_DN_SUG2:
     case DEVTYPE_KV_KAVRA: o.suprv = noSuprv; break;
+    case DEVTYPE_LD_SU:
+    case DEVTYPE_LD_RSU: o.preAlarm = [](int) { return true; }; break;
     default: break;
   }
   return o;
@@ -237,7 +240,6 @@ Overrides OverridesOf(int type) {
 
 TEST(DeviceModels, PerPointAnswersFollowEachModel) {
   for (const Expected& e : kExpected) {
-    if (IsLumeda(e.type)) continue;
     SCOPED_TRACE(e.cls);
     std::unique_ptr<CNode> node = CreateNode(e.type, 1);
     ASSERT_NE(node, nullptr);

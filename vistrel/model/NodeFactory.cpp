@@ -3,6 +3,8 @@
 #include "vistrel/model/CBnNode.h"
 #include "vistrel/model/CDnNode.h"
 #include "vistrel/model/CKvNode.h"
+#include "vistrel/model/CLdRSuNode.h"
+#include "vistrel/model/CLdSuNode.h"
 #include "vistrel/model/COsNode.h"
 #include "vistrel/model/CPxNode.h"
 #include "vistrel/model/CSvNode.h"
@@ -48,8 +50,10 @@ const Entry kMakers[] = {
 };
 }  // namespace
 
-std::unique_ptr<CNode> CreateNode(int type, int addr, int familyNetType) {
+std::unique_ptr<CNode> CreateNode(int type, int addr, int familyNetType, int ldZones) {
   if (familyNetType != NETTYPE_NONE && NetTypeOfDevType(type) != familyNetType) return nullptr;
+  if (type == DEVTYPE_LD_SU) return std::make_unique<CLdSuNode>(addr, ldZones);
+  if (type == DEVTYPE_LD_RSU) return std::make_unique<CLdRSuNode>(addr, ldZones);
   for (const Entry& e : kMakers)
     if (e.type == type) return e.make(addr);
   return nullptr;

@@ -4,10 +4,10 @@
 
 #include "vistrel/model/CNode.h"
 
-// A new node of the model class of a type code; null for a code without a class here (the NIU, the
-// Lumeda units, which need their zone count, and unknown codes). familyNetType, when not NETTYPE_NONE,
-// restricts the codes to one family, as each node page lists only its own.
-std::unique_ptr<CNode> CreateNode(int type, int addr, int familyNetType = -1);
+// A new node of the model class of a type code; null for a code without a class (the NIU, unknown
+// codes). familyNetType, when not NETTYPE_NONE, restricts the codes to one family, as each node page
+// lists only its own. ldZones is the zone count the Lumeda units take.
+std::unique_ptr<CNode> CreateNode(int type, int addr, int familyNetType = -1, int ldZones = 1440);
 
 // A descriptor of a node of another service: the model name and the input and output groups of its
 // model (custom name arrays for the Audio Mux outputs and the Alarm Logic Engine inputs and outputs);
