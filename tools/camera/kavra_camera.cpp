@@ -2,7 +2,7 @@
 // no header and no request, at a fixed rate, to every client that connects.
 //
 //   kavra-camera [--port N] [--fps N] [--width N] [--height N] [--pictures N]
-//                [--close-after N] [--stall-after N] [--comment TEXT]
+//                [--close-after N] [--stall-after N] [--comment TEXT] [--pattern NAME]
 //
 // Prints "PORT <n>" once it listens, then "CONNECT <count>" and "DISCONNECT <count>" for each client.
 #include <gst/gst.h>
@@ -35,6 +35,7 @@ struct Options {
     long closeAfter = -1;   // close the connection after this many pictures
     long stallAfter = -1;   // stop sending (connection kept open) after this many pictures
     std::string comment;    // JPEG COM segment carried by every picture
+    std::string pattern = "ball";  // videotestsrc pattern of the pictures
 };
 
 std::mutex g_printMutex;
@@ -50,7 +51,7 @@ void Say(const std::string& line)
 std::vector<std::string> MakePictures(const Options& o)
 {
     gst_init(nullptr, nullptr);
-    const std::string launch = "videotestsrc pattern=ball num-buffers=" + std::to_string(o.pictures) +
+    const std::string launch = "videotestsrc pattern=" + o.pattern + " num-buffers=" + std::to_string(o.pictures) +
                                " ! video/x-raw,format=I420,width=" + std::to_string(o.width) +
                                ",height=" + std::to_string(o.height) + ",framerate=" + std::to_string(o.fps) +
                                "/1 ! jpegenc quality=75 ! appsink name=sink sync=false";
@@ -167,6 +168,7 @@ int main(int argc, char** argv)
         else if (a == "--close-after") o.closeAfter = Number(v);
         else if (a == "--stall-after") o.stallAfter = Number(v);
         else if (a == "--comment") o.comment = v;
+        else if (a == "--pattern") o.pattern = v;
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;

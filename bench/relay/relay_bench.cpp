@@ -1,0 +1,195 @@
+// Relay benchmark: CPU per feed of KavraRTSPServer against the same pipelines run bare in gst-launch-1.0,
+// time to the first frame for a first and a joining client, and how many feeds this machine holds at the
+// full picture rate. Runs in a private network namespace (root), so port 7444 is its own.
+#include "tests/relay/RelayTestSupport.h"
+#include "tests/relay/RtspClient.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+
+using namespace relaytest;
+
+namespace {
+
+const std::string kLaunchBare =
+    "tcpclientsrc host=127.0.0.1 port=10009 do-timestamp=true timeout=10"
+    " ! image/jpeg,width=320,height=240,framerate=5/1 ! jpegparse ! jpegdec ! x264enc tune=zerolatency"
+    " ! rtph264pay pt=96 ! fakesink";
+
+constexpr auto kWarmUp = 3s;
+constexpr auto kWindow = 5s;
+
+double CpuSeconds(pid_t pid)
+{
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream in(stat.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// CPU share of one core used by the process over the window.
+double MeasureCpu(pid_t pid, std::chrono::seconds window)
+{
+    const double before = CpuSeconds(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(window);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (CpuSeconds(pid) - before) / elapsed;
+}
+
+double BareCpu(int feeds)
+{
+    std::vector<std::string> args = {"/usr/bin/gst-launch-1.0", "-q"};
+    std::string line;
+    for (int i = 0; i < feeds; ++i) {
+        std::istringstream words(kLaunchBare);
+        std::string w;
+        while (words >> w)
+            args.push_back(w);
+    }
+    Child bare(args);
+    std::this_thread::sleep_for(kWarmUp);
+    const double cpu = MeasureCpu(bare.pid(), kWindow);
+    bare.Signal(SIGINT);
+    bare.Wait(10s);
+    return cpu;
+}
+
+struct RelayRun {
+    double cpu = 0;
+    double minRate = 0;
+    int failed = 0;
+};
+
+std::string FeedList(int feeds)
+{
+    std::string config;
+    for (int i = 0; i < feeds; ++i)
+        config += "1,127.0.0.1,10009,F" + std::to_string(i) + "\n";
+    return config;
+}
+
+RelayRun RelayCpu(RelayFolder& folder, int feeds, std::chrono::seconds warmUp = kWarmUp,
+                  std::chrono::seconds window = kWindow)
+{
+    folder.WriteConfig(FeedList(feeds));
+    Child relay({folder.program(), "-console"});
+    RelayRun run;
+    if (!relay.WaitFor("Press Ctrl+C to exit...", 30s)) {
+        run.failed = feeds;
+        return run;
+    }
+    std::vector<std::unique_ptr<RtspClient>> clients;
+    for (int i = 0; i < feeds; ++i) {
+        clients.push_back(std::make_unique<RtspClient>("rtsp://127.0.0.1:7444/F" + std::to_string(i)));
+        clients.back()->Start();
+    }
+    for (auto& c : clients)
+        if (!c->WaitFrames(1, 30s))
+            ++run.failed;
+    std::this_thread::sleep_for(warmUp);
+    std::vector<int> before;
+    for (auto& c : clients)
+        before.push_back(c->frames());
+    const auto start = std::chrono::steady_clock::now();
+    run.cpu = MeasureCpu(relay.pid(), window);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.minRate = 1e9;
+    for (size_t i = 0; i < clients.size(); ++i)
+        run.minRate = std::min(run.minRate, (clients[i]->frames() - before[i]) / elapsed);
+    clients.clear();
+    relay.Signal(SIGINT);
+    relay.Wait(30s);
+    return run;
+}
+
+}  // namespace
+
+int main()
+{
+    if (!EnterPrivateNetwork()) {
+        std::fprintf(stderr, "relay_bench needs root (private network namespace)\n");
+        return 1;
+    }
+    const std::string registry = (std::filesystem::temp_directory_path() / "kavra-bench-registry.bin").string();
+    ::setenv("GST_REGISTRY", registry.c_str(), 1);
+    gst_init(nullptr, nullptr);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    Child camera({CAMERA_BIN, "--port", "10009"});
+    if (!camera.WaitFor("PORT 10009\n", 30s)) {
+        std::fprintf(stderr, "camera stand-in did not start\n%s", camera.Output().c_str());
+        return 1;
+    }
+    RelayFolder folder;
+
+    std::printf("CPU per feed (%% of one core), 320x240 at 5 pictures/s, window %llds\n",
+                static_cast<long long>(kWindow.count()));
+    std::printf("%6s %12s %12s %8s %14s\n", "feeds", "bare", "relay", "ratio", "min client fps");
+    for (int feeds : {1, 8, 32}) {
+        const double bare = BareCpu(feeds) * 100 / feeds;
+        const RelayRun r = RelayCpu(folder, feeds);
+        const double relay = r.cpu * 100 / feeds;
+        std::printf("%6d %11.2f%% %11.2f%% %8.3f %14.2f%s\n", feeds, bare, relay, bare > 0 ? relay / bare : 0,
+                    r.minRate, r.failed ? "  (clients without frames)" : "");
+    }
+
+    std::printf("\nTime to the first frame (s), 5 feeds: first client / client joining a playing feed\n");
+    {
+        folder.WriteConfig(FeedList(5));
+        Child relay({folder.program(), "-console"});
+        relay.WaitFor("Press Ctrl+C to exit...", 30s);
+        std::vector<double> firsts, joiners;
+        for (int i = 0; i < 5; ++i) {
+            const std::string url = "rtsp://127.0.0.1:7444/F" + std::to_string(i);
+            RtspClient first(url);
+            first.Start();
+            first.WaitFrames(1, 30s);
+            firsts.push_back(first.stats().firstFrameSeconds);
+            std::this_thread::sleep_for(2s);
+            RtspClient joiner(url);
+            joiner.Start();
+            joiner.WaitFrames(1, 60s);
+            joiners.push_back(joiner.stats().firstFrameSeconds);
+        }
+        relay.Signal(SIGINT);
+        relay.Wait(30s);
+        auto show = [](const char* name, std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            std::printf("%-8s median %.3f  max %.3f  (", name, v[v.size() / 2], v.back());
+            for (double x : v)
+                std::printf(" %.3f", x);
+            std::printf(" )\n");
+        };
+        show("first", firsts);
+        show("joiner", joiners);
+    }
+
+    std::printf("\nFeeds held at the full rate (every client >= 4.75 pictures/s), relay CPU in cores\n");
+    int held = 0;
+    for (int feeds : {64, 128, 192, 256}) {
+        const RelayRun r = RelayCpu(folder, feeds, 3s, 4s);
+        const bool full = r.failed == 0 && r.minRate >= 4.75;
+        std::printf("%6d feeds: min client fps %.2f, relay %.2f cores%s\n", feeds, r.minRate, r.cpu,
+                    full ? "" : "  <- below full rate");
+        if (!full)
+            break;
+        held = feeds;
+    }
+    std::printf("held at full rate: %d feeds (at least; %d CPUs)\n", held, int(std::thread::hardware_concurrency()));
+    camera.Signal(SIGTERM);
+    camera.Wait(10s);
+    return 0;
+}
