@@ -205,7 +205,7 @@ Overrides OverridesOf(int type) {
     case DEVTYPE_VM_HVK4: return Horvik(3, 6);
     case DEVTYPE_VM_RNVX: o.suprv = [](int n) { return n <= 10; }; break;
     case DEVTYPE_VM_ZNDR:
-    case DEVTYPE_VM_ZNDRLT:
+    case DEVTYPE_VM_ZNDR_LT:
       o.suprv = [](int n) { return n <= 10; };
       o.mapOutpt = UnlessEndsAt({12}, 14);
       break;
@@ -227,8 +227,8 @@ Overrides OverridesOf(int type) {
     case DEVTYPE_VM_TPD730:
     case DEVTYPE_TL_JTKA:
     case DEVTYPE_TL_MXNA:
-    case DEVTYPE_DN_SUG1:
-    case DEVTYPE_DN_SUG2:
+    case DEVTYPE_DN_SU_G1:
+    case DEVTYPE_DN_SU_G2:
     case DEVTYPE_KV_KAVRA: o.suprv = noSuprv; break;
     case DEVTYPE_LD_SU:
     case DEVTYPE_LD_RSU: o.preAlarm = [](int) { return true; }; break;
@@ -282,7 +282,7 @@ TEST(DeviceModels, EdgeCasesOfTheOverrides) {
   // Zendra LT is a Zendra under its own code and name, with the same tables.
   CVmZndrLTNode zlt(1);
   CVmZndrNode z(1);
-  EXPECT_EQ(zlt.m_nType, DEVTYPE_VM_ZNDRLT);
+  EXPECT_EQ(zlt.m_nType, DEVTYPE_VM_ZNDR_LT);
   EXPECT_EQ(zlt.m_nNameId, 503);
   EXPECT_EQ(zlt.m_pInptNames, z.m_pInptNames);
   EXPECT_NE(dynamic_cast<CVmZndrNode*>(&zlt), nullptr);

@@ -11,10 +11,10 @@ protected:
 
 class CDnSuG1Node : public CDnNode {
 public:
-  explicit CDnSuG1Node(int addr) : CDnNode(addr, DEVTYPE_DN_SUG1) {}
+  explicit CDnSuG1Node(int addr) : CDnNode(addr, DEVTYPE_DN_SU_G1) {}
 };
 
 class CDnSuG2Node : public CDnNode {
 public:
-  explicit CDnSuG2Node(int addr) : CDnNode(addr, DEVTYPE_DN_SUG2) {}
+  explicit CDnSuG2Node(int addr) : CDnNode(addr, DEVTYPE_DN_SU_G2) {}
 };

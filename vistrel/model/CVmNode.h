@@ -16,7 +16,7 @@ public:
 
 class CVmRnvxLTNode : public CVmNode {
 public:
-  explicit CVmRnvxLTNode(int addr) : CVmNode(addr, DEVTYPE_VM_RNVXLT) {}
+  explicit CVmRnvxLTNode(int addr) : CVmNode(addr, DEVTYPE_VM_RNVX_LT) {}
 };
 
 class CVmZndrNode : public CVmNode {
@@ -30,7 +30,7 @@ protected:
 
 class CVmZndrLTNode : public CVmZndrNode {
 public:
-  explicit CVmZndrLTNode(int addr) : CVmZndrNode(addr, DEVTYPE_VM_ZNDRLT) {}
+  explicit CVmZndrLTNode(int addr) : CVmZndrNode(addr, DEVTYPE_VM_ZNDR_LT) {}
 };
 
 class CVmIO16Node : public CVmNode {
@@ -50,7 +50,7 @@ public:
 
 class CVmMrnSCNode : public CVmNode {
 public:
-  explicit CVmMrnSCNode(int addr) : CVmNode(addr, DEVTYPE_VM_MRNSC) {}
+  explicit CVmMrnSCNode(int addr) : CVmNode(addr, DEVTYPE_VM_MRN_SC) {}
 };
 
 class CVmClvNode : public CVmNode {
