@@ -546,6 +546,7 @@ struct StandIn::Impl
                     if (now >= s.restartEnd) {
                         s.restarting = false;
                         OpenListener(s, nullptr);
+                        changed.notify_all();
                         Note("S" + std::to_string(no) + " back after restart");
                     } else {
                         due = std::min(due, s.restartEnd);
@@ -697,6 +698,13 @@ bool StandIn::Connected(int service) const
     std::lock_guard<std::mutex> lock(d->m);
     auto it = d->services.find(service);
     return it != d->services.end() && it->second.link;
+}
+
+bool StandIn::Listening(int service) const
+{
+    std::lock_guard<std::mutex> lock(d->m);
+    auto it = d->services.find(service);
+    return it != d->services.end() && it->second.listenFd >= 0;
 }
 
 int StandIn::EventPort(int service) const

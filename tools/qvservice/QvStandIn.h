@@ -106,6 +106,7 @@ public:
     Bytes RawReceived(int service) const;               // every byte from Vistrel, all links
     int Connections(int service) const;                 // links accepted so far
     bool Connected(int service) const;
+    bool Listening(int service) const;                  // false while a restart keeps it away
     int EventPort(int service) const;                   // last port announced, 0 none
     int AcksReceived() const;
     // A line per event of what was received, for the program's log file.

@@ -139,8 +139,8 @@ void CServiceTab::CreateControls()
   mateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   SetLedImage(static_cast<QLabel*>(add(IDC_MATE_LED, new QLabel(this))), IDB_LED_GREY);
   add(IDC_TRANSFER, new QPushButton(QStringLiteral("Transfer"), this));
-  for (int id : kSmsLedIds) add(id, new QLabel(this));
-  for (int id : kDrkLedIds) add(id, new QLabel(this));
+  for (int id : kSmsLedIds) SetLedImage(static_cast<QLabel*>(add(id, new QLabel(this))), IDB_LED_GREY);
+  for (int id : kDrkLedIds) SetLedImage(static_cast<QLabel*>(add(id, new QLabel(this))), IDB_LED_GREY);
   for (int id : {1027, 1028, 1029}) m_controls.value(id)->hide();
 
   m_pNodeList = static_cast<QTreeWidget*>(add(IDC_NODE_LIST, new QTreeWidget(this)));
