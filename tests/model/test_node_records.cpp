@@ -131,6 +131,11 @@ TEST(NodeRecords, TextsAreCutAtSixtyFourCharacters) {
   AudioChan a;
   a.desc = longText;
   EXPECT_EQ(a.desc.Str().size(), 64);
+  // A character outside the basic plane across the limit is left out whole.
+  t = QString(63, u'a') + QString::fromUcs4(U"\U0001F600");
+  EXPECT_EQ(t.Str(), QString(63, u'a'));
+  t = QString(62, u'a') + QString::fromUcs4(U"\U0001F600");
+  EXPECT_EQ(t.Length(), 64);
   // A zero inside a text ends it, as it did in the stored form.
   t = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
   EXPECT_EQ(t.Str(), QStringLiteral("ab"));

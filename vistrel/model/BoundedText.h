@@ -11,11 +11,13 @@ class BoundedText {
 public:
   static constexpr int kMax = N;
 
-  BoundedText() { m_buf[0] = 0; }
+  BoundedText() = default;
   BoundedText(const QString& s) { Set(s); }  // NOLINT: a text converts as the records take it
 
   void Set(const QString& s) {
-    const int len = std::min<int>(int(s.size()), N);
+    int len = std::min<int>(int(s.size()), N);
+    // A cut never leaves half of a surrogate pair behind.
+    if (len == N && s.size() > N && s.at(N - 1).isHighSurrogate()) --len;
     std::memcpy(m_buf, s.utf16(), size_t(len) * sizeof(char16_t));
     m_buf[len] = 0;
   }
@@ -38,7 +40,7 @@ public:
   friend bool operator==(const BoundedText& a, const BoundedText& b) { return a.Str() == b.Str(); }
 
 private:
-  char16_t m_buf[N + 1];
+  char16_t m_buf[N + 1] = {};
 };
 
 using Text64 = BoundedText<64>;
