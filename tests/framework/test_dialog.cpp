@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -24,6 +25,8 @@ RADIOBUTTON 1007 "TCP" 7 74 50 10
 RADIOBUTTON 1008 "UDP" 7 86 50 10
 COMBOBOX 1009 "" 100 62 80 60 droplist
 COMBOBOX 1010 "" 100 78 80 60 dropdown group
+DATETIMEPICKER 1011 "" 100 90 60 12 group
+TAB 1012 "" 150 5 45 40
 DEFPUSHBUTTON IDOK "OK" 90 100 50 14
 PUSHBUTTON IDCANCEL "Cancel" 145 100 50 14
 )";
@@ -44,6 +47,7 @@ class SettingsDlg : public CDialog {
   int m_mode = 1;
   int m_com = 2;
   QString m_host = "be";
+  qint64 m_start = QDateTime(QDate(2024, 5, 6), QTime(13, 14, 15)).toSecsSinceEpoch();
   int m_levelChanges = 0;
   int m_clicks = 0;
 
@@ -72,6 +76,7 @@ class SettingsDlg : public CDialog {
     DDX_Radio(pDX, 1006, m_mode);
     DDX_CBIndex(pDX, 1009, m_com);
     DDX_CBString(pDX, 1010, m_host);
+    DDX_DateTimeCtrl(pDX, 1011, m_start);
   }
 };
 
@@ -156,6 +161,7 @@ TEST_F(DialogTest, OkTakesEveryFieldAndRadioGroupsAreSeparate) {
     d.ClickButton(1008);
     d.Item<CComboBox>(1009)->SetCurSel(0);
     d.SetDlgItemText(1010, "delta");
+    d.Item<CDateTimeCtrl>(1011)->setDate(QDate(2024, 7, 8));
     EXPECT_EQ(d.IsDlgButtonChecked(1007), BST_UNCHECKED);
     EXPECT_EQ(d.IsDlgButtonChecked(1005), BST_UNCHECKED);  // not part of the radio group
     d.ClickButton(IDOK);
@@ -168,6 +174,8 @@ TEST_F(DialogTest, OkTakesEveryFieldAndRadioGroupsAreSeparate) {
   EXPECT_EQ(dlg.m_mode, 2);
   EXPECT_EQ(dlg.m_com, 0);
   EXPECT_EQ(dlg.m_host, "delta");
+  // A date-only picker changes the date and keeps the time of day.
+  EXPECT_EQ(QDateTime::fromSecsSinceEpoch(dlg.m_start), QDateTime(QDate(2024, 7, 8), QTime(13, 14, 15)));
   EXPECT_EQ(dlg.m_clicks, 1);
 }
 
@@ -227,4 +235,18 @@ TEST_F(DialogTest, FileDialogsAnswerPathsAndRecordTheRequest) {
   EXPECT_FALSE(ui.shown[0].open);
   EXPECT_TRUE(ui.shown[1].open);
   EXPECT_EQ(ui.shown[1].result, IDCANCEL);
+}
+
+TEST_F(DialogTest, ReplacedControlTakesThePlaceAndIdOfTheOld) {
+  SettingsDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  QWidget* old = dlg.GetDlgItem(1012);
+  QRect where = old->geometry();
+  auto* mine = new QLabel("owner-drawn tabs");
+  EXPECT_EQ(dlg.SubclassDlgItem(1012, mine), mine);
+  EXPECT_EQ(dlg.GetDlgItem(1012), mine);
+  EXPECT_EQ(mine->geometry(), where);
+  EXPECT_EQ(dlg.GetDlgCtrlID(mine), 1012);
+  EXPECT_EQ(mine->parentWidget(), &dlg);
+  EXPECT_EQ(dlg.SubclassDlgItem(4242, new QLabel(&dlg)), nullptr);
 }

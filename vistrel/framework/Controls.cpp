@@ -553,3 +553,27 @@ bool CIPAddressCtrl::IsBlank() const {
   uint32_t a;
   return GetAddress(a) == 0;
 }
+
+// ---- CDateTimeCtrl
+
+CDateTimeCtrl::CDateTimeCtrl(QWidget* parent, Format format, bool upDown) : QDateTimeEdit(parent), m_format(format) {
+  setCalendarPopup(!upDown && format != Time);
+  setTimeSpec(Qt::LocalTime);
+  if (format == Time) setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+  else setDisplayFormat(QLocale().dateFormat(format == LongDate ? QLocale::LongFormat : QLocale::ShortFormat));
+  SetTime(QDateTime::currentSecsSinceEpoch());
+}
+
+void CDateTimeCtrl::SetTime(qint64 secs) {
+  QDateTime t = QDateTime::fromSecsSinceEpoch(secs, Qt::LocalTime);
+  m_keptTime = t.time();
+  m_keptDate = t.date();
+  setDateTime(t);
+}
+
+qint64 CDateTimeCtrl::GetTime() const {
+  QDateTime shown = dateTime();
+  QDateTime t = m_format == Time ? QDateTime(m_keptDate, shown.time(), Qt::LocalTime)
+                                 : QDateTime(shown.date(), m_keptTime, Qt::LocalTime);
+  return t.toSecsSinceEpoch();
+}

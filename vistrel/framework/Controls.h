@@ -7,6 +7,7 @@
 //   TREEVIEW CTreeCtrl, SPIN CSpinButtonCtrl, TAB CTabCtrl, IPADDRESS CIPAddressCtrl.
 // Indexes are 0-based; -1 (LB_ERR / CB_ERR) means none.
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
@@ -204,4 +205,20 @@ class CIPAddressCtrl : public QLineEdit {
   void SetAddress(uint32_t address);
   void ClearAddress() { clear(); }
   bool IsBlank() const;
+};
+
+// Date (or time) picker over a time in seconds since 1970 (local time shown). A date-only picker keeps the
+// time of day of the value it was given, so reading it back changes only what the user could change.
+class CDateTimeCtrl : public QDateTimeEdit {
+  Q_OBJECT
+ public:
+  enum Format { ShortDate, LongDate, Time };
+  explicit CDateTimeCtrl(QWidget* parent = nullptr, Format format = ShortDate, bool upDown = false);
+  void SetTime(qint64 secs);
+  qint64 GetTime() const;
+
+ private:
+  Format m_format;
+  QTime m_keptTime;
+  QDate m_keptDate;
 };

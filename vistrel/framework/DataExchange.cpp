@@ -149,6 +149,14 @@ void DDX_LBIndex(CDataExchange* pDX, int id, int& value) {
   else l->SetCurSel(value);
 }
 
+void DDX_DateTimeCtrl(CDataExchange* pDX, int id, qint64& secs) {
+  if (Skip(pDX)) return;
+  auto* dt = dynamic_cast<CDateTimeCtrl*>(pDX->PrepareCtrl(id));
+  if (!dt) return;
+  if (pDX->m_bSaveAndValidate) secs = dt->GetTime();
+  else dt->SetTime(secs);
+}
+
 void DDX_IPAddress(CDataExchange* pDX, int id, uint32_t& value) {
   if (Skip(pDX)) return;
   auto* ip = dynamic_cast<CIPAddressCtrl*>(pDX->PrepareCtrl(id));

@@ -53,6 +53,8 @@ void DDX_CBString(CDataExchange* pDX, int id, QString& value);
 void DDX_CBStringExact(CDataExchange* pDX, int id, QString& value);
 // List box selection index (-1 none) and text.
 void DDX_LBIndex(CDataExchange* pDX, int id, int& value);
+// Date/time picker, seconds since 1970.
+void DDX_DateTimeCtrl(CDataExchange* pDX, int id, qint64& secs);
 // IPv4 address control, host byte order.
 void DDX_IPAddress(CDataExchange* pDX, int id, uint32_t& value);
 

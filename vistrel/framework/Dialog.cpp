@@ -16,7 +16,7 @@
 
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/framework/UiService.h"
-#include "vistrel/res/ResImages.h"
+#include "vistrel/framework/ResPixmaps.h"
 
 namespace {
 
@@ -287,8 +287,8 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
       bool ok = false;
       unsigned img = t.text.toUInt(&ok);
       if (ok) {
-        QPixmap pm;
-        if (pm.loadFromData(FindImageResource(img))) l->setPixmap(pm);
+        QPixmap pm = LoadResBitmap(img);
+        if (!pm.isNull()) l->setPixmap(pm);
       }
       if (t.Has("frame")) l->setFrameStyle(QFrame::Box | QFrame::Plain);
       if (t.Has("centerimage")) l->setAlignment(Qt::AlignCenter);
@@ -336,6 +336,13 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
       w = tab;
       break;
     }
+    case CtlKind::DateTime: {
+      auto fmt = t.Has("time") ? CDateTimeCtrl::Time : t.Has("longdate") ? CDateTimeCtrl::LongDate : CDateTimeCtrl::ShortDate;
+      auto* dt = new CDateTimeCtrl(this, fmt, t.Has("updown"));
+      connect(dt, &QDateTimeEdit::dateTimeChanged, this, [notify] { notify(DTN_DATETIMECHANGE); });
+      w = dt;
+      break;
+    }
     case CtlKind::IpAddress: {
       auto* ip = new CIPAddressCtrl(this);
       connect(ip, &QLineEdit::textChanged, this, [notify] { notify(EN_CHANGE); });
@@ -345,6 +352,24 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
   }
   if (w) w->setGeometry(r);
   return w;
+}
+
+QWidget* CDialog::SubclassDlgItem(int id, QWidget* replacement) {
+  auto it = m_items.find(id);
+  if (it == m_items.end() || !replacement) return nullptr;
+  QWidget* old = it->second;
+  replacement->setParent(this);
+  replacement->setGeometry(old->geometry());
+  replacement->setProperty(kIdProperty, id);
+  replacement->setEnabled(old->isEnabled());
+  replacement->setVisible(!old->isHidden());
+  replacement->stackUnder(old);
+  QWidget::setTabOrder(old, replacement);  // the replacement takes the old control's place in Tab order
+  it->second = replacement;
+  for (auto& [oid, w] : m_order)
+    if (w == old) w = replacement;
+  delete old;
+  return replacement;
 }
 
 QWidget* CDialog::GetDlgItem(int id) const {

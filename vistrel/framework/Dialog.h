@@ -66,6 +66,10 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   template <class T>
   T* Item(int id) const { return dynamic_cast<T*>(GetDlgItem(id)); }
   int GetDlgCtrlID(const QWidget* w) const;
+  // Puts a widget of the caller's (e.g. an owner-drawn tab control) in the place of control id: same
+  // geometry, id, state and Tab position; the old control is deleted. The dialog takes ownership.
+  // Returns the widget, or null when there is no such control. Wire its notifications with SendCommand.
+  QWidget* SubclassDlgItem(int id, QWidget* replacement);
   CDlgItemTemplate const* ItemTemplate(int id) const { return m_tmpl.Item(id); }
   void SetDlgItemText(int id, const QString& text);
   QString GetDlgItemText(int id) const;

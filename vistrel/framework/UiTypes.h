@@ -61,6 +61,7 @@ constexpr int LVN_COLUMNCLICK = -108;
 constexpr int TVN_SELCHANGED = -402;
 constexpr int TCN_SELCHANGE = -551;
 constexpr int UDN_DELTAPOS = -722;
+constexpr int DTN_DATETIMECHANGE = -759;
 // Our own: a scroll bar's position changed (the Windows form reports this as a scroll message).
 constexpr int SBN_POSCHANGED = -900;
 

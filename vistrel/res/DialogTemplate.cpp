@@ -96,6 +96,7 @@ const QHash<QString, KindInfo>& Kinds() {
       {"SPIN", {CtlKind::Spin, 0, "arrowkeys setbuddyint alignright horizontal"}},
       {"TAB", {CtlKind::Tab, 0, "multiline buttons"}},
       {"IPADDRESS", {CtlKind::IpAddress, 0, ""}},
+      {"DATETIMEPICKER", {CtlKind::DateTime, 0, "shortdate longdate time updown"}},
   };
   return kinds;
 }

@@ -14,7 +14,7 @@
 //
 // Kinds: LTEXT CTEXT RTEXT (static texts), EDITTEXT, PUSHBUTTON, DEFPUSHBUTTON, CHECKBOX, RADIOBUTTON,
 // GROUPBOX, COMBOBOX, LISTBOX, LISTVIEW (report view), TREEVIEW, PICTURE (text = bitmap/icon id or empty),
-// PROGRESS, SCROLLBAR, SPIN (up-down; its buddy is the control before it), TAB, IPADDRESS.
+// PROGRESS, SCROLLBAR, SPIN (up-down; its buddy is the control before it), TAB, IPADDRESS, DATETIMEPICKER.
 //
 // Styles (words; unknown ones are an error so a typo shows):
 //   dialog: popup (default) child caption sysmenu modalframe resizable minbox maxbox noborder visible center
@@ -29,6 +29,7 @@
 //   TREEVIEW: buttons lines linesatroot showselalways editlabels checkboxes
 //   PICTURE: bitmap icon frame centerimage   PROGRESS: smooth vertical   SCROLLBAR: vertical horizontal
 //   SPIN: arrowkeys setbuddyint alignright horizontal   TAB: multiline buttons
+//   DATETIMEPICKER: shortdate (default) longdate time updown
 #include <QByteArrayView>
 #include <QSet>
 #include <QString>
@@ -39,7 +40,7 @@ constexpr int IDC_STATIC = -1;
 
 enum class CtlKind {
   Static, Edit, Button, DefButton, CheckBox, Radio, GroupBox, ComboBox, ListBox, ListView, TreeView,
-  Picture, Progress, ScrollBar, Spin, Tab, IpAddress
+  Picture, Progress, ScrollBar, Spin, Tab, IpAddress, DateTime
 };
 
 struct CDlgItemTemplate {
