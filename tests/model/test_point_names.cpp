@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -85,7 +86,15 @@ TEST(PointNames, EveryModelMatchesTheGoldenList) {
         EXPECT_EQ(screenNameOf(k), name) << group << k;
         got.append(name);
       }
-      EXPECT_EQ(got, want) << "group " << group;
+      // Name the first point that differs, readably.
+      EXPECT_EQ(got.size(), want.size()) << "group " << group;
+      for (qsizetype k = 0; k < std::min(got.size(), want.size()); ++k) {
+        if (got[k] != want[k]) {
+          ADD_FAILURE() << "group " << group << " point " << k + 1 << ": \"" << got[k].toStdString()
+                        << "\", golden \"" << want[k].toStdString() << "\"";
+          break;
+        }
+      }
     };
     check('S', 5, [&](int k) { return n->GetSmryNameBuiltIn(k); }, [&](int k) { return n->GetSmryName(k); });
     check('C', n->m_nComm, [&](int k) { return n->GetCommNameBuiltIn(k); }, [&](int k) { return n->GetCommName(k); });
