@@ -10,6 +10,12 @@
 #include <QStringList>
 #include <array>
 #include <gtest/gtest.h>
+
+// Failures show texts, not their bytes.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 #include <memory>
 #include <vector>
 

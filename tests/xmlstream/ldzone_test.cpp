@@ -12,6 +12,12 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+// Failures show texts, not their bytes.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 QString ReadUtf16(const QString& path)

@@ -8,6 +8,12 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+// Failures show texts, not their bytes.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 QByteArray Fixture(const char* name)
