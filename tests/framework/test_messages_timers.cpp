@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
 
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/framework/core/FwTestSupport.h"
@@ -100,6 +101,30 @@ TEST_F(MessagesTest, WorkerThreadPostsReachTheReceiverOnItsThread) {
   worker->wait();
   ASSERT_TRUE(PumpUntil([&] { return r.seen.size() == 100; }));
   EXPECT_EQ(handlerThread, QThread::currentThreadId());
+}
+
+TEST_F(MessagesTest, MailboxDropsPostsOnceTheReceiverIsGone) {
+  auto r = std::make_unique<Receiver>();
+  auto box = CMsgMailbox::For(r.get());
+  std::atomic<bool> stop{false};
+  std::atomic<int> accepted{0};
+  std::unique_ptr<QThread> worker(QThread::create([&] {
+    while (!stop) {
+      if (box->Post(WM_TEST_A, 0, 0, CMsgPayload::Object(std::make_unique<CountedPayload>(1)))) ++accepted;
+      else QThread::yieldCurrentThread();
+    }
+  }));
+  worker->start();
+  ASSERT_TRUE(PumpUntil([&] { return accepted > 50; }));
+  PumpPending();
+  EXPECT_GT(r->seen.size(), 0u);
+  r.reset();  // while the worker still posts
+  EXPECT_FALSE(box->IsOpen());
+  stop = true;
+  worker->wait();
+  PumpPending();
+  EXPECT_EQ(CountedPayload::live, 0);
+  EXPECT_FALSE(box->Post(WM_TEST_A));
 }
 
 TEST_F(MessagesTest, TimersByIdRepeatReplaceAndKill) {

@@ -572,6 +572,15 @@ void CDialog::closeEvent(QCloseEvent* e) {
   OnClose();
 }
 
+void CDialog::keyPressEvent(QKeyEvent* e) {
+  // A child dialog (a page) leaves Enter and Esc to the window that holds it, as the platform does.
+  if (m_tmpl.Has("child")) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
 void CDialog::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   if (m_built) OnSize(width(), height());

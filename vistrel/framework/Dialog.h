@@ -133,6 +133,7 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   void reject() override { SendCommand(IDCANCEL); }
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -29,6 +29,36 @@ LRESULT SendMsg(QObject* receiver, uint32_t msg, WPARAM w, LPARAM l, CMsgPayload
   return map ? map->LastResult() : 0;
 }
 
+std::shared_ptr<CMsgMailbox> CMsgMailbox::For(QObject* receiver) {
+  auto box = std::make_shared<CMsgMailbox>();
+  box->m_receiver = receiver;
+  if (receiver) {
+    // Closed at the start of the receiver's destruction, before Qt drops the events still queued for it.
+    std::weak_ptr<CMsgMailbox> weak = box;
+    QObject::connect(receiver, &QObject::destroyed, receiver, [weak] {
+      if (auto b = weak.lock()) b->Close();
+    }, Qt::DirectConnection);
+  }
+  return box;
+}
+
+bool CMsgMailbox::Post(uint32_t msg, WPARAM w, LPARAM l, CMsgPayload payload) {
+  std::lock_guard<std::mutex> g(m_lock);
+  if (!m_receiver) return false;
+  QCoreApplication::postEvent(m_receiver, new CPostedMsg(msg, w, l, std::move(payload)));
+  return true;
+}
+
+void CMsgMailbox::Close() {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_receiver = nullptr;
+}
+
+bool CMsgMailbox::IsOpen() const {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_receiver != nullptr;
+}
+
 LRESULT CMsgHandlerMap::HandleMessage(CPostedMsg& m, bool& handled) {
   auto it = m_handlers.find(m.message);
   if (it == m_handlers.end()) return 0;

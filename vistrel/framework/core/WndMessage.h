@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,21 @@ void PostMsg(QObject* receiver, uint32_t msg, WPARAM w = 0, LPARAM l = 0, CMsgPa
 // Delivers a message at once on the calling thread (which must be the receiver's); returns the handler's
 // result (0 when nobody handled it).
 LRESULT SendMsg(QObject* receiver, uint32_t msg, WPARAM w = 0, LPARAM l = 0, CMsgPayload payload = {});
+
+// The address of a receiver for other threads: posts after the receiver is destroyed (or Close) are
+// dropped instead of reaching a dead object. Make it on the receiver's thread; share it with workers.
+class CMsgMailbox {
+ public:
+  static std::shared_ptr<CMsgMailbox> For(QObject* receiver);
+  // False when the receiver is gone (the payload is freed).
+  bool Post(uint32_t msg, WPARAM w = 0, LPARAM l = 0, CMsgPayload payload = {});
+  void Close();
+  bool IsOpen() const;
+
+ private:
+  mutable std::mutex m_lock;
+  QObject* m_receiver = nullptr;
+};
 
 // Dispatch of posted messages by id; mixed into the QObject-based receivers.
 class CMsgHandlerMap {
