@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "vistrel/framework/Controls.h"
+#include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/UiService.h"
+
+namespace {
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureTestApp(); }
+};
+}  // namespace
+
+TEST_F(ControlsTest, ComboSearchesByPrefixIgnoringCaseAndWraps) {
+  CComboBox c(nullptr, false, true);
+  for (const char* s : {"COM3", "com1", "COM10", "Alpha"}) c.AddString(s);
+  EXPECT_EQ(c.GetLBText(0), "Alpha");  // sorted without regard to case
+  EXPECT_EQ(c.GetLBText(1), "com1");
+  EXPECT_EQ(c.GetCurSel(), CB_ERR);    // adding selects nothing
+  EXPECT_EQ(c.FindString(-1, "COM1"), 1);
+  EXPECT_EQ(c.FindString(1, "COM1"), 2);  // after the start, "COM10"
+  EXPECT_EQ(c.FindString(2, "COM1"), 1);  // wraps to the first match
+  EXPECT_EQ(c.FindStringExact(-1, "COM1"), 1);
+  EXPECT_EQ(c.FindString(-1, "COM4"), CB_ERR);
+  EXPECT_EQ(c.SelectString(-1, "al"), 0);
+  EXPECT_EQ(c.GetWindowText(), "Alpha");
+  c.SetItemData(2, 0xDEADBEEF);
+  EXPECT_EQ(c.GetItemData(2), 0xDEADBEEFu);
+  EXPECT_EQ(c.DeleteString(9), CB_ERR);
+  EXPECT_EQ(c.DeleteString(0), 3);
+}
+
+TEST_F(ControlsTest, ListBoxSelectionCaretAndSortedInsert) {
+  CListBox l(nullptr, false);
+  l.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  for (int i = 0; i < 10; ++i) l.AddString(QString("line %1").arg(i));
+  l.SetSel(2);
+  l.SetSel(5);
+  l.SetSel(7);
+  EXPECT_EQ(l.GetSelCount(), 3);
+  EXPECT_EQ(l.GetSelItems(), (std::vector<int>{2, 5, 7}));
+  l.SetCaretIndex(9);
+  EXPECT_EQ(l.GetCaretIndex(), 9);
+  EXPECT_EQ(l.GetSelCount(), 3);  // moving the caret keeps the selection
+  l.SetSel(-1, false);
+  EXPECT_EQ(l.GetSelCount(), 0);
+  CListBox sorted(nullptr, true);
+  sorted.AddString("b");
+  sorted.AddString("a");
+  EXPECT_EQ(sorted.AddString("B"), 2);  // equal texts go after the ones there
+  EXPECT_EQ(sorted.GetText(0), "a");
+}
+
+TEST_F(ControlsTest, ReportListSortsStablyByItemData) {
+  CListCtrl l;
+  l.InsertColumn(0, "Time", CListCtrl::LVCFMT_LEFT, 80);
+  l.InsertColumn(1, "Device");
+  struct Row { const char* time; uintptr_t data; } rows[] = {{"b", 2}, {"a", 1}, {"b2", 2}, {"c", 0}};
+  for (const auto& r : rows) {
+    int i = l.InsertItem(l.GetItemCount(), r.time);
+    l.SetItemText(i, 1, QString("dev %1").arg(r.data));
+    l.SetItemData(i, r.data);
+  }
+  EXPECT_FALSE(l.SetItemText(0, 5, "x"));
+  l.SortItems([](uintptr_t a, uintptr_t b) { return int(a) - int(b); });
+  QStringList order;
+  for (int i = 0; i < l.GetItemCount(); ++i) order << l.GetItemText(i, 0);
+  EXPECT_EQ(order, (QStringList{"c", "a", "b", "b2"}));
+  EXPECT_EQ(l.GetItemText(3, 1), "dev 2");
+  l.SetItemSelected(1, true);
+  l.SetItemSelected(3, true);
+  EXPECT_EQ(l.GetSelectedCount(), 2);
+  EXPECT_EQ(l.GetNextSelected(-1), 1);
+  EXPECT_EQ(l.GetNextSelected(1), 3);
+  EXPECT_EQ(l.GetNextSelected(3), -1);
+  EXPECT_TRUE(l.DeleteItem(0));
+  EXPECT_FALSE(l.DeleteItem(10));
+}
+
+TEST_F(ControlsTest, TreeNavigationAndInsertPositions) {
+  CTreeCtrl t;
+  HTREEITEM net = t.InsertItem("Network");
+  HTREEITEM n2 = t.InsertItem("Node 2", -1, -1, net);
+  HTREEITEM n1 = t.InsertItem("Node 1", -1, -1, net, TVI_FIRST);
+  HTREEITEM n3 = t.InsertItem("Node 3", -1, -1, net, n2);
+  t.SetItemData(n3, 0x3FF00001u);
+  EXPECT_EQ(t.GetChildItem(net), n1);
+  EXPECT_EQ(t.GetNextSiblingItem(n1), n2);
+  EXPECT_EQ(t.GetNextSiblingItem(n2), n3);
+  EXPECT_EQ(t.GetNextSiblingItem(n3), nullptr);
+  EXPECT_EQ(t.GetPrevSiblingItem(n1), nullptr);
+  EXPECT_EQ(t.GetParentItem(n3), net);
+  EXPECT_EQ(t.GetItemData(n3), 0x3FF00001u);
+  EXPECT_EQ(t.GetCount(), 4);
+  t.SelectItem(n2);
+  EXPECT_EQ(t.GetSelectedItem(), n2);
+  t.DeleteItem(n2);
+  EXPECT_EQ(t.GetNextSiblingItem(n1), n3);
+}
+
+TEST_F(ControlsTest, AddressControlCountsFilledFields) {
+  CIPAddressCtrl ip;
+  uint32_t a = 1;
+  EXPECT_EQ(ip.GetAddress(a), 0);
+  EXPECT_TRUE(ip.IsBlank());
+  ip.SetAddress(0x7F000001);
+  EXPECT_EQ(ip.text(), "127.0.0.1");
+  EXPECT_EQ(ip.GetAddress(a), 4);
+  EXPECT_EQ(a, 0x7F000001u);
+  ip.setText("10.1..");
+  EXPECT_EQ(ip.GetAddress(a), 2);
+  EXPECT_EQ(a, 0x0A010000u);
+}
+
+TEST_F(ControlsTest, TabsNotifyOnlyOnUserChange) {
+  CTabCtrl tab;
+  int changes = 0;
+  QObject::connect(&tab, &CTabCtrl::selChanged, [&](int) { ++changes; });
+  tab.InsertItem(0, "TCP/IP", 0);
+  tab.InsertItem(1, "Text", 1);
+  tab.InsertItem(2, "Genetec", 4);
+  EXPECT_EQ(tab.SetCurSel(2), 0);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(tab.GetItemParam(2), 4);
+  tab.TabBar()->setCurrentIndex(1);  // as a click does
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ControlsTest, MessageBoxDefaultButtons) {
+  struct Case { unsigned type; int button; } cases[] = {
+      {MB_OK, IDOK}, {MB_YESNO, IDYES}, {MB_YESNO | MB_DEFBUTTON2, IDNO}, {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_OKCANCEL | MB_DEFBUTTON3, IDOK},  // no third button: the first
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY}, {MB_RETRYCANCEL | MB_ICONQUESTION, IDRETRY},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DefaultMessageBoxButton(c.type), c.button) << c.type;
+}
+
+namespace {
+const char kPage[] = "DIALOG 400 \"\" 100 50 child\nEDITTEXT 1 \"\" 5 5 50 12\n";
+const char kHolder[] = "DIALOG 401 \"Holder\" 200 100 caption\nPUSHBUTTON IDCANCEL \"Cancel\" 5 80 40 14\n";
+CDlgTemplate Tmpl(const char* text) {
+  CDlgTemplate t;
+  QString e;
+  EXPECT_TRUE(ParseDialogTemplate(text, t, e)) << e.toStdString();
+  return t;
+}
+}  // namespace
+
+TEST_F(ControlsTest, PageLeavesEscToItsWindowAndReceivesPostedMessages) {
+  CFakeUiService ui;
+  SetUiService(&ui);
+  CDialog holder(Tmpl(kHolder));
+  ASSERT_TRUE(holder.Create());
+  holder.show();
+  CDialog page(Tmpl(kPage));
+  ASSERT_TRUE(page.Create(&holder));
+  page.show();
+  EXPECT_EQ(page.parentWidget(), &holder);
+  EXPECT_FALSE(page.isWindow());
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(page.GetDlgItem(1), &esc);
+  EXPECT_FALSE(page.isHidden());  // the page stays
+  EXPECT_FALSE(page.IsEnded());
+  EXPECT_TRUE(holder.IsEnded());    // the window holding it was cancelled
+  int got = 0;
+  page.OnMessage(WM_APP + 5, [&](CPostedMsg& m) { got = int(m.wParam); });
+  PostMsg(&page, WM_APP + 5, 9);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(got, 9);
+  SetUiService(nullptr);
+}
