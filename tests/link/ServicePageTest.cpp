@@ -79,6 +79,7 @@ class PageTest : public ::testing::Test {
   {
     EnsureLinkTestApp();
     page = std::make_unique<CServiceTab>(&host);
+    ASSERT_TRUE(page->Create());
   }
   void Feed(Bytes body) { page->OnLinkMsg(std::move(body)); }
   QTreeWidget* List() { return page->NodeList(); }
@@ -112,6 +113,7 @@ TEST_F(PageTest, RunStatusTable)
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.status);
     page = std::make_unique<CServiceTab>(&host);
+    ASSERT_TRUE(page->Create());
     page->show();
     Feed({0xD1, 5, 0, 1, 2});
     ASSERT_EQ(List()->topLevelItemCount(), 1);
@@ -356,6 +358,7 @@ class LinkedPageTest : public ::testing::Test {
   void MakePage(int retries = CServiceTab::kRetries)
   {
     page = std::make_unique<CServiceTab>(&host);
+    ASSERT_TRUE(page->Create());
     page->SetIndex(0);
     page->SetTarget(0x7F000001);
     page->SetServicePort(port);

@@ -12,6 +12,7 @@
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/common/core/Trace.h"
 #include "vistrel/framework/core/Clock.h"
+#include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/framework/core/Cp1252.h"
 #include "vistrel/model/DevModels.h"
 #include "vistrel/simul/CSimulDlg.h"
@@ -103,12 +104,15 @@ int CServiceTab::PortBase()
   return base;
 }
 
-CServiceTab::CServiceTab(IServiceTabHost* host, QWidget* parent) : QWidget(parent), m_pHost(host)
+CServiceTab::CServiceTab(IServiceTabHost* host, QWidget* parent) : CDialog(IDD, parent), m_pHost(host)
 {
   m_smsState.fill(-1);
   m_drkState.fill(-1);
-  for (int i = 0; i < IMG_COUNT; ++i) m_nodeImages[i] = MakeNodeImage(i);
-  CreateControls();
+  m_nodeImages = LoadImageList(IDB_NODE_IMAGES, 21);
+  if (m_nodeImages.size() < IMG_COUNT) {
+    m_nodeImages.clear();
+    for (int i = 0; i < IMG_COUNT; ++i) m_nodeImages.push_back(QIcon(MakeNodeImage(i)));
+  }
   ClearNodeTable();
   OnMessage(WM_QV_LINK_STATE, [this](CPostedMsg& m) { OnLinkState(static_cast<int>(m.wParam)); });
   OnMessage(WM_QV_LINK_MSG, [this](CPostedMsg& m) { OnLinkMsg(std::move(m.body)); });
@@ -121,47 +125,47 @@ CServiceTab::~CServiceTab()
   FreeLoopLists();
 }
 
-bool CServiceTab::event(QEvent* e)
+bool CServiceTab::OnInitDialog()
 {
-  if (DispatchEvent(e)) return true;
-  return QWidget::event(e);
+  CDialog::OnInitDialog();
+  m_pStatus = Item<QLabel>(IDC_STATUS);
+  for (int id : kSmsLedIds) SetLedImage(Item<QLabel>(id), IDB_LED_GREY);
+  for (int id : kDrkLedIds) SetLedImage(Item<QLabel>(id), IDB_LED_GREY);
+  SetLedImage(Item<QLabel>(IDC_MATE_LED), IDB_LED_GREY);
+
+  m_pNodeList = Item<QTreeWidget>(IDC_NODE_LIST);
+  if (m_pNodeList) {
+    m_pNodeList->setRootIsDecorated(false);
+    m_pNodeList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pNodeList->setUniformRowHeights(true);
+    m_pNodeList->setIconSize(QSize(21, 11));
+    m_pNodeList->setColumnCount(4);
+    m_pNodeList->setHeaderLabels({QString(), LoadString(IDS_DEVICE), LoadString(IDS_SIDE_A), LoadString(IDS_SIDE_B)});
+    QTreeWidgetItem* h = m_pNodeList->headerItem();
+    h->setTextAlignment(COL_IMAGE, Qt::AlignCenter);
+    h->setTextAlignment(COL_DEVICE, Qt::AlignLeft | Qt::AlignVCenter);
+    h->setTextAlignment(COL_SIDE_A, Qt::AlignCenter);
+    h->setTextAlignment(COL_SIDE_B, Qt::AlignCenter);
+    QHeaderView* hv = m_pNodeList->header();
+    hv->setStretchLastSection(false);
+    m_pNodeList->setColumnWidth(COL_IMAGE, 30);
+    m_pNodeList->setColumnWidth(COL_DEVICE, hv->fontMetrics().horizontalAdvance(LoadString(IDS_DEVICE)) + 30);
+    m_pNodeList->setColumnWidth(COL_SIDE_A, 20);
+    m_pNodeList->setColumnWidth(COL_SIDE_B, 20);
+  }
+  ClearNodeTable();
+  InitEventsPart();
+  return true;
 }
 
-void CServiceTab::CreateControls()
+void CServiceTab::SetStatus(unsigned stringId)
 {
-  auto add = [this](int id, QWidget* w) {
-    w->setObjectName(QString::number(id));
-    m_controls.insert(id, w);
-    return w;
-  };
-  m_pStatus = static_cast<QLabel*>(add(IDC_STATUS, new QLabel(QStringLiteral("Connection status"), this)));
-  auto* mateLabel = static_cast<QLabel*>(add(IDC_MATE_LABEL, new QLabel(QStringLiteral("Mate QV:"), this)));
-  mateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  SetLedImage(static_cast<QLabel*>(add(IDC_MATE_LED, new QLabel(this))), IDB_LED_GREY);
-  add(IDC_TRANSFER, new QPushButton(QStringLiteral("Transfer"), this));
-  for (int id : kSmsLedIds) SetLedImage(static_cast<QLabel*>(add(id, new QLabel(this))), IDB_LED_GREY);
-  for (int id : kDrkLedIds) SetLedImage(static_cast<QLabel*>(add(id, new QLabel(this))), IDB_LED_GREY);
-  for (int id : {1027, 1028, 1029}) m_controls.value(id)->hide();
-
-  m_pNodeList = static_cast<QTreeWidget*>(add(IDC_NODE_LIST, new QTreeWidget(this)));
-  m_pNodeList->setRootIsDecorated(false);
-  m_pNodeList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pNodeList->setUniformRowHeights(true);
-  m_pNodeList->setIconSize(QSize(21, 11));
-  m_pNodeList->setColumnCount(4);
-  m_pNodeList->setHeaderLabels({QString(), LoadString(IDS_DEVICE), LoadString(IDS_SIDE_A), LoadString(IDS_SIDE_B)});
-  QHeaderView* h = m_pNodeList->header();
-  h->setStretchLastSection(false);
-  h->setDefaultAlignment(Qt::AlignCenter);
-  m_pNodeList->setColumnWidth(COL_IMAGE, 30);
-  m_pNodeList->setColumnWidth(COL_DEVICE, h->fontMetrics().horizontalAdvance(LoadString(IDS_DEVICE)) + 30);
-  m_pNodeList->setColumnWidth(COL_SIDE_A, 20);
-  m_pNodeList->setColumnWidth(COL_SIDE_B, 20);
+  if (m_pStatus) m_pStatus->setText(LoadString(stringId));
 }
 
-QWidget* CServiceTab::Control(int id) const
+void CServiceTab::ShowControl(int id, bool show)
 {
-  return m_controls.value(id, nullptr);
+  if (QWidget* w = GetDlgItem(id)) w->setVisible(show);
 }
 
 int CServiceTab::ServicePort() const
@@ -203,7 +207,7 @@ void CServiceTab::SetRowImage(QTreeWidgetItem* row, int column, int image)
   if (image < 0 || image >= IMG_COUNT) image = IMG_BLANK;
   if (RowImage(row, column) == image) return;
   row->setData(column, kRoleImage, image);
-  row->setIcon(column, QIcon(m_nodeImages[image]));
+  row->setIcon(column, m_nodeImages[image]);
 }
 
 int CServiceTab::LedImageId(const QWidget* ctrl)
@@ -263,7 +267,7 @@ bool CServiceTab::Connect()
   }
   TracePrint("QVS %d: Connecting (%d)", svc, m_nRetries);
   if (m_nRunStatus != kRunBusy) {
-    m_pStatus->setText(LoadString(IDS_NO_CONNECTION));
+    SetStatus(IDS_NO_CONNECTION);
     m_nRunStatus = kRunNone;
   }
   auto link = std::make_unique<CQVSocket>(this);
@@ -325,8 +329,8 @@ void CServiceTab::OnLinkState(int state)
   if (m_nRunStatus < 0) return;
   TracePrint("QVS %d: Connection lost", svc);
   m_nRunStatus = kRunNone;
-  m_pStatus->setText(LoadString(IDS_CONNECTION_LOST));
-  for (int r = 0; r < m_pNodeList->topLevelItemCount(); ++r) {
+  SetStatus(IDS_CONNECTION_LOST);
+  for (int r = 0; m_pNodeList && r < m_pNodeList->topLevelItemCount(); ++r) {
     QTreeWidgetItem* row = m_pNodeList->topLevelItem(r);
     SetRowImage(row, COL_IMAGE, IMG_GREY);
     SetRowImage(row, COL_SIDE_A, IMG_BLANK);
@@ -407,7 +411,7 @@ void CServiceTab::OnLinkMsg(std::vector<uint8_t> msg)
     if (m_pSimulDlg && m_pSimulDlg->IsOpen()) m_pSimulDlg->OnServiceMsg(body, len);
     break;
   case QVMSG_BUSY:
-    m_pStatus->setText(LoadString(IDS_CONNECTION_BUSY));
+    SetStatus(IDS_CONNECTION_BUSY);
     if (m_nRunStatus != kRunBusy) TracePrint("QVS %d: Connection busy", svc);
     m_nRunStatus = kRunBusy;
     break;
@@ -419,38 +423,36 @@ void CServiceTab::OnLinkMsg(std::vector<uint8_t> msg)
 void CServiceTab::OnRunStatus(uint8_t st)
 {
   if (st != m_nRunStatus) {
-    QWidget* transfer = Control(IDC_TRANSFER);
     switch (st & 7) {
     case 1:
-      m_pStatus->setText(LoadString(IDS_ACTIVE));
+      SetStatus(IDS_ACTIVE);
       break;
     case 2:
-      m_pStatus->setText(LoadString(IDS_STANDBY));
+      SetStatus(IDS_STANDBY);
       Send({QVMSG_COMM_STATUS});
       break;
     case 3:
-      m_pStatus->setText(LoadString(IDS_ACTIVE));
-      transfer->setEnabled((st & 0x20) != 0);
+      SetStatus(IDS_ACTIVE);
+      EnableDlgItem(IDC_TRANSFER, (st & 0x20) != 0);
       break;
     default:
       if (st & 4) {
-        m_pStatus->setText(LoadString(IDS_DISABLED));
+        SetStatus(IDS_DISABLED);
       } else {
-        m_pStatus->setText(LoadString(IDS_OFFLINE));
+        SetStatus(IDS_OFFLINE);
         ClearNodeList();
       }
       break;
     }
     const bool mate = (st & 2) != 0;
-    Control(IDC_MATE_LABEL)->setVisible(mate);
-    Control(IDC_MATE_LED)->setVisible(mate);
-    transfer->setVisible(mate);
+    ShowControl(IDC_MATE_LABEL, mate);
+    ShowControl(IDC_MATE_LED, mate);
+    ShowControl(IDC_TRANSFER, mate);
     if (mate) {
       const int bits = st & 0x30;
-      SetLedImage(static_cast<QLabel*>(Control(IDC_MATE_LED)),
-                  bits == 0x20 ? IDB_LED_YELLOW : bits == 0x30 ? IDB_LED_GREEN : IDB_LED_GREY);
+      SetLedImage(Item<QLabel>(IDC_MATE_LED), bits == 0x20 ? IDB_LED_YELLOW : bits == 0x30 ? IDB_LED_GREEN : IDB_LED_GREY);
     }
-    m_pStatus->show();
+    if (m_pStatus) m_pStatus->show();
     update();
     m_nRunStatus = st;
     if (m_pSimulDlg && m_pSimulDlg->IsOpen()) m_pSimulDlg->ResendAll();
@@ -463,15 +465,16 @@ void CServiceTab::OnLedStatus(const uint8_t* bytes, int count, int* states, cons
   for (int i = 0; i < count; ++i) {
     if (bytes[i] == states[i]) continue;
     states[i] = bytes[i];
-    auto* led = static_cast<QLabel*>(Control(ids[i]));
+    auto* led = Item<QLabel>(ids[i]);
     if (bytes[i] == 0x80) SetLedImage(led, IDB_LED_GREY);
     else if (bytes[i] == 0x81) SetLedImage(led, IDB_LED_GREEN);
-    led->setVisible((bytes[i] & 0x80) != 0);
+    ShowControl(ids[i], (bytes[i] & 0x80) != 0);
   }
 }
 
 void CServiceTab::SetSideHeadings()
 {
+  if (!m_pNodeList) return;
   const bool xy = m_netFamily == 1;
   QTreeWidgetItem* h = m_pNodeList->headerItem();
   h->setText(COL_SIDE_A, LoadString(xy ? IDS_SIDE_X : IDS_SIDE_A));
@@ -514,6 +517,7 @@ void CServiceTab::OnNodeList(const uint8_t* body, int len)
     count = kMaxNodes;
   }
   m_nNodes = count;
+  bool sized = true;
   for (int i = 0; i < count; ++i) {
     const int addr = Get16(body + 1 + 4 * i);
     const int type = Get16(body + 3 + 4 * i);
@@ -521,26 +525,31 @@ void CServiceTab::OnNodeList(const uint8_t* body, int len)
     QTreeWidgetItem* row = FindNodeRow(addr);
     if (!row) {
       TracePrint("QVS %d: Add N%d: %03x", svc, addr, type);
-      row = new QTreeWidgetItem(m_pNodeList);
-      row->setData(COL_IMAGE, kRoleAddr, addr);
-      row->setTextAlignment(COL_SIDE_A, Qt::AlignCenter);
-      row->setTextAlignment(COL_SIDE_B, Qt::AlignCenter);
-      m_rowByAddr.insert(addr, row);
+      if (m_pNodeList) {
+        row = new QTreeWidgetItem(m_pNodeList);
+        row->setData(COL_IMAGE, kRoleAddr, addr);
+        row->setTextAlignment(COL_SIDE_A, Qt::AlignCenter);
+        row->setTextAlignment(COL_SIDE_B, Qt::AlignCenter);
+        m_rowByAddr.insert(addr, row);
+      }
     } else {
       TracePrint("QVS %d: Update N%d: %03x", svc, addr, type);
     }
-    SetRowImage(row, COL_IMAGE, IMG_GREY);
     m_nodeType[i] = type;
     m_nodeAddr[i] = addr;
     m_nodeName[i] = ModelName(type, i);
-    row->setText(COL_DEVICE, QStringLiteral("%1: ").arg(addr) + m_nodeName[i]);
-    m_pNodeList->resizeColumnToContents(COL_DEVICE);
-    row->setText(COL_SIDE_A, QString());
-    row->setText(COL_SIDE_B, QString());
-    SetRowImage(row, COL_SIDE_A, IMG_BLANK);
-    SetRowImage(row, COL_SIDE_B, IMG_BLANK);
+    if (row) {
+      SetRowImage(row, COL_IMAGE, IMG_GREY);
+      row->setText(COL_DEVICE, QStringLiteral("%1: ").arg(addr) + m_nodeName[i]);
+      sized = false;
+      row->setText(COL_SIDE_A, QString());
+      row->setText(COL_SIDE_B, QString());
+      SetRowImage(row, COL_SIDE_A, IMG_BLANK);
+      SetRowImage(row, COL_SIDE_B, IMG_BLANK);
+    }
     Send({QVMSG_USER_DESC, static_cast<uint8_t>(i)});
   }
+  if (!sized) m_pNodeList->resizeColumnToContents(COL_DEVICE);
 }
 
 void CServiceTab::OnCommStatus(const uint8_t* body, int len)

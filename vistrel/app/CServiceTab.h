@@ -1,17 +1,21 @@
 #pragma once
-// One service page: keeps the link to its Quorvel service, sends the connect sequence and the
-// keep-alive, and shows what the service reports (run state, partner, LEDs, node list). The page's
-// event list and commands live in CServiceTabEvents.cpp.
+// One service page (dialog 141): keeps the link to its Quorvel service, sends the connect sequence and
+// the keep-alive, and shows what the service reports (run state, partner, LEDs, node list). The page's
+// event list, layout and commands live in CServiceTabEvents.cpp.
+//
+// The main window builds a page, calls Create(itself) and then sets index, target and retries before
+// Connect. Messages that arrive before Create only fill the page's data.
 #include <QHash>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "vistrel/app/QVMsg.h"
+#include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/core/WndMessage.h"
 #include "vistrel/simul/ISimulOwner.h"
 
@@ -43,7 +47,7 @@ class INodeLayoutWnd {
   virtual void Rebuild() = 0;
 };
 
-class CServiceTab : public QWidget, public CMsgHandlerMap, public ISimulOwner {
+class CServiceTab : public CDialog, public ISimulOwner {
   Q_OBJECT
 
  public:
@@ -128,8 +132,8 @@ class CServiceTab : public QWidget, public CMsgHandlerMap, public ISimulOwner {
   INodeLayoutWnd* NodeLayoutWnd() const { return m_pNodeLayoutDlg.get(); }
   void SetNodeLayoutWnd(std::unique_ptr<INodeLayoutWnd> wnd);
 
-  // Controls, found by id (null when the page has none of that id).
-  QWidget* Control(int id) const;
+  // Controls, found by id (null before Create or when the page has none of that id).
+  QWidget* Control(int id) const { return GetDlgItem(id); }
   QTreeWidget* NodeList() const { return m_pNodeList; }
   QLabel* StatusText() const { return m_pStatus; }
   // The row of the node list whose item data is the address, or null.
@@ -140,10 +144,17 @@ class CServiceTab : public QWidget, public CMsgHandlerMap, public ISimulOwner {
   static int LedImageId(const QWidget* ctrl);
 
  protected:
-  bool event(QEvent* e) override;
+  bool OnInitDialog() override;
+
+  // ---- Window, event list and commands (CServiceTabEvents.cpp)
+  // Called at the end of OnInitDialog, once the node list is set up.
+  void InitEventsPart();
+  void OnSize(int cx, int cy) override;
+  // ---- end of the window part
 
  private:
-  void CreateControls();
+  void SetStatus(unsigned stringId);
+  void ShowControl(int id, bool show);
   void ClearNodeTable();
   void ClearNodeList();
   void SetRowImage(QTreeWidgetItem* row, int column, int image);
@@ -184,6 +195,5 @@ class CServiceTab : public QWidget, public CMsgHandlerMap, public ISimulOwner {
   QTreeWidget* m_pNodeList = nullptr;
   QHash<int, QTreeWidgetItem*> m_rowByAddr;
   QString m_evadFolder;
-  QHash<int, QWidget*> m_controls;
-  QPixmap m_nodeImages[IMG_COUNT];
+  std::vector<QIcon> m_nodeImages;
 };
