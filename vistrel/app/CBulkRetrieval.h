@@ -2,6 +2,8 @@
 // The sequencing of a bulk configuration retrieval, without widgets: one configuration-module run per
 // checked node that responds, one after the other, the service's own document copied first when asked.
 // The window (CBulkConfigDlg) shows what this decides; a worker thread runs each module and reports back.
+#include "vistrel/app/QVMsg.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -12,9 +14,8 @@
 class IProcessLauncher;
 class QObject;
 
-// The message a worker posts to its window when the module has ended; wParam 1 when the module ran and
-// ended with code 0, else 0.
-constexpr uint32_t WM_QV_TOOL_DONE = 2031;
+// WM_QV_TOOL_DONE, posted by a worker when the module has ended: wParam 1 when the module ran and ended
+// with code 0, else 0.
 
 struct RetrieveRow {
   int serviceNo = 0;

@@ -75,6 +75,7 @@ EvadExportSummary RunEvadExport(const EvadExportJob& job, IEvadExportUi& ui) {
   for (int d = 0; d < n && !sum.stopped; ++d) {
     const QDate day = job.start.addDays(d);
     for (int kind = 0; kind < 2; ++kind) {
+      if (ui.Cancelled()) return sum;
       ui.SetPos(d);
       const QString srcName = EvadSourceName(day, kind);
       const QString dstName = EvadCopiedName(job.serviceNo, srcName);

@@ -41,6 +41,8 @@ class IEvadExportUi {
   virtual void SetStatus(const QString& text) = 0;
   // "%s already exist. Overwrite?": true for Yes.
   virtual bool AskOverwrite(const QString& copiedName) = 0;
+  // True when the export is to end now (its window goes); checked before each file.
+  virtual bool Cancelled() { return false; }
 };
 
 struct EvadExportSummary {
