@@ -83,7 +83,7 @@ bool ParseText(const QString& line, qsizetype& pos, QString& out) {
   return false;
 }
 
-QString ValueLine(const QString& name, const RegValue& v) {
+QString ValueLineImpl(const QString& name, const RegValue& v) {
   QString line = EscapeText(name);
   switch (v.type) {
     case RegType::String: line += QStringLiteral(" sz ") + EscapeText(v.text); break;
@@ -93,7 +93,7 @@ QString ValueLine(const QString& name, const RegValue& v) {
   return line;
 }
 
-bool ParseValueLine(const QString& line, QString& name, RegValue& v) {
+bool ParseValueLineImpl(const QString& line, QString& name, RegValue& v) {
   qsizetype pos = 0;
   if (!ParseText(line, pos, name)) return false;
   qsizetype sp = line.indexOf(u' ', pos + 1);
@@ -102,7 +102,7 @@ bool ParseValueLine(const QString& line, QString& name, RegValue& v) {
   qsizetype dataPos = sp + 1;
   if (type == u"sz") {
     v.type = RegType::String;
-    return ParseText(line, dataPos, v.text);
+    return ParseText(line, dataPos, v.text) && dataPos == line.size();
   }
   if (type == u"a") {
     v.type = RegType::String8;
@@ -126,6 +126,9 @@ QString EnvDir(const char* var, const QString& fallback) {
 }
 
 }  // namespace
+
+QString FormatRegValueLine(const QString& name, const RegValue& value) { return ValueLineImpl(name, value); }
+bool ParseRegValueLine(const QString& line, QString& name, RegValue& value) { return ParseValueLineImpl(line, name, value); }
 
 QString RegRootDir(HKEY_ROOT root) {
   if (root == HKEY_ROOT::HKLM) return EnvDir("VISTREL_HKLM_DIR", QStringLiteral("/var/lib/vistrel/hklm"));
@@ -175,14 +178,14 @@ long CRegKey::Load(std::map<QString, std::pair<QString, RegValue>>& values) cons
     if (line.isEmpty() || line.startsWith(u'#')) continue;
     QString name;
     RegValue v;
-    if (ParseValueLine(line, name, v)) values[name.toLower()] = {name, v};  // a damaged line is skipped
+    if (ParseRegValueLine(line, name, v)) values[name.toLower()] = {name, v};  // a damaged line is skipped
   }
   return ERROR_SUCCESS;
 }
 
 long CRegKey::Save(const std::map<QString, std::pair<QString, RegValue>>& values) const {
   QByteArray data;
-  for (const auto& [key, nv] : values) data += ValueLine(nv.first, nv.second).toLatin1() + '\n';
+  for (const auto& [key, nv] : values) data += FormatRegValueLine(nv.first, nv.second).toLatin1() + '\n';
   QSaveFile f(m_dir + u'/' + QLatin1String(kValuesFile));
   if (!f.open(QIODevice::WriteOnly)) return ERROR_ACCESS_DENIED;
   if (f.write(data) != data.size() || !f.commit()) return ERROR_ACCESS_DENIED;

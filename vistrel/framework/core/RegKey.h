@@ -79,5 +79,10 @@ class CRegKey {
   QString m_dir;
 };
 
+// One line of a key's value file: "<name>" sz "<text>" | "<name>" a <hex bytes> | "<name>" dword <decimal>,
+// texts with \" \\ and \uXXXX escapes (the file is ASCII). Parsing fails on anything else.
+QString FormatRegValueLine(const QString& name, const RegValue& value);
+bool ParseRegValueLine(const QString& line, QString& name, RegValue& value);
+
 // The folder of root\path, or empty when the path has an invalid component.
 QString RegKeyDir(HKEY_ROOT root, const QString& path);
