@@ -15,7 +15,7 @@ constexpr uint32_t WM_TEST_B = WM_APP + 2;
 
 // Counts live payloads so that a lost one shows.
 struct CountedPayload : CMsgObject {
-  static inline int live = 0;
+  static inline std::atomic<int> live{0};  // made on worker threads too
   int value;
   explicit CountedPayload(int v) : value(v) { ++live; }
   ~CountedPayload() override { --live; }

@@ -81,6 +81,23 @@ TEST_F(RegTest, DeletingValuesAndKeys) {
   EXPECT_EQ(key.SetString("v", "x"), ERROR_FILE_NOT_FOUND);  // its key went while open
 }
 
+TEST_F(RegTest, KeyNamesIgnoreCase) {
+  CRegKey key;
+  ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, "Hardware\\DeviceMap\\SerialComm"), ERROR_SUCCESS);
+  ASSERT_EQ(key.SetString("/dev/ttyS0", "COM1"), ERROR_SUCCESS);
+  CRegKey other;
+  ASSERT_EQ(other.Open(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM"), ERROR_SUCCESS);
+  QString s;
+  EXPECT_EQ(other.QueryString("/dev/ttyS0", s), ERROR_SUCCESS);
+  EXPECT_EQ(s, "COM1");
+  ASSERT_EQ(other.Create(HKEY_LOCAL_MACHINE, "hardware\\devicemap\\New"), ERROR_SUCCESS);
+  CRegKey parent;
+  ASSERT_EQ(parent.Open(HKEY_LOCAL_MACHINE, "Hardware\\DeviceMap"), ERROR_SUCCESS);
+  EXPECT_EQ(parent.SubKeyNames(), (QStringList{"New", "SerialComm"}));  // no second spelling made
+  EXPECT_EQ(CRegKey::DeleteKey(HKEY_LOCAL_MACHINE, "HARDWARE"), ERROR_SUCCESS);
+  EXPECT_FALSE(CRegKey::KeyExists(HKEY_LOCAL_MACHINE, "Hardware"));
+}
+
 TEST_F(RegTest, KeyNamesCannotLeaveTheRoot) {
   CRegKey key;
   struct Case { QString path; long rc; } cases[] = {

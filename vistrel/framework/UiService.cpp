@@ -113,7 +113,10 @@ int CQtUiService::MessageBox(QWidget* owner, const QString& text, const QString&
   QAbstractButton* clicked = box.clickedButton();
   for (int id : ids)
     if (clicked && box.button(QtButton(id)) == clicked) return id;
-  return hasCancel ? IDCANCEL : ids.front();
+  // Closed without a button: never a Yes or an OK of a question.
+  for (int id : {IDCANCEL, IDNO, IDABORT})
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return id;
+  return ids.back();
 }
 
 int CQtUiService::RunFileDialog(CFileDialog& dlg) {

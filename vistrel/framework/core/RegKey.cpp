@@ -143,7 +143,18 @@ QString RegKeyDir(HKEY_ROOT root, const QString& path) {
   const QStringList parts = path.split(u'\\');
   for (const QString& p : parts) {
     if (p.isEmpty()) return {};
-    dir += u'/' + EscapeComponent(p);
+    QString name = EscapeComponent(p);
+    // Key names ignore case: an existing key spelt otherwise is the same key.
+    if (!QFileInfo(dir + u'/' + name).isDir()) {
+      const QStringList existing = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+      for (const QString& e : existing) {
+        if (UnescapeComponent(e).compare(p, Qt::CaseInsensitive) == 0) {
+          name = e;
+          break;
+        }
+      }
+    }
+    dir += u'/' + name;
   }
   return dir;
 }
