@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include <gst/base/gstbasesrc.h>
 #include <gst/video/video-event.h>
 
 namespace {
@@ -124,6 +125,7 @@ bool RTSPServer::Setup(std::string& error)
         gst_rtsp_media_factory_set_launch(factory, launch.c_str());
         gst_rtsp_media_factory_set_shared(factory, TRUE);
         gst_rtsp_media_factory_set_enable_rtcp(factory, TRUE);
+        g_signal_connect(factory, "media-configure", G_CALLBACK(&RTSPServer::OnMediaConfigure), this);
         const std::string path = "/" + entry.endpoint;
         gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
     }
@@ -199,6 +201,26 @@ void RTSPServer::OnSetupRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpoi
     // "OPTIONS *" carries no URL.
     const char* path = (ctx && ctx->uri && ctx->uri->abspath) ? ctx->uri->abspath : "*";
     server->m_logger->Info(fmt::format("OnSetupRequest: ip: {} uri: {}", ClientIp(client), path));
+}
+
+void RTSPServer::OnMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer)
+{
+    // The camera is a live source: its pictures are stamped on arrival and must not wait for a preroll,
+    // or a slow start leaves the stamps ahead of the pipeline's clock and the media stalls.
+    GstElement* element = gst_rtsp_media_get_element(media);
+    if (!element)
+        return;
+    GstIterator* it = gst_bin_iterate_sources(GST_BIN(element));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        GstElement* source = GST_ELEMENT(g_value_get_object(&item));
+        if (GST_IS_BASE_SRC(source))
+            gst_base_src_set_live(GST_BASE_SRC(source), TRUE);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    gst_object_unref(element);
 }
 
 void RTSPServer::OnPlayRequest(GstRTSPClient*, GstRTSPContext* ctx, gpointer)

@@ -35,6 +35,7 @@ private:
     static void OnClientConnected(GstRTSPServer* server, GstRTSPClient* client, gpointer self);
     static void OnClientDisconnected(GstRTSPClient* client, gpointer self);
     static void OnSetupRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpointer self);
+    static void OnMediaConfigure(GstRTSPMediaFactory* factory, GstRTSPMedia* media, gpointer self);
     static void OnPlayRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpointer self);
     static gboolean QuitLoop(gpointer self);
 

@@ -36,7 +36,6 @@ public:
         sigaddset(&m_set, SIGINT);
         if (pthread_sigmask(SIG_BLOCK, &m_set, nullptr) != 0)
             return false;
-        m_blocked = true;
         if (pthread_create(&m_thread, nullptr, &ConsoleCtrlHandler::Wait, this) != 0)
             return false;
         m_running = true;
@@ -53,8 +52,7 @@ public:
             pthread_kill(m_thread, SIGINT);
             pthread_join(m_thread, nullptr);
         }
-        if (m_blocked)
-            pthread_sigmask(SIG_UNBLOCK, &m_set, nullptr);
+        // SIGINT stays blocked: a second Ctrl+C while the program ends is ignored, not a kill.
     }
 
 private:
@@ -77,7 +75,6 @@ private:
 
     sigset_t m_set{};
     pthread_t m_thread{};
-    bool m_blocked = false;
     bool m_running = false;
     std::mutex m_mutex;
     bool m_quit = false;

@@ -1,6 +1,8 @@
 // Relay benchmark: CPU per feed of KavraRTSPServer against the same pipelines run bare in gst-launch-1.0,
 // time to the first frame for a first and a joining client, and how many feeds this machine holds at the
 // full picture rate. Runs in a private network namespace (root), so port 7444 is its own.
+// Environment: RELAY_BENCH_PROTOCOLS=udp (clients' RTP transport, default tcp), RELAY_BENCH_LATENCY (their
+// jitter buffer in ms, default 200), RELAY_BENCH_ONLY=N (one relay run of N feeds), RELAY_BENCH_DEBUG=1.
 #include "tests/relay/RelayTestSupport.h"
 #include "tests/relay/RtspClient.h"
 
@@ -19,6 +21,8 @@ const std::string kLaunchBare =
     " ! rtph264pay pt=96 ! fakesink";
 
 constexpr auto kWarmUp = 3s;
+std::string g_protocols = "tcp";  // RTP over the RTSP connection, or "udp"
+int g_latencyMs = 200;            // the clients' jitter buffer
 constexpr auto kWindow = 5s;
 
 double CpuSeconds(pid_t pid)
@@ -71,6 +75,7 @@ struct RelayRun {
     double cpu = 0;
     double minRate = 0;
     int failed = 0;
+    int slow = 0;
 };
 
 std::string FeedList(int feeds)
@@ -93,7 +98,8 @@ RelayRun RelayCpu(RelayFolder& folder, int feeds, std::chrono::seconds warmUp = 
     }
     std::vector<std::unique_ptr<RtspClient>> clients;
     for (int i = 0; i < feeds; ++i) {
-        clients.push_back(std::make_unique<RtspClient>("rtsp://127.0.0.1:7444/F" + std::to_string(i)));
+        clients.push_back(std::make_unique<RtspClient>("rtsp://127.0.0.1:7444/F" + std::to_string(i), false,
+                                                       g_protocols, g_latencyMs));
         clients.back()->Start();
     }
     for (auto& c : clients)
@@ -107,9 +113,29 @@ RelayRun RelayCpu(RelayFolder& folder, int feeds, std::chrono::seconds warmUp = 
     run.cpu = MeasureCpu(relay.pid(), window);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.minRate = 1e9;
-    for (size_t i = 0; i < clients.size(); ++i)
-        run.minRate = std::min(run.minRate, (clients[i]->frames() - before[i]) / elapsed);
+    for (size_t i = 0; i < clients.size(); ++i) {
+        const double rate = (clients[i]->frames() - before[i]) / elapsed;
+        run.minRate = std::min(run.minRate, rate);
+        if (rate < 4.75)
+            ++run.slow;
+        if (std::getenv("RELAY_BENCH_DEBUG"))
+            std::fprintf(stderr, "client %zu: %d frames before, rate %.2f, error '%s'\n", i, before[i], rate,
+                         clients[i]->stats().error.c_str());
+    }
+    if (std::getenv("RELAY_BENCH_DEBUG")) {
+        for (size_t i = 0; i < clients.size(); ++i) {
+            if ((clients[i]->frames() - before[i]) / elapsed >= 4.75)
+                continue;
+            RtspClient probe("rtsp://127.0.0.1:7444/F" + std::to_string(i), false, g_protocols, g_latencyMs);
+            probe.Start();
+            const bool ok = probe.WaitFrames(5, 10s);
+            std::fprintf(stderr, "slow feed F%zu: a new client gets %d frames (%s); old client now %d\n", i,
+                         probe.frames(), ok ? "ok" : "stuck", clients[i]->frames());
+        }
+    }
     clients.clear();
+    if (std::getenv("RELAY_BENCH_DEBUG"))
+        std::fprintf(stderr, "%s", relay.Output().c_str());
     relay.Signal(SIGINT);
     relay.Wait(30s);
     return run;
@@ -134,6 +160,16 @@ int main()
         return 1;
     }
     RelayFolder folder;
+    if (const char* latency = std::getenv("RELAY_BENCH_LATENCY"))
+        g_latencyMs = std::atoi(latency);
+    if (const char* protocols = std::getenv("RELAY_BENCH_PROTOCOLS"))
+        g_protocols = protocols;
+    if (const char* only = std::getenv("RELAY_BENCH_ONLY")) {
+        const RelayRun r = RelayCpu(folder, std::atoi(only));
+        std::printf("feeds %s: relay %.3f cores, min fps %.2f, slow %d, failed %d\n", only, r.cpu, r.minRate, r.slow,
+                    r.failed);
+        return 0;
+    }
 
     std::printf("CPU per feed (%% of one core), 320x240 at 5 pictures/s, window %llds\n",
                 static_cast<long long>(kWindow.count()));

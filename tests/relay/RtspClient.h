@@ -23,10 +23,11 @@ public:
         std::string error;
     };
 
-    explicit RtspClient(const std::string& url, bool decode = false)
+    explicit RtspClient(const std::string& url, bool decode = false, const std::string& protocols = "tcp",
+                        int latencyMs = 0)
     {
-        std::string launch = "rtspsrc name=src location=" + url +
-                             " protocols=tcp latency=0 ! rtph264depay ! h264parse ! ";
+        std::string launch = "rtspsrc name=src location=" + url + " protocols=" + protocols +
+                             " latency=" + std::to_string(latencyMs) + " ! rtph264depay ! h264parse ! ";
         launch += decode ? "avdec_h264 ! videoconvert ! video/x-raw,format=GRAY8 ! "
                          : "video/x-h264,alignment=au ! ";
         launch += "appsink name=sink sync=false emit-signals=true max-buffers=10 drop=true";
