@@ -172,3 +172,71 @@ TEST_F(ControlsTest, PageLeavesEscToItsWindowAndReceivesPostedMessages) {
   EXPECT_EQ(got, 9);
   SetUiService(nullptr);
 }
+
+namespace {
+const char kScroll[] = "DIALOG 402 \"Simulation\" 200 120 caption vscroll\nSCROLLBAR 1244 \"\" 180 5 10 100 vertical\n";
+
+// Scrolls like the simulation window: lines by 1, pages by 10, the thumb to its position.
+class ScrollDlg : public CDialog {
+ public:
+  ScrollDlg() : CDialog(Tmpl(kScroll)) {}
+  std::vector<std::pair<int, int>> calls;
+  bool answer = true;
+
+ protected:
+  void OnVScroll(int code, int pos, CScrollBar* bar) override {
+    calls.emplace_back(code, bar ? pos : -1000 - pos);
+    if (!bar || !answer) return;
+    int p = bar->GetScrollPos();
+    if (code == SB_LINEDOWN) p += 1;
+    else if (code == SB_LINEUP) p -= 1;
+    else if (code == SB_PAGEDOWN) p += 10;
+    else if (code == SB_THUMBPOSITION) p = pos;
+    bar->SetScrollPos(p);
+  }
+};
+}  // namespace
+
+TEST_F(ControlsTest, ScrollBarsMoveOnlyWhenTheOwnerAnswers) {
+  ScrollDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  auto* bar = dlg.Item<CScrollBar>(1244);
+  ASSERT_NE(bar, nullptr);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 24;  // 25 nodes
+  si.nPage = 10;
+  si.nPos = 99;  // clamped to the last full page
+  bar->SetScrollInfo(si);
+  EXPECT_EQ(bar->GetScrollPos(), 15);
+  EXPECT_EQ(bar->GetScrollLimit(), 15);
+  bar->SetScrollPos(0);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(bar->GetScrollPos(), 1);
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(bar->GetScrollPos(), 11);
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(bar->GetScrollPos(), 15);  // the owner's position is clamped
+  EXPECT_EQ(bar->value(), 15);
+  dlg.answer = false;
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(bar->GetScrollPos(), 15);  // no answer: the thumb stays
+  EXPECT_EQ(bar->sliderPosition(), 15);
+  ASSERT_GE(dlg.calls.size(), 2u);
+  EXPECT_EQ(dlg.calls.front(), std::make_pair(SB_LINEDOWN, 1));
+  EXPECT_EQ(dlg.calls.back(), std::make_pair(SB_ENDSCROLL, 0));
+  // The window's own bar reports with a null bar and is set through the dialog.
+  SCROLLINFO page;
+  page.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  page.nMax = 299;
+  page.nPage = 100;
+  EXPECT_TRUE(dlg.SetScrollInfo(SB_VERT, page));
+  EXPECT_FALSE(dlg.SetScrollInfo(SB_HORZ, page));  // the template has no horizontal bar
+  EXPECT_EQ(dlg.SetScrollPos(SB_VERT, 500), 0);
+  EXPECT_EQ(dlg.GetScrollPos(SB_VERT), 200);
+  EXPECT_LT(dlg.ClientSize().width(), dlg.width());
+  QPoint before = bar->pos();
+  dlg.ScrollWindow(0, -30);
+  EXPECT_EQ(bar->pos(), before + QPoint(0, -30));
+}

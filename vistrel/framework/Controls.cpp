@@ -577,3 +577,97 @@ qint64 CDateTimeCtrl::GetTime() const {
                                  : QDateTime(shown.date(), m_keptTime, Qt::LocalTime);
   return t.toSecsSinceEpoch();
 }
+
+// ---- CScrollBar
+
+CScrollBar::CScrollBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {
+  setTracking(false);
+  Sync();
+  connect(this, &QAbstractSlider::actionTriggered, this, [this](int a) { OnAction(a); });
+  connect(this, &QAbstractSlider::sliderPressed, this, [this] { m_dragging = true; });
+  connect(this, &QAbstractSlider::sliderReleased, this, [this] {
+    m_dragging = false;
+    emit scrolled(SB_THUMBPOSITION, sliderPosition());
+    emit scrolled(SB_ENDSCROLL, 0);
+    Sync();
+  });
+}
+
+int CScrollBar::GetScrollLimit() const { return std::max(m_min, m_max - std::max(m_page - 1, 0)); }
+
+void CScrollBar::Sync() {
+  QSignalBlocker quiet(this);
+  setRange(m_min, GetScrollLimit());
+  setPageStep(std::max(m_page, 1));
+  setSingleStep(1);
+  setValue(m_pos);
+  setSliderPosition(m_pos);
+}
+
+int CScrollBar::SetScrollPos(int pos, bool) {
+  int old = m_pos;
+  m_pos = std::clamp(pos, m_min, GetScrollLimit());
+  Sync();
+  return old;
+}
+
+void CScrollBar::SetScrollRange(int minPos, int maxPos, bool) {
+  m_min = minPos;
+  m_max = std::max(minPos, maxPos);
+  m_pos = std::clamp(m_pos, m_min, GetScrollLimit());
+  Sync();
+}
+
+void CScrollBar::GetScrollRange(int* minPos, int* maxPos) const {
+  if (minPos) *minPos = m_min;
+  if (maxPos) *maxPos = m_max;
+}
+
+bool CScrollBar::SetScrollInfo(const SCROLLINFO& si, bool) {
+  if (si.fMask & SIF_RANGE) {
+    m_min = si.nMin;
+    m_max = std::max(si.nMin, si.nMax);
+  }
+  if (si.fMask & SIF_PAGE) m_page = int(std::min<unsigned>(si.nPage, unsigned(m_max - m_min + 1)));
+  if (si.fMask & SIF_POS) m_pos = si.nPos;
+  m_pos = std::clamp(m_pos, m_min, GetScrollLimit());
+  if (si.fMask & SIF_DISABLENOSCROLL) setEnabled(m_max - m_min + 1 > m_page);
+  Sync();
+  return true;
+}
+
+bool CScrollBar::GetScrollInfo(SCROLLINFO& si, unsigned mask) const {
+  si.fMask = mask;
+  if (mask & SIF_RANGE) { si.nMin = m_min; si.nMax = m_max; }
+  if (mask & SIF_PAGE) si.nPage = unsigned(m_page);
+  if (mask & SIF_POS) si.nPos = m_pos;
+  if (mask & SIF_TRACKPOS) si.nTrackPos = m_dragging ? sliderPosition() : m_pos;
+  return true;
+}
+
+void CScrollBar::OnAction(int action) {
+  int code = -1;
+  switch (action) {
+    case SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case SliderSingleStepSub: code = SB_LINEUP; break;
+    case SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case SliderPageStepSub: code = SB_PAGEUP; break;
+    case SliderToMinimum: code = SB_TOP; break;
+    case SliderToMaximum: code = SB_BOTTOM; break;
+    case SliderMove:
+      if (m_dragging) {
+        emit scrolled(SB_THUMBTRACK, sliderPosition());
+        return;  // the thumb follows the mouse until the release
+      }
+      if (isSliderDown()) return;
+      if (sliderPosition() == m_pos) return;  // the move Qt adds after a release
+      code = SB_THUMBPOSITION;                 // a wheel turn: straight to its position
+      break;
+    default: return;
+  }
+  int pos = sliderPosition();
+  setSliderPosition(m_pos);  // the bar waits for the owner's answer
+  emit scrolled(code, pos);
+  emit scrolled(SB_ENDSCROLL, 0);
+  setSliderPosition(m_pos);
+}

@@ -3,18 +3,22 @@
 // dialog built from a template creates these for the kinds that need more than the plain Qt widget:
 //   LTEXT/CTEXT/RTEXT QLabel, EDITTEXT QLineEdit (multiline: QPlainTextEdit), PUSHBUTTON QPushButton,
 //   CHECKBOX QCheckBox, RADIOBUTTON QRadioButton, GROUPBOX QGroupBox, PICTURE QLabel, PROGRESS
-//   QProgressBar, SCROLLBAR QScrollBar; COMBOBOX CComboBox, LISTBOX CListBox, LISTVIEW CListCtrl,
-//   TREEVIEW CTreeCtrl, SPIN CSpinButtonCtrl, TAB CTabCtrl, IPADDRESS CIPAddressCtrl.
+//   QProgressBar, COMBOBOX CComboBox, LISTBOX CListBox, LISTVIEW CListCtrl,
+//   TREEVIEW CTreeCtrl, SPIN CSpinButtonCtrl, TAB CTabCtrl, IPADDRESS CIPAddressCtrl, SCROLLBAR CScrollBar,
+//   DATETIMEPICKER CDateTimeCtrl.
 // Indexes are 0-based; -1 (LB_ERR / CB_ERR) means none.
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+
+#include "vistrel/framework/UiTypes.h"
 
 constexpr int LB_ERR = -1;
 constexpr int CB_ERR = -1;
@@ -221,4 +225,30 @@ class CDateTimeCtrl : public QDateTimeEdit {
   Format m_format;
   QTime m_keptTime;
   QDate m_keptDate;
+};
+
+// A scroll bar that moves only when told, as the platform's does: a user action is reported as a scroll
+// code (scrolled(code, pos)) and the owner answers with SetScrollPos; without an answer the thumb stays
+// (during a drag it follows the mouse and goes back on release).
+class CScrollBar : public QScrollBar {
+  Q_OBJECT
+ public:
+  explicit CScrollBar(Qt::Orientation o, QWidget* parent = nullptr);
+  int GetScrollPos() const { return m_pos; }
+  int SetScrollPos(int pos, bool redraw = true);  // clamped; returns the old position
+  void SetScrollRange(int minPos, int maxPos, bool redraw = true);
+  void GetScrollRange(int* minPos, int* maxPos) const;
+  bool SetScrollInfo(const SCROLLINFO& si, bool redraw = true);
+  bool GetScrollInfo(SCROLLINFO& si, unsigned mask = SIF_ALL) const;
+  int GetScrollLimit() const;  // the largest position
+  void ShowScrollBar(bool show = true) { setVisible(show); }
+
+ signals:
+  void scrolled(int code, int pos);
+
+ private:
+  void Sync();
+  void OnAction(int action);
+  int m_min = 0, m_max = 100, m_page = 0, m_pos = 0;
+  bool m_dragging = false;
 };

@@ -130,6 +130,14 @@ void CDialog::BuildControls() {
   m_built = true;
   resize(MapDialogSize(m_tmpl.cx, m_tmpl.cy));
   if (!m_tmpl.Has("resizable")) setFixedSize(size());
+  if (m_tmpl.Has("vscroll")) {
+    m_vbar = new CScrollBar(Qt::Vertical, this);
+    connect(m_vbar, &CScrollBar::scrolled, this, [this](int code, int pos) { OnVScroll(code, pos, nullptr); });
+  }
+  if (m_tmpl.Has("hscroll")) {
+    m_hbar = new CScrollBar(Qt::Horizontal, this);
+    connect(m_hbar, &CScrollBar::scrolled, this, [this](int code, int pos) { OnHScroll(code, pos, nullptr); });
+  }
   int group = 0;
   QWidget* previous = nullptr;
   bool first = true;
@@ -157,6 +165,52 @@ void CDialog::BuildControls() {
     }
     previous = w;
   }
+  // The bars stay above the controls that scroll under them.
+  if (m_vbar) m_vbar->raise();
+  if (m_hbar) m_hbar->raise();
+  PlaceWindowBars();
+}
+
+void CDialog::PlaceWindowBars() {
+  int vw = m_vbar ? m_vbar->sizeHint().width() : 0;
+  int hh = m_hbar ? m_hbar->sizeHint().height() : 0;
+  if (m_vbar) m_vbar->setGeometry(width() - vw, 0, vw, height() - hh);
+  if (m_hbar) m_hbar->setGeometry(0, height() - hh, width() - vw, hh);
+}
+
+QSize CDialog::ClientSize() const {
+  int vw = m_vbar && !m_vbar->isHidden() ? m_vbar->sizeHint().width() : 0;
+  int hh = m_hbar && !m_hbar->isHidden() ? m_hbar->sizeHint().height() : 0;
+  return QSize(width() - vw, height() - hh);
+}
+
+bool CDialog::SetScrollInfo(int bar, const SCROLLINFO& si, bool redraw) {
+  CScrollBar* b = bar == SB_VERT ? m_vbar : bar == SB_HORZ ? m_hbar : nullptr;
+  return b && b->SetScrollInfo(si, redraw);
+}
+
+bool CDialog::GetScrollInfo(int bar, SCROLLINFO& si, unsigned mask) const {
+  CScrollBar* b = bar == SB_VERT ? m_vbar : bar == SB_HORZ ? m_hbar : nullptr;
+  return b && b->GetScrollInfo(si, mask);
+}
+
+int CDialog::GetScrollPos(int bar) const {
+  CScrollBar* b = bar == SB_VERT ? m_vbar : bar == SB_HORZ ? m_hbar : nullptr;
+  return b ? b->GetScrollPos() : 0;
+}
+
+int CDialog::SetScrollPos(int bar, int pos, bool redraw) {
+  CScrollBar* b = bar == SB_VERT ? m_vbar : bar == SB_HORZ ? m_hbar : nullptr;
+  return b ? b->SetScrollPos(pos, redraw) : 0;
+}
+
+void CDialog::ScrollWindow(int dx, int dy) {
+  for (QObject* o : children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w == m_vbar || w == m_hbar || w->isWindow()) continue;
+    w->move(w->pos() + QPoint(dx, dy));
+  }
+  update();
 }
 
 QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
@@ -306,9 +360,11 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
     }
     case CtlKind::ScrollBar: {
       bool vertical = t.Has("vertical") || (!t.Has("horizontal") && t.cy > t.cx);
-      auto* s = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, this);
-      s->setRange(0, 100);
-      connect(s, &QAbstractSlider::actionTriggered, this, [notify, s](int) { notify(SBN_POSCHANGED, s->sliderPosition()); });
+      auto* s = new CScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, this);
+      connect(s, &CScrollBar::scrolled, this, [this, s, vertical](int code, int pos) {
+        if (vertical) OnVScroll(code, pos, s);
+        else OnHScroll(code, pos, s);
+      });
       w = s;
       break;
     }
@@ -583,6 +639,7 @@ void CDialog::keyPressEvent(QKeyEvent* e) {
 
 void CDialog::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
+  PlaceWindowBars();
   if (m_built) OnSize(width(), height());
 }
 

@@ -112,6 +112,17 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   void KillTimer(uint32_t id) { m_timers.KillTimer(id); }
   CTimerSet& Timers() { return m_timers; }
 
+  // The window's own scroll bars (template styles "vscroll", "hscroll"; SB_VERT / SB_HORZ). Their use
+  // reaches OnVScroll / OnHScroll with a null bar. Without such a bar these do nothing and return false.
+  bool SetScrollInfo(int bar, const SCROLLINFO& si, bool redraw = true);
+  bool GetScrollInfo(int bar, SCROLLINFO& si, unsigned mask = SIF_ALL) const;
+  int GetScrollPos(int bar) const;
+  int SetScrollPos(int bar, int pos, bool redraw = true);
+  // Moves every control by (dx, dy) pixels, as scrolling the window's content does.
+  void ScrollWindow(int dx, int dy);
+  // The client area without the window's own scroll bars.
+  QSize ClientSize() const;
+
   // Dialog units to pixels for this dialog's font.
   QRect MapDialogRect(const QRect& dlu) const;
   QSize MapDialogSize(int cx, int cy) const;
@@ -127,6 +138,10 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   // The close box: sends IDCANCEL, as the platform does.
   virtual void OnClose() { SendCommand(IDCANCEL); }
   virtual void OnSize(int cx, int cy) { (void)cx; (void)cy; }
+  // A scroll bar control was used: its code (SB_LINEUP...), the thumb position for SB_THUMBPOSITION and
+  // SB_THUMBTRACK, and the bar. The bar moves only when the handler calls bar->SetScrollPos.
+  virtual void OnHScroll(int code, int pos, CScrollBar* bar) { (void)code; (void)pos; (void)bar; }
+  virtual void OnVScroll(int code, int pos, CScrollBar* bar) { (void)code; (void)pos; (void)bar; }
   virtual void OnMove(int x, int y) { (void)x; (void)y; }
 
   void accept() override { SendCommand(IDOK); }
@@ -157,6 +172,9 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   std::map<int, int> m_groupOf;                    // id -> group number
   std::map<std::pair<int, int>, std::function<void()>> m_handlers;
   CTimerSet m_timers;
+  CScrollBar* m_vbar = nullptr;
+  CScrollBar* m_hbar = nullptr;
+  void PlaceWindowBars();
 };
 
 // Creates the QApplication for widget tests (offscreen) once.

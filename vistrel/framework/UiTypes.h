@@ -62,13 +62,44 @@ constexpr int TVN_SELCHANGED = -402;
 constexpr int TCN_SELCHANGE = -551;
 constexpr int UDN_DELTAPOS = -722;
 constexpr int DTN_DATETIMECHANGE = -759;
-// Our own: a scroll bar's position changed (the Windows form reports this as a scroll message).
-constexpr int SBN_POSCHANGED = -900;
-
 // Scroll-bar orientation for scroll bars of a window.
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;
 constexpr int SB_CTL = 2;
+
+// Scroll codes passed to OnHScroll / OnVScroll.
+constexpr int SB_LINEUP = 0;
+constexpr int SB_LINELEFT = 0;
+constexpr int SB_LINEDOWN = 1;
+constexpr int SB_LINERIGHT = 1;
+constexpr int SB_PAGEUP = 2;
+constexpr int SB_PAGELEFT = 2;
+constexpr int SB_PAGEDOWN = 3;
+constexpr int SB_PAGERIGHT = 3;
+constexpr int SB_THUMBPOSITION = 4;
+constexpr int SB_THUMBTRACK = 5;
+constexpr int SB_TOP = 6;
+constexpr int SB_LEFT = 6;
+constexpr int SB_BOTTOM = 7;
+constexpr int SB_RIGHT = 7;
+constexpr int SB_ENDSCROLL = 8;
+
+// Scroll-bar state: the range nMin..nMax, the page size and the position; the position never passes
+// nMax - nPage + 1.
+constexpr unsigned SIF_RANGE = 0x1;
+constexpr unsigned SIF_PAGE = 0x2;
+constexpr unsigned SIF_POS = 0x4;
+constexpr unsigned SIF_DISABLENOSCROLL = 0x8;
+constexpr unsigned SIF_TRACKPOS = 0x10;
+constexpr unsigned SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+struct SCROLLINFO {
+  unsigned fMask = SIF_ALL;
+  int nMin = 0;
+  int nMax = 0;
+  unsigned nPage = 0;
+  int nPos = 0;
+  int nTrackPos = 0;
+};
 
 // Show commands.
 constexpr int SW_HIDE = 0;

@@ -138,7 +138,7 @@ bool ParseDialogTemplate(QByteArrayView text, CDlgTemplate& out, QString& error)
   bool haveDialog = false;
   static const QSet<QString> common = Words("group disabled hidden border notabstop");
   static const QSet<QString> dialogStyles =
-      Words("popup child caption sysmenu modalframe resizable minbox maxbox noborder visible center");
+      Words("popup child caption sysmenu modalframe resizable minbox maxbox noborder visible center vscroll hscroll");
   for (int n = 0; n < lines.size(); ++n) {
     QString line = lines[n];
     if (line.endsWith(u'\r')) line.chop(1);

@@ -18,6 +18,7 @@
 //
 // Styles (words; unknown ones are an error so a typo shows):
 //   dialog: popup (default) child caption sysmenu modalframe resizable minbox maxbox noborder visible center
+//     vscroll hscroll (the window's own scroll bars, at its right and bottom edges)
 //   all controls: group (starts a new group: radio buttons of one group exclude each other; the next
 //     control with "group" ends it) disabled hidden border notabstop
 //   EDITTEXT: multiline readonly password number autohscroll autovscroll wantreturn vscroll hscroll
