@@ -172,6 +172,7 @@ struct Link
     std::deque<Chunk> out;
     Bytes streamBody;
     int streamLeft = 0;
+    int streamPerSend = 0;
 };
 
 struct Service
@@ -465,7 +466,7 @@ struct StandIn::Impl
         Clock::time_point now = Clock::now();
         if (l.out.empty() && l.streamLeft > 0) {
             Bytes frame = MakeFrame(l.streamBody);
-            int per = std::max<int>(1, static_cast<int>(65536 / frame.size()));
+            int per = l.streamPerSend > 0 ? l.streamPerSend : std::max<int>(1, static_cast<int>(65536 / frame.size()));
             int k = std::min(per, l.streamLeft);
             Chunk c;
             c.data.reserve(frame.size() * k);
@@ -777,13 +778,14 @@ void StandIn::SendEvent(int service, const std::string& text, uint8_t enc)
     if (it != d->services.end()) d->SendEventTo(it->second, text, enc);
 }
 
-void StandIn::Stream(int service, const Bytes& body, int count)
+void StandIn::Stream(int service, const Bytes& body, int count, int framesPerSend)
 {
     std::lock_guard<std::mutex> lock(d->m);
     auto it = d->services.find(service);
     if (it == d->services.end() || !it->second.link) return;
     it->second.link->streamBody = body;
     it->second.link->streamLeft = count;
+    it->second.link->streamPerSend = framesPerSend;
     d->Wake();
 }
 

@@ -119,8 +119,9 @@ public:
     void CloseLink(int service);
     void SetFaults(const Faults& faults);
     void SendEvent(int service, const std::string& text, uint8_t enc = 1);
-    // Sends count copies of one frame as fast as the link takes them (for throughput measurements).
-    void Stream(int service, const Bytes& body, int count);
+    // Sends count copies of one frame as fast as the link takes them (for throughput measurements),
+    // framesPerSend frames in each send call (0: as many as fill 64 KiB).
+    void Stream(int service, const Bytes& body, int count, int framesPerSend = 0);
     bool StreamDone(int service) const;
 
     // Waits until pred() holds or the time is over.
