@@ -215,7 +215,7 @@ int main()
 
     std::printf("\nFeeds held at the full rate (every client >= 4.75 pictures/s), relay CPU in cores\n");
     int held = 0;
-    for (int feeds : {64, 128, 192, 256}) {
+    for (int feeds : {64, 128, 192, 256, 320}) {
         const RelayRun r = RelayCpu(folder, feeds, 3s, 4s);
         const bool full = r.failed == 0 && r.minRate >= 4.75;
         std::printf("%6d feeds: min client fps %.2f, relay %.2f cores%s\n", feeds, r.minRate, r.cpu,
