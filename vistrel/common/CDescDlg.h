@@ -1,0 +1,25 @@
+#pragma once
+// The one-line description editor (dialog 150): at most 50 characters, a caption chosen by the caller,
+// and a window position shared by every use (profile section "Popup").
+#include <QString>
+
+#include "vistrel/framework/Dialog.h"
+
+class CDescDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    enum { IDD = 150, IDC_DESC = 1015 };
+    static constexpr int kMaxChars = 50;
+
+    CDescDlg(const QString& caption, const QString& description, QWidget* parent = nullptr);
+
+    bool m_bInit = false;
+    QString m_caption;
+    QString m_desc;  // the description given, and after IDOK the one entered
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnMove(int x, int y) override;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The window side of a configuration page: a child dialog built from the page's template that is also
+// the page the configuration dialog drives (CCfigTab, or CCfigNodeTab for a family's node page). Its
+// background is the common brush and a click on the background gives it the focus.
+#include "vistrel/framework/Dialog.h"
+#include "vistrel/model/CCfigNodeTab.h"
+#include "vistrel/model/CCfigTab.h"
+
+class QMouseEvent;
+
+// The pages' background, RGB(224,231,237).
+void SetCfigBackground(QWidget* w);
+
+class CCfigTabWnd : public CDialog, public CCfigTab
+{
+    Q_OBJECT
+public:
+    CCfigTabWnd(unsigned templateId, ICfigOwner* owner, QWidget* parent = nullptr);
+    CCfigTabWnd(const CDlgTemplate& tmpl, ICfigOwner* owner, QWidget* parent = nullptr);
+
+    // The page's data exchange; a page with sub-pages runs theirs too and stops at the first failure.
+    bool UpdateAll(bool saveAndValidate) override;
+
+protected:
+    using CDialog::DoDataExchange;
+    bool OnInitDialog() override;
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+class CCfigNodeTabWnd : public CDialog, public CCfigNodeTab
+{
+    Q_OBJECT
+public:
+    CCfigNodeTabWnd(unsigned templateId, int nodeCapacity, ICfigOwner* owner, QWidget* parent = nullptr);
+    CCfigNodeTabWnd(const CDlgTemplate& tmpl, int nodeCapacity, ICfigOwner* owner, QWidget* parent = nullptr);
+
+    bool UpdateAll(bool saveAndValidate) override;
+
+protected:
+    using CDialog::DoDataExchange;
+    bool OnInitDialog() override;
+    void mousePressEvent(QMouseEvent* e) override;
+};

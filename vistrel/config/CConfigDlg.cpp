@@ -1,0 +1,444 @@
+#include "vistrel/config/CConfigDlg.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include "vistrel/common/CPasswordDlg.h"
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/common/core/Scramble.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/common/core/Trace.h"
+#include "vistrel/config/CCfigPageWnd.h"
+#include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/framework/Controls.h"
+#include "vistrel/framework/UiService.h"
+#include "vistrel/framework/core/Clock.h"
+#include "vistrel/model/CfigPages.h"
+#include "vistrel/model/ConfigReports.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/DocAccess.h"
+
+namespace {
+
+const char* const kXmlFilter = "XML files (*.xml)|*.xml|All Files (*.*)|*.*||";
+const char* const kCsvFilter = "CSV files (*.csv)|*.csv|All Files (*.*)|*.*||";
+
+CDlgTemplate StandInTemplate()
+{
+    CDlgTemplate t;
+    t.styles.insert(QStringLiteral("child"));
+    t.cx = 320;
+    t.cy = 220;
+    return t;
+}
+
+// A blank page for a role that no page was registered for: it reads past its section and writes none.
+class CStandInTab : public CCfigTabWnd
+{
+public:
+    explicit CStandInTab(ICfigOwner* owner) : CCfigTabWnd(StandInTemplate(), owner) {}
+    int ReadXml(CXmlStream& stream) override
+    {
+        stream.SkipElement();
+        return 0;
+    }
+};
+
+class CStandInNodeTab : public CCfigNodeTabWnd
+{
+public:
+    CStandInNodeTab(int capacity, ICfigOwner* owner)
+        : CCfigNodeTabWnd(StandInTemplate(), capacity, owner), m_nodes(size_t(capacity), nullptr)
+    {
+    }
+    CNode** GetNodeArray() override { return m_nodes.data(); }
+    int ReadXml(CXmlStream& stream) override
+    {
+        stream.SkipElement();
+        return 0;
+    }
+
+private:
+    std::vector<CNode*> m_nodes;
+};
+
+QString FixedPageName(int which)
+{
+    static const unsigned ids[] = {200, 201, 202, 205, 206};
+    return which >= 0 && which < CFIG_FIXED_COUNT ? LoadString(ids[which]) : QString();
+}
+
+}  // namespace
+
+CConfigDlg::CConfigDlg(int serviceNo, QWidget* parent) : CDialog(IDD, parent), CConfigDoc(serviceNo)
+{
+    for (int which = 0; which < CFIG_FIXED_COUNT; ++which)
+        SetFixedPage(which, AddPage(CFIG_ROLE_FIXED, which));
+    for (int netType : kCfigFamilies) {
+        CCfigTab* net = AddPage(CFIG_ROLE_NET, netType);
+        auto* node = dynamic_cast<CCfigNodeTab*>(AddPage(CFIG_ROLE_NODE, netType));
+        SetFamilyPages(netType, net, node);
+    }
+
+    OnNotify(IDC_NET_TYPE, CBN_SELCHANGE, [this] { OnSelchangeNetType(); });
+    OnNotify(IDC_TABS, TCN_SELCHANGE, [this] { OnSelchangeTab(); });
+    OnCommand(IDOK, [this] { OnSaveAndRestart(); });
+    OnCommand(IDC_ARCHIVE, [this] { OnArchive(); });
+    OnCommand(IDC_LOAD, [this] { OnLoad(); });
+}
+
+CConfigDlg::~CConfigDlg()
+{
+    for (CNetDesc& d : m_netDesc)
+        d.SetNone();
+    // Pages go in the reverse order of construction.
+    while (!m_pages.empty())
+        m_pages.pop_back();
+}
+
+CCfigTab* CConfigDlg::AddPage(int role, int key)
+{
+    Page page;
+    if (CfigPageFactory factory = FindCfigPageFactory(role, key)) {
+        page.wnd = factory(this);
+        page.tab = dynamic_cast<CCfigTab*>(page.wnd.get());
+        if (role == CFIG_ROLE_NODE && !dynamic_cast<CCfigNodeTab*>(page.tab))
+            page.tab = nullptr;
+        if (!page.tab)
+            page.wnd.reset();
+    }
+    if (!page.wnd) {
+        page.standIn = true;
+        if (role == CFIG_ROLE_NODE) {
+            int capacity = 0;
+            CNetDesc::NetGeometry(key, &capacity, nullptr, nullptr);
+            auto* w = new CStandInNodeTab(capacity, this);
+            page.wnd.reset(w);
+            page.tab = w;
+        } else {
+            auto* w = new CStandInTab(this);
+            page.wnd.reset(w);
+            page.tab = w;
+        }
+    }
+    page.tab->SetOwner(this);
+    CCfigTab* tab = page.tab;
+    m_pages.push_back(std::move(page));
+    return tab;
+}
+
+CDialog* CConfigDlg::PageWindow(const CCfigTab* page) const
+{
+    for (const Page& p : m_pages)
+        if (p.tab == page)
+            return p.wnd.get();
+    return nullptr;
+}
+
+bool CConfigDlg::IsStandIn(const CCfigTab* page) const
+{
+    for (const Page& p : m_pages)
+        if (p.tab == page)
+            return p.standIn;
+    return false;
+}
+
+bool CConfigDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    setWindowTitle(LoadFormatMessage(116, m_serviceNo));
+    SetCfigBackground(this);
+    m_pIpAddrTable = LocalIpAddrTable();
+
+    if (auto* combo = Item<CComboBox>(IDC_NET_TYPE)) {
+        combo->ResetContent();
+        int i = combo->AddString(LoadString(120));
+        combo->SetItemData(i, uintptr_t(intptr_t(NETTYPE_NONE)));
+        for (int netType : kCfigFamilies) {
+            int nameId = 126;
+            CNetDesc::NetGeometry(netType, nullptr, nullptr, &nameId);
+            i = combo->AddString(LoadString(unsigned(nameId)));
+            combo->SetItemData(i, uintptr_t(intptr_t(netType)));
+        }
+    }
+
+    m_tabCtrl.Attach(Item<CTabCtrl>(IDC_TABS));
+    for (int i = 0; i < 7; ++i)
+        m_tabCtrl.InsertItem(i, LoadString(unsigned(200 + i)));
+
+    const QRect area = m_tabCtrl.Ctrl() ? m_tabCtrl.DisplayRect() : rect();
+    for (Page& p : m_pages) {
+        p.wnd->Create(this);
+        p.wnd->setGeometry(area);
+        p.wnd->hide();
+    }
+    m_tabCtrl.SetCurSel(TAB_SMS);
+    if (QWidget* sms = PageWindow(FixedPage(CFIG_SMS)))
+        sms->show();
+
+    LoadNetDescs();
+    ReadConfigFile(ServiceDocPath(m_serviceNo));
+    if (ICfigSmsPage* sms = SmsPage())
+        sms->UpdateOnGuardPage();
+    if (ICfigRedunPage* redun = RedunPage())
+        redun->UpdateOnGuardPage();
+    SelectNetTypeEntry();
+    return true;
+}
+
+void CConfigDlg::ShowLoadProblem(int stringId)
+{
+    MessageBox(LoadString(unsigned(stringId)), LoadString(147), MB_ICONEXCLAMATION);
+}
+
+void CConfigDlg::OnDocumentRead()
+{
+    SelectNetTypeEntry();
+    CheckDlgButton(IDC_DISABLE, m_disable ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CConfigDlg::SelectNetTypeEntry()
+{
+    auto* combo = Item<CComboBox>(IDC_NET_TYPE);
+    if (!combo)
+        return;
+    int sel = 0;
+    for (int i = combo->GetCount() - 1; i >= 1; --i) {
+        if (int(intptr_t(combo->GetItemData(i))) == m_netType) {
+            sel = i;
+            break;
+        }
+    }
+    combo->SetCurSel(combo->GetCount() ? sel : -1);
+}
+
+int CConfigDlg::SelectedNetType() const
+{
+    auto* combo = Item<CComboBox>(IDC_NET_TYPE);
+    if (!combo || combo->GetCurSel() < 0)
+        return m_netType;
+    return int(intptr_t(combo->GetItemData(combo->GetCurSel())));
+}
+
+CCfigTab* CConfigDlg::TabPage(int tab) const
+{
+    switch (tab) {
+    case TAB_SMS: return FixedPage(CFIG_SMS);
+    case TAB_REDUN: return FixedPage(CFIG_REDUN);
+    case TAB_DRK: return FixedPage(CFIG_DRK);
+    case TAB_NET: return m_pNetTab;
+    case TAB_NODES: return m_pNodeTab;
+    case TAB_XBAR: return FixedPage(CFIG_XBAR);
+    case TAB_ELOG: return FixedPage(CFIG_ELOG);
+    default: return nullptr;
+    }
+}
+
+void CConfigDlg::ShowTabPage(int tab)
+{
+    CDialog* shown = PageWindow(TabPage(tab));
+    for (Page& p : m_pages)
+        if (p.wnd.get() != shown)
+            p.wnd->hide();
+    if (shown) {
+        shown->show();
+        shown->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CConfigDlg::OnSelchangeTab()
+{
+    const int tab = m_tabCtrl.GetCurSel();
+    if (tab == TAB_SMS) {
+        if (ICfigSmsPage* sms = SmsPage()) {
+            sms->RefreshQVOutputs();
+            sms->UpdateControls();
+        }
+    } else if (tab == TAB_REDUN) {
+        if (ICfigRedunPage* redun = RedunPage())
+            redun->RefillQVOutput();
+    }
+    ShowTabPage(tab);
+}
+
+void CConfigDlg::OnSelchangeNetType()
+{
+    ChangeNetType(SelectedNetType());
+}
+
+void CConfigDlg::OnCurrentPagesChanged(CCfigTab* oldNetTab, CCfigNodeTab* oldNodeTab)
+{
+    if (CDialog* w = PageWindow(oldNetTab))
+        w->hide();
+    if (CDialog* w = PageWindow(oldNodeTab))
+        w->hide();
+    const int tab = m_tabCtrl.GetCurSel();
+    CDialog* shown = tab == TAB_NET ? PageWindow(m_pNetTab) : tab == TAB_NODES ? PageWindow(m_pNodeTab) : nullptr;
+    if (shown)
+        shown->show();
+}
+
+bool CConfigDlg::PagesCanWrite()
+{
+    std::vector<const CCfigTab*> writers;
+    for (int which = 0; which < CFIG_FIXED_COUNT; ++which)
+        writers.push_back(FixedPage(which));
+    writers.push_back(m_pNetTab);
+    writers.push_back(m_pNodeTab);
+    for (size_t i = 0; i < writers.size(); ++i) {
+        if (!writers[i] || !IsStandIn(writers[i]))
+            continue;
+        // Writing now would drop that page's section from the document.
+        const QString page = i < CFIG_FIXED_COUNT ? FixedPageName(int(i)) : LoadString(i == CFIG_FIXED_COUNT ? 203 : 204);
+        MessageBox(QStringLiteral("The configuration cannot be written: this program has no %1 page.").arg(page),
+                   std::nullopt, MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+bool CConfigDlg::WriteDocument(const QString& path)
+{
+    QString error;
+    if (!WriteConfigFile(path, &error)) {
+        MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!ApplyServiceAccess(path, &error))
+        MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+    return true;
+}
+
+void CConfigDlg::OnSaveAndRestart()
+{
+    m_netType = SelectedNetType();
+    if (!PagesCanWrite() || !ValidatePages())
+        return;
+    if (!PasswordLockPasses("Password_Cfig", ScrambleKeyCfig(), this))
+        return;
+    OnOK();
+}
+
+void CConfigDlg::OnOK()
+{
+    m_disable = IsDlgButtonChecked(IDC_DISABLE) == BST_CHECKED;
+    const QString folder = ServiceFolder(m_serviceNo);
+    if (!QDir(folder).exists()) {
+        if (!QDir().mkpath(folder)) {
+            TracePrint("Can't create network directory - %s", folder);
+        } else {
+            QString error;
+            if (!ApplyServiceFolderAccess(folder, &error))
+                MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+        }
+    }
+    // A document that was not written keeps the dialog open: the service must not restart on it.
+    if (!WriteDocument(QDir(folder).filePath(QStringLiteral("QV.xml"))))
+        return;
+    EndDialog(IDOK);
+}
+
+void CConfigDlg::OnArchive()
+{
+    m_netType = SelectedNetType();
+    if (!PagesCanWrite() || !ValidatePages())
+        return;
+    const QString name = QDir(g_RootDir).filePath(
+        QStringLiteral("QVS %1 %2").arg(m_serviceNo).arg(CurrentLocalTime().toString(QStringLiteral("yyyyMMdd_HHmm"))));
+    CFileDialog dlg(false, QStringLiteral("xml"), name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    QString::fromLatin1(kXmlFilter), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    WriteDocument(dlg.GetPathName());
+}
+
+void CConfigDlg::OnLoad()
+{
+    CFileDialog dlg(true, QStringLiteral("xml"), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                    QString::fromLatin1(kXmlFilter), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_netType = NETTYPE_NONE;
+    SetPagesDefaults();
+    ReadConfigFile(dlg.GetPathName());
+    m_tabCtrl.SetCurSel(TAB_SMS);
+    ShowTabPage(TAB_SMS);
+}
+
+void CConfigDlg::ExportCsv(int report)
+{
+    CFileDialog dlg(false, QStringLiteral("csv"), ReportDefaultPath(report, m_serviceNo, CurrentLocalTime()),
+                    OFN_HIDEREADONLY, QString::fromLatin1(kCsvFilter), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    QString error;
+    if (!WriteCsvReport(*this, report, dlg.GetPathName(), &error))
+        MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+}
+
+void CConfigDlg::FillNetCombos(CComboBox* netCombo, CComboBox* nodeCombo, CComboBox* outptCombo, int service,
+                               int node, int output)
+{
+    if (netCombo) {
+        netCombo->ResetContent();
+        int sel = -1;
+        for (int n = 1; n <= 10; ++n) {
+            const CNetDesc& d = m_netDesc[n - 1];
+            if (d.m_nNetType == NETTYPE_NONE)
+                continue;
+            const int i = netCombo->AddString(d.GetTitle());
+            netCombo->SetItemData(i, uintptr_t(n));
+            if (n == service)
+                sel = i;
+        }
+        netCombo->SetCurSel(sel);
+    }
+    FillNodeCombos(nodeCombo, outptCombo, service, node, output);
+}
+
+void CConfigDlg::FillNodeCombos(CComboBox* nodeCombo, CComboBox* outptCombo, int service, int node, int output)
+{
+    const CNodeDesc* selected = nullptr;
+    if (nodeCombo) {
+        nodeCombo->ResetContent();
+        int sel = -1;
+        if (service >= 1 && service <= 10 && m_netDesc[service - 1].HasNodeArray()) {
+            const CNetDesc& d = m_netDesc[service - 1];
+            for (int slot = 0; slot < d.m_nCapacity; ++slot) {
+                const CNodeDesc* n = d.GetNode(slot);
+                if (!n)
+                    continue;
+                const int i = nodeCombo->AddString(n->GetTitle());
+                nodeCombo->SetItemData(i, uintptr_t(n->m_nAddr));
+                if (n->m_nAddr == node && sel < 0) {
+                    sel = i;
+                    selected = n;
+                }
+            }
+        }
+        nodeCombo->SetCurSel(sel);
+    }
+    if (outptCombo) {
+        outptCombo->ResetContent();
+        if (selected) {
+            for (int k = 1; k <= selected->m_nOutpt; ++k) {
+                const int i = outptCombo->AddString(QStringLiteral("%1 : %2").arg(k).arg(selected->GetOutptName(k)));
+                outptCombo->SetItemData(i, uintptr_t(k));
+            }
+            if (output >= 1 && output <= selected->m_nOutpt)
+                outptCombo->SetCurSel(output - 1);
+            else
+                outptCombo->SetCurSel(-1);
+        } else {
+            outptCombo->SetCurSel(-1);
+        }
+    }
+}
+
+bool RunConfigDialog(int serviceNo, QWidget* parent)
+{
+    if (serviceNo < 1 || serviceNo > 10)
+        return false;
+    CConfigDlg dlg(serviceNo, parent);
+    return dlg.DoModal() == IDOK;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The configuration dialog of one service (dialog 133): the network type, the Disable box, the seven
+// tabs with the fixed pages and the current family's network and node pages, Save and Restart behind the
+// configuration lock, Archive, Load and the five CSV reports. The document logic is CConfigDoc's; the
+// pages come from the page registry.
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "vistrel/common/CTabCtrlEx.h"
+#include "vistrel/framework/Dialog.h"
+#include "vistrel/model/CConfigDoc.h"
+
+class CComboBox;
+
+class CConfigDlg : public CDialog, public CConfigDoc
+{
+    Q_OBJECT
+public:
+    enum {
+        IDD = 133,
+        IDC_NET_TYPE = 1011,
+        IDC_DISABLE = 1089,
+        IDC_TABS = 1008,
+        IDC_ARCHIVE = 1006,
+        IDC_LOAD = 1007,
+    };
+    // Tabs 0..6: SMS, Redundancy, DRK, Network, Nodes, QVS Link, Logging.
+    enum { TAB_SMS = 0, TAB_REDUN = 1, TAB_DRK = 2, TAB_NET = 3, TAB_NODES = 4, TAB_XBAR = 5, TAB_ELOG = 6 };
+
+    // The pages are built here (their windows when the dialog initialises).
+    explicit CConfigDlg(int serviceNo, QWidget* parent = nullptr);
+    ~CConfigDlg() override;
+
+    // The three cascading combos with which a page chooses an output of any service.
+    void FillNetCombos(CComboBox* netCombo, CComboBox* nodeCombo, CComboBox* outptCombo, int service, int node,
+                       int output);
+    void FillNodeCombos(CComboBox* nodeCombo, CComboBox* outptCombo, int service, int node, int output);
+
+    // The report commands (the Export buttons of the SMS pages call them).
+    void ExportQVOutputsCsv() { ExportCsv(0); }
+    void ExportBrannicCsv() { ExportCsv(1); }
+    void ExportTextCsv() { ExportCsv(2); }
+    void ExportOnGuardCsv() { ExportCsv(3); }
+    void ExportGenetecCsv() { ExportCsv(4); }
+
+    // The window of a page held here, null for none.
+    CDialog* PageWindow(const CCfigTab* page) const;
+    // True for a blank stand-in that holds a role no page was registered for.
+    bool IsStandIn(const CCfigTab* page) const;
+    CTabCtrlEx& TabCtrl() { return m_tabCtrl; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void ShowLoadProblem(int stringId) override;
+    void OnDocumentRead() override;
+    void OnCurrentPagesChanged(CCfigTab* oldNetTab, CCfigNodeTab* oldNodeTab) override;
+
+private:
+    struct Page {
+        std::unique_ptr<CDialog> wnd;
+        CCfigTab* tab = nullptr;
+        bool standIn = false;
+    };
+
+    void OnSelchangeNetType();
+    void OnSelchangeTab();
+    void OnSaveAndRestart();
+    void OnArchive();
+    void OnLoad();
+    void ExportCsv(int report);
+
+    CCfigTab* AddPage(int role, int key);
+    // Shows the page of a tab and hides every other page.
+    void ShowTabPage(int tab);
+    CCfigTab* TabPage(int tab) const;
+    // The network-type list selects m_netType (from the last entry down to entry 1, else entry 0).
+    void SelectNetTypeEntry();
+    int SelectedNetType() const;
+    // False (with a message) when a page that would write its section is a stand-in.
+    bool PagesCanWrite();
+    // Writes a document and gives it the service's rights; false after telling the user.
+    bool WriteDocument(const QString& path);
+
+    std::vector<Page> m_pages;  // in creation order
+    CTabCtrlEx m_tabCtrl;
+};
+
+// Runs the configuration dialog of service serviceNo (1 to 10) modally; true when it saved the service's
+// document (Save and Restart), so the caller restarts the service.
+bool RunConfigDialog(int serviceNo, QWidget* parent);

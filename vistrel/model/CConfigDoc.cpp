@@ -1,0 +1,446 @@
+#include "vistrel/model/CConfigDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/CfigPages.h"
+#include "vistrel/model/DevTypes.h"
+#include "vistrel/model/NodeFactory.h"
+
+int CfigFamilyIndex(int netType)
+{
+    for (size_t i = 0; i < kCfigFamilies.size(); ++i)
+        if (kCfigFamilies[i] == netType)
+            return int(i);
+    return -1;
+}
+
+std::vector<IpAddrRow> LocalIpAddrTable()
+{
+    std::vector<IpAddrRow> rows;
+    for (const QNetworkInterface& itf : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& e : itf.addressEntries()) {
+            if (e.ip().protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            IpAddrRow row;
+            row.dwAddr = qToBigEndian<quint32>(e.ip().toIPv4Address());
+            row.dwMask = qToBigEndian<quint32>(e.netmask().toIPv4Address());
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+namespace {
+
+int ToInt(const QString& text, int fallback)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    return ok ? v : fallback;
+}
+
+}  // namespace
+
+CConfigDoc::CConfigDoc(int serviceNo) : m_serviceNo(serviceNo) {}
+
+CConfigDoc::~CConfigDoc()
+{
+    // The descriptors never own their arrays; drop the pointers before the arrays go.
+    for (CNetDesc& d : m_netDesc)
+        d.SetNone();
+}
+
+QString CConfigDoc::ServiceFolder(int serviceNo)
+{
+    return QDir(g_RootDir).filePath(QStringLiteral("Network %1").arg(serviceNo));
+}
+
+QString CConfigDoc::ServiceDocPath(int serviceNo)
+{
+    return QDir(ServiceFolder(serviceNo)).filePath(QStringLiteral("QV.xml"));
+}
+
+QString CConfigDoc::NetTypeDocText(int netType)
+{
+    const NetFamilyInfo* f = FamilyByNetType(netType);
+    return f ? QString::fromLatin1(f->docText) : QString();
+}
+
+void CConfigDoc::SetFixedPage(int which, CCfigTab* page)
+{
+    if (which >= 0 && which < CFIG_FIXED_COUNT)
+        m_fixed[size_t(which)] = page;
+}
+
+void CConfigDoc::SetFamilyPages(int netType, CCfigTab* netTab, CCfigNodeTab* nodeTab)
+{
+    const int i = CfigFamilyIndex(netType);
+    if (i < 0)
+        return;
+    m_netTabs[size_t(i)] = netTab;
+    m_nodeTabs[size_t(i)] = nodeTab;
+}
+
+CCfigTab* CConfigDoc::FixedPage(int which) const
+{
+    return which >= 0 && which < CFIG_FIXED_COUNT ? m_fixed[size_t(which)] : nullptr;
+}
+
+CCfigTab* CConfigDoc::FamilyNetTab(int netType) const
+{
+    const int i = CfigFamilyIndex(netType);
+    return i < 0 ? nullptr : m_netTabs[size_t(i)];
+}
+
+CCfigNodeTab* CConfigDoc::FamilyNodeTab(int netType) const
+{
+    const int i = CfigFamilyIndex(netType);
+    return i < 0 ? nullptr : m_nodeTabs[size_t(i)];
+}
+
+ICfigSmsPage* CConfigDoc::SmsPage() const { return dynamic_cast<ICfigSmsPage*>(m_fixed[CFIG_SMS]); }
+ICfigRedunPage* CConfigDoc::RedunPage() const { return dynamic_cast<ICfigRedunPage*>(m_fixed[CFIG_REDUN]); }
+ICfigXBarPage* CConfigDoc::XBarPage() const { return dynamic_cast<ICfigXBarPage*>(m_fixed[CFIG_XBAR]); }
+
+void CConfigDoc::ClearOwnedNodes(int index)
+{
+    m_netDesc[index].SetNone();
+    m_netArrays[size_t(index)].clear();
+    m_netNodes[size_t(index)].clear();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void CConfigDoc::LoadNetDescs()
+{
+    for (int n = 1; n <= 10; ++n) {
+        const int index = n - 1;
+        QFile file(ServiceDocPath(n));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        CXmlStream xml(&file, XMLSTREAM_READ);
+        QString name;
+        xml.NextTag(name);
+        if (name != u"QV_Serv")
+            continue;
+        QString attr, value;
+        while (xml.NextAttribute(attr, value)) {
+            if (attr != u"type")
+                continue;
+            CNetDesc& desc = m_netDesc[index];
+            desc.m_nSvc = n;
+            const NetFamilyInfo* family = FamilyByDocText(value);
+            if (!family) {
+                ClearOwnedNodes(index);
+                continue;
+            }
+            if (n == m_serviceNo) {
+                desc.SetNet(family->netType, static_cast<CNodeDesc**>(nullptr));
+                continue;
+            }
+            int capacity = 0;
+            CNetDesc::NetGeometry(family->netType, &capacity, nullptr, nullptr);
+            m_netNodes[size_t(index)].clear();
+            m_netArrays[size_t(index)].assign(size_t(capacity), nullptr);
+            desc.SetNet(family->netType, m_netArrays[size_t(index)].data());
+        }
+        if (n == m_serviceNo)
+            continue;
+        for (;;) {
+            const int kind = xml.NextTag(name);
+            if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"QV_Serv"))
+                break;
+            if (kind == XMLTAG_START && name == u"NODES") {
+                ReadNetDescNodes(xml, index);
+                break;
+            }
+            if (kind == XMLTAG_START || kind == XMLTAG_EMPTY)
+                xml.SkipElement();
+        }
+    }
+}
+
+// From the NODES start tag to the end of the file: every NODE with its custom point names.
+void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
+{
+    CNetDesc& desc = m_netDesc[index];
+    QString name, attr, value;
+    for (;;) {
+        int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF)
+            return;
+        if (kind != XMLTAG_START || name != u"NODE")
+            continue;
+        int id = -1, type = -1;
+        while (xml.NextAttribute(attr, value)) {
+            if (attr == u"id")
+                id = ToInt(value, -1);
+            else if (attr == u"type")
+                type = ToInt(value, -1);
+        }
+        CNodeDesc* node = nullptr;
+        const int slot = id - desc.m_nFirstAddr;
+        if (type != -1 && id >= desc.m_nFirstAddr && slot < desc.m_nCapacity &&
+            size_t(slot) < m_netArrays[size_t(index)].size()) {
+            std::unique_ptr<CNodeDesc> made = CreateNetNodeDesc(id, type);
+            node = made.get();
+            m_netArrays[size_t(index)][size_t(slot)] = node;
+            m_netNodes[size_t(index)].push_back(std::move(made));
+        }
+        // The node's children up to an end tag; a node that was not stored is read past the same way.
+        for (;;) {
+            kind = xml.NextTag(name);
+            if (kind == XMLTAG_EOF)
+                return;
+            if (kind == XMLTAG_END)
+                break;
+            if (kind != XMLTAG_START)
+                continue;
+            if (name != u"INPT" && name != u"OUTPT") {
+                xml.SkipElement();
+                continue;
+            }
+            int pnt = 0;
+            while (xml.NextAttribute(attr, value))
+                if (attr == u"id")
+                    pnt = ToInt(value, 0);
+            for (;;) {
+                kind = xml.NextTag(name);
+                if (kind == XMLTAG_EOF)
+                    return;
+                if (kind == XMLTAG_END)
+                    break;
+                if (kind != XMLTAG_START)
+                    continue;
+                if (name == u"LOGIC" || name == u"FANOUT") {
+                    QString desc;
+                    while (xml.NextAttribute(attr, value))
+                        if (attr == u"desc")
+                            desc = value;
+                    // The custom name arrays exist only on the models that carry them; the setters
+                    // refuse a number outside the group.
+                    if (node && !desc.isEmpty()) {
+                        if (name == u"LOGIC")
+                            node->SetInptCustom(pnt, desc);
+                        else
+                            node->SetOutptCustom(pnt, desc);
+                    }
+                    xml.SkipElement();
+                } else if (name == u"AUDIO") {
+                    QString text;
+                    xml.ReadText(text);
+                    if (node && !text.isEmpty())
+                        node->SetOutptCustom(pnt, text);
+                } else {
+                    xml.SkipElement();
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void CConfigDoc::SelectFamily(int netType, bool withNodeArray)
+{
+    CNetDesc& own = m_netDesc[m_serviceNo - 1];
+    if (CfigFamilyIndex(netType) < 0) {
+        m_pNetTab = nullptr;
+        m_pNodeTab = nullptr;
+        m_netType = NETTYPE_NONE;
+        own.SetNone();
+        return;
+    }
+    m_pNetTab = FamilyNetTab(netType);
+    m_pNodeTab = FamilyNodeTab(netType);
+    m_netType = netType;
+    // The combos title the edited network with its number, also before its document has one.
+    own.m_nSvc = m_serviceNo;
+    own.SetNet(netType, withNodeArray && m_pNodeTab ? m_pNodeTab->GetNodeArray() : static_cast<CNode**>(nullptr));
+    if (netType == NETTYPE_KV)
+        if (auto* kv = dynamic_cast<ICfigKvNodePage*>(m_pNodeTab))
+            kv->SetServiceNo(m_serviceNo);
+}
+
+void CConfigDoc::ReadConfigFile(const QString& path)
+{
+    if (m_serviceNo >= 1 && m_serviceNo <= 10) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            CXmlStream xml(&file, XMLSTREAM_READ);
+            QString name, attr, value;
+            xml.NextTag(name);
+            if (name == u"QV_Serv") {
+                while (xml.NextAttribute(attr, value)) {
+                    if (attr == u"type") {
+                        const NetFamilyInfo* family = FamilyByDocText(value);
+                        SelectFamily(family ? family->netType : NETTYPE_NONE, false);
+                    } else if (attr == u"disable") {
+                        m_disable = value == u"yes";
+                    }
+                }
+                for (;;) {
+                    const int kind = xml.NextTag(name);
+                    if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"QV_Serv"))
+                        break;
+                    if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+                        continue;
+                    int problem = 0;
+                    if (name == u"REDUN" && m_fixed[CFIG_REDUN]) {
+                        if (ICfigRedunPage* redun = RedunPage())
+                            problem = redun->ReadXml(xml, kind);
+                        else if (kind == XMLTAG_START)
+                            problem = m_fixed[CFIG_REDUN]->ReadXml(xml);
+                    } else if (kind == XMLTAG_START) {
+                        CCfigTab* page = nullptr;
+                        if (name == u"SMS")
+                            page = m_fixed[CFIG_SMS];
+                        else if (name == u"DRK")
+                            page = m_fixed[CFIG_DRK];
+                        else if (name == u"XBAR")
+                            page = m_fixed[CFIG_XBAR];
+                        else if (name == u"LOGGING")
+                            page = m_fixed[CFIG_ELOG];
+                        else if (name == u"NIU")
+                            page = m_pNetTab;
+                        else if (name == u"NODES")
+                            page = m_pNodeTab;
+                        if (page)
+                            problem = page->ReadXml(xml);
+                        else
+                            xml.SkipElement();
+                    } else {
+                        xml.SkipElement();
+                    }
+                    if (problem)
+                        ShowLoadProblem(problem);
+                }
+            }
+        }
+        // Whether or not the file was read, the edited descriptor holds the current node page's array.
+        if (m_pNodeTab) {
+            CNetDesc& own = m_netDesc[m_serviceNo - 1];
+            own.SetNet(own.m_nNetType, m_pNodeTab->GetNodeArray());
+        }
+    }
+    OnDocumentRead();
+    RefreshFixedPages();
+}
+
+void CConfigDoc::RefreshFixedPages()
+{
+    if (ICfigSmsPage* sms = SmsPage()) {
+        sms->RefreshQVOutputs();
+        sms->UpdateControls();
+    }
+    if (ICfigRedunPage* redun = RedunPage())
+        redun->RefillQVOutput();
+    if (ICfigXBarPage* xbar = XBarPage())
+        xbar->RefreshList();
+}
+
+bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("The configuration could not be written to %1: %2").arg(path, why);
+        return false;
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    {
+        CXmlStream xml(&file, XMLSTREAM_WRITE);
+        xml.StartTag(u"QV_Serv");
+        const QString typeText = NetTypeDocText(m_netType);
+        if (!typeText.isEmpty())
+            xml.Attr(u"type", typeText);
+        if (m_disable)
+            xml.Attr(u"disable", u"yes");
+        xml.Attr(u"ver", g_VersionText);
+        xml.EndStartTag();
+        for (CCfigTab* page : m_fixed)
+            if (page)
+                page->WriteXml(xml);
+        if (m_pNetTab)
+            m_pNetTab->WriteXml(xml);
+        if (m_pNodeTab)
+            m_pNodeTab->WriteXml(xml);
+        xml.EndTag(u"QV_Serv");
+        if (!xml.Flush()) {
+            file.cancelWriting();
+            return fail(file.errorString());
+        }
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool CConfigDoc::ValidatePages()
+{
+    for (CCfigTab* page : m_fixed)
+        if (page && !page->UpdateAll(true))
+            return false;
+    if (m_pNetTab && !m_pNetTab->UpdateAll(true))
+        return false;
+    if (m_pNodeTab && !m_pNodeTab->UpdateAll(true))
+        return false;
+    return true;
+}
+
+void CConfigDoc::ChangeNetType(int netType)
+{
+    if (CfigFamilyIndex(netType) < 0)
+        netType = NETTYPE_NONE;
+    if (netType == m_netType)
+        return;
+    CCfigTab* oldNet = m_pNetTab;
+    CCfigNodeTab* oldNode = m_pNodeTab;
+    SelectFamily(netType, true);
+    OnCurrentPagesChanged(oldNet, oldNode);
+    if (ICfigSmsPage* sms = SmsPage()) {
+        sms->RefreshQVOutputs();
+        sms->UpdateControls();
+    }
+    if (ICfigRedunPage* redun = RedunPage())
+        redun->ClearQVOutputsToNet(m_serviceNo);
+    if (CCfigTab* xbarTab = m_fixed[CFIG_XBAR]) {
+        xbarTab->SetDefaults();
+        if (ICfigXBarPage* xbar = XBarPage())
+            xbar->RefreshList();
+    }
+}
+
+void CConfigDoc::SetPagesDefaults()
+{
+    for (CCfigTab* page : m_fixed)
+        if (page)
+            page->SetDefaults();
+    if (m_pNetTab)
+        m_pNetTab->SetDefaults();
+    if (m_pNodeTab)
+        m_pNodeTab->SetDefaults();
+}
+
+void CConfigDoc::ClearQVOutputsTo(int service, int node)
+{
+    if (ICfigSmsPage* sms = SmsPage())
+        sms->ClearQVOutputsTo(service, node);
+    if (ICfigRedunPage* redun = RedunPage()) {
+        const QVPnt sel = redun->QVOutputSelection();
+        if (sel.net == service && sel.node == node) {
+            redun->SetQVOutputSelection(m_serviceNo, -1);
+            redun->RefillQVOutput();
+        }
+    }
+    if (ICfigXBarPage* xbar = XBarPage())
+        xbar->ClearQVOutputsTo(service, node);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The document side of the configuration dialog, without widgets: the ten network descriptors with the
+// other services' node lists, the edited service's family and pages, reading and writing its QV.xml
+// section by section, the network-type change, validation and the clearing of references to a node that
+// goes. CConfigDlg adds the window; tests drive this class with recording pages.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "vistrel/model/CCfigNodeTab.h"
+#include "vistrel/model/CCfigTab.h"
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CNodeDesc.h"
+
+class CXmlStream;
+class ICfigSmsPage;
+class ICfigRedunPage;
+class ICfigXBarPage;
+
+// The five fixed pages, in the order of the document's sections.
+enum CfigFixedPage : int {
+    CFIG_SMS = 0,
+    CFIG_REDUN = 1,
+    CFIG_DRK = 2,
+    CFIG_XBAR = 3,
+    CFIG_ELOG = 4,
+    CFIG_FIXED_COUNT = 5,
+};
+
+// The nine families in the order the dialog creates their pages (Velmor, TRL, Lumeda, Dorvin, Kavra,
+// Brannic, Pellix, Snv, Ostrel), by configuration network type.
+inline constexpr std::array<int, 9> kCfigFamilies = {NETTYPE_VM, NETTYPE_TL, NETTYPE_LD, NETTYPE_DN, NETTYPE_KV,
+                                                     NETTYPE_BN, NETTYPE_PX, NETTYPE_SNV, NETTYPE_OS};
+// Index into kCfigFamilies, -1 for NETTYPE_NONE or a type not known.
+int CfigFamilyIndex(int netType);
+
+// One row of the local IPv4 address table: address and mask in network byte order.
+struct IpAddrRow {
+    uint32_t dwAddr = 0;
+    uint32_t dwMask = 0;
+};
+// The addresses of this computer's interfaces (IPv4 only).
+std::vector<IpAddrRow> LocalIpAddrTable();
+
+class CConfigDoc : public ICfigOwner
+{
+public:
+    explicit CConfigDoc(int serviceNo);
+    ~CConfigDoc() override;
+
+    CConfigDoc(const CConfigDoc&) = delete;
+    CConfigDoc& operator=(const CConfigDoc&) = delete;
+
+    // "<root>/Network <n>" and its "QV.xml".
+    static QString ServiceFolder(int serviceNo);
+    static QString ServiceDocPath(int serviceNo);
+
+    // ---- pages (not owned: the dialog holds them)
+    void SetFixedPage(int which, CCfigTab* page);
+    void SetFamilyPages(int netType, CCfigTab* netTab, CCfigNodeTab* nodeTab);
+    CCfigTab* FixedPage(int which) const;
+    CCfigTab* FamilyNetTab(int netType) const;
+    CCfigNodeTab* FamilyNodeTab(int netType) const;
+    ICfigSmsPage* SmsPage() const;
+    ICfigRedunPage* RedunPage() const;
+    ICfigXBarPage* XBarPage() const;
+
+    // ---- ICfigOwner
+    int ServiceNo() const override { return m_serviceNo; }
+    int NetType() const override { return m_netType; }
+    const CNetDesc* NetDescs() const override { return m_netDesc; }
+    CCfigNodeTab* NodeTab() const override { return m_pNodeTab; }
+
+    // Fills the ten descriptors from the documents of all services: the family of each, and for every
+    // other service its nodes with their model groups and custom names.
+    void LoadNetDescs();
+    // Reads a document into the pages; each section goes to its page, a reader's problem to
+    // ShowLoadProblem. A missing or foreign file leaves the pages as they are.
+    void ReadConfigFile(const QString& path);
+    // Writes the document: declaration, root with type, disable and ver, the sections in their fixed
+    // order. The old file is replaced only once the new one is complete. False with a text for the user
+    // when it could not be written.
+    bool WriteConfigFile(const QString& path, QString* error = nullptr);
+    // UpdateAll(true) on the fixed pages, then the current network and node pages; false at the first
+    // page that refuses.
+    bool ValidatePages();
+    // The network-type change without the window: the family's pages become current, the edited
+    // service's descriptor follows, the other pages are told. No effect for the current type.
+    void ChangeNetType(int netType);
+    // SetDefaults on the fixed pages and the current family's pages.
+    void SetPagesDefaults();
+    // A node of the edited service goes: references of the fixed pages to it are cleared.
+    void ClearQVOutputsTo(int service, int node);
+    // The refresh the fixed pages get after a read: SMS lists, the Redundancy output sub-page, the QVS
+    // Link list.
+    void RefreshFixedPages();
+
+    // The family's document text ("Vm"...) or empty for none.
+    static QString NetTypeDocText(int netType);
+
+    int m_serviceNo;
+    int m_netType = NETTYPE_NONE;
+    bool m_disable = false;
+    CNetDesc m_netDesc[10];
+    CCfigTab* m_pNetTab = nullptr;
+    CCfigNodeTab* m_pNodeTab = nullptr;
+    // Null when the system gave no table.
+    std::optional<std::vector<IpAddrRow>> m_pIpAddrTable;
+
+protected:
+    // A page reader's problem (a string-table id); the dialog shows it under "Load Configuration".
+    virtual void ShowLoadProblem(int stringId) { m_loadProblems.push_back(stringId); }
+    // After a read, before the fixed pages are refreshed: the dialog shows m_netType and m_disable.
+    virtual void OnDocumentRead() {}
+    // During a network-type change, once the new family's pages are current and before the other pages
+    // are told: the dialog hides the old pages and shows the new one of the selected tab.
+    virtual void OnCurrentPagesChanged(CCfigTab* /*oldNetTab*/, CCfigNodeTab* /*oldNodeTab*/) {}
+
+public:
+    // The problems ShowLoadProblem got, when the window does not override it.
+    std::vector<int> m_loadProblems;
+
+private:
+    // Makes a family (or none) current: its pages, and the edited descriptor by its setter with the
+    // given node array.
+    void SelectFamily(int netType, bool withNodeArray);
+    void ReadNetDescNodes(CXmlStream& xml, int index);
+    void ClearOwnedNodes(int index);
+
+    std::array<CCfigTab*, CFIG_FIXED_COUNT> m_fixed{};
+    std::array<CCfigTab*, 9> m_netTabs{};
+    std::array<CCfigNodeTab*, 9> m_nodeTabs{};
+    // The other services' node arrays and descriptors, owned here.
+    std::array<std::vector<CNodeDesc*>, 10> m_netArrays;
+    std::array<std::vector<std::unique_ptr<CNodeDesc>>, 10> m_netNodes;
+};
