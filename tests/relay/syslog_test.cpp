@@ -16,16 +16,21 @@ public:
     {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return;
-        const std::filesystem::path old = m_dir.path() / "dev";
-        std::filesystem::create_directory(old);
-        if (::mount("/dev", old.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
-            ::mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0)
+        // The device nodes the programs need, held open so they can be bound back over the private /dev.
+        // (Never bind the real /dev into a folder: removing that folder would empty the real /dev.)
+        const char* names[] = {"null", "zero", "urandom", "random"};
+        int fds[4];
+        for (int i = 0; i < 4; ++i)
+            fds[i] = ::open((std::string("/dev/") + names[i]).c_str(), O_PATH | O_CLOEXEC);
+        if (::mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0)
             return;
-        // What the programs need of /dev, taken from the real one.
-        for (const char* name : {"null", "zero", "urandom", "random"}) {
-            const std::string target = std::string("/dev/") + name;
+        m_mounted = true;
+        for (int i = 0; i < 4; ++i) {
+            const std::string target = std::string("/dev/") + names[i];
             WriteFile(target, "");
-            ::mount((old / name).c_str(), target.c_str(), nullptr, MS_BIND, nullptr);
+            const std::string source = "/proc/self/fd/" + std::to_string(fds[i]);
+            ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr);
+            ::close(fds[i]);
         }
         m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
@@ -37,6 +42,8 @@ public:
     {
         if (m_fd >= 0)
             ::close(m_fd);
+        if (m_mounted)
+            ::umount2("/dev", MNT_DETACH);
     }
     bool ok() const { return m_ok; }
 
@@ -56,7 +63,7 @@ public:
     }
 
 private:
-    TempDir m_dir;
+    bool m_mounted = false;
     int m_fd = -1;
     bool m_ok = false;
 };
