@@ -30,7 +30,7 @@ extern QString g_RetrieveToolCmdLine;
 extern QRecursiveMutex g_SendQueueLock;
 
 // The defaults of the settings above, as before start-up.
-// The Linux form of the design's "C:\\Orvane\\Quorvel".
+// Where the Windows build has C:\Orvane\Quorvel.
 constexpr const char* kDefaultRootDir = "/opt/Orvane/Quorvel";
 constexpr const char* kDefaultVersionText = "?.??";
 void ResetProgramGlobals();
