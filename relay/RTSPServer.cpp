@@ -23,8 +23,9 @@ std::string ClientIp(GstRTSPClient* client)
 }  // namespace
 
 RTSPServer::RTSPServer(const std::vector<ConfigEntry>& endpoints, std::shared_ptr<ILogger> logger)
-    : m_endpoints(endpoints), m_port("7444"), m_logger(std::move(logger))
+    : m_endpoints(endpoints), m_port("7444"), m_logger(std::move(logger)), m_hub(std::make_shared<ClientHub>())
 {
+    m_hub->logger = m_logger;
     gst_init(nullptr, nullptr);
 }
 
@@ -82,11 +83,25 @@ void RTSPServer::Stop()
 gboolean RTSPServer::QuitLoop(gpointer self)
 {
     auto* server = static_cast<RTSPServer*>(self);
-    // Close every client, so that their shared media stop before the loop ends.
+    // Close every client and let them go (bounded), so that their shared media stop before the loop ends.
     if (server->m_server)
         gst_rtsp_server_client_filter(
             server->m_server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; },
             nullptr);
+    server->m_quitDeadline = g_get_monotonic_time() + 5 * G_TIME_SPAN_SECOND;
+    if (QuitWhenClientsGone(self) == G_SOURCE_CONTINUE)
+        g_timeout_add(20, &RTSPServer::QuitWhenClientsGone, self);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean RTSPServer::QuitWhenClientsGone(gpointer self)
+{
+    auto* server = static_cast<RTSPServer*>(self);
+    {
+        std::lock_guard lock(server->m_hub->mutex);
+        if (server->m_hub->clients > 0 && g_get_monotonic_time() < server->m_quitDeadline)
+            return G_SOURCE_CONTINUE;
+    }
     g_main_loop_quit(server->m_loop);
     return G_SOURCE_REMOVE;
 }
@@ -176,6 +191,11 @@ std::string RTSPServer::BuildLaunchLine(const ConfigEntry& entry)
     return line;
 }
 
+void RTSPServer::ReleaseHub(gpointer data, GClosure*)
+{
+    delete static_cast<std::shared_ptr<ClientHub>*>(data);
+}
+
 void RTSPServer::OnClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer self)
 {
     auto* server = static_cast<RTSPServer*>(self);
@@ -183,24 +203,33 @@ void RTSPServer::OnClientConnected(GstRTSPServer*, GstRTSPClient* client, gpoint
     const char* ip = connection ? gst_rtsp_connection_get_ip(connection) : nullptr;
     // Kept on the client: its connection may be gone by the time "closed" is emitted.
     g_object_set_data_full(G_OBJECT(client), kIpKey, g_strdup(ip ? ip : ""), g_free);
-    g_signal_connect(client, "closed", G_CALLBACK(&RTSPServer::OnClientDisconnected), self);
-    g_signal_connect(client, "options-request", G_CALLBACK(&RTSPServer::OnSetupRequest), self);
-    g_signal_connect(client, "play-request", G_CALLBACK(&RTSPServer::OnPlayRequest), self);
+    {
+        std::lock_guard lock(server->m_hub->mutex);
+        ++server->m_hub->clients;
+    }
+    // Each handler holds its own share of the hub, released with the client.
+    g_signal_connect_data(client, "closed", G_CALLBACK(&RTSPServer::OnClientDisconnected),
+                          new std::shared_ptr<ClientHub>(server->m_hub), &RTSPServer::ReleaseHub, GConnectFlags(0));
+    g_signal_connect_data(client, "options-request", G_CALLBACK(&RTSPServer::OnSetupRequest),
+                          new std::shared_ptr<ClientHub>(server->m_hub), &RTSPServer::ReleaseHub, GConnectFlags(0));
+    g_signal_connect(client, "play-request", G_CALLBACK(&RTSPServer::OnPlayRequest), nullptr);
     server->m_logger->Info(fmt::format("OnClientConnected: {}", ip ? ip : ""));
 }
 
-void RTSPServer::OnClientDisconnected(GstRTSPClient* client, gpointer self)
+void RTSPServer::OnClientDisconnected(GstRTSPClient* client, gpointer data)
 {
-    auto* server = static_cast<RTSPServer*>(self);
-    server->m_logger->Info(fmt::format("OnClientDisconnected: {}", ClientIp(client)));
+    ClientHub& hub = **static_cast<std::shared_ptr<ClientHub>*>(data);
+    hub.logger->Info(fmt::format("OnClientDisconnected: {}", ClientIp(client)));
+    std::lock_guard lock(hub.mutex);
+    --hub.clients;
 }
 
-void RTSPServer::OnSetupRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpointer self)
+void RTSPServer::OnSetupRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpointer data)
 {
-    auto* server = static_cast<RTSPServer*>(self);
+    ClientHub& hub = **static_cast<std::shared_ptr<ClientHub>*>(data);
     // "OPTIONS *" carries no URL.
     const char* path = (ctx && ctx->uri && ctx->uri->abspath) ? ctx->uri->abspath : "*";
-    server->m_logger->Info(fmt::format("OnSetupRequest: ip: {} uri: {}", ClientIp(client), path));
+    hub.logger->Info(fmt::format("OnSetupRequest: ip: {} uri: {}", ClientIp(client), path));
 }
 
 void RTSPServer::OnMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer)

@@ -32,12 +32,21 @@ private:
     void Run();
     bool Setup(std::string& error);
 
+    // What the client handlers share: they may run on client threads after the server object has gone.
+    struct ClientHub {
+        std::shared_ptr<ILogger> logger;
+        std::mutex mutex;
+        int clients = 0;
+    };
+
     static void OnClientConnected(GstRTSPServer* server, GstRTSPClient* client, gpointer self);
-    static void OnClientDisconnected(GstRTSPClient* client, gpointer self);
-    static void OnSetupRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpointer self);
+    static void OnClientDisconnected(GstRTSPClient* client, gpointer hub);
+    static void OnSetupRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpointer hub);
     static void OnMediaConfigure(GstRTSPMediaFactory* factory, GstRTSPMedia* media, gpointer self);
     static void OnPlayRequest(GstRTSPClient* client, GstRTSPContext* ctx, gpointer self);
+    static void ReleaseHub(gpointer hub, GClosure* closure);
     static gboolean QuitLoop(gpointer self);
+    static gboolean QuitWhenClientsGone(gpointer self);
 
     GMainLoop* m_loop = nullptr;
     GstRTSPServer* m_server = nullptr;
@@ -54,4 +63,6 @@ private:
     bool m_stopRequested = false;
     guint m_sourceId = 0;
     guint m_quitId = 0;
+    std::shared_ptr<ClientHub> m_hub;
+    gint64 m_quitDeadline = 0;
 };

@@ -137,7 +137,9 @@ RelayRun RelayCpu(RelayFolder& folder, int feeds, std::chrono::seconds warmUp = 
     if (std::getenv("RELAY_BENCH_DEBUG"))
         std::fprintf(stderr, "%s", relay.Output().c_str());
     relay.Signal(SIGINT);
-    relay.Wait(30s);
+    const int status = relay.Wait(30s);
+    if (status != 0)
+        std::printf("  (relay with %d feeds ended with status %d)\n", feeds, status);
     return run;
 }
 

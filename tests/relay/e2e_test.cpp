@@ -123,6 +123,13 @@ TEST_F(RelayE2E, TwoClientsShareOneCameraConnectionAndShutdownWhilePlayingIsClea
     EXPECT_NE(cam.find("CONNECT 1\n"), std::string::npos) << cam;
     EXPECT_EQ(cam.find("CONNECT 2\n"), std::string::npos) << cam;
     StopRelay();
+    // Both clients were closed before the program ended.
+    const std::string out = m_relay->Output();
+    size_t closed = 0;
+    for (size_t at = out.find("OnClientDisconnected: 127.0.0.1\n"); at != std::string::npos;
+         at = out.find("OnClientDisconnected: 127.0.0.1\n", at + 1))
+        ++closed;
+    EXPECT_EQ(closed, 2u) << out;
 }
 
 size_t BrightPixelsInTopBand(const std::vector<unsigned char>& grey)
