@@ -1,5 +1,5 @@
 // The files the framework reads that a user or another program can change: the settings store's value
-// files and string tables (the language data files use the same format). Every value a line parses to
+// files and string tables (the language data files use the same format), and the resource text formats. Every value a line parses to
 // must be written back to a line that parses to the same value.
 #include <QString>
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "vistrel/framework/core/RegKey.h"
 #include "vistrel/res/DialogTemplate.h"
+#include "vistrel/res/MenuTemplate.h"
 #include "vistrel/res/ResStrings.h"
 
 namespace {
@@ -36,5 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CDlgTemplate t;
   QString error;
   (void)ParseDialogTemplate(bytes, t, error);
+  CMenuTemplate m;
+  (void)ParseMenuTemplate(bytes, m, error);
   return 0;
 }

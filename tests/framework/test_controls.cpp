@@ -6,6 +6,11 @@
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/UiService.h"
+#include "vistrel/res/MenuTemplate.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace {
 class ControlsTest : public ::testing::Test {
@@ -239,4 +244,69 @@ TEST_F(ControlsTest, ScrollBarsMoveOnlyWhenTheOwnerAnswers) {
   QPoint before = bar->pos();
   dlg.ScrollWindow(0, -30);
   EXPECT_EQ(bar->pos(), before + QPoint(0, -30));
+}
+
+namespace {
+const char kMenu[] = R"(MENU 128
+MENUITEM 32778 "Connect"
+POPUP "Tools"
+  MENUITEM 32783 "Export Event Analysis Data..." grayed
+  POPUP "Language"
+    MENUITEM 32796 "Windows Default"
+    MENUITEM 32794 "English"
+  END
+  MENUITEM SEPARATOR
+  MENUITEM 32802 "Simulation..."
+END
+POPUP "Context"
+  MENUITEM 32784 "New"
+  MENUITEM 32790 "Gone" grayed
+END
+)";
+}  // namespace
+
+TEST_F(ControlsTest, MenuBarSendsCommandsAndRunsUpdateHandlersWhenAPopupOpens) {
+  CFakeUiService ui;
+  SetUiService(&ui);
+  CMenuTemplate m;
+  QString error;
+  ASSERT_TRUE(ParseMenuTemplate(kMenu, m, error)) << error.toStdString();
+  CDialog dlg(Tmpl(kHolder));
+  ASSERT_TRUE(dlg.Create());
+  QPoint cancelAt = dlg.GetDlgItem(IDCANCEL)->pos();
+  int heightBefore = dlg.height();
+  ASSERT_TRUE(dlg.SetMenu(m));
+  int bar = dlg.GetMenu()->sizeHint().height();
+  EXPECT_EQ(dlg.ClientOrigin().y(), bar);
+  EXPECT_EQ(dlg.GetDlgItem(IDCANCEL)->pos(), cancelAt + QPoint(0, bar));  // controls stay in the client area
+  EXPECT_EQ(dlg.height(), heightBefore + bar);
+  std::vector<int> commands;
+  for (int id : {32778, 32802, 32784}) dlg.OnCommand(id, [&commands, id] { commands.push_back(id); });
+  bool simulationAllowed = false;
+  int languageUpdates = 0;
+  dlg.OnUpdateCommand(32802, [&](CDialog::CCmdUI& cmd) { cmd.Enable(simulationAllowed); });
+  dlg.OnUpdateCommand(32796, [&](CDialog::CCmdUI&) { ++languageUpdates; });
+  EXPECT_FALSE(dlg.GetMenuItem(32783)->isEnabled());
+  dlg.GetMenuItem(32778)->trigger();
+  EXPECT_EQ(commands, std::vector<int>{32778});
+  QMenu* tools = dlg.GetMenu()->actions()[1]->menu();
+  ASSERT_NE(tools, nullptr);
+  emit tools->aboutToShow();  // as opening it does
+  EXPECT_FALSE(dlg.GetMenuItem(32802)->isEnabled());
+  EXPECT_EQ(languageUpdates, 1);  // the sub-pop-up is routed as its first item
+  simulationAllowed = true;
+  emit tools->aboutToShow();
+  EXPECT_TRUE(dlg.GetMenuItem(32802)->isEnabled());
+  dlg.CheckMenuItem(32794, true);
+  EXPECT_TRUE(dlg.GetMenuItem(32794)->isChecked());
+  // Context menus: the chosen command is sent; a grayed one cannot be chosen.
+  ui.AnswerPopupMenu(32784);
+  EXPECT_EQ(dlg.TrackPopupMenu(m, 2, QPoint(10, 10)), 32784);
+  ui.AnswerPopupMenu(32790);
+  EXPECT_EQ(dlg.TrackPopupMenu(m, 2, QPoint(10, 10)), 0);
+  EXPECT_EQ(dlg.TrackPopupMenu(m, 0, QPoint(10, 10)), 0);  // not a pop-up
+  EXPECT_EQ(commands, (std::vector<int>{32778, 32784}));
+  ASSERT_FALSE(ui.shown.empty());
+  EXPECT_EQ(ui.shown.back().text, "New|Gone (grayed)");
+  SetUiService(nullptr);
 }

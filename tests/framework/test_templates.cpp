@@ -1,11 +1,43 @@
 #include <gtest/gtest.h>
 
 #include "vistrel/res/DialogTemplate.h"
+#include "vistrel/res/MenuTemplate.h"
 
 // Every dialog file in the resource folder must parse, and no id may be used twice.
 TEST(DialogTemplates, EveryEmbeddedFileParses) {
   EXPECT_TRUE(DialogTemplateErrors().isEmpty()) << DialogTemplateErrors().join("\n").toStdString();
   for (unsigned id : DialogTemplateIds()) EXPECT_NE(FindDialogTemplate(id), nullptr);
+  EXPECT_TRUE(MenuTemplateErrors().isEmpty()) << MenuTemplateErrors().join("\n").toStdString();
+  for (unsigned id : MenuTemplateIds()) EXPECT_NE(FindMenuTemplate(id), nullptr);
+}
+
+TEST(MenuTemplates, NestedPopupsAndMistakes) {
+  CMenuTemplate m;
+  QString error;
+  ASSERT_TRUE(ParseMenuTemplate("MENU 128\nMENUITEM 32778 \"Connect\"\nPOPUP \"&Tools\"\n"
+                                "  POPUP \"Language\"\n    MENUITEM 32796 \"Windows Default\" checked\n  END\n"
+                                "  MENUITEM SEPARATOR\n  MENUITEM 32781 \"QVS Trace...\\tF2\" grayed\nEND\n",
+                                m, error)) << error.toStdString();
+  ASSERT_EQ(m.items.size(), 2u);
+  const auto& tools = m.items[1];
+  EXPECT_EQ(tools.kind, CMenuTemplateItem::Popup);
+  ASSERT_EQ(tools.items.size(), 3u);
+  EXPECT_TRUE(tools.items[0].items[0].checked);
+  EXPECT_EQ(tools.items[1].kind, CMenuTemplateItem::Separator);
+  EXPECT_EQ(tools.items[2].text, "QVS Trace...\tF2");
+  EXPECT_TRUE(tools.items[2].grayed);
+  struct Case { const char* text; const char* error; } cases[] = {
+      {"MENUITEM 1 \"x\"\n", "line 1: item before the MENU line"},
+      {"MENU 5\nPOPUP \"a\"\n", "POPUP without END"},
+      {"MENU 5\nEND\n", "line 2: END without POPUP"},
+      {"MENU 5\nMENUITEM 0 \"x\"\n", "line 2: expected MENUITEM <id> \"<text>\" [grayed] [checked] or MENUITEM SEPARATOR"},
+      {"MENU 5\nMENUITEM 3 \"x\" bold\n", "line 2: unknown style bold"},
+      {"MENU 5\nITEM 3\n", "line 2: unknown statement ITEM"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(ParseMenuTemplate(c.text, m, error)) << c.text;
+    EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.text;
+  }
 }
 
 TEST(DialogTemplates, ParserReportsTheLineOfAMistake) {

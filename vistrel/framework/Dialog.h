@@ -33,6 +33,10 @@
 #include "vistrel/res/DialogTemplate.h"
 
 class CDataExchange;
+struct CMenuTemplate;
+class QAction;
+class QMenu;
+class QMenuBar;
 class QButtonGroup;
 class QAbstractButton;
 
@@ -123,6 +127,35 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   // The client area without the window's own scroll bars.
   QSize ClientSize() const;
 
+  // ---- menus (vistrel/res/MenuTemplate.h)
+  // Puts menu menuId as the menu bar at the top: the dialog grows by the bar's height and every control
+  // moves down by it (ClientOrigin). A chosen item sends its id as a command (OnCommand handlers).
+  bool SetMenu(unsigned menuId);
+  bool SetMenu(const CMenuTemplate& menu);
+  QMenuBar* GetMenu() const { return m_menuBar; }
+  QAction* GetMenuItem(int id) const;
+  void EnableMenuItem(int id, bool enable);
+  void CheckMenuItem(int id, bool check);
+  void SetMenuItemText(int id, const QString& text);
+  // Update handler of a menu item, run each time its pop-up opens (OnInitMenuPopup); items without one
+  // keep the state they have.
+  struct CCmdUI {
+    int m_nID = 0;
+    QAction* action = nullptr;
+    void Enable(bool enable = true);
+    void SetCheck(int check = 1);
+    void SetText(const QString& text);
+  };
+  void OnUpdateCommand(int id, std::function<void(CCmdUI&)> handler) { m_updateHandlers[id] = std::move(handler); }
+  // Runs the update handlers of a pop-up's items (a sub-pop-up is updated as its first item).
+  void UpdateMenuItems(QMenu* popup);
+  // Shows pop-up popupIndex of menu menuId at a screen point (through the UI service) and sends the
+  // chosen command; returns its id, 0 when dismissed or the menu is missing.
+  int TrackPopupMenu(unsigned menuId, int popupIndex, const QPoint& globalPos);
+  int TrackPopupMenu(const CMenuTemplate& menu, int popupIndex, const QPoint& globalPos);
+  // Where the client area begins below the menu bar (controls are placed from it).
+  QPoint ClientOrigin() const { return QPoint(0, m_menuOffset); }
+
   // Dialog units to pixels for this dialog's font.
   QRect MapDialogRect(const QRect& dlu) const;
   QSize MapDialogSize(int cx, int cy) const;
@@ -137,7 +170,10 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   virtual void OnTimer(uint32_t id) { (void)id; }
   // The close box: sends IDCANCEL, as the platform does.
   virtual void OnClose() { SendCommand(IDCANCEL); }
+  // The client area's new size (without the menu bar and the window's own scroll bars).
   virtual void OnSize(int cx, int cy) { (void)cx; (void)cy; }
+  // A pop-up of the menu bar is about to open; the default runs the update handlers of its items.
+  virtual void OnInitMenuPopup(QMenu* popup) { UpdateMenuItems(popup); }
   // A scroll bar control was used: its code (SB_LINEUP...), the thumb position for SB_THUMBPOSITION and
   // SB_THUMBTRACK, and the bar. The bar moves only when the handler calls bar->SetScrollPos.
   virtual void OnHScroll(int code, int pos, CScrollBar* bar) { (void)code; (void)pos; (void)bar; }
@@ -172,6 +208,9 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   std::map<int, int> m_groupOf;                    // id -> group number
   std::map<std::pair<int, int>, std::function<void()>> m_handlers;
   CTimerSet m_timers;
+  std::map<int, std::function<void(CCmdUI&)>> m_updateHandlers;
+  QMenuBar* m_menuBar = nullptr;
+  int m_menuOffset = 0;
   CScrollBar* m_vbar = nullptr;
   CScrollBar* m_hbar = nullptr;
   void PlaceWindowBars();

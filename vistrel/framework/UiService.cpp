@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -147,7 +148,39 @@ int CQtUiService::RunModal(CDialog& dlg) {
   return dlg.ModalResult();
 }
 
+int CQtUiService::TrackPopupMenu(QMenu& menu, const QPoint& globalPos) {
+  QAction* a = menu.exec(globalPos);
+  return a && a->data().isValid() ? a->data().toInt() : 0;
+}
+
 // ---- CFakeUiService
+
+namespace {
+void Collect(QMenu& menu, QStringList& texts, std::map<int, QAction*>& byId) {
+  for (QAction* a : menu.actions()) {
+    if (a->isSeparator()) { texts << QStringLiteral("-"); continue; }
+    if (a->menu()) { Collect(*a->menu(), texts, byId); continue; }
+    texts << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (grayed)"));
+    if (a->data().isValid()) byId[a->data().toInt()] = a;
+  }
+}
+}  // namespace
+
+int CFakeUiService::TrackPopupMenu(QMenu& menu, const QPoint&) {
+  QStringList texts;
+  std::map<int, QAction*> byId;
+  Collect(menu, texts, byId);
+  int answer = 0;
+  if (!m_menuAnswers.empty()) {
+    answer = m_menuAnswers.front();
+    m_menuAnswers.pop_front();
+  }
+  auto it = byId.find(answer);
+  if (it == byId.end() || !it->second->isEnabled()) answer = 0;
+  shown.push_back(Shown{Kind::PopupMenu, texts.join(u'|'), {}, 0, 0, false, {}, answer});
+  return answer;
+}
+
 
 CFakeUiService::CFakeUiService() = default;
 

@@ -13,6 +13,8 @@
 
 class CDialog;
 class CFileDialog;
+class QMenu;
+class QPoint;
 
 class IUiService {
  public:
@@ -23,6 +25,8 @@ class IUiService {
   virtual int RunFileDialog(CFileDialog& dlg) = 0;
   // Builds the dialog (controls and OnInitDialog), runs it modally and returns its result.
   virtual int RunModal(CDialog& dlg) = 0;
+  // Shows a context menu; the id of the command chosen (its action's data), 0 when dismissed.
+  virtual int TrackPopupMenu(QMenu& menu, const QPoint& globalPos) = 0;
 };
 
 // The service in use (the Qt one unless a test installed another).
@@ -66,6 +70,7 @@ class CQtUiService : public IUiService {
   int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) override;
   int RunFileDialog(CFileDialog& dlg) override;
   int RunModal(CDialog& dlg) override;
+  int TrackPopupMenu(QMenu& menu, const QPoint& globalPos) override;
 };
 
 // Test double. Message boxes take queued answers (else the default button of their type), file dialogs
@@ -73,10 +78,10 @@ class CQtUiService : public IUiService {
 // user (else the user presses Cancel). Everything shown is recorded in order.
 class CFakeUiService : public IUiService {
  public:
-  enum class Kind { MessageBox, FileDialog, Dialog };
+  enum class Kind { MessageBox, FileDialog, Dialog, PopupMenu };
   struct Shown {
     Kind kind;
-    QString text;       // message text; file dialog: initial name; dialog: its caption
+    QString text;       // message text; file dialog: initial name; dialog: its caption; menu: its items
     QString caption;    // message caption; file dialog: filter
     unsigned type = 0;  // message-box type; file dialog: flags
     unsigned dialogId = 0;
@@ -91,6 +96,8 @@ class CFakeUiService : public IUiService {
   void AnswerMessageBox(int button) { m_boxAnswers.push_back(button); }
   void AnswerFileDialog(const QString& path) { m_fileAnswers.push_back(path); }
   void CancelFileDialog() { m_fileAnswers.push_back(std::nullopt); }
+  // The command to choose from the next context menu (0: dismiss it). A disabled item is not chosen.
+  void AnswerPopupMenu(int commandId) { m_menuAnswers.push_back(commandId); }
   // The script runs with the dialog built, initialised and shown; it ends it (ClickButton(IDOK)...).
   // When it leaves the dialog open the user presses Cancel afterwards.
   void AnswerDialog(unsigned dialogId, std::function<void(CDialog&)> script) {
@@ -105,8 +112,10 @@ class CFakeUiService : public IUiService {
   int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) override;
   int RunFileDialog(CFileDialog& dlg) override;
   int RunModal(CDialog& dlg) override;
+  int TrackPopupMenu(QMenu& menu, const QPoint& globalPos) override;
 
  private:
+  std::deque<int> m_menuAnswers;
   std::deque<int> m_boxAnswers;
   std::deque<std::optional<QString>> m_fileAnswers;
   std::map<unsigned, std::deque<std::function<void(CDialog&)>>> m_dialogScripts;

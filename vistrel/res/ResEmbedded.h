@@ -15,5 +15,7 @@ EmbeddedFile StringTableFile();
 const EmbeddedFile* DialogFiles();
 // Every images/* file, sorted by name, ended likewise.
 const EmbeddedFile* ImageFiles();
+// Every menus/*.menu file, sorted by name, ended likewise.
+const EmbeddedFile* MenuFiles();
 
 }  // namespace vistrel::res::detail
