@@ -4,6 +4,7 @@
 #include "vistrel/app/IProcessLauncher.h"
 #include "vistrel/common/CFindFile.h"
 #include "vistrel/common/CFolderSlctDlg.h"
+#include "vistrel/common/WindowPos.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/RegHelpers.h"
 #include "vistrel/common/core/Strings.h"
@@ -70,6 +71,7 @@ CListCtrl* CBulkConfigDlg::List() const { return Item<CListCtrl>(IDC_LIST); }
 
 bool CBulkConfigDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  RestoreWindowPos(QStringLiteral("BulkConfigDlg"), this, false);
   m_seq.m_serviceNo = m_serviceNo;
   m_seq.m_family = m_family;
   m_seq.m_targetIp = m_targetIp;
@@ -188,7 +190,9 @@ void CBulkConfigDlg::OnCancel() {
   CDialog::OnCancel();
 }
 
-void CBulkConfigDlg::OnMove(int, int) {}
+void CBulkConfigDlg::OnMove(int, int) {
+  if (m_open) SaveWindowPos(QStringLiteral("BulkConfigDlg"), this);
+}
 
 void CBulkConfigDlg::SetPicture(int listIndex, int picture) {
   QTreeWidgetItem* it = List() ? List()->topLevelItem(listIndex) : nullptr;
