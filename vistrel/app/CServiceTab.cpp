@@ -192,7 +192,14 @@ void CServiceTab::ClearNodeList()
 
 QTreeWidgetItem* CServiceTab::FindNodeRow(int address) const
 {
-  return m_rowByAddr.value(address, nullptr);
+  auto it = m_rowByAddr.constFind(address);
+  return it == m_rowByAddr.constEnd() ? nullptr : it->item;
+}
+
+CServiceTab::NodeRow* CServiceTab::FindRow(int address)
+{
+  auto it = m_rowByAddr.find(address);
+  return it == m_rowByAddr.end() ? nullptr : &*it;
 }
 
 int CServiceTab::RowImage(const QTreeWidgetItem* row, int column)
@@ -201,13 +208,14 @@ int CServiceTab::RowImage(const QTreeWidgetItem* row, int column)
   return v.isValid() ? v.toInt() : -1;
 }
 
-void CServiceTab::SetRowImage(QTreeWidgetItem* row, int column, int image)
+void CServiceTab::SetRowImage(NodeRow& row, int column, int image)
 {
   // An image number the list does not hold shows as blank.
   if (image < 0 || image >= IMG_COUNT) image = IMG_BLANK;
-  if (RowImage(row, column) == image) return;
-  row->setData(column, kRoleImage, image);
-  row->setIcon(column, m_nodeImages[image]);
+  if (row.img[column] == image) return;
+  row.img[column] = static_cast<int8_t>(image);
+  row.item->setData(column, kRoleImage, image);
+  row.item->setIcon(column, m_nodeImages[image]);
 }
 
 int CServiceTab::LedImageId(const QWidget* ctrl)
@@ -330,8 +338,7 @@ void CServiceTab::OnLinkState(int state)
   TracePrint("QVS %d: Connection lost", svc);
   m_nRunStatus = kRunNone;
   SetStatus(IDS_CONNECTION_LOST);
-  for (int r = 0; m_pNodeList && r < m_pNodeList->topLevelItemCount(); ++r) {
-    QTreeWidgetItem* row = m_pNodeList->topLevelItem(r);
+  for (NodeRow& row : m_rowByAddr) {
     SetRowImage(row, COL_IMAGE, IMG_GREY);
     SetRowImage(row, COL_SIDE_A, IMG_BLANK);
     SetRowImage(row, COL_SIDE_B, IMG_BLANK);
@@ -522,15 +529,16 @@ void CServiceTab::OnNodeList(const uint8_t* body, int len)
     const int addr = Get16(body + 1 + 4 * i);
     const int type = Get16(body + 3 + 4 * i);
     if (type == 0xFFFF) continue;
-    QTreeWidgetItem* row = FindNodeRow(addr);
+    NodeRow* row = FindRow(addr);
     if (!row) {
       TracePrint("QVS %d: Add N%d: %03x", svc, addr, type);
       if (m_pNodeList) {
-        row = new QTreeWidgetItem(m_pNodeList);
-        row->setData(COL_IMAGE, kRoleAddr, addr);
-        row->setTextAlignment(COL_SIDE_A, Qt::AlignCenter);
-        row->setTextAlignment(COL_SIDE_B, Qt::AlignCenter);
-        m_rowByAddr.insert(addr, row);
+        NodeRow r;
+        r.item = new QTreeWidgetItem(m_pNodeList);
+        r.item->setData(COL_IMAGE, kRoleAddr, addr);
+        r.item->setTextAlignment(COL_SIDE_A, Qt::AlignCenter);
+        r.item->setTextAlignment(COL_SIDE_B, Qt::AlignCenter);
+        row = &*m_rowByAddr.insert(addr, r);
       }
     } else {
       TracePrint("QVS %d: Update N%d: %03x", svc, addr, type);
@@ -539,13 +547,13 @@ void CServiceTab::OnNodeList(const uint8_t* body, int len)
     m_nodeAddr[i] = addr;
     m_nodeName[i] = ModelName(type, i);
     if (row) {
-      SetRowImage(row, COL_IMAGE, IMG_GREY);
-      row->setText(COL_DEVICE, QStringLiteral("%1: ").arg(addr) + m_nodeName[i]);
+      SetRowImage(*row, COL_IMAGE, IMG_GREY);
+      row->item->setText(COL_DEVICE, QStringLiteral("%1: ").arg(addr) + m_nodeName[i]);
       sized = false;
-      row->setText(COL_SIDE_A, QString());
-      row->setText(COL_SIDE_B, QString());
-      SetRowImage(row, COL_SIDE_A, IMG_BLANK);
-      SetRowImage(row, COL_SIDE_B, IMG_BLANK);
+      row->item->setText(COL_SIDE_A, QString());
+      row->item->setText(COL_SIDE_B, QString());
+      SetRowImage(*row, COL_SIDE_A, IMG_BLANK);
+      SetRowImage(*row, COL_SIDE_B, IMG_BLANK);
     }
     Send({QVMSG_USER_DESC, static_cast<uint8_t>(i)});
   }
@@ -559,14 +567,14 @@ void CServiceTab::OnCommStatus(const uint8_t* body, int len)
   for (int k = 0; k < count; ++k) {
     const uint8_t* e = body + 1 + 5 * k;
     const int addr = Get16(e);
-    QTreeWidgetItem* row = FindNodeRow(addr);
+    NodeRow* row = FindRow(addr);
     if (!row) continue;
     const int comm = e[2], a = e[3], b = e[4];
     TracePrint("QVS %d: Comm Status N%d: %d (%d, %d)", svc, addr, comm, a, b);
-    SetRowImage(row, COL_IMAGE, comm);
+    SetRowImage(*row, COL_IMAGE, comm);
     if (k < kMaxNodes) m_commState[k] = comm;
-    SetRowImage(row, COL_SIDE_A, a == 2 || a == 4 ? a : IMG_BLANK);
-    SetRowImage(row, COL_SIDE_B, b == 2 || b == 4 ? b : IMG_BLANK);
+    SetRowImage(*row, COL_SIDE_A, a == 2 || a == 4 ? a : IMG_BLANK);
+    SetRowImage(*row, COL_SIDE_B, b == 2 || b == 4 ? b : IMG_BLANK);
   }
   if (count > kMaxNodes) TracePrint("QVS %d: Comm status of %d entries, %d kept", svc, count, kMaxNodes);
 }

@@ -157,7 +157,13 @@ class CServiceTab : public CDialog, public ISimulOwner {
   void ShowControl(int id, bool show);
   void ClearNodeTable();
   void ClearNodeList();
-  void SetRowImage(QTreeWidgetItem* row, int column, int image);
+  // A node-list row with the image numbers its cells show (-1: none yet).
+  struct NodeRow {
+    QTreeWidgetItem* item = nullptr;
+    std::array<int8_t, 4> img{-1, -1, -1, -1};
+  };
+  NodeRow* FindRow(int address);
+  void SetRowImage(NodeRow& row, int column, int image);
   void SetSideHeadings();
   void Send(std::vector<uint8_t> body);
   void CloseLink();
@@ -193,7 +199,7 @@ class CServiceTab : public CDialog, public ISimulOwner {
   int m_nRetries = 0;
   int m_nKeepAlivePhase = 0;
   QTreeWidget* m_pNodeList = nullptr;
-  QHash<int, QTreeWidgetItem*> m_rowByAddr;
+  QHash<int, NodeRow> m_rowByAddr;
   QString m_evadFolder;
   std::vector<QIcon> m_nodeImages;
 };
