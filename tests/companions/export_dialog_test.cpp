@@ -94,6 +94,9 @@ TEST_F(ExportDialogTest, ExportRunsOnItsWorkerAndAsksOnTheWindow) {
   });
   ui.AnswerMessageBox(IDYES);
   dlg->ClickButton(IDOK);
+  EXPECT_FALSE(dlg->IsDlgItemEnabled(IDOK));
+  dlg->SendCommand(IDCANCEL);
+  EXPECT_FALSE(dlg->IsEnded()) << "Esc does not end the window while it copies";
   ASSERT_TRUE(PumpUntil([&] { return done; }, 10000));
   EXPECT_EQ(summary.copied, 2);
   EXPECT_EQ(summary.deleted, 2);
