@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "QvStandIn.h"
 
 namespace {
@@ -95,6 +97,11 @@ TEST(StandIn, ScenarioFile)
   EXPECT_TRUE(s.layout[0].empty());
   EXPECT_EQ(s.events, std::vector<std::string>{"10:00\tN5\t1\tAlarm\tX"});
 
+  qvs::Options demo;
+  EXPECT_TRUE(qvs::LoadScenario(QVSERVICE_DIR "/demo.scenario", demo, err)) << err;
+  EXPECT_EQ(demo.services.size(), 2u);
+  EXPECT_FALSE(qvs::LoadScenario(QVSERVICE_DIR "/missing.scenario", demo, err));
+
   for (const char* bad : {"name x\n", "service 11\n", "service 1\nnode 5\n", "service 1\nsms 1 2\n", "frobnicate\n"}) {
     qvs::Options b;
     EXPECT_FALSE(qvs::ParseScenario(bad, b, err)) << bad;
@@ -155,6 +162,7 @@ TEST(StandIn, EventDatagramsGoToTheAnnouncedPortAndAcksAreCounted)
 {
   qvs::Options o;
   o.services = {qvs::DefaultService(3)};
+  o.eventPeriodMs = 40;
   auto s = Start(o);
   int u = ::socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in a{};
@@ -180,6 +188,18 @@ TEST(StandIn, EventDatagramsGoToTheAnnouncedPortAndAcksAreCounted)
   const uint8_t ack[4] = {0xE0, 0x30, 0, 0};
   ::sendto(u, ack, 4, 0, reinterpret_cast<sockaddr*>(&from), fl);
   EXPECT_TRUE(s->WaitFor([&] { return s->AcksReceived() == 1; }, 2s));
+  // Demo mode: the scripted events come round again and again.
+  std::vector<Bytes> seen;
+  while (seen.size() < 4) {
+    n = ::recv(u, b, sizeof b, 0);
+    ASSERT_GT(n, 21);
+    seen.emplace_back(b, b + n);
+  }
+  const Bytes demo0 = qvs::MakeEventDatagram(3, qvs::DefaultService(3).events[0]);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), demo0), seen.end());
+  // Port 0 ends the events.
+  c.Send({0xD5, 0, 0});
+  EXPECT_TRUE(s->WaitFor([&] { return s->EventPort(3) == 0; }, 2s));
   ::close(u);
 }
 

@@ -227,7 +227,9 @@ void CServiceTab::SetLedImage(QLabel* ctrl, int bitmapId)
 {
   if (!ctrl) return;
   ctrl->setProperty(kLedProperty, bitmapId);
-  ctrl->setPixmap(m_pHost ? m_pHost->LedPicture(bitmapId) : QPixmap());
+  QPixmap pm = m_pHost ? m_pHost->LedPicture(bitmapId) : QPixmap();
+  if (pm.isNull()) pm = LoadResBitmap(static_cast<unsigned>(bitmapId));
+  ctrl->setPixmap(pm);
 }
 
 void CServiceTab::SetSimulDlg(std::unique_ptr<CSimulDlg> dlg)
