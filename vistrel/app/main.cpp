@@ -1,10 +1,14 @@
+// QVS Vistrel: the start-up sequence runs the main window; the program ends when it closes.
+#include "vistrel/app/CMinimalMainWnd.h"
+#include "vistrel/app/CQVVistrelApp.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel label("QVS Vistrel");
-    label.show();
-    return app.exec();
+    QApplication qtApp(argc, argv);
+    theApp.SetEnvironment(CStartupEnv::ForThisProgram(qtApp.arguments().mid(1)));
+    theApp.SetMainWindowRunner(RunMinimalMainWindow);
+    theApp.InitInstance();
+    return 0;
 }
