@@ -135,6 +135,17 @@ int RelayMain(int argc, char** argv)
     // Log lines reach a pipe or a file as they are written, like on a console.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    // The stop signal of the mode is blocked before anything else, so that one arriving during the start
+    // is taken by the mode's waiting thread instead of ending the process.
+    const bool flagged = argc > 1 && (argv[1][0] == '-' || argv[1][0] == '/');
+    sigset_t stopSignal;
+    sigemptyset(&stopSignal);
+    if (flagged && strcasecmp(argv[1] + 1, "console") == 0)
+        sigaddset(&stopSignal, SIGINT);
+    else if (!flagged)
+        sigaddset(&stopSignal, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignal, nullptr);
+
     auto logger = std::make_shared<SpdLogger>();
     try {
         SetGStreamerPluginPath(logger);
@@ -143,7 +154,7 @@ int RelayMain(int argc, char** argv)
         return 0;
     }
 
-    if (argc > 1 && (argv[1][0] == '-' || argv[1][0] == '/')) {
+    if (flagged) {
         const char* word = argv[1] + 1;
         if (strcasecmp(word, "install") == 0)
             InstallService();

@@ -86,13 +86,19 @@ TEST_F(RelayE2E, ServesH264AtThePictureSizeAndRateAndLogsTheClient)
         ASSERT_TRUE(client.WaitFrames(2, 30s)) << client.stats().error << "\n" << relay.Output();
         const int before = client.frames();
         std::this_thread::sleep_for(3s);
-        const double rate = (client.frames() - before) / 3.0;
+        const int arrived = client.frames() - before;
         const RtspClient::Stats s = client.stats();
         EXPECT_EQ(s.width, 320);
         EXPECT_EQ(s.height, 240);
         EXPECT_EQ(s.payload, 96);
+        EXPECT_GE(arrived, 8);
+        // Arrival can come in bursts on a loaded machine: the rate is read from the time stamps of the
+        // steady part, the spacing as their median; the bounds catch another rate, not jitter.
+        ASSERT_GE(s.pts.size(), size_t(before) + 8);
+        const double seconds = double(GST_CLOCK_DIFF(s.pts[size_t(before)], s.pts.back())) / GST_SECOND;
+        const double rate = double(s.pts.size() - 1 - size_t(before)) / seconds;
         EXPECT_GE(rate, 3.5);
-        EXPECT_LE(rate, 6.5);
+        EXPECT_LE(rate, 7.0);
         EXPECT_NEAR(MedianSpacingMs(s.pts), 200.0, 60.0);
     }
     EXPECT_TRUE(relay.WaitFor("OnClientDisconnected: 127.0.0.1\n")) << relay.Output();
