@@ -71,6 +71,7 @@ TEST(FormatMessage, InsertsConversionsAndEscapes)
         {"%12 is the twelfth", {1}, "%12 is the twelfth"},
         {"trailing %", {}, "trailing %"},
         {"unclosed %1!d", {5}, "unclosed 5!d"},
+        {"[%1!99999999d!]", {5}, "[5]"},  // a width no screen needs is not allocated
     };
     for (const auto& c : cases)
         EXPECT_EQ(Format(c), QString::fromUtf8(c.expected)) << c.pattern;

@@ -3,9 +3,13 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 #include "vistrel/res/ResStrings.h"
 
 namespace {
+
+constexpr int kMaxFieldWidth = 1024;
 
 QMutex& LanguageMutex()
 {
@@ -32,6 +36,18 @@ QString FormatInsert(QStringView spec, const FmtArg& arg)
         else {
             conv = c;
             break;
+        }
+    }
+    // Patterns come from language libraries too: a width or precision beyond any text on screen is
+    // dropped rather than allocated.
+    {
+        int number = 0;
+        for (QChar c : body) {
+            number = c.isDigit() ? std::min(number * 10 + c.digitValue(), 100000) : 0;
+            if (number > kMaxFieldWidth) {
+                body.clear();
+                break;
+            }
         }
     }
     const QByteArray f = "%" + body.toLatin1();
