@@ -120,6 +120,9 @@ CServiceTab::CServiceTab(IServiceTabHost* host, QWidget* parent) : CDialog(IDD, 
 
 CServiceTab::~CServiceTab()
 {
+  // The main window may be going away already; what arrives while the last frame leaves only fills
+  // the page.
+  m_pHost = nullptr;
   Disconnect();
   m_pNodeLayoutDlg.reset();
   FreeLoopLists();
