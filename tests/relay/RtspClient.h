@@ -91,6 +91,18 @@ public:
         return frames() >= count;
     }
 
+    // Waits until the stream ends or fails; its reason ("end of stream" or the error), "" at the limit.
+    std::string WaitEnd(std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!PollBus())
+                return stats().error;
+            g_usleep(20000);
+        }
+        return {};
+    }
+
 private:
     bool PollBus()
     {

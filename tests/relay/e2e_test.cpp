@@ -138,6 +138,28 @@ TEST_F(RelayE2E, TwoClientsShareOneCameraConnectionAndShutdownWhilePlayingIsClea
     EXPECT_EQ(closed, 2u) << out;
 }
 
+TEST_F(RelayE2E, CameraThatClosesEndsTheStreamAndTheNextClientReconnects)
+{
+    Child& camera = StartCamera({"--close-after", "15"});
+    Child& relay = StartRelay("1,127.0.0.1,10009,KV1_5\n");
+    {
+        RtspClient first(kUrl + "KV1_5");
+        first.Start();
+        ASSERT_TRUE(first.WaitFrames(3, 30s)) << first.stats().error << "\n" << relay.Output();
+        EXPECT_FALSE(first.WaitEnd(30s).empty());
+    }
+    RtspClient second(kUrl + "KV1_5");
+    second.Start();
+    EXPECT_TRUE(second.WaitFrames(3, 30s)) << second.stats().error << "\n" << relay.Output();
+    const std::string cam = camera.Output();
+    size_t connects = 0;
+    for (size_t at = cam.find("CONNECT 1\n"); at != std::string::npos; at = cam.find("CONNECT 1\n", at + 1))
+        if (at == 0 || cam[at - 1] == '\n')
+            ++connects;
+    EXPECT_EQ(connects, 2u) << cam;
+    StopRelay();
+}
+
 size_t BrightPixelsInTopBand(const std::vector<unsigned char>& grey)
 {
     size_t count = 0;
