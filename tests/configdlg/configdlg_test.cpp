@@ -310,7 +310,8 @@ TEST_F(ConfigDlgTest, ReaderProblemIsShownUnderLoadConfiguration)
     fixed[CFIG_DRK]->m_problem = 120;
     dlg.DoModal();
     ASSERT_FALSE(ui.MessageBoxes().empty());
-    const auto& box = ui.MessageBoxes().front();
+    const auto boxes = ui.MessageBoxes();
+    const auto& box = boxes.front();
     EXPECT_EQ(box.text, QStringLiteral("----------"));
     EXPECT_EQ(box.caption, QStringLiteral("Load Configuration"));
     EXPECT_EQ(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);

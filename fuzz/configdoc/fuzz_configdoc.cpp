@@ -1,0 +1,104 @@
+// The configuration documents as the dialog reads them: the input is both another service's document
+// (its node list with custom names) and the edited service's own (sections into pages).
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/model/CConfigDoc.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/NodeFactory.h"
+
+namespace {
+
+class CSkipTab : public CCfigTab
+{
+public:
+    int ReadXml(CXmlStream& xml) override
+    {
+        QString name, value;
+        while (xml.NextAttribute(name, value))
+            m_last = value;
+        xml.SkipElement();
+        return m_last.isEmpty() ? 0 : 147;
+    }
+    void WriteXml(CXmlStream& xml) override
+    {
+        xml.StartTag(u"S");
+        xml.Attr(u"v", m_last);
+        xml.EndEmptyTag();
+    }
+    QString m_last;
+};
+
+class CNodesTab : public CCfigNodeTab
+{
+public:
+    CNodesTab() : CCfigNodeTab(60), m_slots(60), m_array(60, nullptr) {}
+    CNode** GetNodeArray() override { return m_array.data(); }
+    int ReadXml(CXmlStream& xml) override
+    {
+        QString name, attr, value;
+        for (;;) {
+            const int kind = xml.NextTag(name);
+            if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"NODES"))
+                return 0;
+            if (kind != XMLTAG_START || name != u"NODE")
+                continue;
+            int id = -1, type = -1;
+            while (xml.NextAttribute(attr, value))
+                (attr == u"id" ? id : type) = value.toInt();
+            if (id >= 1 && id <= 60) {
+                m_slots[size_t(id - 1)] = CreateNode(type, id, NETTYPE_VM);
+                m_array[size_t(id - 1)] = m_slots[size_t(id - 1)].get();
+            }
+            xml.SkipElement();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<CNode>> m_slots;
+    std::vector<CNode*> m_array;
+};
+
+QTemporaryDir& Root()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    g_RootDir = Root().path();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (int service : {1, 2}) {
+        QDir().mkpath(CConfigDoc::ServiceFolder(service));
+        QFile f(CConfigDoc::ServiceDocPath(service));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return 0;
+    }
+    CConfigDoc doc(1);
+    CSkipTab fixed[CFIG_FIXED_COUNT];
+    for (int i = 0; i < CFIG_FIXED_COUNT; ++i)
+        doc.SetFixedPage(i, &fixed[i]);
+    CSkipTab net;
+    CNodesTab nodes;
+    net.SetOwner(&doc);
+    nodes.SetOwner(&doc);
+    doc.SetFamilyPages(NETTYPE_VM, &net, &nodes);
+    doc.LoadNetDescs();
+    doc.ReadConfigFile(CConfigDoc::ServiceDocPath(1));
+    // The lookups the pages make through the descriptors.
+    for (int net2 = 0; net2 <= 11; ++net2)
+        for (int addr = -1; addr <= 201; addr += 17)
+            if (const CNodeDesc* n = LookupNetNode(doc.NetDescs(), net2, addr))
+                (void)n->GetOutptName(1);
+    return 0;
+}
