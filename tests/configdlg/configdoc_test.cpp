@@ -3,13 +3,20 @@
 // and clearing references to a node that goes.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 
 #include "RecordingPages.h"
 #include "TestDocs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/FwTestSupport.h"
+#include "vistrel/framework/core/RegKey.h"
 #include "vistrel/model/CConfigDoc.h"
+#include "vistrel/model/DocAccess.h"
 
 namespace {
 
@@ -302,6 +309,47 @@ TEST_F(ConfigDocTest, DocumentThatCannotBeWrittenIsReportedAndTheOldOneStays)
     ASSERT_TRUE(WriteFileBytes(file, "x"));
     EXPECT_FALSE(f.doc.WriteConfigFile(file + QStringLiteral("/QV.xml"), &error));
     EXPECT_EQ(ReadFileBytes(file), QByteArray("x"));
+}
+
+TEST_F(ConfigDocTest, WrittenDocumentGivesTheServiceAccountReadAccessAndNoMore)
+{
+    CScopedRegistryDirs reg;
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, g_RegKeyPath), 0);
+    const QString file = m_root.filePath(QStringLiteral("QV.xml"));
+    ASSERT_TRUE(WriteFileBytes(file, "x"));
+    auto modeOf = [](const QString& path, gid_t* gid = nullptr) {
+        struct stat st{};
+        stat(QFile::encodeName(path).constData(), &st);
+        if (gid)
+            *gid = st.st_gid;
+        return unsigned(st.st_mode & 07777);
+    };
+
+    key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray("no-such-account-here"));
+    QString error;
+    EXPECT_FALSE(ApplyServiceAccess(file, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("no-such-account-here")));
+
+    // Another account than the writer's: its group reads, nobody else gets anything.
+    const passwd* other = getpwnam("nobody");
+    ASSERT_NE(other, nullptr);
+    const gid_t otherGid = other->pw_gid;
+    key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray("nobody"));
+    if (geteuid() == 0) {
+        EXPECT_TRUE(ApplyServiceAccess(file, &error)) << error.toStdString();
+        gid_t gid = 0;
+        EXPECT_EQ(modeOf(file, &gid), 0640u);
+        EXPECT_EQ(gid, otherGid);
+        const QString folder = m_root.filePath(QStringLiteral("Network 9"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(ApplyServiceFolderAccess(folder, &error));
+        EXPECT_EQ(modeOf(folder), 0750u);
+    } else {
+        // Without the right to hand the file to that group the failure is reported, not hidden.
+        EXPECT_FALSE(ApplyServiceAccess(file, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("nobody")));
+    }
 }
 
 }  // namespace
