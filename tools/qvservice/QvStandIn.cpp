@@ -761,7 +761,12 @@ void StandIn::CloseLink(int service)
 {
     std::lock_guard<std::mutex> lock(d->m);
     auto it = d->services.find(service);
-    if (it != d->services.end() && it->second.link) d->CloseLinkNow(*it->second.link);
+    if (it != d->services.end() && it->second.link) {
+        // What was handed over before still goes out first.
+        Link& l = *it->second.link;
+        if (l.out.empty()) d->CloseLinkNow(l);
+        else l.out.back().closeAfter = true;
+    }
     d->Wake();
 }
 

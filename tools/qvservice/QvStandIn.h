@@ -116,7 +116,7 @@ public:
     void SendRaw(int service, Bytes bytes);             // as is, no faults
     void SendFrame(int service, const Bytes& body);     // with the faults
     void SetRunStatus(int service, uint8_t status, bool announce);
-    void CloseLink(int service);
+    void CloseLink(int service);                        // after what is queued has gone
     void SetFaults(const Faults& faults);
     void SendEvent(int service, const std::string& text, uint8_t enc = 1);
     // Sends count copies of one frame as fast as the link takes them (for throughput measurements),
