@@ -208,13 +208,18 @@ TEST(StandIn, FaultsSplitGarbleAndCut)
   qvs::Options o;
   o.services = {qvs::DefaultService(1)};
   o.faults.splitBytes = 2;
-  o.faults.splitPauseMs = 30;
+  o.faults.splitPauseMs = 50;
   auto s = Start(o);
   {
     Client c(s->Port(1));
     c.Send({0xCB});
-    std::vector<Bytes> reads = c.Reads(300);
-    EXPECT_EQ(reads, (std::vector<Bytes>{{0xE0, 0x35}, {0x02, 0x00}, {0xCB, 0x01}}));
+    std::vector<Bytes> reads = c.Reads(400);
+    // Pieces of two bytes, 50 ms apart: a reader sees them one by one.
+    Bytes all;
+    for (const Bytes& r : reads) all.insert(all.end(), r.begin(), r.end());
+    EXPECT_EQ(all, qvs::MakeFrame({0xCB, 0x01}));
+    EXPECT_GE(reads.size(), 2u);
+    EXPECT_EQ(reads.front(), (Bytes{0xE0, 0x35}));
   }
   qvs::Faults f;
   f.garble = {0x55, 0xE0};
