@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -147,9 +148,47 @@ class CServiceTab : public CDialog, public ISimulOwner {
   bool OnInitDialog() override;
 
   // ---- Window, event list and commands (CServiceTabEvents.cpp)
+ public:
+  // The event list holds at most 5001 rows; the row past that takes the 100 oldest with it.
+  static constexpr int kEventRowsMax = 5001;
+  static constexpr int kEventTrim = 100;
+  static constexpr uint32_t kSortDelayMs = 250;
+  enum : int { EVC_TIME = 0, EVC_DEVICE = 1, EVC_POINT = 2, EVC_STATUS = 3, EVC_DESCRIPTION = 4 };
+
+  // Appends the rows of one event text (lines at CR, five fields at tabs); the sort follows 250 ms
+  // after the last text.
+  void AddEvents(const QString& text);
+  // Sort order of two rows by their item data (arrival numbers): by Time text, equal or empty times
+  // in arrival order.
+  int CompareEvents(uintptr_t a, uintptr_t b) const;
+  // Runs the configuration dialog; true when it saved (the service has then been told to restart).
+  bool Configure();
+  void OnTransfer();
+  void ExportEvAD();
+  void OpenNodeLayout();
+  void OpenSimulation();
+  void OnAutoScroll();
+  CListCtrl* EventList() const { return m_pEventList; }
+  uint32_t SortTimerId() const { return static_cast<uint32_t>(m_nIndex + 1); }
+  // The configuration dialog as Configure runs it (tests put their own in its place).
+  using ConfigRunner = std::function<bool(int serviceNo, QWidget* parent)>;
+  static void SetConfigRunner(ConfigRunner runner);
+
+ protected:
   // Called at the end of OnInitDialog, once the node list is set up.
   void InitEventsPart();
   void OnSize(int cx, int cy) override;
+  void OnTimer(uint32_t id) override;
+
+ private:
+  void SortEvents();
+  void WidenColumn(int column, const QString& text);
+  CListCtrl* m_pEventList = nullptr;
+  bool m_bRowsAdded = false;
+  int m_nArrival = 0;
+  int m_bAutoScroll = 1;
+  QHash<uintptr_t, QTreeWidgetItem*> m_eventRows;   // by arrival number
+  int m_nInitWidth = 0, m_nInitNodeListWidth = 0;
   // ---- end of the window part
 
  private:
