@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 
@@ -173,15 +174,25 @@ int main()
         return 0;
     }
 
-    std::printf("CPU per feed (%% of one core), 320x240 at 5 pictures/s, window %llds\n",
-                static_cast<long long>(kWindow.count()));
+    // Other work on the machine only ever adds CPU time: each figure is the lower of two alternating runs.
+    double load[3] = {0, 0, 0};
+    ::getloadavg(load, 3);
+    std::printf("CPU per feed (%% of one core), 320x240 at 5 pictures/s, window %llds, lower of 2 runs; "
+                "load average at start %.1f\n",
+                static_cast<long long>(kWindow.count()), load[0]);
     std::printf("%6s %12s %12s %8s %14s\n", "feeds", "bare", "relay", "ratio", "min client fps");
     for (int feeds : {1, 8, 32}) {
-        const double bare = BareCpu(feeds) * 100 / feeds;
-        const RelayRun r = RelayCpu(folder, feeds);
-        const double relay = r.cpu * 100 / feeds;
+        double bare = 1e9, relay = 1e9, minRate = 1e9;
+        int failed = 0;
+        for (int round = 0; round < 2; ++round) {
+            bare = std::min(bare, BareCpu(feeds) * 100 / feeds);
+            const RelayRun r = RelayCpu(folder, feeds);
+            relay = std::min(relay, r.cpu * 100 / feeds);
+            minRate = std::min(minRate, r.minRate);
+            failed += r.failed;
+        }
         std::printf("%6d %11.2f%% %11.2f%% %8.3f %14.2f%s\n", feeds, bare, relay, bare > 0 ? relay / bare : 0,
-                    r.minRate, r.failed ? "  (clients without frames)" : "");
+                    minRate, failed ? "  (clients without frames)" : "");
     }
 
     std::printf("\nTime to the first frame (s), 5 feeds: first client / client joining a playing feed\n");

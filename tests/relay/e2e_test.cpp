@@ -229,6 +229,16 @@ TEST_F(RelayE2E, OptionsForStarIsLoggedAndTheServerGoesOn)
     StopRelay();
 }
 
+TEST_F(RelayE2E, FeedListOfBlankLinesServesNoMountButListens)
+{
+    Child& relay = StartRelay("\r\n\n");
+    EXPECT_EQ(relay.Output().find("Mounting"), std::string::npos);
+    const int fd = ConnectRelay();
+    EXPECT_EQ(Exchange(fd, "DESCRIBE " + kUrl + "KV1_5 RTSP/1.0\r\nCSeq: 1\r\n\r\n").rfind("RTSP/1.0 404", 0), 0u);
+    ::close(fd);
+    StopRelay();
+}
+
 class BusyPort {
 public:
     BusyPort()
