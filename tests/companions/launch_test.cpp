@@ -57,13 +57,14 @@ struct ExecCall {
   QString program;
   QStringList args;
   bool runAs;
+  QString workDir;
 };
 
 struct FakeElevation : IElevation {
   std::vector<ExecCall> calls;
   int result = 0;
-  int Execute(const QString& program, const QStringList& args, bool runAs) override {
-    calls.push_back({program, args, runAs});
+  int Execute(const QString& program, const QStringList& args, bool runAs, const QString& workDir) override {
+    calls.push_back({program, args, runAs, workDir});
     return result;
   }
 };
@@ -214,6 +215,7 @@ TEST_F(CompanionTest, SystemToolsElevateOnlyWithoutAdminRights) {
   EXPECT_EQ(elevation.calls[0].program, "/opt/vistrel/Tarnquill.exe");
   EXPECT_EQ(elevation.calls[0].args, (QStringList{"/QV", "/LG:1042"}));
   EXPECT_FALSE(elevation.calls[0].runAs) << "the access test succeeded";
+  EXPECT_EQ(elevation.calls[0].workDir, "/opt/vistrel");
   EXPECT_FALSE(settings.hklm.contains("Access Test")) << "the test value is deleted again";
   EXPECT_TRUE(elevation.calls[1].runAs);
   EXPECT_EQ(elevation.calls[1].args, QStringList{"/QV"});
@@ -252,8 +254,9 @@ TEST_F(CompanionTest, ElevationRunsDirectlyAsRootElseThroughPkexec) {
   CElevation elev(CProcessLauncher::Instance(), kStandin);
   const QString program = root + "/QV Status.exe";
   elev.m_isRoot = [] { return true; };
-  ASSERT_EQ(elev.Execute(program, {"/QV"}, true), 0);
+  ASSERT_EQ(elev.Execute(program, {"/QV"}, true, root), 0);
   EXPECT_TRUE(WaitForLine(log, "start\t").endsWith("\tQV Status.exe\t/QV"));
+  EXPECT_EQ(WaitForLine(log, "cwd\t").section('\t', 2), QDir(root).canonicalPath()) << "started in its folder";
   ::kill(WaitForLine(log, "start\t").section('\t', 1, 1).toInt(), SIGTERM);
 
   QFile::remove(log);

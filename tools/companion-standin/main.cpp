@@ -1,5 +1,6 @@
 // Stands in for a companion program. Appends to $STANDIN_LOG one line per start
 //   start<TAB>pid<TAB>argv[0]<TAB>argv[1]...
+// and "cwd<TAB>pid<TAB>folder" (the folder it was started in),
 // and, once its named event (prefix $STANDIN_EVENT_PREFIX, or the one of its program name, followed by
 // its process id) listens, "ready<TAB>pid"; then "raised<TAB>pid" each time the event is set. Runs until
 // it is terminated, or ends at once with code $STANDIN_EXIT when that is set.
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   std::string line = "start\t" + std::to_string(::getpid());
   for (int i = 0; i < argc; ++i) line += std::string("\t") + argv[i];
   LogLine(line);
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd)) LogLine("cwd\t" + std::to_string(::getpid()) + "\t" + cwd);
   if (const char* code = std::getenv("STANDIN_EXIT")) return std::atoi(code);
 
   QCoreApplication app(argc, argv);

@@ -10,7 +10,7 @@
 CElevation::CElevation(IProcessLauncher& launcher, QString pkexecPath)
     : m_isRoot([] { return ::geteuid() == 0; }), m_launcher(launcher), m_pkexec(std::move(pkexecPath)) {}
 
-int CElevation::Execute(const QString& program, const QStringList& args, bool runAs) {
+int CElevation::Execute(const QString& program, const QStringList& args, bool runAs, const QString& workDir) {
   const bool viaPkexec = runAs && !m_isRoot();
   QString exe = program;
   QStringList argv;
@@ -24,7 +24,7 @@ int CElevation::Execute(const QString& program, const QStringList& args, bool ru
   }
   argv << args;
   int error = 0;
-  const ProcessRecord rec = m_launcher.Start(exe, argv, &error);
+  const ProcessRecord rec = m_launcher.Start(exe, argv, &error, workDir);
   if (rec.IsEmpty()) return error ? error : -1;
   // Nobody waits for these programs; a reaper takes their end, and reports a refused elevation
   // (pkexec ends with 126 when the prompt was dismissed, 127 when not authorised).

@@ -45,7 +45,8 @@ bool AlreadyReaped(pid_t pid) {
 
 }  // namespace
 
-ProcessRecord CProcessLauncher::Start(const QString& program, const QStringList& argv, int* error) {
+ProcessRecord CProcessLauncher::Start(const QString& program, const QStringList& argv, int* error,
+                                      const QString& workDir) {
   const QByteArray path = program.toLocal8Bit();
   std::vector<QByteArray> args;
   args.reserve(argv.size());
@@ -55,8 +56,13 @@ ProcessRecord CProcessLauncher::Start(const QString& program, const QStringList&
   if (cargv.empty()) cargv.push_back(const_cast<char*>(path.constData()));
   cargv.push_back(nullptr);
 
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  const QByteArray dir = workDir.toLocal8Bit();
+  if (!dir.isEmpty()) ::posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
   pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, path.constData(), nullptr, nullptr, cargv.data(), environ);
+  const int rc = ::posix_spawn(&pid, path.constData(), &actions, nullptr, cargv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     if (error) *error = rc;
     return {};

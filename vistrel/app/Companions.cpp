@@ -142,7 +142,7 @@ void CCompanionLauncher::OnPasswordMaintenance(unsigned languageId) {
   const QStringList args = PasswordMaintenanceArgs(languageId);
   const bool admin = AccessTest();
   const QString program = m_context.moduleDir + QStringLiteral("/Tarnquill.exe");
-  if (const int err = m_elevation.Execute(program, args, !admin))
+  if (const int err = m_elevation.Execute(program, args, !admin, m_context.moduleDir))
     Trace(QStringLiteral("Error %1 starting %2/Tarnquill.exe").arg(err).arg(m_context.moduleDir));
 }
 
@@ -164,6 +164,7 @@ void CCompanionLauncher::OnServices() {
 
 void CCompanionLauncher::StartRegistryWriter(unsigned languageId) {
   const QString program = m_context.moduleDir + QStringLiteral("/Velkrand.exe");
-  if (const int err = m_elevation.Execute(program, RegistryWriterArgs(m_context.regKeyPath, languageId), true))
+  if (const int err =
+          m_elevation.Execute(program, RegistryWriterArgs(m_context.regKeyPath, languageId), true, m_context.moduleDir))
     Trace(QStringLiteral("Error %1 starting %2/Velkrand.exe").arg(err).arg(m_context.moduleDir));
 }

@@ -10,10 +10,10 @@ class IProcessLauncher;
 class IElevation {
  public:
   virtual ~IElevation() = default;
-  // Starts program (an absolute path) with its arguments (argv[0] not included). Returns 0 when it
-  // started, else the error code. A refusal that is only known later (the elevation prompt dismissed)
-  // is passed to the failure handler with the code, from another thread.
-  virtual int Execute(const QString& program, const QStringList& args, bool runAs) = 0;
+  // Starts program (an absolute path) with its arguments (argv[0] not included), in workDir when one is
+  // given. Returns 0 when it started, else the error code. A refusal that is only known later (the
+  // elevation prompt dismissed) is passed to the failure handler with the code, from another thread.
+  virtual int Execute(const QString& program, const QStringList& args, bool runAs, const QString& workDir = {}) = 0;
 };
 
 class CElevation : public IElevation {
@@ -21,7 +21,7 @@ class CElevation : public IElevation {
   using FailureHandler = std::function<void(int error, const QString& program)>;
   // pkexecPath: the elevation helper; a fixed system program.
   explicit CElevation(IProcessLauncher& launcher, QString pkexecPath = QStringLiteral("/usr/bin/pkexec"));
-  int Execute(const QString& program, const QStringList& args, bool runAs) override;
+  int Execute(const QString& program, const QStringList& args, bool runAs, const QString& workDir = {}) override;
   void SetFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
   // The test of "already elevated"; replaceable for tests.
   std::function<bool()> m_isRoot;

@@ -15,8 +15,10 @@ class IProcessLauncher {
  public:
   virtual ~IProcessLauncher() = default;
   // Starts program with argv (argv[0] included: the name the program sees as its own). The environment
-  // and the current folder are ours. Returns the record, or an empty one with *error set (errno).
-  virtual ProcessRecord Start(const QString& program, const QStringList& argv, int* error = nullptr) = 0;
+  // is ours, and so is the current folder unless workDir names another. Returns the record, or an empty
+  // one with *error set (errno).
+  virtual ProcessRecord Start(const QString& program, const QStringList& argv, int* error = nullptr,
+                              const QString& workDir = {}) = 0;
   // Waits up to timeoutMs (negative: without limit) for the process to end. True when it has ended;
   // an ended process is reaped, so a later wait for the same record also says true.
   virtual bool WaitForEnd(const ProcessRecord& rec, int timeoutMs) = 0;
@@ -27,7 +29,8 @@ class IProcessLauncher {
 // The Linux form (posix_spawn, waitpid).
 class CProcessLauncher : public IProcessLauncher {
  public:
-  ProcessRecord Start(const QString& program, const QStringList& argv, int* error = nullptr) override;
+  ProcessRecord Start(const QString& program, const QStringList& argv, int* error = nullptr,
+                      const QString& workDir = {}) override;
   bool WaitForEnd(const ProcessRecord& rec, int timeoutMs) override;
   int ExitStatus(const ProcessRecord& rec) override;
   // The launcher the program uses.
