@@ -12,6 +12,8 @@
 #include "vistrel/framework/core/RegKey.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -22,7 +24,6 @@
 CQVVistrelApp theApp;
 
 namespace {
-constexpr int kMaxModuleDir = 255;
 constexpr int kMaxRootDir = 260;
 constexpr const char* kSplashFile = "Splash.jpg";
 constexpr qint64 kSplashMs = 2000;
@@ -68,13 +69,17 @@ std::shared_ptr<const CStringTable> CQVVistrelApp::LoadLangLibrary(const QString
     return library;
 }
 
+bool CQVVistrelApp::OnHelp() const
+{
+    return QFileInfo::exists(m_helpFilePath) && QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFilePath));
+}
+
 bool CQVVistrelApp::InitInstance()
 {
     // 2. The program folder, with its trailing separator.
     QString program = QDir::fromNativeSeparators(m_env.programPath);
     const qsizetype slash = program.lastIndexOf(u'/');
     g_ModuleDir = slash < 0 ? QStringLiteral("/") : program.left(slash + 1);
-    g_ModuleDir.truncate(kMaxModuleDir);
     const QFileInfo programFile(program);
     SetAppTitle(programFile.completeBaseName());
     m_helpFilePath = (slash < 0 ? QString() : g_ModuleDir) + programFile.completeBaseName() + QStringLiteral(".chm");

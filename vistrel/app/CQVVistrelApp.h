@@ -49,6 +49,9 @@ public:
     // it is there. Null when the library is missing or not a language library.
     std::shared_ptr<const CStringTable> LoadLangLibrary(const QString& abbreviation);
 
+    // The help command: the chosen help file in the desktop's viewer; false when it cannot be opened.
+    bool OnHelp() const;
+
     // After start-up: the FileVersion text, the help file, the start delay and what the steps did.
     const QString& FileVersionText() const { return m_fileVersion; }
     const QString& HelpFilePath() const { return m_helpFilePath; }

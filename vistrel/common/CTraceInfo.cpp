@@ -6,8 +6,11 @@
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/framework/core/Cp1252.h"
 #include "vistrel/framework/core/Profile.h"
+#include "vistrel/res/ResImages.h"
 
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPointer>
@@ -15,6 +18,8 @@
 #include <QThread>
 
 namespace {
+
+constexpr unsigned kIconId = 132;
 
 QString TextOfFileError(const QFile& file)
 {
@@ -65,6 +70,8 @@ bool CTraceInfo::OnInitDialog()
     const auto [w, h] = RestoreWindowPos(QString::fromLatin1(kPlacementSection), this, true);
     m_minWidth = w;
     m_minHeight = h;
+    if (QPixmap icon; icon.loadFromData(FindImageResource(kIconId)))
+        setWindowIcon(QIcon(icon));
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_LEVEL_SPIN))
         spin->SetRange(0, 3);
     UpdateData(false);
