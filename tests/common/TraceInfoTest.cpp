@@ -71,6 +71,19 @@ TEST_F(TraceInfoTest, TheLineOverTenThousandDropsTheHundredOldest)
     EXPECT_TRUE(wnd->List()->viewport()->rect().intersects(wnd->List()->visualItemRect(last)));
     EXPECT_GT(wnd->WidestLine(), 0);
 
+    // With Auto Scroll off the lines in view stay in view while the oldest go.
+    for (int i = 10002; i <= 10100; ++i)
+        wnd->AddLine(0, QString("line %1").arg(i));
+    ASSERT_EQ(wnd->List()->GetCount(), 10000);
+    wnd->ClickButton(CTraceInfo::IDC_AUTO_SCROLL);
+    wnd->List()->SetTopIndex(5000);
+    ASSERT_EQ(wnd->List()->GetTopIndex(), 5000);
+    wnd->AddLine(0, "line 10101");
+    EXPECT_EQ(wnd->List()->GetCount(), 9901);
+    EXPECT_EQ(wnd->List()->GetTopIndex(), 4900);
+    EXPECT_EQ(wnd->List()->GetText(4900), "line 5101");
+    EXPECT_EQ(wnd->List()->GetCaretIndex(), 9899);  // the caret stayed on its line
+
     wnd->SendCommand(CTraceInfo::IDC_CLEAR);
     EXPECT_EQ(wnd->List()->GetCount(), 0);
     EXPECT_EQ(wnd->WidestLine(), 0);

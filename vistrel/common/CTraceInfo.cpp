@@ -115,11 +115,13 @@ void CTraceInfo::AddLineNow(uint32_t tick, const QString& text)
         return;
     list->setUpdatesEnabled(false);
     const QString line = FormatTraceLine(tick, text);
+    // The top line in view, taken before the list lays itself out again for the new line.
+    const int top = list->GetCount() >= kMaxLines ? list->GetTopIndex() : 0;
     int index = list->AddString(line);
     const int width = list->fontMetrics().horizontalAdvance(line + QStringLiteral("  "));
     if (list->GetCount() > kMaxLines) {
-        const int top = list->GetTopIndex();
         list->model()->removeRows(0, kDropLines);  // one block per hundred lines
+        list->doItemsLayout();                      // so that the top index below is the new one
         list->SetTopIndex(m_autoScroll == BST_UNCHECKED && top >= kDropLines ? top - kDropLines : 0);
         index -= kDropLines;
     }
