@@ -36,3 +36,17 @@ TEST(MonitorsTest, WindowRectRoundTripsThroughMoveWindow) {
   MoveWindow(&w, r);
   EXPECT_EQ(GetWindowRect(&w), r);  // again and again: the size never drifts
 }
+
+TEST(MonitorsTest, CentredDialogSitsInTheMiddleOfThePrimaryWorkArea) {
+  EnsureTestApp();
+  CFakeMonitors fake;
+  SetMonitors(&fake);
+  CDlgTemplate t;
+  QString error;
+  ASSERT_TRUE(ParseDialogTemplate("DIALOG 188 \"\" 50 50 center\n", t, error));
+  CDialog dlg(t);
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_NEAR(dlg.x() + dlg.width() / 2.0, 960, 1);  // odd sizes lose half a pixel
+  EXPECT_NEAR(dlg.y() + dlg.height() / 2.0, 520, 1);
+  SetMonitors(nullptr);
+}

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include "vistrel/framework/DataExchange.h"
+#include "vistrel/framework/Monitors.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/res/MenuTemplate.h"
@@ -133,6 +134,12 @@ void CDialog::BuildControls() {
   m_built = true;
   resize(MapDialogSize(m_tmpl.cx, m_tmpl.cy));
   if (!m_tmpl.Has("resizable")) setFixedSize(size());
+  if (m_tmpl.Has("center") && isWindow()) {
+    // Centred on the owner, or on the primary monitor's work area.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    CRect area = owner ? GetWindowRect(owner) : Monitors().NearestToPoint(0, 0).rcWork;
+    move(area.left + (area.Width() - width()) / 2, area.top + (area.Height() - height()) / 2);
+  }
   if (m_tmpl.Has("vscroll")) {
     m_vbar = new CScrollBar(Qt::Vertical, this);
     connect(m_vbar, &CScrollBar::scrolled, this, [this](int code, int pos) { OnVScroll(code, pos, nullptr); });
