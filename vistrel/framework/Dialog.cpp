@@ -249,6 +249,7 @@ bool CDialog::SetMenu(const CMenuTemplate& tmpl) {
     m_menuBar = nullptr;
   }
   m_menuBar = new QMenuBar(this);
+  m_menuBar->setNativeMenuBar(false);  // in the window, where the controls make room for it
   FillMenu(m_menuBar, m->items, this, [this](QMenu* popup) { OnInitMenuPopup(popup); }, true);
   int h = m_menuBar->sizeHint().height();
   int grow = h - m_menuOffset;
