@@ -10,6 +10,7 @@
 namespace {
 
 constexpr const char* kIpKey = "kavra-client-ip";
+constexpr gint kMaxClientThreads = 128;
 
 std::string ClientIp(GstRTSPClient* client)
 {
@@ -88,7 +89,7 @@ gboolean RTSPServer::QuitLoop(gpointer self)
         gst_rtsp_server_client_filter(
             server->m_server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; },
             nullptr);
-    server->m_quitDeadline = g_get_monotonic_time() + 5 * G_TIME_SPAN_SECOND;
+    server->m_quitDeadline = g_get_monotonic_time() + 2 * G_TIME_SPAN_SECOND;
     if (QuitWhenClientsGone(self) == G_SOURCE_CONTINUE)
         g_timeout_add(20, &RTSPServer::QuitWhenClientsGone, self);
     return G_SOURCE_REMOVE;
@@ -130,6 +131,11 @@ bool RTSPServer::Setup(std::string& error)
     }
     m_server = gst_rtsp_server_new();
     g_object_set(m_server, "service", m_port.c_str(), nullptr);
+    // A thread per client (bounded): a request that waits on a camera that does not answer must not hold
+    // up every other client, as it would on the library's single shared client thread.
+    GstRTSPThreadPool* pool = gst_rtsp_server_get_thread_pool(m_server);
+    gst_rtsp_thread_pool_set_max_threads(pool, kMaxClientThreads);
+    g_object_unref(pool);
 
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_server);
     for (const ConfigEntry& entry : m_endpoints) {

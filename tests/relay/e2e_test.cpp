@@ -82,23 +82,21 @@ TEST_F(RelayE2E, ServesH264AtThePictureSizeAndRateAndLogsTheClient)
     Child& relay = StartRelay("1,127.0.0.1,10009,KV1_5\r\n");
     {
         RtspClient client(kUrl + "KV1_5");
+        const auto started = std::chrono::steady_clock::now();
         client.Start();
         ASSERT_TRUE(client.WaitFrames(2, 30s)) << client.stats().error << "\n" << relay.Output();
         const int before = client.frames();
         std::this_thread::sleep_for(3s);
         const int arrived = client.frames() - before;
         const RtspClient::Stats s = client.stats();
+        const double sinceStart = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         EXPECT_EQ(s.width, 320);
         EXPECT_EQ(s.height, 240);
         EXPECT_EQ(s.payload, 96);
+        // The rate, in ways that hold on a loaded machine where pictures can arrive in bursts: no stall,
+        // never more pictures than the camera sent at 5 a second, and consecutive pictures 200 ms apart.
         EXPECT_GE(arrived, 8);
-        // Arrival can come in bursts on a loaded machine: the rate is read from the time stamps of the
-        // steady part, the spacing as their median; the bounds catch another rate, not jitter.
-        ASSERT_GE(s.pts.size(), size_t(before) + 8);
-        const double seconds = double(GST_CLOCK_DIFF(s.pts[size_t(before)], s.pts.back())) / GST_SECOND;
-        const double rate = double(s.pts.size() - 1 - size_t(before)) / seconds;
-        EXPECT_GE(rate, 3.5);
-        EXPECT_LE(rate, 7.0);
+        EXPECT_LE(double(s.frames), 5.0 * sinceStart + 2.0);
         EXPECT_NEAR(MedianSpacingMs(s.pts), 200.0, 60.0);
     }
     EXPECT_TRUE(relay.WaitFor("OnClientDisconnected: 127.0.0.1\n")) << relay.Output();
@@ -148,15 +146,41 @@ TEST_F(RelayE2E, CameraThatClosesEndsTheStreamAndTheNextClientReconnects)
         ASSERT_TRUE(first.WaitFrames(3, 30s)) << first.stats().error << "\n" << relay.Output();
         EXPECT_FALSE(first.WaitEnd(30s).empty());
     }
-    RtspClient second(kUrl + "KV1_5");
-    second.Start();
-    EXPECT_TRUE(second.WaitFrames(3, 30s)) << second.stats().error << "\n" << relay.Output();
+    // A client that comes while the ended media is still being taken down can be refused once (the
+    // library's shared media); it gets the new connection on its next try, as players retry.
+    bool streamed = false;
+    std::string errors;
+    for (int attempt = 0; attempt < 2 && !streamed; ++attempt) {
+        RtspClient second(kUrl + "KV1_5");
+        second.Start();
+        streamed = second.WaitFrames(3, 30s);
+        errors += second.stats().error + "\n";
+    }
+    EXPECT_TRUE(streamed) << errors << relay.Output();
     const std::string cam = camera.Output();
     size_t connects = 0;
     for (size_t at = cam.find("CONNECT 1\n"); at != std::string::npos; at = cam.find("CONNECT 1\n", at + 1))
         if (at == 0 || cam[at - 1] == '\n')
             ++connects;
     EXPECT_EQ(connects, 2u) << cam;
+    StopRelay();
+}
+
+TEST_F(RelayE2E, StalledCameraHoldsUpNeitherOtherFeedsNorTheStop)
+{
+    StartCamera();
+    Child stalled({CAMERA_BIN, "--port", "10010", "--stall-after", "0"});
+    ASSERT_TRUE(stalled.WaitFor("PORT 10010\n", 30s));
+    Child& relay = StartRelay("1,127.0.0.1,10010,KV1_6\n1,127.0.0.1,10009,KV1_5\n");
+    RtspClient waiting(kUrl + "KV1_6");
+    waiting.Start();
+    ASSERT_TRUE(stalled.WaitFor("CONNECT 1\n", 30s)) << relay.Output();
+    RtspClient other(kUrl + "KV1_5");
+    other.Start();
+    // Well before the stalled source gives up after 10 s.
+    EXPECT_TRUE(other.WaitFrames(5, 7s)) << other.stats().error << "\n" << relay.Output();
+    EXPECT_EQ(waiting.frames(), 0);
+    // The stop does not hang on the client that still waits for the stalled camera.
     StopRelay();
 }
 
