@@ -365,5 +365,5 @@ TEST_F(MainWindow, EventsOnlyFromTheLinkedComputerAndOfKnownServices)
     for (int n = 0; n < 10; ++n)
         total += Page(n)->EventList()->GetItemCount();
     EXPECT_EQ(total, 1);   // service numbers 0 and 11 were acknowledged and dropped
-    EXPECT_EQ(rx.AcksSent(), 3u);
+    EXPECT_TRUE(PumpUntil([&] { return rx.AcksSent() == 3u; }));
 }

@@ -89,7 +89,7 @@ TEST_F(UdpReceiver, EventIsAcknowledgedAndPostedWithItsSender)
 TEST_F(UdpReceiver, AnyBodyTypeIsAcknowledgedButNotAnAcknowledgement)
 {
     Send(Datagram("\x07 not an event text"));
-    ASSERT_TRUE(Until([&] { return peer.hasPendingDatagrams(); }));
+    ASSERT_TRUE(Until([&] { return peer.hasPendingDatagrams() && sink.msgs.size() == 1; }));
     EXPECT_EQ(Replies().size(), 1u);
     Send(EventAckDatagram());
     Send(QByteArray("garbage"));
@@ -106,7 +106,7 @@ TEST_F(UdpReceiver, BadDatagramsLeaveItOpen)
     Send(Datagram(QByteArray(1996, 'z')));
     Send(Datagram("\x03\x01"));
     Send(event);
-    ASSERT_TRUE(Until([&] { return sink.msgs.size() == 2 && peer.hasPendingDatagrams(); }));
+    ASSERT_TRUE(Until([&] { return sink.msgs.size() == 2 && rx.AcksSent() == 2; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(rx.IsOpen());
     // The oversized one was lost without an acknowledgement; the short body and the event were acknowledged.

@@ -166,11 +166,11 @@ bool CQVVistrelDlg::OnInitDialog()
     // The receiver's port must be known before any page connects.
     m_udpSocket.SetTarget(this, WM_QV_UDP_EVENT);
     m_udpSocket.SetSenderFilter([this](const QHostAddress& from) {
-        const uint32_t a = from.toIPv4Address();
-        if (a == m_targetIp)
+        // Runs on the receiver's thread: it reads only the target as LocateServices last published it.
+        if (from.toIPv4Address() == m_acceptIp.load())
             return true;
         // A service on this computer may send from any of its own addresses.
-        return g_TargetIsLocal && (from.isLoopback() || QNetworkInterface::allAddresses().contains(from));
+        return m_acceptLocal.load() && (from.isLoopback() || QNetworkInterface::allAddresses().contains(from));
     });
     m_udpSocket.Open();
     LocateServices();
@@ -288,6 +288,8 @@ void CQVVistrelDlg::LocateServices()
         m_status->show();
     }
     g_TargetIsLocal = DecideTargetIsLocal();
+    m_acceptIp = m_targetIp;
+    m_acceptLocal = g_TargetIsLocal;
     for (int n = 0; n < kPages; ++n) {
         status += u'.';
         if (m_status)

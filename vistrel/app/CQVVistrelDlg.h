@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -148,6 +149,9 @@ private:
     std::array<int, kPages> m_servicePorts{};
     CursorPosFn m_cursorPos;
     int m_busy = 0;
+    // The computer whose events are taken, for the receiver's thread.
+    std::atomic<uint32_t> m_acceptIp{kLoopback};
+    std::atomic<bool> m_acceptLocal{true};
 };
 
 // Start-up's main-window runner: builds the main window, runs it modally and destroys it.

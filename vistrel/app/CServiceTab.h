@@ -169,6 +169,8 @@ class CServiceTab : public CDialog, public ISimulOwner {
   void OpenSimulation();
   void OnAutoScroll();
   CListCtrl* EventList() const { return m_pEventList; }
+  // Rows appended since the page was built (the arrival counter).
+  int EventsArrived() const { return m_nArrival; }
   uint32_t SortTimerId() const { return static_cast<uint32_t>(m_nIndex + 1); }
   // The configuration dialog as Configure runs it (tests put their own in its place).
   using ConfigRunner = std::function<bool(int serviceNo, QWidget* parent)>;

@@ -1,8 +1,10 @@
 #include "vistrel/app/CUdpSocket.h"
 
-#include <QUdpSocket>
-#include <QVariant>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "vistrel/app/EventFrame.h"
 #include "vistrel/common/core/Trace.h"
@@ -10,120 +12,140 @@
 namespace {
 // The error numbers the trace lines have always shown.
 constexpr int kErrMsgSize = 10040;
-// Room for bursts: the user-interface thread may be busy sorting or painting for a moment.
+// Room for bursts while the system schedules the receiver's thread.
 constexpr int kReceiveBuffer = 4 * 1024 * 1024;
+// How often a waiting receive looks whether the receiver is to stop.
+constexpr int kStopPollMs = 100;
 }  // namespace
 
-CUdpSocket::CUdpSocket(QObject* parent) : QObject(parent), m_buf(kEventMaxDatagram) {}
+CUdpSocket::CUdpSocket() = default;
 
-CUdpSocket::~CUdpSocket() = default;
-
-bool CUdpSocket::IsOpen() const
+CUdpSocket::~CUdpSocket()
 {
-    return m_sock && m_sock->state() == QAbstractSocket::BoundState;
+    m_stop = true;
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_RDWR);
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void CUdpSocket::SetSenderFilter(std::function<bool(const QHostAddress&)> accept)
+{
+    std::lock_guard<std::mutex> lock(m_filterLock);
+    m_accept = std::move(accept);
+}
+
+bool CUdpSocket::Accept(const QHostAddress& from)
+{
+    std::lock_guard<std::mutex> lock(m_filterLock);
+    return !m_accept || m_accept(from);
 }
 
 bool CUdpSocket::Open()
 {
-    m_sock = std::make_unique<QUdpSocket>();
-    if (!m_sock->bind(QHostAddress::AnyIPv4, 0)) {
-        TracePrint("Failed to create UDP socket on %s (Error %d)", m_name, static_cast<int>(m_sock->error()));
-        m_sock.reset();
+    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        TracePrint("Failed to create UDP socket on %s (Error %d)", m_name, errno);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
         return false;
     }
-    m_localPort = m_sock->localPort();
-    m_name = QStringLiteral("%1-%2").arg(m_sock->localAddress().toString()).arg(m_localPort);
+    socklen_t len = sizeof a;
+    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+    m_localPort = ntohs(a.sin_port);
+    m_name = QStringLiteral("%1-%2").arg(QHostAddress(ntohl(a.sin_addr.s_addr)).toString()).arg(m_localPort);
     TracePrint("Created UDP socket on port %s", m_name);
     int one = 1;
-    if (::setsockopt(static_cast<int>(m_sock->socketDescriptor()), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
+    if (::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
         TracePrint("Set Sock Opt %d failed (%d)", 4, errno);
-    m_sock->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(kReceiveBuffer));
-    connect(m_sock.get(), &QUdpSocket::readyRead, this, &CUdpSocket::OnReceive);
-    connect(m_sock.get(), &QUdpSocket::errorOccurred, this, &CUdpSocket::OnError);
+    int buf = kReceiveBuffer;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &buf, sizeof buf);
+    timeval tv{0, kStopPollMs * 1000};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    m_open = true;
+    m_thread = std::thread([this] { Run(); });
     return true;
 }
 
-void CUdpSocket::Close()
+void CUdpSocket::Run()
 {
-    if (m_sock) {
-        m_sock->disconnect(this);
-        m_sock->close();
-    }
-}
-
-void CUdpSocket::OnError()
-{
-    if (!m_sock)
-        return;
-    // An acknowledgement to a port that has gone comes back as "refused": harmless.
-    const auto err = m_sock->error();
-    if (err == QAbstractSocket::ConnectionRefusedError || err == QAbstractSocket::DatagramTooLargeError ||
-        err == QAbstractSocket::TemporaryError)
-        return;
-    TracePrint("OnReceive failed on %s (Error %d)", m_name, static_cast<int>(err));
-    Close();
-}
-
-void CUdpSocket::OnReceive()
-{
-    // Drain everything that is queued: one notification may stand for many datagrams.
-    while (m_sock && m_sock->hasPendingDatagrams()) {
-        const qint64 pending = m_sock->pendingDatagramSize();
-        QHostAddress from;
-        quint16 port = 0;
-        const qint64 n = m_sock->readDatagram(m_buf.data(), static_cast<qint64>(m_buf.size()), &from, &port);
-        if (pending > kEventMaxDatagram) {
-            // Linux would hand us the first 1028 bytes silently; such a datagram is lost.
+    char buf[kEventMaxDatagram];
+    while (!m_stop) {
+        sockaddr_in from{};
+        socklen_t fl = sizeof from;
+        // MSG_TRUNC gives the datagram's real length, so that a longer one is seen and dropped
+        // rather than taken cut.
+        const ssize_t n = ::recvfrom(m_fd, buf, sizeof buf, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &fl);
+        if (m_stop)
+            break;
+        if (n < 0) {
+            const int err = errno;
+            if (err == EAGAIN || err == EWOULDBLOCK || err == EINTR || err == ECONNREFUSED)
+                continue;   // a wait that timed out, or an acknowledgement to a port that has gone
+            TracePrint("Receive failed on %s(Error %d)", m_name, err);
+            break;
+        }
+        if (n > kEventMaxDatagram) {
             TracePrint("Receive failed on %s(Error %d)", m_name, kErrMsgSize);
             continue;
         }
-        if (n < 0) {
-            if (m_sock->error() == QAbstractSocket::ConnectionRefusedError)
-                continue;
-            TracePrint("Receive failed on %s(Error %d)", m_name, static_cast<int>(m_sock->error()));
-            Close();
-            return;
-        }
         if (n == 0)
             continue;   // an empty datagram says nothing; the receiver stays open
-        const QByteArray datagram = QByteArray::fromRawData(m_buf.data(), static_cast<qsizetype>(n));
-        QByteArray body;
-        switch (ClassifyEventDatagram(datagram, &body)) {
-        case EventDatagramKind::Event: {
-            if (m_accept && !m_accept(from)) {
-                ++m_refused;
-                break;
-            }
-            TracePrint("UDP packet received from %d", static_cast<int>(port));
-            if (m_target) {
-                auto msg = std::make_unique<UdpEventMsg>();
-                msg->senderAddr = from;
-                msg->senderPort = port;
-                msg->body.assign(body.begin(), body.end());
-                PostMsg(m_target, m_msg, 0, 0, CMsgPayload::Object(std::move(msg)));
-                ++m_posted;
-            }
-            SendAck(from, port);
-            break;
+        Handle(buf, static_cast<int>(n), QHostAddress(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port));
+    }
+    m_open = false;
+}
+
+void CUdpSocket::Handle(const char* data, int n, const QHostAddress& from, quint16 port)
+{
+    const QByteArray datagram = QByteArray::fromRawData(data, n);
+    QByteArray body;
+    switch (ClassifyEventDatagram(datagram, &body)) {
+    case EventDatagramKind::Event: {
+        if (!Accept(from)) {
+            ++m_refused;
+            return;
         }
-        case EventDatagramKind::Ack:
-            if (g_TraceLevel >= 3)
-                TracePrint("UDP ACK received from %d", static_cast<int>(port));
-            break;
-        case EventDatagramKind::Other:
-            break;
+        TracePrint("UDP packet received from %d", static_cast<int>(port));
+        if (m_target) {
+            auto msg = std::make_unique<UdpEventMsg>();
+            msg->senderAddr = from;
+            msg->senderPort = port;
+            msg->body.assign(body.begin(), body.end());
+            PostMsg(m_target, m_msg, 0, 0, CMsgPayload::Object(std::move(msg)));
+            ++m_posted;
         }
+        SendAck(from, port);
+        return;
+    }
+    case EventDatagramKind::Ack:
+        if (g_TraceLevel >= 3)
+            TracePrint("UDP ACK received from %d", static_cast<int>(port));
+        return;
+    case EventDatagramKind::Other:
+        return;
     }
 }
 
 void CUdpSocket::SendAck(const QHostAddress& addr, quint16 port)
 {
-    if (!m_sock)
+    if (m_fd < 0)
         return;
     const QByteArray ack = EventAckDatagram();
-    const qint64 sent = m_sock->writeDatagram(ack, addr, port);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(addr.toIPv4Address());
+    to.sin_port = htons(port);
+    const ssize_t sent = ::sendto(m_fd, ack.constData(), static_cast<size_t>(ack.size()), 0,
+                                  reinterpret_cast<sockaddr*>(&to), sizeof to);
     if (sent < 0) {
-        TracePrint("UDP SendTo error %d", static_cast<int>(m_sock->error()));
+        TracePrint("UDP SendTo error %d", errno);
     } else if (sent < ack.size()) {
         TracePrint(" UDP SendTo error, Partial message sent");
     } else {

@@ -1,16 +1,22 @@
 #pragma once
 // The event receiver: one datagram socket on a port the system chooses. Each event datagram is
 // acknowledged to its sender at once and posted to the owner window as a UdpEventMsg.
+//
+// The socket is served by a thread of its own, so that the acknowledgements and the kernel's small
+// receive queue never wait for the user-interface thread (a sort or a repaint would otherwise make
+// events pile up and drop at high rates); the events themselves are handled on the user-interface
+// thread, in the order of arrival, through the posted messages.
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "vistrel/framework/core/WndMessage.h"
-
-class QUdpSocket;
 
 // What the receiver posts: the sender and the body (as many bytes as the header says, never more
 // than arrived).
@@ -20,23 +26,25 @@ struct UdpEventMsg : CMsgObject {
     std::vector<uint8_t> body;
 };
 
-class CUdpSocket : public QObject
+class CUdpSocket
 {
-    Q_OBJECT
 public:
-    explicit CUdpSocket(QObject* parent = nullptr);
-    ~CUdpSocket() override;
+    CUdpSocket();
+    ~CUdpSocket();
+    CUdpSocket(const CUdpSocket&) = delete;
+    CUdpSocket& operator=(const CUdpSocket&) = delete;
 
-    // Where events go: the receiver and the message id it is posted with.
+    // Where events go: the receiver and the message id it is posted with. Set before Open.
     void SetTarget(QObject* target, uint32_t msg) { m_target = target; m_msg = msg; }
     // Events are taken only from senders this accepts (when set); others are neither acknowledged
-    // nor posted.
-    void SetSenderFilter(std::function<bool(const QHostAddress&)> accept) { m_accept = std::move(accept); }
+    // nor posted. Called on the receiver's thread.
+    void SetSenderFilter(std::function<bool(const QHostAddress&)> accept);
 
     bool Open();
+    // Sends the acknowledgement E0 30 00 00 to an address.
     void SendAck(const QHostAddress& addr, quint16 port);
 
-    bool IsOpen() const;
+    bool IsOpen() const { return m_open; }
     int LocalPort() const { return m_localPort; }
     const QString& Name() const { return m_name; }
 
@@ -46,16 +54,18 @@ public:
     quint64 Refused() const { return m_refused; }
 
 private:
-    void OnReceive();
-    void OnError();
-    void Close();
+    void Run();
+    void Handle(const char* data, int n, const QHostAddress& from, quint16 port);
+    bool Accept(const QHostAddress& from);
 
-    std::unique_ptr<QUdpSocket> m_sock;
+    int m_fd = -1;
     QString m_name;
     int m_localPort = 0;
     QObject* m_target = nullptr;
     uint32_t m_msg = 0;
+    std::mutex m_filterLock;
     std::function<bool(const QHostAddress&)> m_accept;
-    std::vector<char> m_buf;
-    quint64 m_posted = 0, m_acks = 0, m_refused = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_open{false}, m_stop{false};
+    std::atomic<quint64> m_posted{0}, m_acks{0}, m_refused{0};
 };
