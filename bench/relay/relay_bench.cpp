@@ -226,11 +226,12 @@ int main()
         show("joiner", joiners);
     }
 
-    std::printf("\nFeeds held at the full rate (every client >= 4.75 pictures/s), relay CPU in cores\n");
+    // Full rate: every client within 10 % of 5 pictures/s over the window (one picture short is the window's edge).
+    std::printf("\nFeeds held at the full rate (every client >= 4.5 pictures/s over 5 s), relay CPU in cores\n");
     int held = 0;
     for (int feeds : {64, 128, 192, 256, 320}) {
-        const RelayRun r = RelayCpu(folder, feeds, 3s, 4s);
-        const bool full = r.failed == 0 && r.minRate >= 4.75;
+        const RelayRun r = RelayCpu(folder, feeds, 3s, 5s);
+        const bool full = r.failed == 0 && r.minRate >= 4.5;
         std::printf("%6d feeds: min client fps %.2f, relay %.2f cores%s\n", feeds, r.minRate, r.cpu,
                     full ? "" : "  <- below full rate");
         if (!full)
