@@ -177,11 +177,6 @@ public:
         xml.EndTag(u"NODES");
     }
     void SetServiceNo(int s) override { Log(QStringLiteral("SetServiceNo(%1)").arg(s)); }
-    void ExportQVOutputs(QIODevice& f) override { ExportNodeLines(*this, REPORT_QV_OUTPUTS, f); }
-    void ExportBrannic(QIODevice& f) override { ExportNodeLines(*this, REPORT_BRANNIC, f); }
-    void ExportOnGuard(QIODevice& f) override { ExportNodeLines(*this, REPORT_ONGUARD, f); }
-    void ExportText(QIODevice& f) override { ExportNodeLines(*this, REPORT_TEXT, f); }
-    void ExportGenetec(QIODevice& f) override { ExportNodeLines(*this, REPORT_GENETEC, f); }
 
     CNode* AddNode(int addr, int type)
     {

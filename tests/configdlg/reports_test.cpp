@@ -115,8 +115,7 @@ protected:
     QTemporaryDir m_root;
 };
 
-// The node pages' lines come through the page base; until it forwards them, the node page of these
-// tests does.
+// The node lines come from the page base's report operations, which every node page uses unchanged.
 TEST_F(ReportsTest, EachReportMatchesItsGoldenFile)
 {
     ReportFixture f;

@@ -80,7 +80,12 @@ public:
     // the outputs of the node of the given address ("%d : %s", number as item data), selecting address
     // and output.
     virtual void FillNodeCombos(ICfigCombo& nodeCombo, ICfigCombo& outptCombo, int address, int output);
-    virtual void ExportGenetec(QIODevice& /*file*/) {}
+    // The report lines of every node of the page, in slot order (defined with the reports).
+    void ExportQVOutputs(QIODevice& file) override;
+    void ExportBrannic(QIODevice& file) override;
+    void ExportOnGuard(QIODevice& file) override;
+    void ExportText(QIODevice& file) override;
+    virtual void ExportGenetec(QIODevice& file);
 
     // The output after the reference's on its target node, for filling consecutive points by dragging
     // with Ctrl: it runs through the plain outputs and each pair of side outputs, never from one block

@@ -239,6 +239,12 @@ void ExportNodeLines(CCfigNodeTab& tab, int report, QIODevice& file)
     }
 }
 
+void CCfigNodeTab::ExportQVOutputs(QIODevice& file) { ExportNodeLines(*this, REPORT_QV_OUTPUTS, file); }
+void CCfigNodeTab::ExportBrannic(QIODevice& file) { ExportNodeLines(*this, REPORT_BRANNIC, file); }
+void CCfigNodeTab::ExportOnGuard(QIODevice& file) { ExportNodeLines(*this, REPORT_ONGUARD, file); }
+void CCfigNodeTab::ExportText(QIODevice& file) { ExportNodeLines(*this, REPORT_TEXT, file); }
+void CCfigNodeTab::ExportGenetec(QIODevice& file) { ExportNodeLines(*this, REPORT_GENETEC, file); }
+
 bool WriteCsvReport(CConfigDoc& doc, int report, const QString& path, QString* error)
 {
     auto fail = [&](const QString& why) {
