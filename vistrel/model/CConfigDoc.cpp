@@ -250,6 +250,8 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
 
 void CConfigDoc::SelectFamily(int netType, bool withNodeArray)
 {
+    if (m_serviceNo < 1 || m_serviceNo > 10)
+        return;
     CNetDesc& own = m_netDesc[m_serviceNo - 1];
     if (CfigFamilyIndex(netType) < 0) {
         m_pNetTab = nullptr;
