@@ -184,3 +184,18 @@ TEST_F(FolderChooserTest, NewFolderTakesOneNewName) {
   }
   EXPECT_FALSE(QDir(root + "/Data/a").exists());
 }
+
+TEST_F(FolderChooserTest, ContextMenuNewStartsANewItem) {
+  CFakeUiService ui;
+  SetUiService(&ui);
+  CFolderSlctDlg dlg;
+  dlg.SetPath(root + "/Data/");
+  ASSERT_TRUE(dlg.BuildAndInit());
+  dlg.OnContextMenu(QPoint(5, 5));  // dismissed
+  EXPECT_EQ(dlg.PathTree().NewItem(), nullptr);
+  ui.AnswerPopupMenu(CFolderSlctDlg::ID_NEW_FOLDER);
+  dlg.OnContextMenu(QPoint(5, 5));
+  ASSERT_NE(dlg.PathTree().NewItem(), nullptr);
+  EXPECT_EQ(dlg.PathTree().NewItem()->parent(), dlg.PathTree().CurrentFolder());
+  SetUiService(nullptr);
+}

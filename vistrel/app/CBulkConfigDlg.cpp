@@ -13,6 +13,7 @@
 
 #include <QBitmap>
 #include <QHeaderView>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -72,6 +73,11 @@ CListCtrl* CBulkConfigDlg::List() const { return Item<CListCtrl>(IDC_LIST); }
 bool CBulkConfigDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   RestoreWindowPos(QStringLiteral("BulkConfigDlg"), this, false);
+  // The program's background, RGB(224,231,237), behind the dialog and its texts.
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(224, 231, 237));
+  setPalette(pal);
+  setAutoFillBackground(true);
   m_seq.m_serviceNo = m_serviceNo;
   m_seq.m_family = m_family;
   m_seq.m_targetIp = m_targetIp;

@@ -5,10 +5,11 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QDir>
-#include <QMenu>
 #include <QTimer>
 
-CFolderSlctDlg::CFolderSlctDlg(QWidget* parent) : CDialog(IDD, parent) {}
+CFolderSlctDlg::CFolderSlctDlg(QWidget* parent) : CDialog(IDD, parent) {
+  OnCommand(ID_NEW_FOLDER, [this] { m_tree.NewFolder(); });
+}
 
 bool CFolderSlctDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -55,11 +56,8 @@ void CFolderSlctDlg::OnItemClicked(HTREEITEM item) {
 }
 
 void CFolderSlctDlg::OnContextMenu(const QPoint& pos) {
-  QMenu menu(this);
-  QAction* add = menu.addAction(QStringLiteral("New"));
-  add->setData(static_cast<int>(ID_NEW_FOLDER));
-  CTreeCtrl* tree = m_tree.Tree();
-  if (menu.exec(tree->viewport()->mapToGlobal(pos)) == add) m_tree.NewFolder();
+  // Menu 140: "New" sends ID_NEW_FOLDER.
+  TrackPopupMenu(IDM_FOLDER, 0, m_tree.Tree()->viewport()->mapToGlobal(pos));
 }
 
 bool CFolderSlctDlg::IsSingleFolderName(const QString& name) {

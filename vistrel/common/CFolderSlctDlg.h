@@ -11,6 +11,7 @@ class CFolderSlctDlg : public CDialog {
  public:
   enum { IDD = 132 };
   enum : int { IDC_PATH = 1029, IDC_TREE = 2278, ID_NEW_FOLDER = 32784 };
+  enum : unsigned { IDM_FOLDER = 140 };
 
   explicit CFolderSlctDlg(QWidget* parent = nullptr);
 
@@ -20,6 +21,8 @@ class CFolderSlctDlg : public CDialog {
   CPathTreeCtrl& PathTree() { return m_tree; }
   // What a click on an item does (the tree's left click).
   void OnItemClicked(HTREEITEM item);
+  // A right click in the tree: the pop-up of menu 140.
+  void OnContextMenu(const QPoint& pos);
   // The end of the label edit of the new item with a text.
   void OnEndLabelEdit(const QString& text);
   // True for a text that names one folder: not empty, no separator, not "." or "..".
@@ -30,7 +33,6 @@ class CFolderSlctDlg : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
 
  private:
-  void OnContextMenu(const QPoint& pos);
   void ShowChosenPath();
 
   CPathTreeCtrl m_tree;
