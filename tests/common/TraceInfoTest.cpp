@@ -1,5 +1,6 @@
 #include "vistrel/common/CTraceInfo.h"
 #include "vistrel/common/WindowPos.h"
+#include "vistrel/framework/Monitors.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/framework/core/FwTestSupport.h"
@@ -24,7 +25,7 @@ protected:
         SetUiService(&ui);
         AppProfile().SetRegistryKey("Orvane\\Quorvel", "QVS Vistrel");
         g_TraceLevel = 1;
-        SetMonitorFromPoint([](int, int) { return CRect{0, 0, 1920, 1080}; });
+        SetMonitors(&monitors);
         wnd = std::make_unique<CTraceInfo>();
         ASSERT_TRUE(wnd->Create());
     }
@@ -32,7 +33,7 @@ protected:
     {
         SetTraceSink(nullptr);
         wnd.reset();
-        SetMonitorFromPoint(nullptr);
+        SetMonitors(nullptr);
     }
     QStringList Lines() const
     {
@@ -49,6 +50,7 @@ protected:
 
     CScopedRegistryDirs dirs;
     CFakeUiService ui;
+    CFakeMonitors monitors;
     CFakeClock clock{1000, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))};
     CScopedClock useClock{clock};
     std::unique_ptr<CTraceInfo> wnd;
@@ -99,6 +101,10 @@ TEST_F(TraceInfoTest, LinesFromTracePrintAndFromOtherThreads)
     worker.join();
     ASSERT_TRUE(PumpUntil([&] { return wnd->List()->GetCount() == 2; }));
     EXPECT_EQ(Lines(), QStringList({"12.345 QV 2 connected", "12.345 from worker"}));
+    // A trace window that goes takes itself out of the trace output.
+    wnd.reset();
+    EXPECT_FALSE(TraceActive());
+    TracePrint("after %d", 1);
 }
 
 TEST_F(TraceInfoTest, FindWrapsBothWaysAndKeepsOtherSelections)

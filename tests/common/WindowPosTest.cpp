@@ -1,5 +1,6 @@
 #include "vistrel/common/WindowPos.h"
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/Monitors.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/framework/core/Profile.h"
@@ -22,24 +23,15 @@ protected:
         EnsureTestApp();
         AppProfile().SetRegistryKey("Orvane\\Quorvel", "QVS Vistrel");
     }
-    void TearDown() override { SetMonitorFromPoint(nullptr); }
+    void TearDown() override { SetMonitors(nullptr); }
 
-    // Monitors as the session would have them; the one nearest to a point is chosen as the system does.
-    void UseMonitors(std::vector<CRect> monitors)
+    // Monitors as the session would have them; the nearest to a point is chosen as the system does.
+    void UseMonitors(const std::vector<CRect>& monitors)
     {
-        SetMonitorFromPoint([monitors](int x, int y) {
-            const CRect* best = &monitors.front();
-            long long bestD = -1;
-            for (const CRect& m : monitors) {
-                const long long dx = x < m.left ? m.left - x : (x >= m.right ? x - m.right + 1 : 0);
-                const long long dy = y < m.top ? m.top - y : (y >= m.bottom ? y - m.bottom + 1 : 0);
-                if (bestD < 0 || dx * dx + dy * dy < bestD) {
-                    bestD = dx * dx + dy * dy;
-                    best = &m;
-                }
-            }
-            return *best;
-        });
+        fake.list.clear();
+        for (const CRect& m : monitors)
+            fake.list.push_back({m, m, fake.list.empty()});
+        SetMonitors(&fake);
     }
     void Store(const char* section, int l, int t, int r, int b)
     {
@@ -50,6 +42,7 @@ protected:
     }
 
     CScopedRegistryDirs dirs;
+    CFakeMonitors fake;
 };
 
 TEST_F(WindowPosTest, RestoreKeepsTheWindowOnTheNearestMonitor)

@@ -54,6 +54,7 @@ CTraceInfo::CTraceInfo(QWidget* parent) : CDialog(IDD, parent)
 
 CTraceInfo::~CTraceInfo()
 {
+    RemoveTraceSink(this);
     QMutexLocker lock(&g_TraceFileLock);
     m_recordFile.close();
 }

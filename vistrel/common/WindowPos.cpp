@@ -4,77 +4,20 @@
 #include "vistrel/framework/core/Profile.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
-#include <climits>
 
-namespace {
-
-MonitorFromPointFn& MonitorHook()
+void SetMonitorFromPoint(std::function<CRect(int x, int y)> fn)
 {
-    static MonitorFromPointFn fn;
-    return fn;
-}
-
-CRect ToCRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-// Distance from a point to a rectangle, 0 inside it.
-long long DistanceSquared(const CRect& r, int x, int y)
-{
-    const long long dx = x < r.left ? r.left - x : (x >= r.right ? x - (r.right - 1) : 0);
-    const long long dy = y < r.top ? r.top - y : (y >= r.bottom ? y - (r.bottom - 1) : 0);
-    return dx * dx + dy * dy;
-}
-
-CRect SessionMonitorNearest(int x, int y)
-{
-    CRect best{0, 0, 1024, 768};
-    long long bestDistance = LLONG_MAX;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const CRect r = ToCRect(screen->geometry());
-        const long long d = DistanceSquared(r, x, y);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = r;
-        }
+    static CFakeMonitors single;
+    if (!fn) {
+        SetMonitors(nullptr);
+        return;
     }
-    return best;
-}
-
-}  // namespace
-
-CRect GetWindowRect(const QWidget* window)
-{
-    return ToCRect(window->frameGeometry());
-}
-
-void MoveWindow(QWidget* window, const CRect& rect)
-{
-    // The frame's margins stay as they are; the client area takes the rest.
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    const int widthExtra = frame.width() - client.width();
-    const int heightExtra = frame.height() - client.height();
-    window->move(rect.left, rect.top);  // a top-level window moves by its frame
-    window->resize(std::max(0, rect.Width() - widthExtra), std::max(0, rect.Height() - heightExtra));
-}
-
-void SetMonitorFromPoint(MonitorFromPointFn fn)
-{
-    MonitorHook() = std::move(fn);
-}
-
-CRect MonitorRectNearest(int x, int y)
-{
-    if (MonitorHook())
-        return MonitorHook()(x, y);
-    return SessionMonitorNearest(x, y);
+    const CRect r = fn(0, 0);
+    single.list = {MonitorInfo{r, r, true}};
+    SetMonitors(&single);
 }
 
 std::pair<int, int> RestoreWindowPos(const QString& section, QWidget* window, bool withSize)
@@ -85,7 +28,7 @@ std::pair<int, int> RestoreWindowPos(const QString& section, QWidget* window, bo
     const int storedRight = profile.GetProfileInt(section, QStringLiteral("RIGHT"), 0);
     const int storedBottom = profile.GetProfileInt(section, QStringLiteral("BOTTOM"), 0);
 
-    const CRect monitor = MonitorRectNearest(storedLeft, storedTop);
+    const CRect monitor = Monitors().NearestToPoint(storedLeft, storedTop).rcMonitor;
     const CRect current = GetWindowRect(window);
     const int width = current.Width();
     const int height = current.Height();
@@ -110,8 +53,7 @@ std::pair<int, int> RestoreWindowPos(const QString& section, QWidget* window, bo
         r.bottom = monitor.bottom;
         r.top = r.bottom - h;
     }
-    MoveWindow(window, r);
-    window->update();
+    MoveWindow(window, r, true);
     return {width, height};
 }
 
@@ -130,8 +72,8 @@ void EnsureMinWindowSize(QWidget* window, int minWidth, int minHeight)
     const CRect r = GetWindowRect(window);
     if (r.Width() >= minWidth && r.Height() >= minHeight)
         return;
-    MoveWindow(window, {r.left, r.top, r.left + std::max(r.Width(), minWidth), r.top + std::max(r.Height(), minHeight)});
-    window->update();
+    MoveWindow(window, {r.left, r.top, r.left + std::max(r.Width(), minWidth), r.top + std::max(r.Height(), minHeight)},
+               true);
 }
 
 void PumpMessages500()

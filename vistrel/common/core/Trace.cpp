@@ -27,6 +27,13 @@ void SetTraceSink(ITraceSink* sink)
     s_sink = sink;
 }
 
+void RemoveTraceSink(ITraceSink* sink)
+{
+    QMutexLocker lock(&g_TraceLock);
+    ITraceSink* expected = sink;
+    s_sink.compare_exchange_strong(expected, nullptr);
+}
+
 bool TraceActive()
 {
     return s_sink.load() != nullptr;

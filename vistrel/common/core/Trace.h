@@ -27,6 +27,8 @@ public:
 // Installed by the main window once its trace window exists, and removed (null) before it goes.
 // Without a sink tracing does nothing, formatting included.
 void SetTraceSink(ITraceSink* sink);
+// Removes the sink when it is the one installed (a trace window does this as it goes).
+void RemoveTraceSink(ITraceSink* sink);
 bool TraceActive();
 
 // The longest text a trace line carries; a longer one is cut.
