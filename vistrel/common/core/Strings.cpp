@@ -24,11 +24,11 @@ std::shared_ptr<const CStringTable>& LanguageSlot()
 }
 
 // Printf conversion for one insert: flags, width and precision are kept, length modifiers dropped.
-QString FormatInsert(QStringView spec, const FmtArg& arg)
+QString FormatInsert(QStringView conversion, const FmtArg& arg)
 {
     QString body;
     QChar conv = u's';
-    for (QChar c : spec) {
+    for (QChar c : conversion) {
         if (QStringView(u"-+ #0123456789.").contains(c))
             body += c;
         else if (QStringView(u"hlLIwjzqt").contains(c))
@@ -156,17 +156,17 @@ QString FormatMessageV(const QString& pattern, std::initializer_list<FmtArg> arg
             int index = 0;
             while (j < n && j < i + 3 && pattern[j].isDigit())
                 index = index * 10 + pattern[j++].digitValue();
-            QStringView spec = u"s";
+            QStringView conversion = u"s";
             qsizetype end = j;
             if (j < n && pattern[j] == u'!') {
                 const qsizetype close = pattern.indexOf(u'!', j + 1);
                 if (close > j + 1) {
-                    spec = QStringView(pattern).mid(j + 1, close - j - 1);
+                    conversion = QStringView(pattern).mid(j + 1, close - j - 1);
                     end = close + 1;
                 }
             }
             if (index >= 1 && index <= qsizetype(args.size()))
-                out += FormatInsert(spec, *(args.begin() + (index - 1)));
+                out += FormatInsert(conversion, *(args.begin() + (index - 1)));
             else
                 out += QStringView(pattern).mid(i, end - i);
             i = end - 1;
