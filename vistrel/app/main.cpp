@@ -1,6 +1,6 @@
 // QVS Vistrel: the start-up sequence runs the main window; the program ends when it closes.
-#include "vistrel/app/CMinimalMainWnd.h"
 #include "vistrel/app/CQVVistrelApp.h"
+#include "vistrel/app/CQVVistrelDlg.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
     theApp.SetEnvironment(CStartupEnv::ForThisProgram(qtApp.arguments().mid(1)));
-    theApp.SetMainWindowRunner(RunMinimalMainWindow);
+    theApp.SetMainWindowRunner(RunMainWindow);
     theApp.InitInstance();
     return 0;
 }
