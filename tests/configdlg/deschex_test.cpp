@@ -9,6 +9,7 @@
 #include "vistrel/common/CDescDlg.h"
 #include "vistrel/common/CHexEdit.h"
 #include "vistrel/common/WindowPos.h"
+#include "vistrel/framework/Monitors.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/framework/core/Profile.h"
@@ -22,17 +23,19 @@ protected:
     {
         EnsureTestApp();
         AppProfile().SetRegistryKey("Orvane\\Quorvel", "QVS Vistrel");
-        SetMonitorFromPoint([](int, int) { return CRect{0, 0, 1920, 1080}; });
+        m_monitors.list = {MonitorInfo{CRect{0, 0, 1920, 1080}, CRect{0, 0, 1920, 1040}}};
+        SetMonitors(&m_monitors);
         SetUiService(&ui);
     }
     void TearDown() override
     {
         SetUiService(nullptr);
-        SetMonitorFromPoint(nullptr);
+        SetMonitors(nullptr);
     }
 
     CScopedRegistryDirs m_reg;
     CFakeUiService ui;
+    CFakeMonitors m_monitors;
 };
 
 TEST_F(DescDlgTest, TakesFiftyCharactersAndEscKeepsTheCallersText)
