@@ -52,6 +52,9 @@ TEST(TracePrint, FormatsStampsAndCutsLongTexts)
     EXPECT_EQ(sink.lines[0].first, 12345678u);
     EXPECT_EQ(sink.lines[0].second, QString::fromUtf8("QV 3: version 2.61ä, 1.50 ok"));
 
+    TracePrint(" UDP send 100%% failed");  // no arguments: still a printf format
+    EXPECT_EQ(sink.lines.back().second, " UDP send 100% failed");
+
     // A description from a service can be any length: the line carries 199 characters of it.
     const QString longText(500, QChar(u'x'));
     TracePrint("%s", longText);

@@ -61,6 +61,10 @@ T Pass(const T& v)
     return v;
 }
 void AddFormatted(const QString& text);
+// The format is the caller's literal, handed through; the compiler cannot see that from here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... B>
 void Print(const char* format, const B&... b)
 {
@@ -69,6 +73,7 @@ void Print(const char* format, const B&... b)
         return;
     AddFormatted(QString::asprintf(format, Pass(b)...));
 }
+#pragma GCC diagnostic pop
 }  // namespace trace_detail
 
 // printf-style trace line ("%d", "%s" for texts, "%.3f" in the C locale ...), at most 199 characters.
