@@ -2,6 +2,7 @@
 
 #include "vistrel/res/DialogTemplate.h"
 #include "vistrel/res/MenuTemplate.h"
+#include "vistrel/res/ResRegistry.h"
 
 // Every dialog file in the resource folder must parse, and no id may be used twice.
 TEST(DialogTemplates, EveryEmbeddedFileParses) {
@@ -9,6 +10,23 @@ TEST(DialogTemplates, EveryEmbeddedFileParses) {
   for (unsigned id : DialogTemplateIds()) EXPECT_NE(FindDialogTemplate(id), nullptr);
   EXPECT_TRUE(MenuTemplateErrors().isEmpty()) << MenuTemplateErrors().join("\n").toStdString();
   for (unsigned id : MenuTemplateIds()) EXPECT_NE(FindMenuTemplate(id), nullptr);
+}
+
+// A file that does not parse, or that repeats an id, is left out and named in an error; the first stays.
+TEST(ResourceRegistry, RefusesBrokenFilesAndRepeatedIds) {
+  const char a[] = "MENU 5\nMENUITEM 1 \"x\"\n", b[] = "MENU 6\n", c[] = "MENU 5\n", d[] = "nonsense\n";
+  auto bytes = [](const char* s) { return reinterpret_cast<const unsigned char*>(s); };
+  const vistrel::res::detail::EmbeddedFile files[] = {{"a.menu", bytes(a), sizeof a - 1}, {"b.menu", bytes(b), sizeof b - 1},
+                                                      {"c.menu", bytes(c), sizeof c - 1}, {"d.menu", bytes(d), sizeof d - 1},
+                                                      {nullptr, nullptr, 0}};
+  auto r = vistrel::res::detail::ParseEmbedded<CMenuTemplate>(files, ParseMenuTemplate, QLatin1String("menu"));
+  ASSERT_EQ(r.items.size(), 2u);
+  EXPECT_EQ(r.items.at(5).file, "a.menu");
+  EXPECT_EQ(r.items.at(5).items.size(), 1u);
+  EXPECT_EQ(r.items.at(6).file, "b.menu");
+  ASSERT_EQ(r.errors.size(), 2);
+  EXPECT_EQ(r.errors[0], "c.menu: menu 5 also in a.menu");
+  EXPECT_TRUE(r.errors[1].startsWith("d.menu: line 1: ")) << r.errors[1].toStdString();
 }
 
 TEST(MenuTemplates, NestedPopupsAndMistakes) {

@@ -1,9 +1,8 @@
 #include "vistrel/res/DialogTemplate.h"
 
 #include <QHash>
-#include <map>
 
-#include "vistrel/res/ResEmbedded.h"
+#include "vistrel/res/ResRegistry.h"
 #include "vistrel/res/ResTokens.h"
 
 namespace {
@@ -152,43 +151,22 @@ bool ParseDialogTemplate(QByteArrayView text, CDlgTemplate& out, QString& error)
 }
 
 namespace {
-struct Registry {
-  std::map<unsigned, CDlgTemplate> templates;
-  QStringList errors;
-};
-
-const Registry& Templates() {
-  static const Registry reg = [] {
-    Registry r;
-    for (const auto* f = vistrel::res::detail::DialogFiles(); f->name; ++f) {
-      CDlgTemplate t;
-      QString error;
-      if (!ParseDialogTemplate(QByteArrayView(reinterpret_cast<const char*>(f->data), qsizetype(f->size)), t, error)) {
-        r.errors << QStringLiteral("%1: %2").arg(QLatin1String(f->name), error);
-        continue;
-      }
-      t.file = QLatin1String(f->name);
-      if (r.templates.count(t.id)) {
-        r.errors << QStringLiteral("%1: dialog %2 also in %3").arg(t.file).arg(t.id).arg(r.templates[t.id].file);
-        continue;
-      }
-      r.templates.emplace(t.id, std::move(t));
-    }
-    return r;
-  }();
+const vistrel::res::detail::Registry<CDlgTemplate>& Templates() {
+  static const auto reg = vistrel::res::detail::ParseEmbedded<CDlgTemplate>(
+      vistrel::res::detail::DialogFiles(), ParseDialogTemplate, QLatin1String("dialog"));
   return reg;
 }
 }  // namespace
 
 const CDlgTemplate* FindDialogTemplate(unsigned id) {
-  const auto& t = Templates().templates;
+  const auto& t = Templates().items;
   auto it = t.find(id);
   return it == t.end() ? nullptr : &it->second;
 }
 
 std::vector<unsigned> DialogTemplateIds() {
   std::vector<unsigned> ids;
-  for (const auto& [id, t] : Templates().templates) ids.push_back(id);
+  for (const auto& [id, t] : Templates().items) ids.push_back(id);
   return ids;
 }
 

@@ -1,8 +1,6 @@
 #include "vistrel/res/MenuTemplate.h"
 
-#include <map>
-
-#include "vistrel/res/ResEmbedded.h"
+#include "vistrel/res/ResRegistry.h"
 #include "vistrel/res/ResTokens.h"
 
 using vistrel::res::detail::Token;
@@ -85,42 +83,21 @@ bool ParseMenuTemplate(QByteArrayView text, CMenuTemplate& out, QString& error) 
 }
 
 namespace {
-struct Registry {
-  std::map<unsigned, CMenuTemplate> menus;
-  QStringList errors;
-};
-
-const Registry& Menus() {
-  static const Registry reg = [] {
-    Registry r;
-    for (const auto* f = vistrel::res::detail::MenuFiles(); f->name; ++f) {
-      CMenuTemplate m;
-      QString error;
-      if (!ParseMenuTemplate(QByteArrayView(reinterpret_cast<const char*>(f->data), qsizetype(f->size)), m, error)) {
-        r.errors << QStringLiteral("%1: %2").arg(QLatin1String(f->name), error);
-        continue;
-      }
-      m.file = QLatin1String(f->name);
-      if (r.menus.count(m.id)) {
-        r.errors << QStringLiteral("%1: menu %2 also in %3").arg(m.file).arg(m.id).arg(r.menus[m.id].file);
-        continue;
-      }
-      r.menus.emplace(m.id, std::move(m));
-    }
-    return r;
-  }();
+const vistrel::res::detail::Registry<CMenuTemplate>& Menus() {
+  static const auto reg = vistrel::res::detail::ParseEmbedded<CMenuTemplate>(
+      vistrel::res::detail::MenuFiles(), ParseMenuTemplate, QLatin1String("menu"));
   return reg;
 }
 }  // namespace
 
 const CMenuTemplate* FindMenuTemplate(unsigned id) {
-  auto it = Menus().menus.find(id);
-  return it == Menus().menus.end() ? nullptr : &it->second;
+  auto it = Menus().items.find(id);
+  return it == Menus().items.end() ? nullptr : &it->second;
 }
 
 std::vector<unsigned> MenuTemplateIds() {
   std::vector<unsigned> ids;
-  for (const auto& [id, m] : Menus().menus) ids.push_back(id);
+  for (const auto& [id, m] : Menus().items) ids.push_back(id);
   return ids;
 }
 
