@@ -21,12 +21,12 @@ xvfb-run -a -s "-screen 0 900x560x24" bash -c '
   "$1/bin/qvservice" --services 1,2,3 --scenario tools/qvservice/demo.scenario --demo 400 \
       --base-port "$VISTREL_SERVICE_PORT_BASE" --quiet &
   standin=$!
+  trap "kill $standin 2>/dev/null || true" EXIT
   sleep 0.3
   "$1/bin/QVS Vistrel" &
   vistrel=$!
-  sleep "${SHOT_DELAY:-6}"
-  xwd -root -silent | convert xwd:- -trim +repage "$2"
-  kill "$vistrel" "$standin" 2>/dev/null || true
-  wait 2>/dev/null || true
+  trap "kill $vistrel $standin 2>/dev/null || true" EXIT
+  sleep "${SHOT_DELAY:-10}"
+  import -window root -trim +repage "$2"
 ' _ "$build" "$out"
 echo "screenshot: $out"
