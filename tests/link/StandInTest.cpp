@@ -109,6 +109,20 @@ TEST(StandIn, ScenarioFile)
   }
 }
 
+// Descriptions and event texts reach the wire as UTF-16, characters beyond the BMP as a surrogate pair.
+TEST(StandIn, Utf8ToUtf16)
+{
+  const struct { const char* utf8; std::u16string utf16; } cases[] = {
+      {"", u""},
+      {"Fence A", u"Fence A"},
+      {"T\xC3\xBCr", u"T\u00FCr"},
+      {"\xE2\x82\xAC 5", u"\u20AC 5"},
+      {"\xF0\x9D\x84\x9E", u"\xD834\xDD1E"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(qvs::Utf8ToU16(c.utf8), c.utf16) << c.utf8;
+}
+
 TEST(StandIn, RepliesTransferAndRestart)
 {
   qvs::Options o;

@@ -16,6 +16,9 @@ namespace qvs {
 
 using Bytes = std::vector<uint8_t>;
 
+// UTF-8 (scenario files, console texts) to the UTF-16 of the wire.
+std::u16string Utf8ToU16(const std::string& s);
+
 struct NodeScript
 {
     uint16_t address = 0;

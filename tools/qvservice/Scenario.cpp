@@ -42,29 +42,6 @@ std::string RestAfter(std::istringstream& in)
     return b == std::string::npos ? std::string() : rest.substr(b);
 }
 
-std::u16string Widen(const std::string& utf8)
-{
-    // Only what a description needs: the scenario is UTF-8, the wire UTF-16.
-    std::u16string out;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = c;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra) cp = c & (0x3F >> extra);
-        ++i;
-        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 bool ParseScenario(const std::string& text, Options& options, std::string& error)
@@ -175,7 +152,7 @@ bool ParseScenario(const std::string& text, Options& options, std::string& error
                 n.sideA = static_cast<uint8_t>(v[3]);
                 n.sideB = static_cast<uint8_t>(v[4]);
             }
-            n.desc = Widen(RestAfter(in));
+            n.desc = Utf8ToU16(RestAfter(in));
             cur->nodes.push_back(n);
         } else if (key == "layout") {
             if (!readNums(1, 256) || nums[0] < 0 || nums[0] > 7) return fail("layout <list 0..7> <address>...");
