@@ -2,41 +2,46 @@
 
 #include <iterator>
 
+namespace {
+// The outside drive a point and an output assignment both carry, copied in or out alike.
+template <class Asgn>
+void SetDrive(Asgn& a, const BnPair& bn, const TextPair& txt, const OnGTriple& onG) {
+  a.bnPnt = bn[0];
+  a.bnType = bn[1];
+  a.onText = txt[0];
+  a.offText = txt[1];
+  a.onGPnl = onG[0];
+  a.onGPnt = onG[1];
+  a.onGType = onG[2];
+}
+
+template <class Asgn>
+void GetDrive(const Asgn& a, BnPair& bn, TextPair& txt, OnGTriple& onG) {
+  bn = {a.bnPnt, a.bnType};
+  txt = {a.onText.Str(), a.offText.Str()};
+  onG = {a.onGPnl, a.onGPnt, a.onGType};
+}
+}  // namespace
+
 bool PntAsgn::Set(const QVPnt& q, const BnPair& bn, const TextPair& txt, const OnGTriple& onG) {
   qv = q;
-  bnPnt = bn[0];
-  bnType = bn[1];
-  onText = txt[0];
-  offText = txt[1];
-  onGPnl = onG[0];
-  onGPnt = onG[1];
-  onGType = onG[2];
+  SetDrive(*this, bn, txt, onG);
   return true;
 }
 
 bool PntAsgn::Get(QVPnt& q, BnPair& bn, TextPair& txt, OnGTriple& onG) const {
   q = qv;
-  bn = {bnPnt, bnType};
-  txt = {onText.Str(), offText.Str()};
-  onG = {onGPnl, onGPnt, onGType};
+  GetDrive(*this, bn, txt, onG);
   return true;
 }
 
 bool OutptAsgn::Set(const BnPair& bn, const TextPair& txt, const OnGTriple& onG) {
-  bnPnt = bn[0];
-  bnType = bn[1];
-  onText = txt[0];
-  offText = txt[1];
-  onGPnl = onG[0];
-  onGPnt = onG[1];
-  onGType = onG[2];
+  SetDrive(*this, bn, txt, onG);
   return true;
 }
 
 bool OutptAsgn::Get(BnPair& bn, TextPair& txt, OnGTriple& onG) const {
-  bn = {bnPnt, bnType};
-  txt = {onText.Str(), offText.Str()};
-  onG = {onGPnl, onGPnt, onGType};
+  GetDrive(*this, bn, txt, onG);
   return true;
 }
 
