@@ -109,7 +109,8 @@ TEST(StandIn, ScenarioFile)
   }
 }
 
-// Descriptions and event texts reach the wire as UTF-16, characters beyond the BMP as a surrogate pair.
+// Descriptions and event texts reach the wire as UTF-16, characters beyond the BMP as a surrogate pair;
+// a malformed sequence becomes one U+FFFD and the characters after it survive.
 TEST(StandIn, Utf8ToUtf16)
 {
   const struct { const char* utf8; std::u16string utf16; } cases[] = {
@@ -118,6 +119,13 @@ TEST(StandIn, Utf8ToUtf16)
       {"T\xC3\xBCr", u"T\u00FCr"},
       {"\xE2\x82\xAC 5", u"\u20AC 5"},
       {"\xF0\x9D\x84\x9E", u"\xD834\xDD1E"},
+      {"T\xFCr", u"T\uFFFDr"},                           // Windows-1252, not UTF-8
+      {"\x80" "a\xBF", u"\uFFFDa\uFFFD"},                 // stray continuation bytes
+      {"\xC3" "A", u"\uFFFDA"},                            // lead byte without its continuation
+      {"\xE2\x82" "A\xE2\x82", u"\uFFFDA\uFFFD"},         // cut short, in the middle and at the end
+      {"\xC0\xAF\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},     // overlong forms (C0 never leads)
+      {"\xED\xA0\x80", u"\uFFFD"},                         // an encoded surrogate
+      {"\xF4\x90\x80\x80\xF8\xFF", u"\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF, bytes that never lead
   };
   for (const auto& c : cases)
     EXPECT_EQ(qvs::Utf8ToU16(c.utf8), c.utf16) << c.utf8;

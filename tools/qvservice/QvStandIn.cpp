@@ -84,19 +84,33 @@ std::string Hex(const Bytes& b)
 
 }  // namespace
 
+// What is not well-formed becomes U+FFFD: a byte that cannot begin a sequence on its own, a lead byte together
+// with the continuation bytes read after it. Decoding goes on after them, so a scenario saved as Windows-1252
+// shows where it is wrong instead of swallowing the characters that follow.
 std::u16string Utf8ToU16(const std::string& s)
 {
     std::u16string out;
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = c;
+        const unsigned char c = byte(i);
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
         int extra = 0;
-        if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
-        else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
-        ++i;
-        for (int k = 0; k < extra && i < s.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+        char32_t cp = 0, least = 0;
+        if (c >= 0xC2 && c <= 0xDF) { cp = c & 0x1F; extra = 1; least = 0x80; }
+        else if (c >= 0xE0 && c <= 0xEF) { cp = c & 0x0F; extra = 2; least = 0x800; }
+        else if (c >= 0xF0 && c <= 0xF4) { cp = c & 0x07; extra = 3; least = 0x10000; }
+        size_t k = 1;
+        for (; extra && k <= size_t(extra) && i + k < s.size() && (byte(i + k) & 0xC0) == 0x80; ++k)
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        i += k;
+        if (!extra || k <= size_t(extra) || cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(u'\uFFFD');
+            continue;
+        }
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
