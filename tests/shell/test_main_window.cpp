@@ -219,6 +219,14 @@ TEST_F(MainWindow, EventsArriveAsRowsOfTheirServicesPage)
     EXPECT_EQ(list->GetItemText(1, CServiceTab::EVC_STATUS), "Tamper");
     EXPECT_EQ(Page(0)->EventList()->GetItemText(0, CServiceTab::EVC_POINT), "");
     EXPECT_EQ(Page(0)->EventList()->GetItemText(0, CServiceTab::EVC_STATUS), "OK");
+    // Columns widen to a longer text, and never narrow again.
+    CListCtrl* first = Page(0)->EventList();
+    const int before = first->columnWidth(CServiceTab::EVC_DESCRIPTION);
+    Page(0)->AddEvents("09:59:01\tN1\t1\tOK\t" + QString(80, QChar(u'W')));
+    const int wide = first->columnWidth(CServiceTab::EVC_DESCRIPTION);
+    EXPECT_GT(wide, before);
+    Page(0)->AddEvents("09:59:02\tN1\t1\tOK\tshort");
+    EXPECT_EQ(first->columnWidth(CServiceTab::EVC_DESCRIPTION), wide);
 }
 
 TEST_F(MainWindow, EventListLimitAndSortOrder)

@@ -184,7 +184,6 @@ class CServiceTab : public CDialog, public ISimulOwner {
 
  private:
   void SortEvents();
-  void WidenColumn(int column, const QString& text);
   CListCtrl* m_pEventList = nullptr;
   bool m_bRowsAdded = false;
   int m_nArrival = 0;

@@ -68,48 +68,82 @@ void CServiceTab::OnAutoScroll()
     m_bAutoScroll = IsDlgButtonChecked(IDC_AUTO_SCROLL) == BST_CHECKED ? 1 : 0;
 }
 
-void CServiceTab::WidenColumn(int column, const QString& text)
-{
-    const int want = m_pEventList->fontMetrics().horizontalAdvance(text) + 20;
-    if (want > m_pEventList->columnWidth(column))
-        m_pEventList->setColumnWidth(column, want);
-}
-
 void CServiceTab::AddEvents(const QString& text)
 {
     if (!m_pEventList)
         return;
     const std::vector<EventRow> rows = SplitEventText(text);
     m_pEventList->setUpdatesEnabled(false);
-    int lastRow = -1;
-    for (const EventRow& r : rows) {
-        const int row = m_pEventList->InsertItem(m_pEventList->GetItemCount(), r.time);
-        WidenColumn(EVC_TIME, r.time);
-        WidenColumn(EVC_STATUS, r.status);
-        WidenColumn(EVC_DESCRIPTION, r.description);
-        m_pEventList->SetItemText(row, EVC_DEVICE, r.device);
-        m_pEventList->SetItemText(row, EVC_POINT, r.point);
-        m_pEventList->SetItemText(row, EVC_STATUS, r.status);
-        m_pEventList->SetItemText(row, EVC_DESCRIPTION, r.description);
-        const auto arrival = static_cast<uintptr_t>(static_cast<unsigned>(m_nArrival));
-        m_pEventList->SetItemData(row, arrival);
-        QTreeWidgetItem* item = m_pEventList->topLevelItem(row);
+    // The limit takes rows from the front only, so trimming row by row (the 100 oldest each time a
+    // new row's index passes 5000) leaves the same rows as dropping them all at once, which keeps a
+    // long text from costing a widget call per dropped row.
+    const int existing = m_pEventList->GetItemCount();
+    int count = existing, drop = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int index = count++;
+        if (index > kEventRowsMax - 1) {
+            count -= kEventTrim;
+            drop += kEventTrim;
+        }
+    }
+    const int dropExisting = std::min(drop, existing);
+    const size_t dropNew = static_cast<size_t>(drop - dropExisting);
+
+    // The columns only widen; a text measured once (statuses repeat) need not be measured again.
+    const QFontMetrics fm = m_pEventList->fontMetrics();
+    QString measured[3];
+    int widths[3] = {m_pEventList->columnWidth(EVC_TIME), m_pEventList->columnWidth(EVC_STATUS),
+                     m_pEventList->columnWidth(EVC_DESCRIPTION)};
+    auto widen = [&](int slot, int column, const QString& t) {
+        if (t.isEmpty() || t == measured[slot])
+            return;
+        measured[slot] = t;
+        const int want = fm.horizontalAdvance(t) + 20;
+        if (want > widths[slot]) {
+            widths[slot] = want;
+            m_pEventList->setColumnWidth(column, want);
+        }
+    };
+    QTreeWidgetItem* header = m_pEventList->headerItem();
+    QList<QTreeWidgetItem*> added;
+    added.reserve(static_cast<qsizetype>(rows.size() - std::min(dropNew, rows.size())));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const EventRow& r = rows[i];
+        widen(0, EVC_TIME, r.time);
+        widen(1, EVC_STATUS, r.status);
+        widen(2, EVC_DESCRIPTION, r.description);
+        const auto arrival = static_cast<uintptr_t>(static_cast<unsigned>(m_nArrival++));
+        if (i < dropNew)
+            continue;   // added and trimmed again within this text
+        auto* item = new QTreeWidgetItem();
+        const QString* texts[5] = {&r.time, &r.device, &r.point, &r.status, &r.description};
+        for (int c = 0; c < 5; ++c) {
+            item->setText(c, *texts[c]);
+            item->setTextAlignment(c, Qt::Alignment(header->textAlignment(c)));
+        }
         item->setData(0, kArrivalRole, QVariant::fromValue<qulonglong>(arrival));
         m_eventRows.insert(arrival, item);
-        lastRow = row;
-        if (row > kEventRowsMax - 1) {
-            for (int i = 0; i < kEventTrim; ++i) {
-                QTreeWidgetItem* first = m_pEventList->topLevelItem(0);
-                m_eventRows.remove(static_cast<uintptr_t>(first->data(0, kArrivalRole).toULongLong()));
-                m_pEventList->DeleteItem(0);
-            }
-            lastRow -= kEventTrim;
-        }
-        ++m_nArrival;
+        added.append(item);
     }
+    QTreeWidgetItem* root = m_pEventList->invisibleRootItem();
+    if (dropExisting > 0) {
+        QList<QTreeWidgetItem*> kept = root->takeChildren();
+        for (int i = 0; i < dropExisting; ++i) {
+            m_eventRows.remove(static_cast<uintptr_t>(kept[i]->data(0, kArrivalRole).toULongLong()));
+            delete kept[i];
+        }
+        kept.remove(0, dropExisting);
+        kept.append(added);
+        root->addChildren(kept);
+    } else {
+        root->addChildren(added);
+    }
+    const int first = m_pEventList->GetItemCount() - static_cast<int>(added.size());
+    for (int i = 0; i < added.size(); ++i)
+        m_pEventList->SetItemData(first + i, static_cast<uintptr_t>(added[i]->data(0, kArrivalRole).toULongLong()));
     // Scrolling to every new row in turn ends where scrolling to the last one does.
-    if (m_bAutoScroll && lastRow >= 0)
-        m_pEventList->EnsureVisible(lastRow);
+    if (m_bAutoScroll && !added.isEmpty())
+        m_pEventList->EnsureVisible(m_pEventList->GetItemCount() - 1);
     m_bRowsAdded = true;
     m_pEventList->setUpdatesEnabled(true);
     SetTimer(SortTimerId(), kSortDelayMs);
