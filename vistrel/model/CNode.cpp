@@ -10,6 +10,23 @@ auto* At(Vec& v, int n) {
   return (n >= 1 && size_t(n) <= v.size()) ? &v[size_t(n - 1)] : nullptr;
 }
 
+// Copies record n (from 1) in or out; false, nothing copied, when there is no such record.
+template <typename T>
+bool PutAt(std::vector<T>& v, int n, const T& rec) {
+  T* r = At(v, n);
+  if (!r) return false;
+  *r = rec;
+  return true;
+}
+
+template <typename T>
+bool GetAt(const std::vector<T>& v, int n, T& rec) {
+  const T* r = At(v, n);
+  if (!r) return false;
+  rec = *r;
+  return true;
+}
+
 // Clears a reference when it names the node; true when it did.
 bool Purge(QVPnt& q, int net, int addr) {
   if (!q.Targets(net, addr)) return false;
@@ -135,42 +152,12 @@ void CNode::AllocAudioChans() { m_pAudio.assign(Count(m_nAudio), AudioChan()); }
 void CNode::AllocLogicElems() { m_pLogic.assign(Count(m_nLogic), LogicElem()); }
 void CNode::AllocFanouts() { m_pFanout.assign(Count(m_nFanout), Fanout()); }
 
-bool CNode::SetAudioChan(int n, const AudioChan& rec) {
-  AudioChan* r = At(m_pAudio, n);
-  if (!r) return false;
-  *r = rec;
-  return true;
-}
-bool CNode::GetAudioChan(int n, AudioChan& rec) const {
-  const AudioChan* r = At(m_pAudio, n);
-  if (!r) return false;
-  rec = *r;
-  return true;
-}
-bool CNode::SetLogicElem(int n, const LogicElem& rec) {
-  LogicElem* r = At(m_pLogic, n);
-  if (!r) return false;
-  *r = rec;
-  return true;
-}
-bool CNode::GetLogicElem(int n, LogicElem& rec) const {
-  const LogicElem* r = At(m_pLogic, n);
-  if (!r) return false;
-  rec = *r;
-  return true;
-}
-bool CNode::SetFanout(int n, const Fanout& rec) {
-  Fanout* r = At(m_pFanout, n);
-  if (!r) return false;
-  *r = rec;
-  return true;
-}
-bool CNode::GetFanout(int n, Fanout& rec) const {
-  const Fanout* r = At(m_pFanout, n);
-  if (!r) return false;
-  rec = *r;
-  return true;
-}
+bool CNode::SetAudioChan(int n, const AudioChan& rec) { return PutAt(m_pAudio, n, rec); }
+bool CNode::GetAudioChan(int n, AudioChan& rec) const { return GetAt(m_pAudio, n, rec); }
+bool CNode::SetLogicElem(int n, const LogicElem& rec) { return PutAt(m_pLogic, n, rec); }
+bool CNode::GetLogicElem(int n, LogicElem& rec) const { return GetAt(m_pLogic, n, rec); }
+bool CNode::SetFanout(int n, const Fanout& rec) { return PutAt(m_pFanout, n, rec); }
+bool CNode::GetFanout(int n, Fanout& rec) const { return GetAt(m_pFanout, n, rec); }
 
 bool CNode::PurgeAsgnTo(int net, int addr) {
   bool purged = false;
