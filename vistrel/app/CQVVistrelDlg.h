@@ -107,6 +107,8 @@ protected:
     void OnSize(int cx, int cy) override;
     void OnMove(int x, int y) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // IDCANCEL (Esc) and the close box.
+    void OnClose() override;
 
 private:
     struct BusyScope {
@@ -121,7 +123,6 @@ private:
     void ShowCurrentPage();
     bool DecideTargetIsLocal() const;
     bool LanguageLibraryLoads(uint32_t languageId) const;
-    void OnClose();
     void OnAbout();
     void ShowTraceInfo();
     void LaunchTool(int commandId);
