@@ -2,7 +2,11 @@
 #include "vistrel/app/CQVSocket.h"
 #include "vistrel/app/CQVVistrelDlg.h"
 #include "vistrel/app/NameResolver.h"
+#include "vistrel/common/CPasswordDlg.h"
 #include "vistrel/common/core/CLangLibrary.h"
+#include "vistrel/common/core/Scramble.h"
+#include "vistrel/framework/core/RegKey.h"
+#include "vistrel/simul/CSimulDlg.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/UiService.h"
@@ -374,4 +378,34 @@ TEST_F(MainWindow, EventsOnlyFromTheLinkedComputerAndOfKnownServices)
         total += Page(n)->EventList()->GetItemCount();
     EXPECT_EQ(total, 1);   // service numbers 0 and 11 were acknowledged and dropped
     EXPECT_TRUE(PumpUntil([&] { return rx.AcksSent() == 3u; }));
+}
+
+TEST_F(MainWindow, SimulationLockStandsInFrontOfTheSimulationWindow)
+{
+    Start({Service(1)});
+    ASSERT_TRUE(LinkedUp(0));
+    CServiceTab* page = Page(0);
+    page->OpenSimulation();   // no stored password: no dialog
+    ASSERT_NE(page->SimulDlg(), nullptr);
+    EXPECT_TRUE(ui.shown.empty());
+    page->SimulDlg()->CloseWindow();
+
+    QByteArray scrambled;
+    ScramblePassword(scrambled, ScrambleKeySimul(), "sim2024");
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, g_RegKeyPath), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetString8("Password_Simul", scrambled), ERROR_SUCCESS);
+    page->OpenSimulation();   // the closed window goes; the password is asked, the user cancels
+    EXPECT_EQ(page->SimulDlg(), nullptr);
+    EXPECT_EQ(ui.shown.size(), 1u);
+    ui.AnswerDialog(CPasswordDlg::IDD, [](CDialog& d) {
+        d.SetDlgItemText(CPasswordDlg::IDC_PASSWORD, "sim2024");
+        d.ClickButton(IDOK);
+    });
+    page->OpenSimulation();
+    ASSERT_NE(page->SimulDlg(), nullptr);
+    EXPECT_TRUE(page->SimulDlg()->IsOpen());
+    ui.Clear();
+    page->OpenSimulation();   // open already: brought forward, no second password
+    EXPECT_TRUE(ui.shown.empty());
 }
