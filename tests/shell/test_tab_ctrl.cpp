@@ -116,6 +116,9 @@ TEST(TabCtrlEx, OwnerCanRefuseAClick)
 
 int main(int argc, char** argv)
 {
+    // Also while ctest lists the tests, which it does without the tests' environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
