@@ -10,9 +10,15 @@ function(vistrel_add_subdirs)
   endforeach()
 endfunction()
 
-# A static library of the .cpp files of one folder (none yet: an empty one), with warnings on.
+# A static library of the .cpp files of one folder (none yet: an empty one), with warnings on. With
+# RECURSE its subfolders count too: a family's pages or a device's windows live in a subfolder.
 function(vistrel_folder_library target dir)
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  cmake_parse_arguments(L "RECURSE" "" "" ${ARGN})
+  if(L_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  endif()
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()

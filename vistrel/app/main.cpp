@@ -1,6 +1,7 @@
 // QVS Vistrel: the start-up sequence runs the main window; the program ends when it closes.
 #include "vistrel/app/CQVVistrelApp.h"
 #include "vistrel/app/CQVVistrelDlg.h"
+#include "vistrel/app/CfigPagesSetup.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
     theApp.SetEnvironment(CStartupEnv::ForThisProgram(qtApp.arguments().mid(1)));
+    RegisterVistrelCfigPages();
     theApp.SetMainWindowRunner(RunMainWindow);
     theApp.InitInstance();
     return 0;

@@ -61,3 +61,13 @@ public:
     virtual ~ICfigKvNodePage() = default;
     virtual void SetServiceNo(int serviceNo) = 0;
 };
+
+// A family's network page: the node page reads its interface type (e.g. 3, nodes reached at their own
+// IP addresses, makes the node rows show their addresses).
+class ICfigNetPage
+{
+public:
+    virtual ~ICfigNetPage() = default;
+    // The page's m_commType as it stands (the document's comm_type or the page's default).
+    virtual int CommType() const = 0;
+};
