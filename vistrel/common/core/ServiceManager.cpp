@@ -1,0 +1,170 @@
+#include "vistrel/common/core/ServiceManager.h"
+
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+
+#include "vistrel/common/core/Trace.h"
+#include "vistrel/framework/core/Clock.h"
+
+namespace {
+
+QString UnitName(const QString& service) { return service + QStringLiteral(".service"); }
+
+const char* ResultText(SvcResult r)
+{
+    switch (r) {
+    case SvcResult::Ok: return "ok";
+    case SvcResult::NotInstalled: return "not installed";
+    case SvcResult::Refused: return "access refused";
+    case SvcResult::Failed: return "failed";
+    }
+    return "failed";
+}
+
+}  // namespace
+
+CSystemdServiceManager::CSystemdServiceManager(QString systemctl, int callTimeoutMs)
+    : m_program(std::move(systemctl)), m_callTimeoutMs(callTimeoutMs)
+{
+}
+
+QString CSystemdServiceManager::DefaultProgram()
+{
+    const QString v = qEnvironmentVariable("VISTREL_SYSTEMCTL");
+    return v.isEmpty() ? QStringLiteral("systemctl") : v;
+}
+
+CSystemdServiceManager::Run CSystemdServiceManager::Call(const QStringList& args) const
+{
+    Run run;
+    QProcess p;
+    p.setProgram(m_program);
+    // Never wait for a password prompt: a refusal must come back as a refusal.
+    p.setArguments(QStringList{QStringLiteral("--no-ask-password")} + args);
+    p.start();
+    if (!p.waitForStarted(m_callTimeoutMs))
+        return run;
+    if (!p.waitForFinished(m_callTimeoutMs)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return run;
+    }
+    run.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+        run.result = SvcResult::Ok;
+    } else if (err.contains(QStringLiteral("Access denied"), Qt::CaseInsensitive) ||
+               err.contains(QStringLiteral("authentication required"), Qt::CaseInsensitive) ||
+               err.contains(QStringLiteral("not authorized"), Qt::CaseInsensitive)) {
+        run.result = SvcResult::Refused;
+    } else if (err.contains(QStringLiteral("not found"), Qt::CaseInsensitive) ||
+               err.contains(QStringLiteral("not loaded"), Qt::CaseInsensitive)) {
+        run.result = SvcResult::NotInstalled;
+    }
+    return run;
+}
+
+SvcResult CSystemdServiceManager::Open(const QString& service)
+{
+    const Run run = Call({QStringLiteral("show"), QStringLiteral("--property=LoadState"), QStringLiteral("--value"),
+                          UnitName(service)});
+    if (run.result != SvcResult::Ok)
+        return run.result;
+    if (run.out == QLatin1String("loaded"))
+        return SvcResult::Ok;
+    return run.out == QLatin1String("not-found") || run.out.isEmpty() ? SvcResult::NotInstalled : SvcResult::Failed;
+}
+
+std::optional<SvcStatus> CSystemdServiceManager::QueryStatus(const QString& service)
+{
+    const Run run = Call({QStringLiteral("show"), QStringLiteral("--property=ActiveState"), QStringLiteral("--value"),
+                          UnitName(service)});
+    if (run.result != SvcResult::Ok || run.out.isEmpty())
+        return std::nullopt;
+    SvcStatus status;
+    if (run.out == QLatin1String("inactive") || run.out == QLatin1String("failed"))
+        status.state = SvcState::Stopped;
+    else if (run.out == QLatin1String("active") || run.out == QLatin1String("reloading"))
+        status.state = SvcState::Running;
+    else if (run.out == QLatin1String("activating"))
+        status.state = SvcState::StartPending;
+    else if (run.out == QLatin1String("deactivating"))
+        status.state = SvcState::StopPending;
+    return status;
+}
+
+SvcResult CSystemdServiceManager::Stop(const QString& service)
+{
+    return Call({QStringLiteral("--no-block"), QStringLiteral("stop"), UnitName(service)}).result;
+}
+
+SvcResult CSystemdServiceManager::Start(const QString& service)
+{
+    return Call({QStringLiteral("--no-block"), QStringLiteral("start"), UnitName(service)}).result;
+}
+
+void CSystemdServiceManager::Pause(int ms) { QThread::msleep(ulong(std::max(ms, 0))); }
+
+QString RestartOutcome::Describe(const QString& service) const
+{
+    switch (result) {
+    case NotOpened:
+        return QStringLiteral("The service %1 cannot be opened (%2); it was not restarted.")
+            .arg(service, QString::fromLatin1(ResultText(openResult)));
+    case StartFailed:
+        return QStringLiteral("The service %1 could not be started (%2).")
+            .arg(service, QString::fromLatin1(ResultText(startResult)));
+    case Started:
+        if (stopTimedOut)
+            return QStringLiteral("The service %1 did not stop within %2 s; it was started all the same.")
+                .arg(service)
+                .arg(waitedMs / 1000.0, 0, 'f', 1);
+        return QStringLiteral("The service %1 was restarted.").arg(service);
+    }
+    return {};
+}
+
+RestartOutcome RestartService(IServiceManager& manager, const QString& service, const RestartLimits& limits)
+{
+    RestartOutcome outcome;
+    const QByteArray name = service.toUtf8();
+    outcome.openResult = manager.Open(service);
+    if (outcome.openResult != SvcResult::Ok) {
+        TracePrint("Can't open service %s: %s", name, ResultText(outcome.openResult));
+        return outcome;
+    }
+    const std::optional<SvcStatus> before = manager.QueryStatus(service);
+    const SvcResult stop = manager.Stop(service);
+    if (stop == SvcResult::Refused || stop == SvcResult::NotInstalled) {
+        // The stop is the first call that needs the rights: a refusal here is the open failing.
+        outcome.openResult = stop;
+        TracePrint("Can't stop service %s: %s", name, ResultText(stop));
+        return outcome;
+    }
+    if (stop != SvcResult::Ok)
+        TracePrint("Stop of service %s failed", name);
+
+    std::optional<SvcStatus> status = before || stop == SvcResult::Ok ? manager.QueryStatus(service) : std::nullopt;
+    const uint32_t start = GetTickCount();
+    while (status && status->state != SvcState::Stopped) {
+        const int waited = int(GetTickCount() - start);
+        if (waited >= limits.maxWaitMs) {
+            outcome.stopTimedOut = true;
+            TracePrint("Service %s did not stop within %d ms", name, waited);
+            break;
+        }
+        const int pause = std::clamp(status->waitHintMs, limits.minPollMs, limits.maxPollMs);
+        manager.Pause(std::min(pause, limits.maxWaitMs - waited));
+        status = manager.QueryStatus(service);
+        if (!status)
+            TracePrint("Status query of service %s failed; starting it", name);
+    }
+    outcome.waitedMs = int(GetTickCount() - start);
+
+    outcome.startResult = manager.Start(service);
+    outcome.result = outcome.startResult == SvcResult::Ok ? RestartOutcome::Started : RestartOutcome::StartFailed;
+    TracePrint("Service %s start: %s (waited %d ms for the stop)", name, ResultText(outcome.startResult),
+               outcome.waitedMs);
+    return outcome;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Stopping and starting another program's service: one interface, the systemd form (systemctl run with an
+// argument list, never through a shell) and, in the tests, a double. The restart on top of it waits for
+// the stop with a bound, so a service that never stops cannot hang the window that asked.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+enum class SvcResult {
+    Ok,
+    NotInstalled,  // no such service
+    Refused,       // the user lacks the rights (authorisation refused)
+    Failed,        // any other failure (the manager not reachable, the call timed out...)
+};
+
+enum class SvcState { Stopped, StartPending, StopPending, Running, Other };
+
+struct SvcStatus {
+    SvcState state = SvcState::Other;
+    int waitHintMs = 0;  // the service's own estimate of its next step; 0 when it gave none
+};
+
+class IServiceManager
+{
+public:
+    virtual ~IServiceManager() = default;
+    // Whether the service can be controlled at all (installed, reachable).
+    virtual SvcResult Open(const QString& service) = 0;
+    // Its status now; none when the query failed.
+    virtual std::optional<SvcStatus> QueryStatus(const QString& service) = 0;
+    // Asks it to stop without waiting for the stop to complete.
+    virtual SvcResult Stop(const QString& service) = 0;
+    // Asks it to start without waiting for it to be ready.
+    virtual SvcResult Start(const QString& service) = 0;
+    // Sleeps between two status queries (tests move a fake clock instead).
+    virtual void Pause(int ms) = 0;
+};
+
+// The systemd form: the service is the unit "<service>.service", controlled with systemctl --no-block,
+// its state read from ActiveState. The program path is a setting (VISTREL_SYSTEMCTL, default systemctl).
+class CSystemdServiceManager : public IServiceManager
+{
+public:
+    explicit CSystemdServiceManager(QString systemctl = DefaultProgram(), int callTimeoutMs = 10000);
+
+    SvcResult Open(const QString& service) override;
+    std::optional<SvcStatus> QueryStatus(const QString& service) override;
+    SvcResult Stop(const QString& service) override;
+    SvcResult Start(const QString& service) override;
+    void Pause(int ms) override;
+
+    static QString DefaultProgram();
+    const QString& Program() const { return m_program; }
+
+private:
+    struct Run {
+        SvcResult result = SvcResult::Failed;
+        QString out;
+    };
+    Run Call(const QStringList& args) const;
+
+    QString m_program;
+    int m_callTimeoutMs;
+};
+
+// Bounds of the wait for the stop: a status query at most every minPollMs (however small the service's
+// hint), at most maxPollMs apart, given up after maxWaitMs.
+struct RestartLimits {
+    int minPollMs = 100;
+    int maxPollMs = 1000;
+    int maxWaitMs = 15000;
+};
+
+struct RestartOutcome {
+    enum Result {
+        Started,       // the start was requested
+        NotOpened,     // not installed or refused: no stop, no start
+        StartFailed,   // stopped (or tried to), but the start request failed
+    } result = NotOpened;
+    SvcResult openResult = SvcResult::Ok;
+    SvcResult startResult = SvcResult::Ok;
+    bool stopTimedOut = false;  // still not stopped at maxWaitMs; the start was requested all the same
+    int waitedMs = 0;
+    // A plain account of what happened, for the trace and the user.
+    QString Describe(const QString& service) const;
+};
+
+// Stops the service when it is not stopped, waits for the stop within the limits, then starts it. Every
+// step is traced. Measures the wait on the program's clock (GetTickCount).
+RestartOutcome RestartService(IServiceManager& manager, const QString& service, const RestartLimits& limits = {});
