@@ -11,9 +11,10 @@ function(vistrel_add_subdirs)
 endfunction()
 
 # A static library of the .cpp files of one folder (none yet: an empty one), with warnings on. With
-# RECURSE its subfolders count too: a family's pages or a device's windows live in a subfolder.
+# RECURSE its subfolders count too: a family's pages or a device's windows live in a subfolder. PCH names
+# a shared precompiled header set (vistrel_core_pch or vistrel_widgets_pch) to compile against.
 function(vistrel_folder_library target dir)
-  cmake_parse_arguments(L "RECURSE" "" "" ${ARGN})
+  cmake_parse_arguments(L "RECURSE" "PCH" "" ${ARGN})
   if(L_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   else()
@@ -24,5 +25,16 @@ function(vistrel_folder_library target dir)
   endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  vistrel_warnings(${target})
+  if(L_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${L_PCH})
+  endif()
+endfunction()
+
+# The Qt headers (and a few standard ones) that nearly every source of a layer includes, compiled once.
+function(vistrel_pch_library target qtlib)
+  add_library(${target} STATIC ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(${target} PUBLIC ${qtlib})
+  target_precompile_headers(${target} PRIVATE ${ARGN} <functional> <memory> <string> <vector>)
   vistrel_warnings(${target})
 endfunction()
