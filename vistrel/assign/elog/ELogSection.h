@@ -1,0 +1,31 @@
+#pragma once
+// The LOGGING and DRK sections of QV.xml, free of widgets: how many days the service keeps its event-log
+// and event-analysis data, and the addresses of up to seven DRK clients.
+#include <array>
+#include <cstdint>
+
+class CXmlStream;
+
+enum : int { ELOG_DAYS_MIN = 1, ELOG_DAYS_MAX = 400, ELOG_DAYS_DEFAULT = 180, DRK_CLIENTS = 7 };
+
+struct ELogData {
+    bool keepELog = false;
+    int elogDays = ELOG_DAYS_DEFAULT;
+    bool keepEvad = false;
+    int evadDays = ELOG_DAYS_DEFAULT;
+
+    void SetDefaults() { *this = ELogData(); }
+};
+
+// Client n at index n - 1; host order, first octet in the high byte; 0 = no client.
+using DrkClients = std::array<uint32_t, DRK_CLIENTS>;
+
+// Entered just behind the start tag. An ELOG or EVAD with days turns its flag on; nothing turns one off.
+void ReadELogSection(CXmlStream& xml, ELogData& data);
+void WriteELogSection(CXmlStream& xml, const ELogData& data);
+
+// Entered just behind the start tag. In a CLIENT, id selects the client and ip sets the selected one:
+// an ip before any id goes to client 1, an ip after an id outside 1..7 is ignored.
+void ReadDrkSection(CXmlStream& xml, DrkClients& clients);
+// Clients with address 0 are not written.
+void WriteDrkSection(CXmlStream& xml, const DrkClients& clients);

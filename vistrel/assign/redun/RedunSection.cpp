@@ -1,0 +1,186 @@
+#include "vistrel/assign/redun/RedunSection.h"
+
+#include <QtEndian>
+
+#include "vistrel/assign/redun/FixedSectionText.h"
+#include "vistrel/model/CConfigDoc.h"
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CNodeDesc.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/ConfigReports.h"
+
+namespace {
+
+const QString kMateOffline = QStringLiteral("Mate Offline");
+
+QString Pad(int value, int width)
+{
+    return QString::number(value).rightJustified(width, u' ');
+}
+
+// A QV output of another service needs a node of the named type at that address.
+bool OtherNetTargetOk(const RedunReadContext& ctx, const QVPnt& qv, int type)
+{
+    const CNodeDesc* node = LookupNetNode(ctx.netDescs, qv.net, qv.node);
+    return node && node->m_nType == type;
+}
+
+}  // namespace
+
+uint32_t OwnAddressOnSubnet(const std::vector<IpAddrRow>* table, uint32_t mateIp)
+{
+    if (!table)
+        return 0;
+    const uint32_t mateNet = qToBigEndian<quint32>(mateIp);
+    for (const IpAddrRow& row : *table)
+        if ((row.dwAddr & row.dwMask) == (mateNet & row.dwMask))
+            return qFromBigEndian<quint32>(row.dwAddr);
+    return 0;
+}
+
+RedunReadResult ReadRedunSection(CXmlStream& xml, int tagKind, const RedunReadContext& ctx, RedunData& data)
+{
+    RedunReadResult result;
+    QString name, value;
+    bool primary = false;
+    uint32_t mateIp = 0;
+    while (xml.NextAttribute(name, value)) {
+        if (name == u"primary")
+            primary = XmlDecimal(value) != 0;
+        else if (name == u"ip")
+            mateIp = IpTextToDword(value);
+        else if (name == u"ip1")
+            data.primaryIp = IpTextToDword(value);
+        else if (name == u"ip2")
+            data.alternateIp = IpTextToDword(value);
+        else if (name == u"mate_time")
+            data.mateTime = XmlDecimal(value);
+    }
+    // The older form names only the mate; this service's own address on that subnet fills the other slot.
+    if (mateIp != 0) {
+        const uint32_t own = OwnAddressOnSubnet(ctx.ipAddrTable, mateIp);
+        data.primaryIp = primary ? own : mateIp;
+        data.alternateIp = primary ? mateIp : own;
+    }
+    if (tagKind != XMLTAG_START)
+        return result;
+
+    RedunAsgn& a = data.mateOffline;
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"REDUN"))
+            break;
+        if (kind == XMLTAG_START) {
+            if (name == u"GTXT_ON" || name == u"GTXT_OFF") {
+                QString text;
+                xml.ReadText(text);
+                (name == u"GTXT_ON" ? a.onText : a.offText) = text;
+            } else {
+                xml.SkipElement();
+            }
+            continue;
+        }
+        if (kind != XMLTAG_EMPTY)
+            continue;
+        if (name == u"QV_PNT") {
+            QVPnt qv;
+            int type = -1;
+            while (xml.NextAttribute(name, value)) {
+                if (name == u"net")
+                    qv.net = XmlDecimal(value);
+                else if (name == u"node")
+                    qv.node = XmlDecimal(value);
+                else if (name == u"type")
+                    type = XmlDecimal(value);
+                else if (name == u"pnt")
+                    qv.pnt = XmlDecimal(value);
+            }
+            if (qv.pnt > 0 && qv.net != ctx.serviceNo && !OtherNetTargetOk(ctx, qv, type)) {
+                qv = QVPnt();
+                result.problem = IDS_REDUN_ASGN_DELETED;
+            }
+            a.SetQv(qv);
+        } else if (name == u"BRANNIC") {
+            while (xml.NextAttribute(name, value)) {
+                if (name == u"pnt")
+                    a.bnPnt = XmlDecimal(value);
+                else if (name == u"type")
+                    a.bnType = XmlDecimal(value);
+            }
+        } else if (name == u"OnG") {
+            while (xml.NextAttribute(name, value)) {
+                if (name == u"pnl")
+                    a.onGPnl = XmlDecimal(value);
+                else if (name == u"pnt")
+                    a.onGPnt = XmlDecimal(value);
+                else if (name == u"type")
+                    a.onGType = XmlDecimal(value);
+            }
+        } else if (name == u"GENETEC") {
+            while (xml.NextAttribute(name, value))
+                if (name == u"pnt")
+                    a.gtecPnt = XmlDecimal(value);
+        }
+    }
+    // Also at a cut-off end of file: what was read reaches the pages, so the next save keeps it.
+    result.children = true;
+    return result;
+}
+
+void WriteRedunSection(CXmlStream& xml, const RedunData& data, const CNetDesc* netDescs)
+{
+    if (data.primaryIp == 0 && data.alternateIp == 0)
+        return;
+    xml.WriteLine(QStringLiteral(" <REDUN ip1=\"%1\" ip2=\"%2\" mate_time=\"%3\">")
+                      .arg(IpDwordToText(data.primaryIp), IpDwordToText(data.alternateIp))
+                      .arg(data.mateTime));
+    const RedunAsgn& a = data.mateOffline;
+    QString line;
+    if (const CNodeDesc* target = QVOutputTarget(netDescs, a.Qv()))
+        line += QVPntElement(a.Qv(), target->m_nType);
+    if (!a.onText.IsEmpty())
+        line += QStringLiteral(" <GTXT_ON>%1</GTXT_ON>").arg(XmlEscape(a.onText.Str()));
+    if (!a.offText.IsEmpty())
+        line += QStringLiteral(" <GTXT_OFF>%1</GTXT_OFF>").arg(XmlEscape(a.offText.Str()));
+    if (a.bnType != 0)
+        line += QStringLiteral(" <BRANNIC pnt=\"%1\" type=\"%2\"/>").arg(a.bnPnt).arg(a.bnType);
+    if (a.onGPnt != 0)
+        line += QStringLiteral(" <OnG pnl=\"%1\" pnt=\"%2\" type=\"%3\"/>").arg(a.onGPnl).arg(a.onGPnt).arg(a.onGType);
+    if (a.gtecPnt != 0)
+        line += QStringLiteral(" <GENETEC pnt=\"%1\"/>").arg(a.gtecPnt);
+    line += QStringLiteral(" </REDUN>");
+    xml.WriteLine(line);
+}
+
+void ExportRedunLine(QIODevice& file, int report, const RedunAsgn& a, const CNetDesc* netDescs)
+{
+    switch (report) {
+    case REPORT_QV_OUTPUTS:
+        if (const CNodeDesc* target = QVOutputTarget(netDescs, a.Qv()))
+            WriteReportLine(file, QVOutputReportFields(a.Qv(), *target, kMateOffline));
+        break;
+    case REPORT_BRANNIC:
+        if (a.bnType != 0)
+            WriteReportLine(file, {QStringLiteral("Point ") + Pad(a.bnPnt, 4) +
+                                       (a.bnType == 1 ? QStringLiteral(" Detn") : QStringLiteral(" Tamper")),
+                                   QStringLiteral("<-"), kMateOffline});
+        break;
+    case REPORT_TEXT:
+        if (!a.onText.IsEmpty() || !a.offText.IsEmpty())
+            WriteReportLine(file, {a.onText.Str(), a.offText.Str(), QStringLiteral("<-"), kMateOffline});
+        break;
+    case REPORT_ONGUARD:
+        if (a.onGPnt != 0)
+            WriteReportLine(file, {QStringLiteral("Panel %1").arg(a.onGPnl),
+                                   QStringLiteral("Zone ") + Pad(a.onGPnt, 4) +
+                                       (a.onGType == 1 ? QStringLiteral(" Fail") : QStringLiteral(" Fault")),
+                                   QStringLiteral("<-"), kMateOffline});
+        break;
+    case REPORT_GENETEC:
+        if (a.gtecPnt != 0)
+            WriteReportLine(file, {QStringLiteral("Alarm %1").arg(a.gtecPnt), QStringLiteral("<-"), kMateOffline});
+        break;
+    default:
+        break;
+    }
+}

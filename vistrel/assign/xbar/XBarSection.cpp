@@ -1,0 +1,94 @@
+#include "vistrel/assign/xbar/XBarSection.h"
+
+#include "vistrel/assign/redun/FixedSectionText.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CNodeDesc.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/ConfigReports.h"
+
+namespace {
+
+// One QVS element from just behind its start tag up to its end tag.
+void ReadQvs(CXmlStream& xml, int serviceNo, QVPnt& entry)
+{
+    QVPnt qv;
+    QString name, value;
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF)
+            return;
+        if (kind == XMLTAG_END && name == u"QVS")
+            break;
+        if (kind == XMLTAG_START) {
+            xml.SkipElement();
+        } else if (kind == XMLTAG_EMPTY && name == u"QV_PNT") {
+            qv = QVPnt();
+            while (xml.NextAttribute(name, value)) {
+                if (name == u"net")
+                    qv.net = XmlDecimal(value);
+                else if (name == u"node")
+                    qv.node = XmlDecimal(value);
+                else if (name == u"pnt")
+                    qv.pnt = XmlDecimal(value);
+            }
+        }
+    }
+    // The link drives outputs of the own network only.
+    entry = qv.pnt > 0 && qv.net == serviceNo ? qv : QVPnt{serviceNo, 0, 0};
+}
+
+}  // namespace
+
+void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries)
+{
+    QString name, attr, value;
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"XBAR"))
+            return;
+        if (kind != XMLTAG_START)
+            continue;
+        if (name != u"QVS") {
+            xml.SkipElement();
+            continue;
+        }
+        int id = 0;
+        while (xml.NextAttribute(attr, value))
+            if (attr == u"id")
+                id = XmlDecimal(value);
+        if (id < 1 || id > 10) {
+            xml.SkipElement();
+            continue;
+        }
+        ReadQvs(xml, serviceNo, entries[size_t(id - 1)]);
+    }
+}
+
+void WriteXBarSection(CXmlStream& xml, const XBarEntries& entries, const CNetDesc* netDescs)
+{
+    xml.WriteLine(u" <XBAR>");
+    for (int s = 1; s <= 10; ++s) {
+        const QVPnt& e = entries[size_t(s - 1)];
+        const CNodeDesc* target = e.pnt > 0 ? LookupNetNode(netDescs, e.net, e.node) : nullptr;
+        if (!target)
+            continue;
+        xml.WriteLine(QStringLiteral("  <QVS id=\"%1\">").arg(s) + QVPntElement(e, target->m_nType) +
+                      QStringLiteral(" </QVS>"));
+    }
+    xml.WriteLine(u" </XBAR>");
+}
+
+void ExportXBarLines(QIODevice& file, const XBarEntries& entries, const CNetDesc* netDescs)
+{
+    for (int s = 1; s <= 10; ++s) {
+        const QVPnt& e = entries[size_t(s - 1)];
+        if (const CNodeDesc* target = QVOutputTarget(netDescs, e))
+            WriteReportLine(file, QVOutputReportFields(e, *target, QStringLiteral("QVS %1 Offline").arg(s)));
+    }
+}
+
+QString XBarEntryText(const QVPnt& entry)
+{
+    return entry.pnt > 0 ? LoadFormatMessage(316, entry.net, entry.node, entry.pnt) : QString();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The XBAR section of QV.xml and the QVS Link page's report lines, free of widgets: for each of the ten
+// services the output of the own network driven while that service is offline.
+#include <QString>
+#include <array>
+
+#include "vistrel/model/NodeRecords.h"
+
+class CXmlStream;
+class CNetDesc;
+class QIODevice;
+
+// Entry i belongs to service i + 1; pnt 0 = none.
+using XBarEntries = std::array<QVPnt, 10>;
+
+// Reads XBAR entered just behind its start tag. Only outputs of the own network with a point are kept;
+// a QVS element of a service leaves that entry {own service, 0, 0} otherwise. Entries without a QVS
+// element keep their values.
+void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries);
+
+// Writes XBAR, also when no entry is set; an entry whose target node is not found is left out.
+void WriteXBarSection(CXmlStream& xml, const XBarEntries& entries, const CNetDesc* netDescs);
+
+// The "QVS %d Offline" lines of the QV-output report.
+void ExportXBarLines(QIODevice& file, const XBarEntries& entries, const CNetDesc* netDescs);
+
+// The list's "Offline" text of an entry: "QV Output=net:node:pnt" (string 316), empty without a point.
+QString XBarEntryText(const QVPnt& entry);
