@@ -1,16 +1,23 @@
 // Relay benchmark: CPU per feed of KavraRTSPServer against the same pipelines run bare in gst-launch-1.0,
-// time to the first frame for a first and a joining client, and how many feeds this machine holds at the
-// full picture rate. Runs in a private network namespace (root), so port 7444 is its own.
+// twice: ending in a fake sink (no packet leaves) and, the fair baseline, sending the RTP to one client
+// over UDP on loopback; time to the first frame for a first and a joining client, and how many feeds this
+// machine holds at the full picture rate. Runs in a private network namespace (root), so port 7444 is its own.
 // Environment: RELAY_BENCH_PROTOCOLS=udp (clients' RTP transport, default tcp), RELAY_BENCH_LATENCY (their
-// jitter buffer in ms, default 200), RELAY_BENCH_ONLY=N (one relay run of N feeds), RELAY_BENCH_DEBUG=1.
+// jitter buffer in ms, default 200), RELAY_BENCH_ONLY=N (one relay run of N feeds), RELAY_BENCH_DEBUG=1,
+// RELAY_BENCH_CPU_ONLY=1 (the CPU table alone).
 #include "tests/relay/RelayTestSupport.h"
 #include "tests/relay/RtspClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 
 using namespace relaytest;
 
@@ -19,7 +26,10 @@ namespace {
 const std::string kLaunchBare =
     "tcpclientsrc host=127.0.0.1 port=10009 do-timestamp=true timeout=10"
     " ! image/jpeg,width=320,height=240,framerate=5/1 ! jpegparse ! jpegdec ! x264enc tune=zerolatency"
-    " ! rtph264pay pt=96 ! fakesink";
+    " ! rtph264pay pt=96 ! ";
+const std::string kFakeSink = "fakesink";
+// The fair baseline's client: one UDP port per feed from here, drained by this process.
+constexpr int kUdpBase = 21000;
 
 constexpr auto kWarmUp = 3s;
 std::string g_protocols = "tcp";  // RTP over the RTSP connection, or "udp"
@@ -54,19 +64,68 @@ double MeasureCpu(pid_t pid, std::chrono::seconds window)
     return (CpuSeconds(pid) - before) / elapsed;
 }
 
-double BareCpu(int feeds)
+// Receives and drops every datagram sent to the feeds' ports, as a client of the relay would take them.
+class UdpDrain {
+public:
+    explicit UdpDrain(int ports)
+    {
+        for (int i = 0; i < ports; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(uint16_t(kUdpBase + i));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+                throw std::runtime_error("bind UDP drain");
+            m_fds.push_back(pollfd{fd, POLLIN, 0});
+        }
+        m_thread = std::thread([this] {
+            char buf[65536];
+            while (!m_stop) {
+                if (::poll(m_fds.data(), m_fds.size(), 100) <= 0)
+                    continue;
+                for (pollfd& p : m_fds)
+                    if (p.revents & POLLIN)
+                        while (::recv(p.fd, buf, sizeof buf, MSG_DONTWAIT) > 0)
+                            ++m_packets;
+            }
+        });
+    }
+    ~UdpDrain()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (pollfd& p : m_fds)
+            ::close(p.fd);
+    }
+    long packets() const { return m_packets; }
+
+private:
+    std::vector<pollfd> m_fds;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_packets{0};
+};
+
+// udp false: the line ends in a fake sink; true: each feed sends its RTP to its own loopback port.
+double BareCpu(int feeds, bool udp)
 {
     std::vector<std::string> args = {"/usr/bin/gst-launch-1.0", "-q"};
-    std::string line;
     for (int i = 0; i < feeds; ++i) {
-        std::istringstream words(kLaunchBare);
+        const std::string sink = udp ? "udpsink host=127.0.0.1 sync=false async=false port=" +
+                                           std::to_string(kUdpBase + i)
+                                     : kFakeSink;
+        std::istringstream words(kLaunchBare + sink);
         std::string w;
         while (words >> w)
             args.push_back(w);
     }
+    std::unique_ptr<UdpDrain> drain = udp ? std::make_unique<UdpDrain>(feeds) : nullptr;
     Child bare(args);
     std::this_thread::sleep_for(kWarmUp);
     const double cpu = MeasureCpu(bare.pid(), kWindow);
+    if (drain && drain->packets() == 0)
+        std::printf("  (the fair baseline of %d feeds sent no packets)\n", feeds);
     bare.Signal(SIGINT);
     bare.Wait(10s);
     return cpu;
@@ -180,20 +239,28 @@ int main()
     std::printf("CPU per feed (%% of one core), 320x240 at 5 pictures/s, window %llds, lower of 2 runs; "
                 "load average at start %.1f\n",
                 static_cast<long long>(kWindow.count()), load[0]);
-    std::printf("%6s %12s %12s %8s %14s\n", "feeds", "bare", "relay", "ratio", "min client fps");
+    std::printf("clients' RTP over %s; bare: the line ending in fakesink; fair: the line sending RTP over UDP to one "
+                "client per feed\n",
+                g_protocols.c_str());
+    std::printf("%6s %12s %12s %12s %10s %10s %14s\n", "feeds", "bare", "fair", "relay", "vs bare", "vs fair",
+                "min client fps");
     for (int feeds : {1, 8, 32}) {
-        double bare = 1e9, relay = 1e9, minRate = 1e9;
+        double bare = 1e9, fair = 1e9, relay = 1e9, minRate = 1e9;
         int failed = 0;
         for (int round = 0; round < 2; ++round) {
-            bare = std::min(bare, BareCpu(feeds) * 100 / feeds);
+            bare = std::min(bare, BareCpu(feeds, false) * 100 / feeds);
+            fair = std::min(fair, BareCpu(feeds, true) * 100 / feeds);
             const RelayRun r = RelayCpu(folder, feeds);
             relay = std::min(relay, r.cpu * 100 / feeds);
             minRate = std::min(minRate, r.minRate);
             failed += r.failed;
         }
-        std::printf("%6d %11.2f%% %11.2f%% %8.3f %14.2f%s\n", feeds, bare, relay, bare > 0 ? relay / bare : 0,
-                    minRate, failed ? "  (clients without frames)" : "");
+        std::printf("%6d %11.2f%% %11.2f%% %11.2f%% %10.3f %10.3f %14.2f%s\n", feeds, bare, fair, relay,
+                    bare > 0 ? relay / bare : 0, fair > 0 ? relay / fair : 0, minRate,
+                    failed ? "  (clients without frames)" : "");
     }
+    if (std::getenv("RELAY_BENCH_CPU_ONLY"))
+        return 0;
 
     std::printf("\nTime to the first frame (s), 5 feeds: first client / client joining a playing feed\n");
     {

@@ -1,0 +1,83 @@
+#include "vistrel/config/snv/SvAudioSetup.h"
+
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CXmlStream.h"
+
+QString DottedIpText(uint32_t ip)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF);
+}
+
+void SvAudioSetup::WriteXml(CXmlStream& xml) const
+{
+    for (int i = 0; i < kSvAudioChans; ++i) {
+        const SvAudioChan& c = chans[size_t(i)];
+        QString line = QStringLiteral("  <AUDIO channel=\"%1\" ptt=\"%2\" tone=\"%3\"").arg(i + 1).arg(c.ptt).arg(int(c.tone));
+        if (!c.label.IsEmpty())
+            line += QStringLiteral(" label=\"%1\"").arg(XmlEscape(c.label.Str()));
+        if (!c.folder.IsEmpty())
+            line += QStringLiteral(" folder=\"%1\"").arg(XmlEscape(c.folder.Str()));
+        xml.WriteLine(line + QStringLiteral("  />"));
+    }
+    xml.WriteLine(QStringLiteral("  <PA channel=\"%1\">").arg(paChannel));
+    for (const SvPaRelay& r : relays)
+        xml.WriteLine(QStringLiteral("   <RELAY prim_ip=\"%1\" secd_ip=\"%2\" id=\"%3\"/>")
+                          .arg(DottedIpText(r.primIp), DottedIpText(r.secdIp))
+                          .arg(r.id));
+    xml.WriteLine(QStringLiteral("  </PA>"));
+}
+
+void SvAudioSetup::ReadAudio(CXmlStream& xml, int tagKind)
+{
+    if (tagKind != XMLTAG_EMPTY) {
+        if (tagKind == XMLTAG_START)
+            xml.SkipElement();
+        return;
+    }
+    SvAudioChan c;
+    int channel = 0;
+    QString name, value;
+    while (xml.NextAttribute(name, value)) {
+        if (name == QLatin1String("channel"))
+            channel = value.toInt();
+        else if (name == QLatin1String("label"))
+            c.label = value;
+        else if (name == QLatin1String("ptt"))
+            c.ptt = value.toInt();
+        else if (name == QLatin1String("tone"))
+            c.tone = value.toInt() != 0;
+        else if (name == QLatin1String("folder"))
+            c.folder = value;
+    }
+    if (channel >= 1 && channel <= kSvAudioChans)
+        chans[size_t(channel - 1)] = c;
+}
+
+void SvAudioSetup::ReadPa(CXmlStream& xml, int tagKind)
+{
+    if (tagKind != XMLTAG_START)
+        return;
+    QString name, value;
+    while (xml.NextAttribute(name, value))
+        if (name == QLatin1String("channel"))
+            paChannel = value.toInt();
+    int kind;
+    while ((kind = xml.NextTag(name)) != XMLTAG_EOF) {
+        if (kind == XMLTAG_END && name == QLatin1String("PA"))
+            return;
+        if (kind == XMLTAG_START) {
+            xml.SkipElement();
+        } else if (kind == XMLTAG_EMPTY && name == QLatin1String("RELAY")) {
+            SvPaRelay r;
+            while (xml.NextAttribute(name, value)) {
+                if (name == QLatin1String("prim_ip"))
+                    r.primIp = IpTextToDword(value);
+                else if (name == QLatin1String("secd_ip"))
+                    r.secdIp = IpTextToDword(value);
+                else if (name == QLatin1String("id"))
+                    r.id = value.toInt();
+            }
+            relays.push_back(r);
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The audio setup of an Snv network: five audio channels, the channel used for public address and the
+// public-address relay units. It is stored at the end of the network's NODES section.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "vistrel/model/BoundedText.h"
+
+class CXmlStream;
+
+struct SvAudioChan {
+    BoundedText<40> label;
+    int ptt = 1;       // push-to-talk input
+    uint8_t tone = 1;  // microphone-active tone
+    BoundedText<259> folder;  // where the channel's recordings go
+
+    friend bool operator==(const SvAudioChan&, const SvAudioChan&) = default;
+};
+
+struct SvPaRelay {
+    uint32_t primIp = 0;  // first octet in the high byte
+    uint32_t secdIp = 0;
+    int id = 0;  // the unit id minus 1
+
+    friend bool operator==(const SvPaRelay&, const SvPaRelay&) = default;
+};
+
+inline constexpr int kSvAudioChans = 5;
+
+struct SvAudioSetup {
+    std::array<SvAudioChan, kSvAudioChans> chans;
+    int paChannel = 0;  // 1..5, 0 none
+    std::vector<SvPaRelay> relays;  // in list order
+
+    // Back to a new page's setup (five fresh channels, no public address, no relays).
+    void Reset() { *this = SvAudioSetup(); }
+
+    // The five AUDIO lines and the PA element, as they stand after the nodes.
+    void WriteXml(CXmlStream& xml) const;
+    // The reader at an AUDIO tag of the section: an empty tag whose channel is 1..5 replaces that channel
+    // whole; a start tag is skipped.
+    void ReadAudio(CXmlStream& xml, int tagKind);
+    // The reader at a PA tag: channel, then every empty RELAY up to </PA> appended. An empty PA is ignored.
+    void ReadPa(CXmlStream& xml, int tagKind);
+
+    friend bool operator==(const SvAudioSetup&, const SvAudioSetup&) = default;
+};
+
+// "%d.%d.%d.%d", first octet from the high byte.
+QString DottedIpText(uint32_t ip);
