@@ -105,6 +105,7 @@ class CServiceTab : public CDialog, public ISimulOwner {
   // ISimulOwner: the simulation window sends through the page's link.
   bool SendToService(std::vector<uint8_t> body) override;
   int RunStatus() const override { return m_nRunStatus; }
+  bool TargetIsLocal() const override;
 
   // Read by the main window, the node-layout window, the bulk retrieval and the simulation.
   int Index() const { return m_nIndex; }

@@ -18,6 +18,8 @@
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/simul/CSimulDlg.h"
 
+extern bool g_TargetIsLocal;  // the main window's choice of computer
+
 namespace {
 
 constexpr unsigned kEventHeadings[5] = {183, 184, 185, 186, 187};   // Time, Device, Point, Status, Description
@@ -212,7 +214,8 @@ bool CServiceTab::Configure()
 void CServiceTab::OnTransfer()
 {
     // Bit 0 of the run status: this service is the active one.
-    if (m_nRunStatus >= 0 && (m_nRunStatus & 0x01))
+    // The marker's bit 0 as it stands: -1 (no status yet) counts as active, -2 (busy) as standby.
+    if (m_nRunStatus & 0x01)
         Send({QVMSG_TRANSFER_FROM_ACTIVE});
     else
         Send({QVMSG_TRANSFER_FROM_STANDBY});
@@ -229,17 +232,25 @@ void CServiceTab::OpenNodeLayout()
     ::OpenNodeLayout(this);
 }
 
+bool CServiceTab::TargetIsLocal() const
+{
+    return g_TargetIsLocal;
+}
+
 void CServiceTab::OpenSimulation()
 {
     if (m_pSimulDlg) {
-        if (m_pSimulDlg->IsOpen())
-            return;   // the window is up already; no second password
+        if (m_pSimulDlg->IsOpen()) {
+            m_pSimulDlg->raise();   // the window is up already; no second password
+            m_pSimulDlg->activateWindow();
+            return;
+        }
         m_pSimulDlg.reset();
     }
     if (!PasswordLockPasses("Password_Simul", ScrambleKeySimul(), this))
         return;
     auto dlg = std::make_unique<CSimulDlg>(m_nIndex, m_nNodes, m_nodeType, m_nodeAddr, m_nodeName, this);
-    dlg->Create();
+    dlg->Open(nullptr);
     m_pSimulDlg = std::move(dlg);
 }
 

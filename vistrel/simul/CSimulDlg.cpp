@@ -1,82 +1,254 @@
 #include "vistrel/simul/CSimulDlg.h"
 
-namespace {
-constexpr uint8_t kSimulRun = 0xD9;
-constexpr uint8_t kSimulSetComm = 0xDC;
-constexpr uint8_t kSimulSetAllDiag = 0xDF;
-constexpr uint8_t kSimulSetAllInputs = 0xE2;
+#include <QWheelEvent>
 
-void Put16(std::vector<uint8_t>& b, int v)
-{
-  b.push_back(static_cast<uint8_t>(v & 0xFF));
-  b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
+#include "vistrel/common/WindowPos.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/simul/CSimulNodeDlg.h"
+#include "vistrel/simul/SimulFactory.h"
+#include "vistrel/simul/SimulMsg.h"
+#include "vistrel/simul/SimulView.h"
+
+namespace {
+const QString kSection = QStringLiteral("Simul");
+constexpr unsigned IDS_CLOSE_SIMULATION = 151;
 }  // namespace
 
-CSimulDlg::CSimulDlg(int pageIndex, int nodeCount, const int* types, const int* addrs, const QString* names,
-                     ISimulOwner* owner)
-    : m_nPage(pageIndex), m_pOwner(owner)
+CSimulDlg::CSimulDlg(int pageIndex, int count, const int* types, const int* addresses, const QString* names,
+                     ISimulOwner* page)
+    : CDialog2(IDD, nullptr), m_pPage(page), m_pageIndex(pageIndex)
 {
-  for (int i = 0; i < nodeCount; ++i) {
+  for (int i = 0; i < count && types && addresses && names; ++i) {
     if (types[i] == 0) continue;
-    SimNode n;
+    SimulNode n;
     n.type = types[i];
-    n.address = addrs[i];
+    n.address = addresses[i];
     n.name = names[i];
-    m_nodes.push_back(std::move(n));
+    m_simNodes.push_back(std::move(n));
   }
+  m_nodeCount = static_cast<int>(m_simNodes.size());
+  OnCommand(IDC_RUN_HALT, [this] { OnRunHalt(); });
+  for (int row = 0; row < kRows; ++row) OnCommand(IDC_ROW_BUTTON + row, [this, row] { OpenNodeWindow(row); });
 }
 
-CSimulDlg::~CSimulDlg() = default;
-
-bool CSimulDlg::Create()
+CSimulDlg::~CSimulDlg()
 {
+  // The node windows go before the nodes they refer to.
+  for (auto& w : m_nodeWindows) w.reset();
+}
+
+bool CSimulDlg::Open(QWidget* parent)
+{
+  if (!Create(parent)) return false;
+  show();
+  return true;
+}
+
+void CSimulDlg::Send(std::vector<uint8_t> body)
+{
+  if (m_pPage) m_pPage->SendToService(std::move(body));
+}
+
+bool CSimulDlg::OnInitDialog()
+{
+  CDialog2::OnInitDialog();
+  RestoreWindowPos(kSection, this, false);
+  setWindowTitle(FormatMessage(QStringLiteral("QV %1!d! Simulation"), m_pageIndex + 1));
+  if (auto* bar = Item<CScrollBar>(IDC_SCROLL)) {
+    SCROLLINFO si;
+    if (m_nodeCount > kRows) {
+      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+      si.nMin = 0;
+      si.nMax = m_nodeCount - 1;
+      si.nPage = kRows;
+      si.nPos = 0;
+      bar->SetScrollInfo(si);
+    } else {
+      si.fMask = SIF_DISABLENOSCROLL;
+      bar->SetScrollInfo(si);
+      bar->ShowScrollBar(false);
+    }
+  }
+  FillRows();
+  Send(SimulRunQuery());
   m_bOpen = true;
   return true;
 }
 
-void CSimulDlg::CloseWindow()
+void CSimulDlg::FillRows()
 {
-  m_bOpen = false;
+  for (int k = 0; k < kRows; ++k) {
+    const int i = m_position + k;
+    if (i < m_nodeCount) {
+      SetDlgItemText(IDC_ROW_BUTTON + k, QString::number(m_simNodes[static_cast<size_t>(i)].address));
+      ShowDlgItem(IDC_ROW_BUTTON + k, true);
+      SetDlgItemText(IDC_ROW_TEXT + k, m_simNodes[static_cast<size_t>(i)].name);
+    } else {
+      ShowDlgItem(IDC_ROW_BUTTON + k, false);
+      SetDlgItemText(IDC_ROW_TEXT + k, QString());
+    }
+  }
 }
 
-void CSimulDlg::OnServiceMsg(const uint8_t* body, int len)
+void CSimulDlg::EnableRows(bool enable)
 {
-  if (!body || len < 1) return;
-  ++m_nReplies;
-  if (body[0] == kSimulRun && len >= 2) m_bRunning = body[1] != 0;
+  for (int k = 0; k < kRows; ++k) EnableDlgItem(IDC_ROW_BUTTON + k, enable);
+}
+
+int CSimulDlg::OpenWindows() const
+{
+  int n = 0;
+  for (const auto& w : m_nodeWindows) n += w && w->IsOpen();
+  return n;
+}
+
+void CSimulDlg::CloseNodeWindows()
+{
+  for (SimulNode& n : m_simNodes) n.window = nullptr;
+  for (auto& w : m_nodeWindows) {
+    if (!w) continue;
+    if (w->IsOpen()) w->SendCommand(IDCANCEL);
+    w.reset();
+  }
+}
+
+void CSimulDlg::OnServiceMsg(const uint8_t* body, int length)
+{
+  SimulReply r;
+  if (!ParseSimulReply(body, length, r)) return;
+  if (r.code == QVMSG_SIMUL_RUN) {
+    SetDlgItemText(IDC_RUN_HALT, r.running ? QStringLiteral("Halt") : QStringLiteral("Run"));
+    m_startPending = false;
+    if (r.running == m_running) return;
+    m_running = r.running;
+    if (m_running) {
+      SetTimer(TIMER_SIMUL_KEEPALIVE, kKeepAliveMs);
+    } else {
+      CloseNodeWindows();
+      KillTimer(TIMER_SIMUL_KEEPALIVE);
+    }
+    EnableRows(m_running);
+    return;
+  }
+  for (SimulNode& n : m_simNodes) {
+    if (n.address != r.addr) continue;
+    if (!n.TakeReply(r)) return;
+    if (CSimulNodeDlg* w = n.window) {
+      switch (r.code) {
+        case QVMSG_SIMUL_COMM: w->ShowCommStatus(); break;
+        case QVMSG_SIMUL_DIAG: w->ShowDiagStatus(); break;
+        case QVMSG_SIMUL_INPUTS: w->ShowInputStatus(); break;
+        case QVMSG_SIMUL_OUTPUTS: w->ShowOutputStatus(); break;
+        default: break;
+      }
+    }
+    return;  // the first node of that address
+  }
 }
 
 void CSimulDlg::ResendAll()
 {
-  if (!m_pOwner || (m_pOwner->RunStatus() & 5) != 1) return;
-  for (const SimNode& n : m_nodes) {
-    std::vector<uint8_t> b{kSimulSetComm};
-    Put16(b, n.address);
-    b.push_back(n.comm);
-    if (!m_pOwner->SendToService(std::move(b))) return;
-    if (!n.diagBits.empty()) {
-      std::vector<uint8_t> d{kSimulSetAllDiag};
-      Put16(d, n.address);
-      Put16(d, static_cast<int>(n.diagBits.size()));
-      std::vector<uint8_t> packed((n.diagBits.size() + 7) / 8, 0);
-      for (size_t k = 0; k < n.diagBits.size(); ++k)
-        if (n.diagBits[k]) packed[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
-      d.insert(d.end(), packed.begin(), packed.end());
-      m_pOwner->SendToService(std::move(d));
-    }
-    if (!n.inputs.empty()) {
-      std::vector<uint8_t> in{kSimulSetAllInputs};
-      Put16(in, n.address);
-      Put16(in, static_cast<int>(n.inputs.size()));
-      in.insert(in.end(), n.inputs.begin(), n.inputs.end());
-      m_pOwner->SendToService(std::move(in));
-    }
+  if (!m_pPage || (m_pPage->RunStatus() & 5) != 1) return;
+  for (const SimulNode& n : m_simNodes) {
+    Send(SimulSetComm(n.address, n.commStatus));
+    if (n.diagCount > 0)
+      Send(SimulSetAllDiag(n.address, n.diagCount, n.diagBits.data(), static_cast<int>(n.diagBits.size())));
+    if (n.inputCount > 0)
+      Send(SimulSetAllInputs(n.address, n.inputCount, n.inputStates.data(), static_cast<int>(n.inputStates.size())));
   }
 }
 
 void CSimulDlg::Stop()
 {
-  if (m_bRunning && m_pOwner) m_pOwner->SendToService({kSimulRun, 0});
-  m_bRunning = false;
+  // A start still on its way counts as running: the service is never left simulating unattended.
+  if (m_running || m_startPending) Send(SimulRun(false));
+  m_startPending = false;
+  CloseNodeWindows();
+  KillTimer(TIMER_SIMUL_KEEPALIVE);
+}
+
+void CSimulDlg::OpenNodeWindow(int row)
+{
+  const int i = m_position + row;
+  if (row < 0 || row >= kRows || i >= m_nodeCount) return;
+  SimulNode& node = m_simNodes[static_cast<size_t>(i)];
+  for (auto& w : m_nodeWindows) {
+    if (!w) continue;
+    if (w->IsOpen()) {
+      if (w->Node() && w->Node()->address == node.address) {
+        w->raise();
+        w->activateWindow();
+        return;
+      }
+    } else {
+      w.reset();
+    }
+  }
+  auto slot = std::find_if(m_nodeWindows.begin(), m_nodeWindows.end(), [](const auto& w) { return !w; });
+  if (slot == m_nodeWindows.end()) return;
+  std::unique_ptr<CSimulNodeDlg> w = MakeSimulWindow(m_pageIndex, &node, m_pPage);
+  if (!w) return;
+  node.window = w.get();
+  CSimulNodeDlg* raw = w.get();
+  *slot = std::move(w);
+  if (!raw->Open(this)) {
+    node.window = nullptr;
+    slot->reset();
+  }
+}
+
+void CSimulDlg::OnRunHalt()
+{
+  Send(SimulRun(!m_running));
+  m_startPending = !m_running;
+  CloseNodeWindows();
+  KillTimer(TIMER_SIMUL_KEEPALIVE);
+}
+
+void CSimulDlg::OnTimer(uint32_t id)
+{
+  if (id == TIMER_SIMUL_KEEPALIVE) Send(SimulRun(m_running));
+}
+
+void CSimulDlg::OnCancel()
+{
+  if (m_running && MessageBox(LoadString(IDS_CLOSE_SIMULATION), std::nullopt,
+                              MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    return;
+  Stop();
+  m_bOpen = false;
+  CDialog2::OnCancel();
+}
+
+void CSimulDlg::Scroll(int code, int thumb)
+{
+  const int pos = SimulRowScroll(code, m_position, thumb, m_nodeCount);
+  if (pos != m_position) {
+    m_position = pos;
+    if (auto* bar = Item<CScrollBar>(IDC_SCROLL)) bar->SetScrollPos(m_position);
+    FillRows();
+    update();
+  }
+}
+
+void CSimulDlg::OnVScroll(int code, int pos, CScrollBar*)
+{
+  Scroll(code, pos);
+}
+
+void CSimulDlg::Wheel(int delta)
+{
+  if (delta > 0) Scroll(SB_LINEUP);
+  else if (delta < 0) Scroll(SB_LINEDOWN);
+}
+
+void CSimulDlg::wheelEvent(QWheelEvent* e)
+{
+  Wheel(e->angleDelta().y());
+  e->accept();
+}
+
+void CSimulDlg::OnMove(int, int)
+{
+  if (m_bOpen) SaveWindowPos(kSection, this);
 }

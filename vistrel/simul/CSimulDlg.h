@@ -1,52 +1,82 @@
 #pragma once
-// The simulation window of a service page: as much of it as the page and the main window rely on
-// (open flag, the service's replies, resending the simulated states, stopping). The window itself and
-// the simulators come with the node simulation.
+// The simulation window of a service page (dialog 236): lists the service's nodes, starts and halts the
+// service's simulation mode and keeps it alive, holds every node's simulated state as the service
+// reports it and opens at most ten node simulator windows.
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "vistrel/simul/CDialog2.h"
 #include "vistrel/simul/ISimulOwner.h"
+#include "vistrel/simul/SimulNode.h"
 
-class CSimulDlg {
+class CSimulNodeDlg;
+
+class CSimulDlg : public CDialog2 {
+  Q_OBJECT
  public:
-  struct SimNode {
-    int type = 0;
-    int address = 0;
-    QString name;
-    uint8_t comm = 0;                 // communication bits
-    std::vector<uint8_t> diagBits;    // one per diagnostic point, 0 or 1
-    std::vector<uint8_t> inputs;      // one state per input
-  };
+  enum { IDD = 236 };
+  enum : int { IDC_RUN_HALT = 1240, IDC_SCROLL = 1244, IDC_ROW_BUTTON = 1245, IDC_ROW_TEXT = 1255 };
+  static constexpr int kRows = 10;
+  static constexpr int kMaxWindows = 10;
+  static constexpr uint32_t TIMER_SIMUL_KEEPALIVE = 13;
+  static constexpr uint32_t kKeepAliveMs = 20000;
 
-  // One simulated node for each of the first nodeCount entries whose type is not 0.
-  CSimulDlg(int pageIndex, int nodeCount, const int* types, const int* addrs, const QString* names,
-            ISimulOwner* owner);
-  virtual ~CSimulDlg();
+  // One simulated node for each of the first count entries whose type is not 0.
+  CSimulDlg(int pageIndex, int count, const int* types, const int* addresses, const QString* names,
+            ISimulOwner* page);
+  ~CSimulDlg() override;
 
-  // The open flag: set when the window initialises, cleared when it closes.
-  bool IsOpen() const { return m_bOpen; }
-  virtual bool Create();
-  virtual void CloseWindow();
+  // Builds the window (modeless, top-level) and shows it.
+  bool Open(QWidget* parent = nullptr);
 
-  // A simulation reply of the service; the body is read during the call only.
-  virtual void OnServiceMsg(const uint8_t* body, int len);
-  // Sends every simulated state again (after the service's run status changed).
+  // A simulation reply (0xD9, 0xDB, 0xDD, 0xE0, 0xE3); read during the call only.
+  virtual void OnServiceMsg(const uint8_t* body, int length);
+  // Sends every simulated state again, when the page's run status & 5 == 1.
   virtual void ResendAll();
-  // Ends a running simulation.
+  // Ends a running simulation and deletes the node windows.
   virtual void Stop();
+  // The close box (asks first while the simulation runs).
+  void CloseWindow() { SendCommand(IDCANCEL); }
+  // The handler of row button 1245 + row.
+  void OpenNodeWindow(int row);
 
-  bool IsRunning() const { return m_bRunning; }
-  int PageIndex() const { return m_nPage; }
-  std::vector<SimNode>& Nodes() { return m_nodes; }
-  // Replies taken so far (for the window's display).
-  int RepliesTaken() const { return m_nReplies; }
+  // The rows a node table gives: the simulated nodes, in table order.
+  bool IsRunning() const { return m_running; }
+  int NodeCount() const { return m_nodeCount; }
+  SimulNode& Node(int i) { return m_simNodes[static_cast<size_t>(i)]; }
+  int Position() const { return m_position; }
+  CSimulNodeDlg* NodeWindow(int slot) const { return m_nodeWindows[static_cast<size_t>(slot)].get(); }
+  int OpenWindows() const;
+  int PageIndex() const { return m_pageIndex; }
+  // Scrolls as the scroll bar or the wheel would (delta > 0: line up).
+  void Scroll(int code, int thumb = 0);
+  void Wheel(int delta);
 
  protected:
-  int m_nPage;
-  ISimulOwner* m_pOwner;
-  std::vector<SimNode> m_nodes;
-  bool m_bOpen = false;
-  bool m_bRunning = false;
-  int m_nReplies = 0;
+  bool OnInitDialog() override;
+  void OnCancel() override;
+  void OnTimer(uint32_t id) override;
+  void OnVScroll(int code, int pos, CScrollBar* bar) override;
+  void OnMove(int x, int y) override;
+  void wheelEvent(QWheelEvent* e) override;
+
+  void OnRunHalt();
+
+ private:
+  void Send(std::vector<uint8_t> body);
+  void CloseNodeWindows();
+  void FillRows();
+  void EnableRows(bool enable);
+
+  ISimulOwner* m_pPage;
+  int m_pageIndex;
+  int m_nodeCount = 0;
+  std::vector<SimulNode> m_simNodes;
+  int m_position = 0;
+  bool m_running = false;
+  bool m_startPending = false;
+  std::array<std::unique_ptr<CSimulNodeDlg>, kMaxWindows> m_nodeWindows;
 };

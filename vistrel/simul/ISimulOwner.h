@@ -1,5 +1,5 @@
 #pragma once
-// What the simulation window reaches through the service page that opened it.
+// What the simulation windows reach through the service page that opened them.
 #include <cstdint>
 #include <vector>
 
@@ -10,4 +10,6 @@ class ISimulOwner {
   virtual bool SendToService(std::vector<uint8_t> body) = 0;
   // The page's run-status marker (-1 none yet, -2 busy, else the last status byte).
   virtual int RunStatus() const = 0;
+  // The service runs on this computer (its files can be edited).
+  virtual bool TargetIsLocal() const { return true; }
 };

@@ -1,0 +1,62 @@
+#include "vistrel/simul/CSimulCfigPage.h"
+
+#include <QFileInfo>
+
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/simul/SimulMsg.h"
+
+namespace {
+constexpr unsigned IDS_UNABLE_TO_LOCATE = 134;
+}
+
+CSimulCfigPage::CSimulCfigPage(unsigned dialogId, int pageIndex, int address, int type, unsigned descId,
+                               QWidget* parent)
+    : CDialog2(dialogId, parent), m_pageIndex(pageIndex), m_address(address), m_type(type), m_descId(descId)
+{
+}
+
+bool CSimulCfigPage::CreatePage(QWidget* parent)
+{
+  LoadXml();
+  if (!Create(parent)) return false;
+  hide();
+  UpdateData(false);
+  return true;
+}
+
+void CSimulCfigPage::ShowOver(QWidget* window)
+{
+  if (window) move(window->geometry().center() - rect().center());
+  show();
+  raise();
+}
+
+void CSimulCfigPage::LoadXml()
+{
+  ReadSimulNodeFile(FilePath(), m_type, m_dbVer,
+                    [this](const QString& name, CXmlStream& xs) { ReadElement(name, xs); });
+}
+
+SimulFileResult CSimulCfigPage::SaveXml()
+{
+  // The model's name as the user reads it; written as it stands.
+  return WriteSimulNodeFile(FilePath(), m_type, LoadString(m_descId), m_dbVer, ElementLines());
+}
+
+void CSimulCfigPage::OnOK()
+{
+  if (!UpdateData(true)) return;
+  const SimulFileResult r = SaveXml();
+  if (r == SimulFileResult::NoFolder) {
+    MessageBox(LoadFormatMessage(IDS_UNABLE_TO_LOCATE, QFileInfo(FilePath()).absolutePath()), std::nullopt,
+               MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // The service rereads the file only when it was written.
+  if (r == SimulFileResult::Written && m_pPage) m_pPage->SendToService(SimulNodeCfig(m_address));
+}
+
+void CSimulCfigPage::OnCancel()
+{
+  hide();
+}

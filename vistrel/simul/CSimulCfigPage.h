@@ -1,0 +1,48 @@
+#pragma once
+// The editor page of a simulated node's file, inside the node's simulator window: loads the file when
+// the window is created and, on Apply, rewrites it whole and tells the service [DA addr16]. A device
+// derives, gives its type code and desc string, and writes/reads its elements.
+#include <QStringList>
+#include <cstdint>
+
+#include "vistrel/simul/CDialog2.h"
+#include "vistrel/simul/ISimulOwner.h"
+#include "vistrel/simul/SimulNodeFile.h"
+
+class CSimulCfigPage : public CDialog2 {
+  Q_OBJECT
+ public:
+  // type: the code written and required; descId: the string of the model's name.
+  CSimulCfigPage(unsigned dialogId, int pageIndex, int address, int type, unsigned descId, QWidget* parent);
+
+  void SetPage(ISimulOwner* page) { m_pPage = page; }
+  // Builds the page hidden over its simulator window and loads the file.
+  bool CreatePage(QWidget* parent);
+  // The configure icon: centred over the simulator window and shown.
+  void ShowOver(QWidget* window);
+
+  // Reads the file into the members (nothing changes when it cannot be read).
+  virtual void LoadXml();
+  // Writes the file from the members.
+  virtual SimulFileResult SaveXml();
+
+  QString FilePath() const { return SimulNodeFilePath(m_pageIndex, m_address); }
+  uint16_t m_dbVer = 0;
+
+ protected:
+  // The device's elements, one line each with one blank of indentation.
+  virtual QStringList ElementLines() const = 0;
+  // One empty element of the file; the stream is at its attributes.
+  virtual void ReadElement(const QString& name, CXmlStream& xs) = 0;
+
+  // Apply (button 1): validation, file, [DA addr16]. A missing folder is reported and nothing is sent;
+  // a write that fails sends nothing.
+  void OnOK() override;
+  void OnCancel() override;
+
+  ISimulOwner* m_pPage = nullptr;
+  int m_pageIndex;
+  int m_address;
+  int m_type;
+  unsigned m_descId;
+};

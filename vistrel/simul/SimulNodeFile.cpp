@@ -1,0 +1,71 @@
+#include "vistrel/simul/SimulNodeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "vistrel/model/CConfigDoc.h"
+#include "vistrel/model/CXmlStream.h"
+
+QString SimulServiceFolder(int pageIndex)
+{
+  return CConfigDoc::ServiceFolder(pageIndex + 1);
+}
+
+QString SimulNodeFilePath(int pageIndex, int address)
+{
+  return QDir(SimulServiceFolder(pageIndex)).filePath(QStringLiteral("VmNode%1.xml").arg(address));
+}
+
+SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString& desc, uint16_t dbVer,
+                                   const QStringList& elementLines)
+{
+  if (!QFileInfo(path).absoluteDir().exists()) return SimulFileResult::NoFolder;
+  // Written aside and put in place whole, so a failed write leaves the old file as it was.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return SimulFileResult::Failed;
+  {
+    CXmlStream xs(&file, XMLSTREAM_WRITE);
+    xs.WriteLine(QStringLiteral("<VmNet type=\"%1\" desc=\"%2\" db_ver=\"%3\">").arg(type).arg(desc).arg(dbVer));
+    for (const QString& line : elementLines) xs.WriteLine(line);
+    xs.WriteLine(u"</VmNet>");
+    if (!xs.Flush()) {
+      file.cancelWriting();
+      return SimulFileResult::Failed;
+    }
+  }
+  return file.commit() ? SimulFileResult::Written : SimulFileResult::Failed;
+}
+
+bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
+                       const std::function<void(const QString& name, CXmlStream& xs)>& onElement)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  CXmlStream xs(&file, XMLSTREAM_READ);
+  QString name;
+  int kind = xs.NextTag(name);
+  while (kind == XMLTAG_DECL || kind == XMLTAG_COMMENT) kind = xs.NextTag(name);
+  if ((kind != XMLTAG_START && kind != XMLTAG_EMPTY) || name != QLatin1String("VmNet")) return false;
+  QString attr, value;
+  while (xs.NextAttribute(attr, value)) {
+    if (attr == QLatin1String("type")) {
+      if (value.trimmed().toInt() != type) return false;
+    } else if (attr == QLatin1String("db_ver")) {
+      dbVer = static_cast<uint16_t>(value.trimmed().toInt());
+    }
+  }
+  if (kind == XMLTAG_EMPTY) return true;
+  for (;;) {
+    kind = xs.NextTag(name);
+    if (kind == XMLTAG_EOF) break;
+    if (kind == XMLTAG_END && name == QLatin1String("VmNet")) break;
+    if (kind == XMLTAG_EMPTY) {
+      if (onElement) onElement(name, xs);
+    } else if (kind == XMLTAG_START) {
+      xs.SkipElement();
+    }
+  }
+  return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The simulated-node file VmNode<addr>.xml in the service's folder: UTF-16 with byte-order mark, CR LF,
+// root VmNet with the device type, the model's name and the version. The folder is never created.
+//
+//   <?xml version="1.0" encoding="UTF-16"?>
+//   <VmNet type="532" desc="GX200" db_ver="1234">
+//    <Oper mode="0"/>
+//   </VmNet>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+class CXmlStream;
+
+// The service's folder (root folder, "Network <n>") and the node's file in it.
+QString SimulServiceFolder(int pageIndex);
+QString SimulNodeFilePath(int pageIndex, int address);
+
+enum class SimulFileResult { Written, NoFolder, Failed };
+
+// Writes the whole file: the frame with type, desc (as it stands, not escaped) and db_ver, then each
+// element line as given (" <Oper mode=\"0\"/>"). Any old content is replaced.
+SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString& desc, uint16_t dbVer,
+                                   const QStringList& elementLines);
+
+// Reads a file: false when it cannot be opened, has no VmNet root or its type differs from type (the
+// values read so far stay). onElement is called for every empty element inside the root with the stream
+// positioned at its attributes (read them with CXmlStream::NextAttribute); other tags are skipped.
+// dbVer is set from the root's db_ver.
+bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
+                       const std::function<void(const QString& name, CXmlStream& xs)>& onElement);
