@@ -3,6 +3,31 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include "vistrel/framework/Controls.h"
+
+void CCfigComboAdapter::ResetContent()
+{
+    if (m_combo)
+        m_combo->ResetContent();
+}
+
+int CCfigComboAdapter::AddString(const QString& text)
+{
+    return m_combo ? m_combo->AddString(text) : -1;
+}
+
+void CCfigComboAdapter::SetItemData(int index, int data)
+{
+    if (m_combo)
+        m_combo->SetItemData(index, uintptr_t(intptr_t(data)));
+}
+
+void CCfigComboAdapter::SetCurSel(int index)
+{
+    if (m_combo)
+        m_combo->SetCurSel(index);
+}
+
 void SetCfigBackground(QWidget* w)
 {
     w->setAutoFillBackground(true);

@@ -7,6 +7,21 @@
 #include "vistrel/model/CCfigTab.h"
 
 class QMouseEvent;
+class CComboBox;
+
+// The pages' combo interface on a framework combo box.
+class CCfigComboAdapter : public ICfigCombo
+{
+public:
+    explicit CCfigComboAdapter(CComboBox* combo) : m_combo(combo) {}
+    void ResetContent() override;
+    int AddString(const QString& text) override;
+    void SetItemData(int index, int data) override;
+    void SetCurSel(int index) override;
+
+private:
+    CComboBox* m_combo;
+};
 
 // The pages' background, RGB(224,231,237).
 void SetCfigBackground(QWidget* w);

@@ -379,60 +379,16 @@ void CConfigDlg::ExportCsv(int report)
 void CConfigDlg::FillNetCombos(CComboBox* netCombo, CComboBox* nodeCombo, CComboBox* outptCombo, int service,
                                int node, int output)
 {
-    if (netCombo) {
-        netCombo->ResetContent();
-        int sel = -1;
-        for (int n = 1; n <= 10; ++n) {
-            const CNetDesc& d = m_netDesc[n - 1];
-            if (d.m_nNetType == NETTYPE_NONE)
-                continue;
-            const int i = netCombo->AddString(d.GetTitle());
-            netCombo->SetItemData(i, uintptr_t(n));
-            if (n == service)
-                sel = i;
-        }
-        netCombo->SetCurSel(sel);
-    }
-    FillNodeCombos(nodeCombo, outptCombo, service, node, output);
+    CCfigComboAdapter net(netCombo), nodes(nodeCombo), outputs(outptCombo);
+    CConfigDoc::FillNetCombos(netCombo ? &net : nullptr, nodeCombo ? &nodes : nullptr,
+                              outptCombo ? &outputs : nullptr, service, node, output);
 }
 
 void CConfigDlg::FillNodeCombos(CComboBox* nodeCombo, CComboBox* outptCombo, int service, int node, int output)
 {
-    const CNodeDesc* selected = nullptr;
-    if (nodeCombo) {
-        nodeCombo->ResetContent();
-        int sel = -1;
-        if (service >= 1 && service <= 10 && m_netDesc[service - 1].HasNodeArray()) {
-            const CNetDesc& d = m_netDesc[service - 1];
-            for (int slot = 0; slot < d.m_nCapacity; ++slot) {
-                const CNodeDesc* n = d.GetNode(slot);
-                if (!n)
-                    continue;
-                const int i = nodeCombo->AddString(n->GetTitle());
-                nodeCombo->SetItemData(i, uintptr_t(n->m_nAddr));
-                if (n->m_nAddr == node && sel < 0) {
-                    sel = i;
-                    selected = n;
-                }
-            }
-        }
-        nodeCombo->SetCurSel(sel);
-    }
-    if (outptCombo) {
-        outptCombo->ResetContent();
-        if (selected) {
-            for (int k = 1; k <= selected->m_nOutpt; ++k) {
-                const int i = outptCombo->AddString(QStringLiteral("%1 : %2").arg(k).arg(selected->GetOutptName(k)));
-                outptCombo->SetItemData(i, uintptr_t(k));
-            }
-            if (output >= 1 && output <= selected->m_nOutpt)
-                outptCombo->SetCurSel(output - 1);
-            else
-                outptCombo->SetCurSel(-1);
-        } else {
-            outptCombo->SetCurSel(-1);
-        }
-    }
+    CCfigComboAdapter nodes(nodeCombo), outputs(outptCombo);
+    CConfigDoc::FillNodeCombos(nodeCombo ? &nodes : nullptr, outptCombo ? &outputs : nullptr, service, node,
+                               output);
 }
 
 bool RunConfigDialog(int serviceNo, QWidget* parent)

@@ -36,6 +36,8 @@ public:
     void FillNetCombos(CComboBox* netCombo, CComboBox* nodeCombo, CComboBox* outptCombo, int service, int node,
                        int output);
     void FillNodeCombos(CComboBox* nodeCombo, CComboBox* outptCombo, int service, int node, int output);
+    using CConfigDoc::FillNetCombos;
+    using CConfigDoc::FillNodeCombos;
 
     // The report commands (the Export buttons of the SMS pages call them).
     void ExportQVOutputsCsv() { ExportCsv(0); }
@@ -43,6 +45,7 @@ public:
     void ExportTextCsv() { ExportCsv(2); }
     void ExportOnGuardCsv() { ExportCsv(3); }
     void ExportGenetecCsv() { ExportCsv(4); }
+    void ExportCsvReport(int report) override { ExportCsv(report); }
 
     // The window of a page held here, null for none.
     CDialog* PageWindow(const CCfigTab* page) const;

@@ -1,9 +1,100 @@
 #include "vistrel/model/CCfigNodeTab.h"
 
+#include <algorithm>
+
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNode.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/DevTypes.h"
+#include "vistrel/model/NodeFactory.h"
 #include "vistrel/model/NodeRecords.h"
+
+namespace {
+
+// The dialogs' OK, as the framework numbers it.
+constexpr int kIdOk = 1;
+
+// C's decimal text-to-int: leading blanks, a sign, the digits that follow; no digits give 0.
+int AtoI(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool neg = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        neg = text[i] == u'-';
+        ++i;
+    }
+    qint64 v = 0;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+        v = v * 10 + (text[i].unicode() - u'0');
+        if (v > qint64(1) << 32)
+            break;
+        ++i;
+    }
+    if (neg)
+        v = -v;
+    return int(uint32_t(v));  // wraps as a 32-bit value would
+}
+
+bool IsCommonKind(int kind)
+{
+    return kind >= TREEITEM_SMRY && kind <= TREEITEM_OUTPT;
+}
+
+PntAsgn ToPntAsgn(const OutptAsgn& o)
+{
+    PntAsgn a;
+    a.bnPnt = o.bnPnt;
+    a.bnType = o.bnType;
+    a.onGPnl = o.onGPnl;
+    a.onGPnt = o.onGPnt;
+    a.onGType = o.onGType;
+    a.onText = o.onText;
+    a.offText = o.offText;
+    return a;
+}
+
+OutptAsgn ToOutptAsgn(const PntAsgn& a)
+{
+    OutptAsgn o;
+    o.bnPnt = a.bnPnt;
+    o.bnType = a.bnType;
+    o.onGPnl = a.onGPnl;
+    o.onGPnt = a.onGPnt;
+    o.onGType = a.onGType;
+    o.onText = a.onText;
+    o.offText = a.offText;
+    return o;
+}
+
+const char16_t* PointElemName(int group)
+{
+    switch (group) {
+    case TREEITEM_SMRY: return u"SMRY";
+    case TREEITEM_COMM: return u"COMM";
+    case TREEITEM_DIAG: return u"DIAG";
+    case TREEITEM_INPT: return u"INPT";
+    case TREEITEM_OUTPT: return u"OUTPT";
+    default: return u"";
+    }
+}
+
+int PointElemGroup(const QString& name)
+{
+    for (int g = TREEITEM_SMRY; g <= TREEITEM_OUTPT; ++g)
+        if (name == QStringView(PointElemName(g)))
+            return g;
+    return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TreeItemData
 
 TreeItemData TreeItemData::Make(int type, int address, int group, int point)
 {
@@ -32,15 +123,1112 @@ int GetTreeItemKind(const TreeItemData& data)
     return group;
 }
 
-CCfigNodeTab::CCfigNodeTab(int nodeCapacity, ICfigOwner* owner)
-    : CCfigTab(owner), m_nodeCapacity(nodeCapacity), m_dbVer(0)
+// ---------------------------------------------------------------------------------------------------
+// CCfigMemTree
+
+struct CCfigMemTree::Item {
+    QString text;
+    uint32_t data = 0;
+    bool bold = false;
+    Item* parent = nullptr;
+    std::vector<std::unique_ptr<Item>> children;
+};
+
+CCfigMemTree::CCfigMemTree() : m_root(std::make_unique<Item>()) {}
+CCfigMemTree::~CCfigMemTree() = default;
+
+namespace {
+template <class T>
+T* AsItem(CfigTreeItem item)
 {
+    return static_cast<T*>(item);
+}
+}  // namespace
+
+CfigTreeItem CCfigMemTree::InsertItem(CfigTreeItem parent, const QString& text, uint32_t data, bool bold)
+{
+    Item* p = parent ? AsItem<Item>(parent) : m_root.get();
+    auto item = std::make_unique<Item>();
+    item->text = text;
+    item->data = data;
+    item->bold = bold;
+    item->parent = p;
+    p->children.push_back(std::move(item));
+    return p->children.back().get();
+}
+
+void CCfigMemTree::DeleteItem(CfigTreeItem item)
+{
+    if (!item) {
+        DeleteAllItems();
+        return;
+    }
+    Item* it = AsItem<Item>(item);
+    Item* p = it->parent;
+    if (!p)
+        return;
+    auto& c = p->children;
+    c.erase(std::remove_if(c.begin(), c.end(), [it](const std::unique_ptr<Item>& x) { return x.get() == it; }),
+            c.end());
+    m_selected = nullptr;
+}
+
+void CCfigMemTree::DeleteChildren(CfigTreeItem item)
+{
+    Item* it = item ? AsItem<Item>(item) : m_root.get();
+    it->children.clear();
+    m_selected = nullptr;
+}
+
+void CCfigMemTree::DeleteAllItems()
+{
+    m_root->children.clear();
+    m_selected = nullptr;
+}
+
+void CCfigMemTree::SetItemText(CfigTreeItem item, const QString& text)
+{
+    if (item)
+        AsItem<Item>(item)->text = text;
+}
+
+QString CCfigMemTree::GetItemText(CfigTreeItem item) const
+{
+    return item ? AsItem<Item>(item)->text : QString();
+}
+
+void CCfigMemTree::SetItemData(CfigTreeItem item, uint32_t data)
+{
+    if (item)
+        AsItem<Item>(item)->data = data;
+}
+
+uint32_t CCfigMemTree::GetItemData(CfigTreeItem item) const
+{
+    return item ? AsItem<Item>(item)->data : 0;
+}
+
+bool CCfigMemTree::IsBold(CfigTreeItem item) const
+{
+    return item && AsItem<Item>(item)->bold;
+}
+
+int CCfigMemTree::ChildCount(CfigTreeItem parent) const
+{
+    const Item* p = parent ? AsItem<Item>(parent) : m_root.get();
+    return int(p->children.size());
+}
+
+CfigTreeItem CCfigMemTree::Child(CfigTreeItem parent, int index) const
+{
+    const Item* p = parent ? AsItem<Item>(parent) : m_root.get();
+    return index >= 0 && index < int(p->children.size()) ? p->children[size_t(index)].get() : nullptr;
+}
+
+CfigTreeItem CCfigMemTree::Parent(CfigTreeItem item) const
+{
+    if (!item)
+        return nullptr;
+    Item* p = AsItem<Item>(item)->parent;
+    return p == m_root.get() ? nullptr : p;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CCfigNodeTraits: the common rules
+
+CCfigNodeTraits::CCfigNodeTraits(int netType) : m_netType(netType), m_capacity(0), m_firstAddr(0)
+{
+    CNetDesc::NetGeometry(netType, &m_capacity, &m_firstAddr, nullptr);
+}
+
+CCfigNodeTraits::CCfigNodeTraits(int netType, int capacity, int firstAddr)
+    : m_netType(netType), m_capacity(capacity), m_firstAddr(firstAddr)
+{
+}
+
+std::unique_ptr<CNode> CCfigNodeTraits::CreateNode(int type, int address) const
+{
+    return ::CreateNode(type, address, m_netType);
+}
+
+void CCfigNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) const
+{
+    node.m_ip = values.ip;
+    node.SetUserDesc(values.desc);
+}
+
+CfigNodeValues CCfigNodeTraits::NodeValues(const CNode& node) const
+{
+    CfigNodeValues v;
+    v.type = node.m_nType;
+    v.desc = node.GetUserDesc();
+    v.ip = node.m_ip;
+    v.port = node.m_port;
+    return v;
+}
+
+QString CCfigNodeTraits::RowSuffix(const CNode& node, bool showIp) const
+{
+    return showIp ? node.GetIpText() : QString();
+}
+
+bool CCfigNodeTraits::DroppedNodeValues(const CNode* source, CfigNodeValues& copy) const
+{
+    copy.desc.clear();
+    copy.ip = source && source->m_ip != 0 ? source->m_ip + 1 : 0;
+    return true;
+}
+
+QString CCfigNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
+{
+    return QStringLiteral(" db_ver=\"%1\"").arg(int32_t(uint32_t(page.m_dbVer)));
+}
+
+void CCfigNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
+{
+    if (name == u"db_ver")
+        page.m_dbVer = int64_t(int32_t(AtoI(value)));
+}
+
+void CCfigNodeTraits::WriteEmptySection(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/) const {}
+void CCfigNodeTraits::WriteSectionTail(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/) const {}
+
+bool CCfigNodeTraits::ReadSectionChild(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/, const QString& /*name*/,
+                                       int /*kind*/) const
+{
+    return false;
+}
+
+void CCfigNodeTraits::ReadNodeAttr(CfigNodeValues& /*values*/, const QString& /*name*/,
+                                   const QString& /*value*/) const
+{
+}
+
+QString CCfigNodeTraits::NodeLineTail(const CNode& /*node*/) const
+{
+    return QStringLiteral(">");
+}
+
+void CCfigNodeTraits::WriteNodeElements(const CNode& /*node*/, CXmlStream& /*xml*/) const {}
+
+bool CCfigNodeTraits::ReadNodeChild(CCfigNodeTab& /*page*/, CNode& /*node*/, CXmlStream& /*xml*/,
+                                    const QString& /*name*/) const
+{
+    return false;
+}
+
+QString CCfigNodeTraits::PointChildren(const CNode& /*node*/, int /*group*/, int /*point*/, int /*set*/) const
+{
+    return QString();
+}
+
+void CCfigNodeTraits::BeginPointElem(int /*group*/, int /*point*/, int /*set*/) {}
+
+bool CCfigNodeTraits::ReadPointChild(CXmlStream& /*xml*/, const QString& /*name*/, int /*kind*/)
+{
+    return false;
+}
+
+void CCfigNodeTraits::EndPointElem(CNode& /*node*/, int /*group*/, int /*point*/, int /*set*/) {}
+
+void CCfigNodeTraits::AppendFamilyRows(CCfigNodeTab& /*page*/, CNode& /*node*/, CfigTreeItem /*nodeRow*/) const {}
+
+bool CCfigNodeTraits::FamilyPointText(const CCfigNodeTab& /*page*/, const CNode& /*node*/, int /*kind*/,
+                                      int /*point*/, QString& /*text*/) const
+{
+    return false;
+}
+
+int CCfigNodeTraits::PointDlgKind(const CNode& node, int kind, int point) const
+{
+    switch (kind) {
+    case TREEITEM_SMRY:
+    case TREEITEM_COMM:
+    case TREEITEM_DIAG: return CFIG_NODEPT_DIAG;
+    case TREEITEM_INPT: return node.HasPreAlarm(point) ? CFIG_NODEPT_INPT2 : CFIG_NODEPT_INPT;
+    case TREEITEM_OUTPT: return CFIG_NODEPT_OUTPT;
+    case TREEITEM_AUDIO: return CFIG_NODEPT_CHAN;
+    case TREEITEM_LOGIC: return CFIG_NODEPT_LOGIC;
+    case TREEITEM_FANOUT: return CFIG_NODEPT_FANOUT;
+    default: return CFIG_NODEPT_NONE;
+    }
+}
+
+bool CCfigNodeTraits::DropFamilyPoint(CCfigNodeTab& /*page*/, CNode& /*node*/, int /*kind*/, int /*fromPoint*/,
+                                      int /*toPoint*/, bool /*countOn*/) const
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CCfigNodeTab
+
+CCfigNodeTab::CCfigNodeTab(std::unique_ptr<CCfigNodeTraits> traits, ICfigOwner* owner)
+    : CCfigTab(owner), m_nodeCapacity(traits ? traits->m_capacity : 0), m_dbVer(0), m_traits(std::move(traits)),
+      m_tree(&m_memTree)
+{
+    if (!m_traits)
+        m_traits = std::make_unique<CCfigNodeTraits>(NETTYPE_NONE, 0, 0);
+    m_nodeCapacity = std::max(0, m_traits->m_capacity);
+    m_nodes.assign(size_t(m_nodeCapacity), nullptr);
     StampDbVer();
+    InsertAddressRows();
+}
+
+CCfigNodeTab::CCfigNodeTab(int nodeCapacity, ICfigOwner* owner)
+    : CCfigNodeTab(std::make_unique<CCfigNodeTraits>(NETTYPE_NONE, nodeCapacity, 0), owner)
+{
+}
+
+CCfigNodeTab::~CCfigNodeTab()
+{
+    m_tree = &m_memTree;
+    for (CNode*& n : m_nodes) {
+        delete n;
+        n = nullptr;
+    }
 }
 
 void CCfigNodeTab::StampDbVer()
 {
     m_dbVer = CurrentLocalTime().toSecsSinceEpoch();
+}
+
+int CCfigNodeTab::SlotOf(int address) const
+{
+    const int slot = address - m_traits->m_firstAddr;
+    return slot >= 0 && slot < m_nodeCapacity ? slot : -1;
+}
+
+CNode** CCfigNodeTab::GetNodeArray()
+{
+    return m_nodes.data();
+}
+
+CNode* CCfigNodeTab::GetNode(int slot)
+{
+    return slot >= 0 && slot < m_nodeCapacity ? m_nodes[size_t(slot)] : nullptr;
+}
+
+// ---- tree
+
+void CCfigNodeTab::AttachTree(ICfigTree* tree)
+{
+    m_tree = tree ? tree : &m_memTree;
+    m_dragItem = m_dropItem = nullptr;
+    m_dragging = m_dragCopy = false;
+    m_tree->DeleteAllItems();
+    InsertAddressRows();
+    for (int slot = 0; slot < m_nodeCapacity; ++slot) {
+        if (CNode* node = m_nodes[size_t(slot)]) {
+            CfigTreeItem row = NodeRow(slot);
+            m_tree->SetItemText(row, NodeRowText(node->m_nAddr));
+            m_tree->SetItemData(row, TreeItemData::Make(node->m_nType, node->m_nAddr).value);
+            InsertNodeRows(row, *node);
+        }
+    }
+}
+
+void CCfigNodeTab::InsertAddressRows()
+{
+    for (int slot = 0; slot < m_nodeCapacity; ++slot) {
+        const int address = slot + m_traits->m_firstAddr;
+        m_tree->InsertItem(nullptr, QStringLiteral("%1 :").arg(address), TreeItemData::Make(-1, address).value, true);
+    }
+}
+
+CfigTreeItem CCfigNodeTab::NodeRow(int slot) const
+{
+    return m_tree->Child(nullptr, slot);
+}
+
+CfigTreeItem CCfigNodeTab::FindPointRow(int address, int group, int point) const
+{
+    const int slot = SlotOf(address);
+    CfigTreeItem row = slot < 0 ? nullptr : NodeRow(slot);
+    if (!row)
+        return nullptr;
+    const int groups = m_tree->ChildCount(row);
+    for (int g = 0; g < groups; ++g) {
+        CfigTreeItem groupRow = m_tree->Child(row, g);
+        if (TreeItemData(m_tree->GetItemData(groupRow)).Group() != group)
+            continue;
+        // Points stand in order, the summary group with gaps: try the point's own place first.
+        CfigTreeItem guess = m_tree->Child(groupRow, point - 1);
+        if (guess && TreeItemData(m_tree->GetItemData(guess)).Point() == point)
+            return guess;
+        const int n = m_tree->ChildCount(groupRow);
+        for (int i = 0; i < n; ++i) {
+            CfigTreeItem p = m_tree->Child(groupRow, i);
+            if (TreeItemData(m_tree->GetItemData(p)).Point() == point)
+                return p;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+QString CCfigNodeTab::NodeRowText(int address) const
+{
+    const int slot = SlotOf(address);
+    const CNode* node = slot < 0 ? nullptr : m_nodes[size_t(slot)];
+    if (!node)
+        return QStringLiteral("%1:").arg(address);
+    return node->GetTitle() + m_traits->RowSuffix(*node, m_showIp);
+}
+
+void CCfigNodeTab::InsertNodeRows(CfigTreeItem row, CNode& node)
+{
+    const uint32_t base = TreeItemData::Make(node.m_nType, node.m_nAddr).value;
+    auto group = [&](int g, unsigned nameId, int count, auto&& label) {
+        const uint32_t gdata = base | (uint32_t(g) << 18);
+        CfigTreeItem groupRow = m_tree->InsertItem(row, LoadString(nameId), gdata, true);
+        for (int p = 1; p <= count; ++p) {
+            const QString text = label(p);
+            if (text.isEmpty() && g == TREEITEM_SMRY)
+                continue;  // outside the summary mask
+            const TreeItemData pdata(gdata | (uint32_t(p & 0x7FF) << 21));
+            const int kind = GetTreeItemKind(pdata);
+            QString shown = text;
+            if (!IsCommonKind(kind))
+                m_traits->FamilyPointText(*this, node, kind, p, shown);
+            m_tree->InsertItem(groupRow, shown, pdata.value, true);
+        }
+    };
+    if (node.m_smryMask != 0)
+        group(TREEITEM_SMRY, 300, 5, [&](int p) { return node.GetSmryName(p); });
+    if (node.m_nComm > 0)
+        group(TREEITEM_COMM, 301, node.m_nComm, [&](int p) { return node.GetCommName(p); });
+    if (node.m_nDiag > 0)
+        group(TREEITEM_DIAG, 302, node.m_nDiag,
+              [&](int p) { return QStringLiteral("%1 : %2").arg(p).arg(node.GetDiagName(p)); });
+    if (node.m_nInpt > 0)
+        group(TREEITEM_INPT, 303, node.m_nInpt,
+              [&](int p) { return QStringLiteral("%1 : %2").arg(p).arg(node.GetInptName(p)); });
+    if (node.m_nOutpt > 0)
+        group(TREEITEM_OUTPT, node.m_nType == 526 ? 305 : 304, node.m_nOutpt,
+              [&](int p) { return QStringLiteral("%1 : %2").arg(p).arg(node.GetOutptName(p)); });
+    m_traits->AppendFamilyRows(*this, node, row);
+}
+
+// ---- nodes
+
+void CCfigNodeTab::SetNodeType(CfigTreeItem row, int address, int type, const CfigNodeValues& values)
+{
+    const int slot = SlotOf(address);
+    if (!row || slot < 0)
+        return;
+    if (m_dragItem && m_tree->Parent(m_dragItem) != nullptr)
+        m_dragItem = nullptr;  // a point row may be among the children that go
+    m_dropItem = nullptr;
+    m_tree->DeleteChildren(row);
+    if (CNode* old = m_nodes[size_t(slot)]) {
+        m_nodes[size_t(slot)] = nullptr;
+        delete old;
+        NodeRemoved(address);
+    }
+    std::unique_ptr<CNode> made = type == -1 ? nullptr : m_traits->CreateNode(type, address);
+    CNode* node = made.get();
+    if (node) {
+        m_traits->ApplyNodeValues(*node, values);
+        m_nodes[size_t(slot)] = made.release();
+    }
+    m_tree->SetItemText(row, NodeRowText(address));
+    m_tree->SetItemData(row, TreeItemData::Make(node ? node->m_nType : -1, address).value);
+    if (node)
+        InsertNodeRows(row, *node);
+}
+
+void CCfigNodeTab::NodeRemoved(int address)
+{
+    const int service = m_pOwner ? m_pOwner->ServiceNo() : 0;
+    if (m_pOwner) {
+        if (m_traits->m_removalAction == CCfigNodeTraits::REMOVAL_CLEAR_OUTPUTS)
+            m_pOwner->ClearQVOutputsTo(service, address);
+        else
+            m_pOwner->RefreshAfterNodeRemoved();
+    }
+    bool changed = false;
+    for (CNode* n : m_nodes)
+        if (n && n->PurgeAsgnTo(service, address))
+            changed = true;
+    if (changed)
+        RefreshAllItems();
+}
+
+void CCfigNodeTab::DeleteAllNodes()
+{
+    for (CNode*& n : m_nodes) {
+        delete n;
+        n = nullptr;
+    }
+    m_dragItem = m_dropItem = nullptr;
+    m_dragging = m_dragCopy = false;
+}
+
+void CCfigNodeTab::RefreshNodeItem(CfigTreeItem row)
+{
+    if (row)
+        m_tree->SetItemText(row, NodeRowText(TreeItemData(m_tree->GetItemData(row)).Address()));
+}
+
+void CCfigNodeTab::RefreshNodeItems()
+{
+    const int rows = m_tree->ChildCount(nullptr);
+    for (int i = 0; i < rows; ++i)
+        RefreshNodeItem(m_tree->Child(nullptr, i));
+}
+
+void CCfigNodeTab::RefreshAllItems()
+{
+    const int rows = m_tree->ChildCount(nullptr);
+    for (int i = 0; i < rows; ++i) {
+        CfigTreeItem row = m_tree->Child(nullptr, i);
+        RefreshNodeItem(row);
+        const int groups = m_tree->ChildCount(row);
+        for (int g = 0; g < groups; ++g) {
+            CfigTreeItem groupRow = m_tree->Child(row, g);
+            const int points = m_tree->ChildCount(groupRow);
+            for (int p = 0; p < points; ++p) {
+                CfigTreeItem pointRow = m_tree->Child(groupRow, p);
+                const TreeItemData d(m_tree->GetItemData(pointRow));
+                UpdatePointItem(pointRow, d.Address(), GetTreeItemKind(d), d.Point());
+            }
+        }
+    }
+}
+
+void CCfigNodeTab::UpdatePointItem(CfigTreeItem row, int address, int kind, int point)
+{
+    const CNode* node = GetNode(SlotOf(address));
+    if (row && node)
+        m_tree->SetItemText(row, PointText(*node, kind, point));
+}
+
+QString CCfigNodeTab::PointLabel(const CNode& node, int kind, int point) const
+{
+    switch (kind) {
+    case TREEITEM_SMRY: return node.GetSmryName(point);
+    case TREEITEM_COMM: return node.GetCommName(point);
+    case TREEITEM_DIAG: return QStringLiteral("%1 : %2").arg(point).arg(node.GetDiagName(point));
+    case TREEITEM_INPT: return QStringLiteral("%1 : %2").arg(point).arg(node.GetInptName(point));
+    default: return QStringLiteral("%1 : %2").arg(point).arg(node.GetOutptName(point));
+    }
+}
+
+QString CCfigNodeTab::AsgnPieces(const PntAsgn& a, int kind) const
+{
+    QStringList pieces;
+    auto typeWord = [](unsigned base, int type) {
+        return type == 1 || type == 2 ? LoadString(base + unsigned(type)) : QString();
+    };
+    QString brannic, texts;
+    if (a.bnType != 0)
+        brannic = LoadFormatMessage(307, a.bnPnt + 1, typeWord(324, a.bnType));
+    if (!a.onText.IsEmpty() || !a.offText.IsEmpty()) {
+        QStringList t;
+        if (!a.onText.IsEmpty())
+            t << LoadFormatMessage(kind == TREEITEM_OUTPT ? 309 : 308, a.onText.Str());
+        if (!a.offText.IsEmpty())
+            t << LoadFormatMessage(kind == TREEITEM_OUTPT ? 311 : 310, a.offText.Str());
+        texts = t.join(QStringLiteral(", "));
+    }
+    if (kind != TREEITEM_OUTPT && a.qv.pnt >= 1)
+        pieces << LoadFormatMessage(316, a.qv.net, a.qv.node, a.qv.pnt);
+    if (m_traits->m_textsBeforeBrannic) {
+        if (!texts.isEmpty())
+            pieces << texts;
+        if (!brannic.isEmpty())
+            pieces << brannic;
+    } else {
+        if (!brannic.isEmpty())
+            pieces << brannic;
+        if (!texts.isEmpty())
+            pieces << texts;
+    }
+    if (a.onGPnt != 0) {
+        QString onG = LoadFormatMessage(312, a.onGPnl, a.onGPnt);
+        if (a.onGType != 0 && kind != TREEITEM_OUTPT) {
+            const QString word = typeWord(kind == TREEITEM_INPT ? 329 : 327, a.onGType);
+            if (!word.isEmpty())
+                onG += u' ' + word;
+        }
+        pieces << onG;
+    }
+    if (a.gtecPnt != 0 && kind != TREEITEM_OUTPT)
+        pieces << LoadFormatMessage(313, a.gtecPnt);
+    return pieces.join(QStringLiteral(", "));
+}
+
+QString CCfigNodeTab::PointText(const CNode& node, int kind, int point) const
+{
+    if (!IsCommonKind(kind)) {
+        QString text;
+        if (m_traits->FamilyPointText(*this, node, kind, point, text))
+            return text;
+    }
+    QString text = PointLabel(node, kind, point);
+    std::vector<std::pair<int, PntAsgn>> sets;
+    switch (kind) {
+    case TREEITEM_SMRY:
+        if (const PntAsgn* a = node.SmryAsgn(point))
+            sets.emplace_back(0, *a);
+        break;
+    case TREEITEM_COMM:
+        if (const PntAsgn* a = node.CommAsgn(point))
+            sets.emplace_back(0, *a);
+        break;
+    case TREEITEM_DIAG:
+        if (const PntAsgn* a = node.DiagAsgn(point))
+            sets.emplace_back(0, *a);
+        break;
+    case TREEITEM_INPT:
+        // The sets this node has, in order.
+        for (int set = 0; set < std::min(3, m_traits->m_inputSets); ++set)
+            if (const PntAsgn* a = node.InptAsgn(point, set))
+                sets.emplace_back(set, *a);
+        break;
+    case TREEITEM_OUTPT:
+        if (const OutptAsgn* o = node.OutptAsgnRec(point))
+            sets.emplace_back(0, ToPntAsgn(*o));
+        break;
+    default:
+        break;
+    }
+    for (const auto& [set, asgn] : sets) {
+        const QString pieces = AsgnPieces(asgn, kind);
+        if (pieces.isEmpty())
+            continue;
+        text += QStringLiteral(" (");
+        if (sets.size() > 1)
+            text += LoadString(unsigned(325 + set)) + QStringLiteral(": ");
+        text += pieces + u')';
+    }
+    return text;
+}
+
+// ---- what the page does
+
+void CCfigNodeTab::OnShow()
+{
+    switch (m_traits->m_showRule) {
+    case CCfigNodeTraits::SHOW_IP_BY_COMMTYPE:
+        m_showIp = m_pOwner && m_pOwner->NetCommType() == 3;
+        RefreshNodeItems();
+        break;
+    case CCfigNodeTraits::SHOW_REFRESH:
+        RefreshNodeItems();
+        break;
+    default:
+        break;
+    }
+}
+
+int CCfigNodeTab::RunNodeDlg(int /*slot*/, int /*address*/, CfigNodeValues& /*values*/)
+{
+    return 2;
+}
+
+int CCfigNodeTab::RunPointDlg(int /*dlgKind*/, int /*slot*/, int /*group*/, int /*point*/)
+{
+    return 2;
+}
+
+int CCfigNodeTab::OnDblClk(CfigTreeItem item)
+{
+    if (!item)
+        return 0;
+    const TreeItemData d(m_tree->GetItemData(item));
+    const int address = d.Address();
+    const int slot = SlotOf(address);
+    if (slot < 0)
+        return 0;
+    if (d.IsNodeRow()) {
+        CNode* current = m_nodes[size_t(slot)];
+        const int rowType = d.Type();
+        CfigNodeValues values = current ? m_traits->NodeValues(*current) : CfigNodeValues();
+        values.type = rowType;
+        if (RunNodeDlg(slot, address, values) == kIdOk) {
+            if (values.type == rowType) {
+                if (current && m_traits->m_sameTypeRule == CCfigNodeTraits::SAME_TYPE_TAKES_VALUES) {
+                    m_traits->ApplyNodeValues(*current, values);
+                    RefreshNodeItem(item);
+                }
+                if (m_traits->m_stampSameType)
+                    StampDbVer();
+            } else {
+                SetNodeType(item, address, values.type, values);
+                StampDbVer();
+            }
+        }
+        return 1;
+    }
+    if (!d.IsPointRow())
+        return 0;  // a group row expands or collapses
+    CNode* node = m_nodes[size_t(slot)];
+    if (!node)
+        return 0;
+    const int kind = GetTreeItemKind(d);
+    const int dlg = m_traits->PointDlgKind(*node, kind, d.Point());
+    if (dlg == CFIG_NODEPT_NONE)
+        return 0;
+    if (RunPointDlg(dlg, slot, d.Group(), d.Point()) == kIdOk) {
+        UpdatePointItem(item, address, kind, d.Point());
+        StampDbVer();
+    }
+    return 0;
+}
+
+bool CCfigNodeTab::BeginDrag(CfigTreeItem item, bool ctrlDown)
+{
+    if (!item)
+        return false;
+    const TreeItemData d(m_tree->GetItemData(item));
+    if (!d.IsNodeRow() && !d.IsPointRow())
+        return false;
+    m_dragItem = item;
+    m_dropItem = nullptr;
+    m_dragCopy = ctrlDown;
+    m_dragging = true;
+    return true;
+}
+
+CfigTreeItem CCfigNodeTab::DragOver(CfigTreeItem over)
+{
+    if (!m_dragging)
+        return nullptr;
+    // Over no item, or over the dragged one, the last target stays.
+    if (!over || over == m_dragItem)
+        return m_dropItem;
+    const TreeItemData dragged(m_tree->GetItemData(m_dragItem));
+    const TreeItemData hovered(m_tree->GetItemData(over));
+    m_dropItem = IsDropTarget(dragged, hovered) ? over : nullptr;
+    return m_dropItem;
+}
+
+void CCfigNodeTab::CancelDrag()
+{
+    m_dragging = false;
+    m_dragItem = m_dropItem = nullptr;
+    m_dragCopy = false;
+}
+
+bool CCfigNodeTab::Drop()
+{
+    if (!m_dragging)
+        return false;
+    m_dragging = false;
+    CfigTreeItem target = m_dropItem;
+    bool changed = false;
+    if (target && m_dragItem) {
+        m_tree->SelectItem(target);
+        if (TreeItemData(m_tree->GetItemData(m_dragItem)).IsNodeRow())
+            changed = DropNode(target);
+        else
+            changed = DropPoint(target);
+    }
+    m_dropItem = nullptr;
+    m_dragItem = nullptr;
+    m_dragCopy = false;
+    return changed;
+}
+
+bool CCfigNodeTab::DropNode(CfigTreeItem target)
+{
+    const TreeItemData src(m_tree->GetItemData(m_dragItem));
+    const TreeItemData dst(m_tree->GetItemData(target));
+    if (src.Type() == dst.Type())
+        return false;
+    const CNode* source = GetNode(SlotOf(src.Address()));
+    CfigNodeValues copy = source ? m_traits->NodeValues(*source) : CfigNodeValues();
+    copy.type = src.Type();
+    if (!m_traits->DroppedNodeValues(source, copy))
+        return false;
+    SetNodeType(target, dst.Address(), src.Type(), copy);
+    StampDbVer();
+    return true;
+}
+
+bool CCfigNodeTab::DropPoint(CfigTreeItem target)
+{
+    const TreeItemData src(m_tree->GetItemData(m_dragItem));
+    const TreeItemData dst(m_tree->GetItemData(target));
+    CNode* node = GetNode(SlotOf(dst.Address()));
+    if (!node)
+        return false;
+    const int kind = GetTreeItemKind(dst);
+    const int from = src.Point();
+    const int to = dst.Point();
+    bool copied = false;
+    switch (kind) {
+    case TREEITEM_SMRY:
+        if (const PntAsgn* s = node->SmryAsgn(from); s && node->SmryAsgn(to)) {
+            PntAsgn a = *s;
+            if (m_dragCopy)
+                CountOnAsgn(a);
+            a.onGType = SmryOnGuardType(to);
+            *node->SmryAsgn(to) = a;
+            copied = true;
+        }
+        break;
+    case TREEITEM_COMM:
+    case TREEITEM_DIAG: {
+        const PntAsgn* s = kind == TREEITEM_COMM ? node->CommAsgn(from) : node->DiagAsgn(from);
+        PntAsgn* t = kind == TREEITEM_COMM ? node->CommAsgn(to) : node->DiagAsgn(to);
+        if (s && t) {
+            PntAsgn a = *s;
+            if (m_dragCopy)
+                CountOnAsgn(a);
+            a.gtecPnt = t->gtecPnt;  // these points carry no Genetec number
+            *t = a;
+            copied = true;
+        }
+        break;
+    }
+    case TREEITEM_INPT:
+        for (int set = 0; set < std::min(3, m_traits->m_inputSets); ++set) {
+            PntAsgn* t = node->InptAsgn(to, set);
+            if (!t)
+                continue;
+            const bool has = set == INPT_ALARM || (set == INPT_SUPRV ? node->HasSuprv(to) : node->HasPreAlarm(to));
+            const PntAsgn* s = node->InptAsgn(from, set);
+            if (!has || !s) {
+                t->Clear();
+                continue;
+            }
+            PntAsgn a = *s;
+            if (m_dragCopy)
+                CountOnAsgn(a);
+            *t = a;
+        }
+        copied = node->InptAsgn(to, INPT_ALARM) != nullptr;
+        break;
+    case TREEITEM_OUTPT:
+        if (const OutptAsgn* s = node->OutptAsgnRec(from); s && node->OutptAsgnRec(to)) {
+            OutptAsgn a = *s;
+            if (m_dragCopy)
+                CountOnAsgn(a);
+            *node->OutptAsgnRec(to) = a;
+            copied = true;
+        }
+        break;
+    default:
+        copied = m_traits->DropFamilyPoint(*this, *node, kind, from, to, m_dragCopy);
+        break;
+    }
+    if (!copied)
+        return false;
+    UpdatePointItem(target, dst.Address(), kind, to);
+    StampDbVer();
+    return true;
+}
+
+// ---- the section
+
+void CCfigNodeTab::SetDefaults()
+{
+    StampDbVer();
+    DeleteAllNodes();
+    m_tree->DeleteAllItems();
+    InsertAddressRows();
+}
+
+int CCfigNodeTab::ReadXml(CXmlStream& xml)
+{
+    QString name, value;
+    while (xml.NextAttribute(name, value))
+        m_traits->ReadNodesAttr(*this, name, value);
+    // The page holds exactly what the document gives it.
+    DeleteAllNodes();
+    m_tree->DeleteAllItems();
+    InsertAddressRows();
+    int result = 0;
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"NODES"))
+            break;
+        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+            continue;
+        if (name == u"NODE") {
+            if (ReadNode(xml, kind == XMLTAG_EMPTY) != 0)
+                result = 148;
+        } else if (!m_traits->ReadSectionChild(*this, xml, name, kind) && kind == XMLTAG_START) {
+            xml.SkipElement();
+        }
+    }
+    UpdateAll(false);
+    return result;
+}
+
+int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
+{
+    QString name, value;
+    int id = 0;
+    int type = -1;
+    CfigNodeValues values;
+    while (xml.NextAttribute(name, value)) {
+        if (name == u"id")
+            id = AtoI(value);
+        else if (name == u"type")
+            type = AtoI(value);
+        else
+            m_traits->ReadNodeAttr(values, name, value);
+    }
+    values.type = type;
+    const int slot = SlotOf(id);
+    CNode* node = nullptr;
+    if (slot >= 0 && type != -1) {
+        SetNodeType(NodeRow(slot), id, type, values);
+        node = m_nodes[size_t(slot)];
+    }
+    if (emptyTag)
+        return 0;
+    if (!node) {
+        // An address outside the page, no type, or a type the family has not: nothing to store into.
+        xml.SkipElement();
+        return 0;
+    }
+    int result = 0;
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF || kind == XMLTAG_END)
+            break;  // the end tag of NODE (the point elements take their own)
+        if (kind != XMLTAG_START)
+            continue;
+        if (const int group = PointElemGroup(name)) {
+            if (ReadPointElem(xml, *node, group))
+                result = 148;
+        } else if (!m_traits->ReadNodeChild(*this, *node, xml, name)) {
+            xml.SkipElement();
+        }
+    }
+    return result;
+}
+
+bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
+{
+    QString name, attr, value;
+    int id = 0;
+    bool hasId = false;
+    int cond = 1;  // an INPT without type is an alarm
+    while (xml.NextAttribute(attr, value)) {
+        if (attr == u"id") {
+            id = AtoI(value);
+            hasId = true;
+        } else if (attr == u"type" && group == TREEITEM_INPT) {
+            cond = AtoI(value);
+        }
+    }
+    const int set = cond - 1;
+    PntAsgn rec;
+    int qvType = -1;
+    m_traits->BeginPointElem(group, id, set);
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF || kind == XMLTAG_END)
+            break;  // the point element's end tag
+        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+            continue;
+        if (m_traits->ReadPointChild(xml, name, kind))
+            continue;
+        if (kind == XMLTAG_START) {
+            if (name == u"GTXT_ON" || name == u"GTXT_OFF") {
+                QString text;
+                xml.ReadText(text);
+                (name == u"GTXT_ON" ? rec.onText : rec.offText) = text;  // cut at 64
+            } else {
+                xml.SkipElement();
+            }
+            continue;
+        }
+        while (xml.NextAttribute(attr, value)) {
+            const int v = AtoI(value);
+            if (name == u"QV_PNT") {
+                if (attr == u"net")
+                    rec.qv.net = v;
+                else if (attr == u"node")
+                    rec.qv.node = v;
+                else if (attr == u"type")
+                    qvType = v;
+                else if (attr == u"pnt")
+                    rec.qv.pnt = v;
+            } else if (name == u"BRANNIC") {
+                if (attr == u"pnt")
+                    rec.bnPnt = v;
+                else if (attr == u"type")
+                    rec.bnType = v;
+            } else if (name == u"OnG") {
+                if (attr == u"pnl")
+                    rec.onGPnl = v;
+                else if (attr == u"pnt")
+                    rec.onGPnt = v;
+                else if (attr == u"type")
+                    rec.onGType = v;
+            } else if (name == u"GENETEC") {
+                if (attr == u"pnt")
+                    rec.gtecPnt = v;
+            }
+        }
+    }
+
+    // A reference to another service must name a node of that type there; the own service's nodes may
+    // not all be read yet.
+    bool dropped = false;
+    if (rec.qv.pnt > 0) {
+        const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
+        if (rec.qv.net == 0 || rec.qv.net == own) {
+            rec.qv.net = own;
+        } else {
+            const CNodeDesc* target = rec.qv.net >= 1 && rec.qv.net <= 10 && m_pOwner
+                                          ? LookupNetNode(m_pOwner->NetDescs(), rec.qv.net, rec.qv.node)
+                                          : nullptr;
+            if (!target || target->m_nType != qvType) {
+                rec.qv = QVPnt();
+                dropped = true;
+            }
+        }
+    }
+    if (!hasId)
+        return dropped;
+
+    bool stored = false;
+    switch (group) {
+    case TREEITEM_SMRY:
+        if (PntAsgn* t = node.SmryAsgn(id)) {
+            *t = rec;
+            stored = true;
+        }
+        break;
+    case TREEITEM_COMM:
+    case TREEITEM_DIAG:
+        if (PntAsgn* t = group == TREEITEM_COMM ? node.CommAsgn(id) : node.DiagAsgn(id)) {
+            rec.gtecPnt = 0;
+            *t = rec;
+            stored = true;
+        }
+        break;
+    case TREEITEM_INPT:
+        if (set >= 0 && set < std::min(3, m_traits->m_inputSets))
+            if (PntAsgn* t = node.InptAsgn(id, set)) {
+                *t = rec;
+                stored = true;
+            }
+        break;
+    case TREEITEM_OUTPT:
+        if (OutptAsgn* t = node.OutptAsgnRec(id)) {
+            *t = ToOutptAsgn(rec);
+            stored = true;
+        }
+        break;
+    default:
+        break;
+    }
+    m_traits->EndPointElem(node, group, id, set);
+    (void)stored;
+    if (CfigTreeItem row = FindPointRow(node.m_nAddr, group, id)) {
+        const TreeItemData d(m_tree->GetItemData(row));
+        UpdatePointItem(row, node.m_nAddr, GetTreeItemKind(d), id);
+    }
+    return dropped;
+}
+
+void CCfigNodeTab::WriteXml(CXmlStream& xml)
+{
+    const bool any = std::any_of(m_nodes.begin(), m_nodes.end(), [](const CNode* n) { return n != nullptr; });
+    if (!any) {
+        m_traits->WriteEmptySection(*this, xml);
+        return;
+    }
+    xml.WriteLine(QStringLiteral(" <NODES") + m_traits->NodesStartAttrs(*this) + u'>');
+    for (const CNode* node : m_nodes) {
+        if (!node)
+            continue;
+        xml.WriteLine(QStringLiteral("  <NODE id=\"%1\" type=\"%2\" desc=\"%3\"")
+                          .arg(node->m_nAddr)
+                          .arg(node->m_nType)
+                          .arg(node->GetTypeNameBuiltIn()) +
+                      m_traits->NodeLineTail(*node));
+        WritePointElems(xml, *node);
+        m_traits->WriteNodeElements(*node, xml);
+        xml.WriteLine(u"  </NODE>");
+    }
+    m_traits->WriteSectionTail(*this, xml);
+    xml.WriteLine(u" </NODES>");
+}
+
+QString CCfigNodeTab::AsgnElems(const PntAsgn& a, int group) const
+{
+    QString s;
+    if (group != TREEITEM_OUTPT && a.qv.pnt > 0) {
+        // The type is the target's as it stands; a target that no longer exists is not written.
+        const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
+        const CNodeDesc* target = nullptr;
+        if (a.qv.net == own || a.qv.net == 0) {
+            const int slot = SlotOf(a.qv.node);
+            target = slot < 0 ? nullptr : m_nodes[size_t(slot)];
+        } else if (m_pOwner && a.qv.net >= 1 && a.qv.net <= 10) {
+            target = LookupNetNode(m_pOwner->NetDescs(), a.qv.net, a.qv.node);
+        }
+        if (target)
+            s += QStringLiteral(" <QV_PNT net=\"%1\" node=\"%2\" type=\"%3\" pnt=\"%4\"/>")
+                     .arg(a.qv.net)
+                     .arg(a.qv.node)
+                     .arg(target->m_nType)
+                     .arg(a.qv.pnt);
+    }
+    if (a.bnType != 0)
+        s += QStringLiteral(" <BRANNIC pnt=\"%1\" type=\"%2\"/>").arg(a.bnPnt).arg(a.bnType);
+    if (!a.onText.IsEmpty())
+        s += QStringLiteral(" <GTXT_ON>") + XmlEscape(a.onText.Str()) + QStringLiteral("</GTXT_ON>");
+    if (!a.offText.IsEmpty())
+        s += QStringLiteral(" <GTXT_OFF>") + XmlEscape(a.offText.Str()) + QStringLiteral("</GTXT_OFF>");
+    if (a.onGPnt != 0) {
+        if (group == TREEITEM_OUTPT)
+            s += QStringLiteral(" <OnG pnl=\"%1\" pnt=\"%2\"/>").arg(a.onGPnl).arg(a.onGPnt);
+        else
+            s += QStringLiteral(" <OnG pnl=\"%1\" pnt=\"%2\" type=\"%3\"/>").arg(a.onGPnl).arg(a.onGPnt).arg(a.onGType);
+    }
+    if (a.gtecPnt != 0 && (group == TREEITEM_SMRY || group == TREEITEM_INPT))
+        s += QStringLiteral(" <GENETEC pnt=\"%1\"/>").arg(a.gtecPnt);
+    return s;
+}
+
+void CCfigNodeTab::WritePointElems(CXmlStream& xml, const CNode& node) const
+{
+    const bool onScreen = m_traits->m_pointDescOnScreen;
+    auto put = [&](int group, int point, int set, const QString& attrs, const PntAsgn* a) {
+        const QString children = m_traits->PointChildren(node, group, point, set) + (a ? AsgnElems(*a, group) : QString());
+        if (children.isEmpty())
+            return;
+        const QString tag = QString::fromUtf16(PointElemName(group));
+        xml.WriteLine(QStringLiteral("   <") + tag + attrs + u'>' + children + QStringLiteral(" </") + tag + u'>');
+    };
+    auto idDesc = [](int point, const QString& desc) {
+        return QStringLiteral(" id=\"%1\" desc=\"%2\"").arg(point).arg(desc);
+    };
+    for (int n = 1; n <= 5; ++n)
+        put(TREEITEM_SMRY, n, 0, idDesc(n, onScreen ? node.GetSmryName(n) : node.GetSmryNameBuiltIn(n)), node.SmryAsgn(n));
+    for (int n = 1; n <= node.m_nComm; ++n)
+        put(TREEITEM_COMM, n, 0, idDesc(n, onScreen ? node.GetCommName(n) : node.GetCommNameBuiltIn(n)), node.CommAsgn(n));
+    for (int n = 1; n <= node.m_nDiag; ++n)
+        put(TREEITEM_DIAG, n, 0, idDesc(n, onScreen ? node.GetDiagName(n) : node.GetDiagNameBuiltIn(n)), node.DiagAsgn(n));
+    const int sets = std::min(3, m_traits->m_inputSets);
+    for (int n = 1; n <= node.m_nInpt; ++n) {
+        const QString name = onScreen ? node.GetInptName(n) : node.GetInptNameBuiltIn(n);
+        for (int set = 0; set < sets; ++set) {
+            const PntAsgn* a = node.InptAsgn(n, set);
+            if (!a)
+                continue;
+            const QString cond = onScreen ? LoadString(unsigned(325 + set)) : LoadBuiltInString(unsigned(325 + set));
+            put(TREEITEM_INPT, n, set,
+                QStringLiteral(" id=\"%1\" type=\"%2\" desc=\"%3, %4\"").arg(n).arg(set + 1).arg(name, cond), a);
+        }
+    }
+    for (int n = 1; n <= node.m_nOutpt; ++n) {
+        const OutptAsgn* o = node.OutptAsgnRec(n);
+        const PntAsgn a = o ? ToPntAsgn(*o) : PntAsgn();
+        put(TREEITEM_OUTPT, n, 0, idDesc(n, onScreen ? node.GetOutptName(n) : node.GetOutptNameBuiltIn(n)), o ? &a : nullptr);
+    }
 }
 
 CNodeDesc* CCfigNodeTab::GetNetNode(int net, int address)

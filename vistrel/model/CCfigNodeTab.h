@@ -1,13 +1,34 @@
 #pragma once
-// The base of the family node pages: node access by slot and by network and address, the packed item
-// data of the node tree, the rule for filling consecutive points by dragging, and the node combos.
+// The node-page engine that every family's Nodes page stands on: the rows of the node tree with their
+// item data, the node objects of the edited service, node creation, replacement and removal (with the
+// purge of references and the refresh of the fixed pages), the point texts, the double-click dispatch,
+// dragging and dropping of nodes and points, the version stamp, and the NODES section with its common
+// point elements (SMRY, COMM, DIAG, INPT, OUTPT and their QV_PNT, BRANNIC, GTXT_ON, GTXT_OFF, OnG,
+// GENETEC children).
+//
+// How a family page is declared:
+//   1. A traits class derived from CCfigNodeTraits says what the family does differently: its network
+//      type, capacity and first address (the constructor takes them from the network geometry), the row
+//      suffix, the attributes of NODES and NODE, what an empty page writes, the extra child elements and
+//      point kinds, the removal action, the same-type rule of the node dialog and the node drop rule.
+//      Everything else is the engine's; a family writes nothing the engine already does.
+//   2. The page class derives from CCfigNodePage (vistrel/config/CCfigNodePage.h), passing its dialog
+//      template and its traits, and overrides RunNodeDlg to run the family's node dialog.
+//   3. It registers with RegisterCfigPage(CFIG_ROLE_NODE, netType, factory) from the family's
+//      registration function (called from vistrel/app/CfigPagesSetup.cpp).
+// The engine itself holds no widget: it works on an ICfigTree, which the window side adapts to its tree
+// control and which tests and tools fill in memory (CCfigMemTree).
 #include <QString>
+#include <QVariantMap>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "vistrel/model/CCfigTab.h"
 
 class CNode;
 class CNodeDesc;
+class CXmlStream;
 struct QVPnt;
 struct PntAsgn;
 struct OutptAsgn;
@@ -44,6 +65,8 @@ struct TreeItemData {
     int Address() const { return int((value >> 10) & 0xFF); }
     int Group() const { return int((value >> 18) & 0x7); }
     int Point() const { return int(value >> 21); }
+    bool IsNodeRow() const { return Group() == TREEITEM_NODE && Point() == 0; }
+    bool IsPointRow() const { return Point() >= 1; }
 
     friend bool operator==(TreeItemData, TreeItemData) = default;
 };
@@ -51,28 +74,269 @@ struct TreeItemData {
 // The group of an item, except an Audio Mux output (21), an Alarm Logic Engine input (36) or output (37).
 int GetTreeItemKind(const TreeItemData& data);
 
-// A combo box as the node pages fill it; the widget layer adapts its combo box, tests use a fake.
-class ICfigCombo
+// ---------------------------------------------------------------------------------------------------
+// The tree the engine fills. Items are opaque handles; null is the root (as a parent) or "no item".
+
+using CfigTreeItem = void*;
+
+class ICfigTree
 {
 public:
-    virtual ~ICfigCombo() = default;
-    virtual void ResetContent() = 0;
-    // Appends an entry; its index.
-    virtual int AddString(const QString& text) = 0;
-    virtual void SetItemData(int index, int data) = 0;
-    // -1 selects none.
-    virtual void SetCurSel(int index) = 0;
+    virtual ~ICfigTree() = default;
+    // Appends an item at the end of parent's children (null: the root); the pages' rows are bold.
+    virtual CfigTreeItem InsertItem(CfigTreeItem parent, const QString& text, uint32_t data, bool bold) = 0;
+    virtual void DeleteItem(CfigTreeItem item) = 0;
+    virtual void DeleteChildren(CfigTreeItem item) = 0;
+    virtual void DeleteAllItems() = 0;
+    virtual void SetItemText(CfigTreeItem item, const QString& text) = 0;
+    virtual QString GetItemText(CfigTreeItem item) const = 0;
+    virtual void SetItemData(CfigTreeItem item, uint32_t data) = 0;
+    virtual uint32_t GetItemData(CfigTreeItem item) const = 0;
+    virtual bool IsBold(CfigTreeItem item) const = 0;
+    // Children of parent (null: the top-level rows) by index; null outside.
+    virtual int ChildCount(CfigTreeItem parent) const = 0;
+    virtual CfigTreeItem Child(CfigTreeItem parent, int index) const = 0;
+    virtual CfigTreeItem Parent(CfigTreeItem item) const = 0;
+    // Selects an item (a drop selects its target); null for none.
+    virtual void SelectItem(CfigTreeItem /*item*/) {}
+    virtual CfigTreeItem SelectedItem() const { return nullptr; }
 };
+
+// A tree in memory: the engine's tree while the page has no window, and the tests' tree.
+class CCfigMemTree : public ICfigTree
+{
+public:
+    CCfigMemTree();
+    ~CCfigMemTree() override;
+    CfigTreeItem InsertItem(CfigTreeItem parent, const QString& text, uint32_t data, bool bold) override;
+    void DeleteItem(CfigTreeItem item) override;
+    void DeleteChildren(CfigTreeItem item) override;
+    void DeleteAllItems() override;
+    void SetItemText(CfigTreeItem item, const QString& text) override;
+    QString GetItemText(CfigTreeItem item) const override;
+    void SetItemData(CfigTreeItem item, uint32_t data) override;
+    uint32_t GetItemData(CfigTreeItem item) const override;
+    bool IsBold(CfigTreeItem item) const override;
+    int ChildCount(CfigTreeItem parent) const override;
+    CfigTreeItem Child(CfigTreeItem parent, int index) const override;
+    CfigTreeItem Parent(CfigTreeItem item) const override;
+    void SelectItem(CfigTreeItem item) override { m_selected = item; }
+    CfigTreeItem SelectedItem() const override { return m_selected; }
+
+private:
+    struct Item;
+    std::unique_ptr<Item> m_root;
+    CfigTreeItem m_selected = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------------
+
+// What a family's node dialog returns and what SetNodeType stores into a new node: the type and the
+// node values of the families (each family uses the fields it has; `extra` holds what only one has).
+struct CfigNodeValues {
+    int type = -1;
+    QString desc;      // the user description
+    uint32_t ip = 0;   // first octet in the high byte; 0 = none
+    int port = 0;      // TCP port
+    int loop = 1;      // Ostrel loop number
+    int logging = 0;   // Kavra logging socket
+    int images = 0;    // Kavra image saving
+    QVariantMap extra;
+};
+
+// Which point dialog a point row opens (the kinds of vistrel/config/CfigPointDlgs.h), or none.
+enum CfigPointDlgChoice : int {
+    CFIG_NODEPT_NONE = -1,
+    CFIG_NODEPT_DIAG = 0,
+    CFIG_NODEPT_INPT = 1,
+    CFIG_NODEPT_INPT2 = 2,
+    CFIG_NODEPT_OUTPT = 3,
+    CFIG_NODEPT_CHAN = 4,
+    CFIG_NODEPT_LOGIC = 5,
+    CFIG_NODEPT_FANOUT = 6,
+};
+
+class CCfigNodeTab;
+
+// What a family declares. The defaults are the common rules; a family overrides what differs.
+class CCfigNodeTraits
+{
+public:
+    // Capacity and first address from the network geometry of netType.
+    explicit CCfigNodeTraits(int netType);
+    // A page of its own geometry (tests, stand-ins).
+    CCfigNodeTraits(int netType, int capacity, int firstAddr);
+    virtual ~CCfigNodeTraits() = default;
+
+    // ---- data
+    int m_netType;
+    int m_capacity;
+    int m_firstAddr;
+
+    // What the page does each time it is shown.
+    enum ShowRule : int {
+        SHOW_NOTHING = 0,         // TRL, Lumeda
+        SHOW_REFRESH = 1,         // node rows refreshed (Brannic)
+        SHOW_IP_BY_COMMTYPE = 2,  // m_showIp = network page's comm type is 3, then rows refreshed
+    };
+    int m_showRule = SHOW_IP_BY_COMMTYPE;
+
+    // What the page asks of the dialog when a node goes (before the purge over its own nodes).
+    enum RemovalAction : int {
+        REMOVAL_REFRESH_LISTS = 0,  // the SMS, redundancy and QVS Link lists are refreshed
+        REMOVAL_CLEAR_OUTPUTS = 1,  // the dialog clears their references to the node (Velmor)
+    };
+    int m_removalAction = REMOVAL_REFRESH_LISTS;
+
+    // The node dialog closed with OK and its type unchanged.
+    enum SameTypeRule : int {
+        SAME_TYPE_KEEPS = 0,         // nothing changes
+        SAME_TYPE_TAKES_VALUES = 1,  // the node takes the dialog's values and its row is refreshed
+    };
+    int m_sameTypeRule = SAME_TYPE_TAKES_VALUES;
+    // Whether that OK stamps the version (it always does when the type changed).
+    bool m_stampSameType = true;
+
+    // Point rows: the texts before the Brannic piece (Velmor), else after.
+    bool m_textsBeforeBrannic = false;
+    // Point elements' desc attributes in the screen language (Snv), else from the built-in table.
+    bool m_pointDescOnScreen = false;
+    // The input condition sets written and read (up to 3; only those the node has).
+    int m_inputSets = 3;
+
+    // ---- nodes
+    // A node of the family's class for the type; null for a type the family does not know.
+    virtual std::unique_ptr<CNode> CreateNode(int type, int address) const;
+    // The family's node values stored into a new node, and taken back when the same type stays.
+    virtual void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const;
+    // The values of an existing node (what its dialog starts from).
+    virtual CfigNodeValues NodeValues(const CNode& node) const;
+    // What follows the node's title in its row (default: the IP text when showIp).
+    virtual QString RowSuffix(const CNode& node, bool showIp) const;
+    // Dropping node row source onto another row: false when nothing is to be done; otherwise the values
+    // of the copy (default: the IP address + 1 when not 0, so the last octet counts on, else 0).
+    virtual bool DroppedNodeValues(const CNode* source, CfigNodeValues& copy) const;
+
+    // ---- the section
+    // The attributes of the NODES start line after "<NODES" (default: ` db_ver="%d"`).
+    virtual QString NodesStartAttrs(const CCfigNodeTab& page) const;
+    // One attribute of the NODES start tag (default: db_ver into m_dbVer).
+    virtual void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const;
+    // What a page without any node writes (default: nothing).
+    virtual void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const;
+    // Lines after the last node, before " </NODES>" (default: none).
+    virtual void WriteSectionTail(CCfigNodeTab& page, CXmlStream& xml) const;
+    // A start or empty tag inside NODES other than NODE; true when read (default: false, it is skipped).
+    virtual bool ReadSectionChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name, int kind) const;
+    // One attribute of a NODE start tag beyond id and type (default: ignored).
+    virtual void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const;
+    // The NODE start line after its desc attribute, with its closing ">" (default: ">").
+    virtual QString NodeLineTail(const CNode& node) const;
+    // The family's own elements of a node, after its point elements (default: none).
+    virtual void WriteNodeElements(const CNode& node, CXmlStream& xml) const;
+    // A start tag inside NODE that is not a point element; true when read (default: false, skipped).
+    virtual bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name) const;
+
+    // ---- point elements: the family's children come first in the element
+    // Pieces (each after a blank) the family writes in point element group/point/set; non-empty pieces
+    // make the element written even when its common parts are empty.
+    virtual QString PointChildren(const CNode& node, int group, int point, int set) const;
+    // Reading: the family's scratch is cleared at each point element, its children are offered here
+    // (true when taken), and at the end tag it is stored into the node.
+    virtual void BeginPointElem(int group, int point, int set);
+    virtual bool ReadPointChild(CXmlStream& xml, const QString& name, int kind);
+    virtual void EndPointElem(CNode& node, int group, int point, int set);
+
+    // ---- rows and points
+    // Group rows beyond the common ones (default: none); called after the common groups are inserted.
+    virtual void AppendFamilyRows(CCfigNodeTab& page, CNode& node, CfigTreeItem nodeRow) const;
+    // The text of a point row of a family kind (21, 36, 37...); false for a kind the family has not.
+    virtual bool FamilyPointText(const CCfigNodeTab& page, const CNode& node, int kind, int point,
+                                 QString& text) const;
+    // The dialog a point row of that kind opens (default: summary/comm/diag, input or input with
+    // pre-alarm, output, and the Velmor kinds).
+    virtual int PointDlgKind(const CNode& node, int kind, int point) const;
+    // A drop of a family kind's point onto another of the node; true when something was copied.
+    virtual bool DropFamilyPoint(CCfigNodeTab& page, CNode& node, int kind, int fromPoint, int toPoint,
+                                 bool countOn) const;
+};
+
+// ---------------------------------------------------------------------------------------------------
 
 class CCfigNodeTab : public CCfigTab
 {
 public:
+    // The engine on a family's traits.
+    explicit CCfigNodeTab(std::unique_ptr<CCfigNodeTraits> traits, ICfigOwner* owner = nullptr);
+    // A page of plain geometry, first address 0 (stand-ins and recording pages that do their own reading).
     explicit CCfigNodeTab(int nodeCapacity, ICfigOwner* owner = nullptr);
+    ~CCfigNodeTab() override;
 
-    // The page's slot array of m_nodeCapacity nodes (an empty slot is null).
-    virtual CNode** GetNodeArray() = 0;
+    const CCfigNodeTraits& Traits() const { return *m_traits; }
+    CCfigNodeTraits& Traits() { return *m_traits; }
+    int FirstAddr() const { return m_traits->m_firstAddr; }
+    // The slot of an address, -1 outside the page.
+    int SlotOf(int address) const;
+
+    // ---- tree
+    // The tree the rows live in; the window side attaches its control (the rows are rebuilt in it) and
+    // detaches it (null: back to the page's memory tree) before the control goes.
+    void AttachTree(ICfigTree* tree);
+    ICfigTree& Tree() const { return *m_tree; }
+    // OnInitDialog: one "%d :" row per address.
+    void InsertAddressRows();
+    // The row of a slot (the slot-th top-level row), null outside.
+    CfigTreeItem NodeRow(int slot) const;
+    // The row of point (group or family kind, point) under the node of an address; null when none.
+    CfigTreeItem FindPointRow(int address, int group, int point) const;
+
+    // ---- nodes
+    // The slot array of m_nodeCapacity nodes (an empty slot is null); the dialog hands it to the
+    // edited service's descriptor.
+    virtual CNode** GetNodeArray();
     // The node of a slot; null for an empty slot or one outside 0..capacity-1.
-    virtual CNode* GetNode(int /*slot*/) { return nullptr; }
+    virtual CNode* GetNode(int slot);
+    // Creates, replaces or removes the node of an address and rebuilds its rows; the removal steps run
+    // for a node that goes. Does not stamp.
+    void SetNodeType(CfigTreeItem row, int address, int type, const CfigNodeValues& values);
+    void RefreshNodeItem(CfigTreeItem row);
+    void RefreshNodeItems();
+    void RefreshAllItems();
+    void UpdatePointItem(CfigTreeItem row, int address, int kind, int point);
+    // The text of a point row: its label and one " (...)" per condition set with something in it.
+    QString PointText(const CNode& node, int kind, int point) const;
+    // The label alone ("Comm Fail", "3 : Zone 1").
+    QString PointLabel(const CNode& node, int kind, int point) const;
+
+    // ---- what the page does (the window side calls these)
+    // Shown: the family's show rule.
+    void OnShow();
+    // A double-click on an item (null: none). The notification result: 1 for a node row (it neither
+    // expands nor collapses), 0 otherwise.
+    int OnDblClk(CfigTreeItem item);
+    // Drag: false when the item cannot be dragged (a group row, none).
+    bool BeginDrag(CfigTreeItem item, bool ctrlDown);
+    // The cursor over an item of the tree (null: over no item); the drop target as it now stands.
+    CfigTreeItem DragOver(CfigTreeItem over);
+    // The button released: the copy onto the drop target, if any; true when something changed. The drag
+    // state is cleared.
+    bool Drop();
+    // The drag ends without a drop (capture lost).
+    void CancelDrag();
+    bool IsDragging() const { return m_dragging; }
+
+    // The family's node dialog for a slot, started from (and returning in) values; IDOK or IDCANCEL.
+    // The window side of each family runs its dialog; the default changes nothing.
+    virtual int RunNodeDlg(int slot, int address, CfigNodeValues& values);
+    // The point dialog (CfigPointDlgChoice) of a point of a slot's node; IDOK after it wrote the node.
+    virtual int RunPointDlg(int dlgKind, int slot, int group, int point);
+
+    // ---- CCfigTab
+    void SetDefaults() override;
+    int ReadXml(CXmlStream& xml) override;
+    void WriteXml(CXmlStream& xml) override;
+
+    // ---- reports, lookups
     // Node (net, address) of any service through the dialog's descriptors; null for net outside 1..10,
     // a network without nodes or an address outside its slots.
     virtual CNodeDesc* GetNetNode(int net, int address);
@@ -109,4 +373,38 @@ public:
 
     int m_nodeCapacity;
     int64_t m_dbVer;  // seconds; written as the section's db_ver
+    bool m_showIp = false;
+
+    // The drag state.
+    CfigTreeItem m_dragItem = nullptr;
+    CfigTreeItem m_dropItem = nullptr;
+    bool m_dragging = false;
+    bool m_dragCopy = false;  // Ctrl was down when the drag began: copies count on
+
+protected:
+    // The steps when the node of an address has gone (the dialog's lists, the purge, the refresh).
+    void NodeRemoved(int address);
+    // Deletes every node without the removal steps (a document replaces them all).
+    void DeleteAllNodes();
+    // Inserts the group and point rows of a node under its row.
+    void InsertNodeRows(CfigTreeItem row, CNode& node);
+    QString NodeRowText(int address) const;
+
+private:
+    bool DropNode(CfigTreeItem target);
+    bool DropPoint(CfigTreeItem target);
+    // 148 when a reference was dropped.
+    int ReadNode(CXmlStream& xml, bool emptyTag);
+    // True when a reference was dropped.
+    bool ReadPointElem(CXmlStream& xml, CNode& node, int group);
+    void WritePointElems(CXmlStream& xml, const CNode& node) const;
+    // The common children of a point element, each after a blank.
+    QString AsgnElems(const PntAsgn& asgn, int group) const;
+    // The pieces of one condition set in a point row's text, joined by ", ".
+    QString AsgnPieces(const PntAsgn& asgn, int kind) const;
+
+    std::unique_ptr<CCfigNodeTraits> m_traits;
+    std::vector<CNode*> m_nodes;  // owned; null where an address holds no node
+    CCfigMemTree m_memTree;
+    ICfigTree* m_tree;
 };

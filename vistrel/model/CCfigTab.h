@@ -4,10 +4,33 @@
 //
 // This part holds no widget: a page reaches the dialog through ICfigOwner, never by casting its parent
 // window. The widget side of a page (background brush, focus on a click) is a thin layer on top.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
 class CXmlStream;
 class CNetDesc;
 class CCfigNodeTab;
 class QIODevice;
+
+// One row of the local IPv4 address table: address and mask in network byte order.
+struct IpAddrRow {
+    uint32_t dwAddr = 0;
+    uint32_t dwMask = 0;
+};
+
+// A combo box as the pages fill it; the widget layer adapts its combo box, tests use a fake.
+class ICfigCombo
+{
+public:
+    virtual ~ICfigCombo() = default;
+    virtual void ResetContent() = 0;
+    // Appends an entry; its index.
+    virtual int AddString(const QString& text) = 0;
+    virtual void SetItemData(int index, int data) = 0;
+    // -1 selects none.
+    virtual void SetCurSel(int index) = 0;
+};
 
 // What the pages read of the configuration dialog that holds them.
 class ICfigOwner
@@ -22,6 +45,33 @@ public:
     virtual const CNetDesc* NetDescs() const = 0;
     // The node page of the current network type; null when the type is none.
     virtual CCfigNodeTab* NodeTab() const = 0;
+
+    // The rest has harmless defaults, so that a page's test double names only what it uses.
+
+    // A node of the edited service goes: the fixed pages drop their output references to it and the
+    // redundancy page's output page is refilled.
+    virtual void ClearQVOutputsTo(int /*service*/, int /*node*/) {}
+    // A node went: the SMS clients' output lists, the redundancy page's output page and the QVS Link
+    // list are brought up to date.
+    virtual void RefreshAfterNodeRemoved() {}
+    // The interface type of the current network page (3: nodes at their own IP addresses); -1 when
+    // the page has none.
+    virtual int NetCommType() const { return -1; }
+    // The cascading output choice: networks with a family ("%d : %s", service number as item data),
+    // then the nodes of the chosen one and the outputs of the chosen node. Null combos are left alone.
+    virtual void FillNetCombos(ICfigCombo* /*net*/, ICfigCombo* /*node*/, ICfigCombo* /*outpt*/, int /*service*/,
+                               int /*node*/, int /*output*/)
+    {
+    }
+    virtual void FillNodeCombos(ICfigCombo* /*node*/, ICfigCombo* /*outpt*/, int /*service*/, int /*node*/,
+                                int /*output*/)
+    {
+    }
+    // The report commands (CfigReport: 0 QV outputs, 1 Brannic, 2 texts, 3 OnGuard, 4 Genetec): ask for
+    // the file and write the report.
+    virtual void ExportCsvReport(int /*report*/) {}
+    // The local IPv4 address table taken when the dialog started; null when there is none.
+    virtual const std::vector<IpAddrRow>* IpAddrTable() const { return nullptr; }
 };
 
 class CCfigTab

@@ -446,3 +446,79 @@ void CConfigDoc::ClearQVOutputsTo(int service, int node)
     if (ICfigXBarPage* xbar = XBarPage())
         xbar->ClearQVOutputsTo(service, node);
 }
+
+void CConfigDoc::RefreshAfterNodeRemoved()
+{
+    if (ICfigSmsPage* sms = SmsPage()) {
+        sms->RefreshQVOutputs();
+        sms->UpdateControls();
+    }
+    if (ICfigRedunPage* redun = RedunPage())
+        redun->RefillQVOutput();
+    if (ICfigXBarPage* xbar = XBarPage())
+        xbar->RefreshList();
+}
+
+int CConfigDoc::NetCommType() const
+{
+    const auto* net = dynamic_cast<const ICfigNetPage*>(m_pNetTab);
+    return net ? net->CommType() : -1;
+}
+
+void CConfigDoc::FillNetCombos(ICfigCombo* netCombo, ICfigCombo* nodeCombo, ICfigCombo* outptCombo, int service,
+                               int nodeAddr, int output)
+{
+    if (netCombo) {
+        netCombo->ResetContent();
+        int sel = -1;
+        for (int n = 1; n <= 10; ++n) {
+            const CNetDesc& d = m_netDesc[n - 1];
+            if (d.m_nNetType == NETTYPE_NONE)
+                continue;
+            const int i = netCombo->AddString(d.GetTitle());
+            netCombo->SetItemData(i, n);
+            if (n == service)
+                sel = i;
+        }
+        netCombo->SetCurSel(sel);
+    }
+    FillNodeCombos(nodeCombo, outptCombo, service, nodeAddr, output);
+}
+
+void CConfigDoc::FillNodeCombos(ICfigCombo* nodeCombo, ICfigCombo* outptCombo, int service, int nodeAddr,
+                                int output)
+{
+    const CNodeDesc* selected = nullptr;
+    if (nodeCombo) {
+        nodeCombo->ResetContent();
+        int sel = -1;
+        if (service >= 1 && service <= 10 && m_netDesc[service - 1].HasNodeArray()) {
+            const CNetDesc& d = m_netDesc[service - 1];
+            for (int slot = 0; slot < d.m_nCapacity; ++slot) {
+                const CNodeDesc* n = d.GetNode(slot);
+                if (!n)
+                    continue;
+                const int i = nodeCombo->AddString(n->GetTitle());
+                nodeCombo->SetItemData(i, n->m_nAddr);
+                if (n->m_nAddr == nodeAddr && sel < 0) {
+                    sel = i;
+                    selected = n;
+                }
+            }
+        }
+        nodeCombo->SetCurSel(sel);
+    }
+    if (outptCombo) {
+        outptCombo->ResetContent();
+        int sel = -1;
+        if (selected) {
+            for (int k = 1; k <= selected->m_nOutpt; ++k) {
+                const int i = outptCombo->AddString(QStringLiteral("%1 : %2").arg(k).arg(selected->GetOutptName(k)));
+                outptCombo->SetItemData(i, k);
+            }
+            if (output >= 1 && output <= selected->m_nOutpt)
+                sel = output - 1;
+        }
+        outptCombo->SetCurSel(sel);
+    }
+}

@@ -37,11 +37,6 @@ inline constexpr std::array<int, 9> kCfigFamilies = {NETTYPE_VM, NETTYPE_TL, NET
 // Index into kCfigFamilies, -1 for NETTYPE_NONE or a type not known.
 int CfigFamilyIndex(int netType);
 
-// One row of the local IPv4 address table: address and mask in network byte order.
-struct IpAddrRow {
-    uint32_t dwAddr = 0;
-    uint32_t dwMask = 0;
-};
 // The addresses of this computer's interfaces (IPv4 only).
 std::vector<IpAddrRow> LocalIpAddrTable();
 
@@ -73,6 +68,15 @@ public:
     int NetType() const override { return m_netType; }
     const CNetDesc* NetDescs() const override { return m_netDesc; }
     CCfigNodeTab* NodeTab() const override { return m_pNodeTab; }
+    void RefreshAfterNodeRemoved() override;
+    int NetCommType() const override;
+    void FillNetCombos(ICfigCombo* net, ICfigCombo* node, ICfigCombo* outpt, int service, int nodeAddr,
+                       int output) override;
+    void FillNodeCombos(ICfigCombo* node, ICfigCombo* outpt, int service, int nodeAddr, int output) override;
+    const std::vector<IpAddrRow>* IpAddrTable() const override
+    {
+        return m_pIpAddrTable ? &*m_pIpAddrTable : nullptr;
+    }
 
     // Fills the ten descriptors from the documents of all services: the family of each, and for every
     // other service its nodes with their model groups and custom names.
@@ -93,7 +97,7 @@ public:
     // SetDefaults on the fixed pages and the current family's pages.
     void SetPagesDefaults();
     // A node of the edited service goes: references of the fixed pages to it are cleared.
-    void ClearQVOutputsTo(int service, int node);
+    void ClearQVOutputsTo(int service, int node) override;
     // The refresh the fixed pages get after a read: SMS lists, the Redundancy output sub-page, the QVS
     // Link list.
     void RefreshFixedPages();
