@@ -2,6 +2,7 @@
 #include "vistrel/app/CQVVistrelApp.h"
 #include "vistrel/app/CQVVistrelDlg.h"
 #include "vistrel/app/CfigPagesSetup.h"
+#include "vistrel/framework/core/SerialComm.h"
 
 #include <QApplication>
 
@@ -10,6 +11,9 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     theApp.SetEnvironment(CStartupEnv::ForThisProgram(qtApp.arguments().mid(1)));
     RegisterVistrelCfigPages();
+    // The port lists show the machine's serial devices under their COMn names.
+    CSysfsSerialCommProvider serialPorts;
+    SetSerialCommProvider(&serialPorts);
     theApp.SetMainWindowRunner(RunMainWindow);
     theApp.InitInstance();
     return 0;

@@ -38,6 +38,11 @@ CComboBox::CComboBox(QWidget* parent, bool editable, bool sorted) : QComboBox(pa
   if (editable) setCompleter(nullptr);  // the user's text stays as typed
 }
 
+void CComboBox::showPopup() {
+  emit dropDown();
+  QComboBox::showPopup();
+}
+
 int CComboBox::AddString(const QString& s) {
   int pos = m_sorted ? SortedPos(count(), [this](int i) { return itemText(i); }, s) : count();
   return InsertString(pos, s);

@@ -43,6 +43,11 @@ class CComboBox : public QComboBox {
   uintptr_t GetItemData(int index) const { return uintptr_t(itemData(index).toULongLong()); }
   QString GetWindowText() const { return isEditable() ? currentText() : (currentIndex() < 0 ? QString() : currentText()); }
   void SetWindowText(const QString& s);      // edit field text (a drop list selects the exact item)
+  // Tells dropDown() (CBN_DROPDOWN) before the list opens, so the owner can refill it.
+  void showPopup() override;
+
+ signals:
+  void dropDown();
 
  private:
   bool m_sorted;

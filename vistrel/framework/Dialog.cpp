@@ -442,6 +442,7 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
     case CtlKind::ComboBox: {
       auto* c = new CComboBox(this, !t.Has("droplist"), t.Has("sort"));
       connect(c, &QComboBox::activated, this, [notify](int i) { notify(CBN_SELCHANGE, i); });
+      connect(c, &CComboBox::dropDown, this, [notify] { notify(CBN_DROPDOWN); });
       if (c->lineEdit()) {
         connect(c->lineEdit(), &QLineEdit::textEdited, this, [notify] { notify(CBN_EDITCHANGE); });
         c->lineEdit()->installEventFilter(this);

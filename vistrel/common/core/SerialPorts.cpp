@@ -1,0 +1,70 @@
+#include "vistrel/common/core/SerialPorts.h"
+
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/framework/core/Cp1252.h"
+#include "vistrel/framework/core/RegKey.h"
+#include "vistrel/framework/core/SerialComm.h"
+
+namespace {
+constexpr int kMaxValueName = 255;
+}
+
+bool EnumSerialPorts(QStringList& ports)
+{
+    ports.clear();
+    if (ISerialCommProvider* p = SerialCommProvider())
+        p->Refresh();
+    CRegKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, QString::fromUtf16(kSerialCommKey)) != ERROR_SUCCESS)
+        return false;
+    for (const QString& name : key.ValueNames()) {
+        RegValue v;
+        if (name.size() > kMaxValueName || key.QueryValue(name, v) != ERROR_SUCCESS)
+            continue;
+        if (v.type == RegType::String)
+            ports << v.text;
+        else if (v.type == RegType::String8)
+            ports << FromCp1252(v.bytes.endsWith('\0') ? v.bytes.chopped(1) : v.bytes);
+    }
+    return true;
+}
+
+QStringList EnumSerialPorts()
+{
+    QStringList ports;
+    EnumSerialPorts(ports);
+    return ports;
+}
+
+int ComPortOfText(const QString& text)
+{
+    if (!text.startsWith(QLatin1String("COM")))
+        return 0;
+    qsizetype i = 3;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    long long n = 0;
+    bool any = false;
+    for (; i < text.size() && text[i].isDigit(); ++i) {
+        any = true;
+        n = n * 10 + text[i].digitValue();
+        if (n > 0x7fffffff)
+            return 0;
+    }
+    if (!any || text[start] == u'-')
+        return 0;
+    return int(n);
+}
+
+QString ComTextOfPort(int port)
+{
+    return port > 0 ? QStringLiteral("COM%1").arg(port) : LoadString(125);
+}
+
+bool PortListed(const QStringList& list, const QString& portText)
+{
+    return list.contains(portText, Qt::CaseInsensitive);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The serial ports of the computer as the network pages list them, and the "COMn" texts of a channel.
+#include <QString>
+#include <QStringList>
+
+// The port names: the data strings of the values under HKLM "Hardware\DeviceMap\SerialComm", in the
+// order the key gives them, after the installed provider has brought the key up to date. False (and
+// an empty list) when the key cannot be opened.
+bool EnumSerialPorts(QStringList& ports);
+QStringList EnumSerialPorts();
+
+// The port number of a box text of the form "COM<n>" (as "%d" reads it: "COM12x" is 12); 0 for any
+// other text, "COM" alone and a number of 0 or below included.
+int ComPortOfText(const QString& text);
+// "COM<n>" for a port above 0, else the screen's "Not Used" (string 125).
+QString ComTextOfPort(int port);
+// True when the list holds the port's whole name, case ignored ("COM1" is not in {"COM10"}).
+bool PortListed(const QStringList& list, const QString& portText);

@@ -1,0 +1,21 @@
+#include "vistrel/config/CCfigNoteNetTab.h"
+
+#include "vistrel/config/NiuSection.h"
+#include "vistrel/model/CXmlStream.h"
+
+int CCfigNoteNetTab::ReadXml(CXmlStream& xml)
+{
+    QString name, value;
+    while (xml.NextAttribute(name, value))
+        if (name == u"comm_type")
+            m_commType = NiuDecimal(value);
+    SkipNiuContent(xml);
+    UpdateData(false);
+    return 0;
+}
+
+void CCfigNoteNetTab::WriteXml(CXmlStream& xml)
+{
+    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\">").arg(m_commType));
+    xml.WriteLine(u" </NIU>");
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The pieces of the network pages' NIU sections that several families share: decimal attributes, dotted
+// addresses, and the CHANNEL elements of the pages with numbered channels (Velmor, TRL, Pellix, Ostrel).
+#include <QString>
+#include <cstdint>
+
+class CXmlStream;
+
+// The number at the start of an attribute value as "%d" reads it: blanks, a sign, digits; 0 for none,
+// held at the int bounds.
+int NiuDecimal(const QString& text);
+// The baud rates of the Pellix and Ostrel lists, and whether a document's rate is one of them.
+inline constexpr int kNiuBaudRates[] = {2400, 4800, 9600, 19200};
+bool IsNiuBaudRate(int baud);
+// "%d.%d.%d.%d", the first octet from the high byte.
+QString NiuIpText(uint32_t ip);
+// Reads and passes over every tag up to the end tag NIU or the end of the document.
+void SkipNiuContent(CXmlStream& xml);
+
+// One channel of the interface: its serial port (number and box text), USB serial number, converter
+// address and port.
+struct NiuChannel {
+    int comPort = 0;
+    QString comText;  // "Not Used" (screen language) by default
+    QString usbText;  // the same
+    uint32_t ip = 0;
+    unsigned tcpPort = 10001;
+};
+
+struct NiuChannelForm {
+    int count;           // ids 1 to count
+    bool usb;            // a usb attribute is read and written
+    bool blankAfterTcp;  // ` tcp="%d" />` (Velmor) rather than ` tcp="%d"/>`
+    bool clearUsbNotUsed;  // the writer empties a USB text "Not Used" (Ostrel) rather than skip it
+};
+
+// A channel with the defaults of the screen language.
+NiuChannel DefaultNiuChannel();
+
+// The rest of the section after the NIU attributes: empty CHANNEL elements, their attributes in
+// document order (an attribute before a valid id counts for nothing); every other tag is passed over.
+// A com of 0 or below reads as no port.
+void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels);
+// The CHANNEL lines (port numbers taken afresh from the box texts) and the end line " </NIU>".
+void WriteNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels);

@@ -1,0 +1,240 @@
+#include "vistrel/config/brannic/CCfigBnNetItf.h"
+
+#include "vistrel/common/core/SerialPorts.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/config/CCfigPageWnd.h"
+#include "vistrel/config/CfigNetPorts.h"
+#include "vistrel/config/NiuSection.h"
+#include "vistrel/framework/DataExchange.h"
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CXmlStream.h"
+
+namespace {
+enum { IDC_IP1 = 1002, IDC_IP2 = 1015, IDC_PORT1 = 1020, IDC_SPIN1 = 1021, IDC_PORT2 = 1023, IDC_SPIN2 = 1024 };
+
+void PortField(CDataExchange* pDX, int id, unsigned& port, unsigned lowest)
+{
+    DDX_Text(pDX, id, port);
+    DDV_MinMaxUInt(pDX, port, lowest, 65535);
+}
+
+void SetSpinRange(CDialog& page, int id)
+{
+    if (auto* spin = page.Item<CSpinButtonCtrl>(id))
+        spin->SetRange(0, 65535);
+}
+}  // namespace
+
+bool CCfigBnNetItf::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetCfigBackground(this);
+    return true;
+}
+
+CCfigBnNetSerial::CCfigBnNetSerial() : CCfigBnNetItf(195)
+{
+    OnNotify(IDC_PORT, CBN_DROPDOWN, [this] { RefreshComBox(Item<CComboBox>(IDC_PORT), false, m_portText); });
+}
+
+bool CCfigBnNetSerial::OnInitDialog()
+{
+    auto* baud = Item<CComboBox>(IDC_BAUD);
+    for (const char* b : {"1200", "2400", "4800", "9600"})
+        baud->AddString(QString::fromLatin1(b));
+    CCfigBnNetItf::OnInitDialog();
+    FillComBox(Item<CComboBox>(IDC_PORT), true, EnumSerialPorts());
+    return true;
+}
+
+void CCfigBnNetSerial::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_CBStringExact(pDX, IDC_PORT, m_portText);
+    DDX_CBStringExact(pDX, IDC_BAUD, m_baudText);
+}
+
+bool CCfigBnNetTcp::OnInitDialog()
+{
+    CCfigBnNetItf::OnInitDialog();
+    SetSpinRange(*this, IDC_SPIN1);
+    return true;
+}
+
+void CCfigBnNetTcp::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_IPAddress(pDX, IDC_IP1, m_ip);
+    PortField(pDX, IDC_PORT1, m_tcpPort, 1);
+}
+
+bool CCfigBnNetClient::OnInitDialog()
+{
+    CCfigBnNetItf::OnInitDialog();
+    SetSpinRange(*this, IDC_SPIN1);
+    SetSpinRange(*this, IDC_SPIN2);
+    return true;
+}
+
+void CCfigBnNetClient::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_IPAddress(pDX, IDC_IP1, m_ip[0]);
+    PortField(pDX, IDC_PORT1, m_tcpPort[0], 0);
+    DDX_IPAddress(pDX, IDC_IP2, m_ip[1]);
+    PortField(pDX, IDC_PORT2, m_tcpPort[1], 0);
+}
+
+bool CCfigBnNetServer::OnInitDialog()
+{
+    CCfigBnNetItf::OnInitDialog();
+    SetSpinRange(*this, IDC_SPIN1);
+    return true;
+}
+
+void CCfigBnNetServer::DoDataExchange(CDataExchange* pDX)
+{
+    PortField(pDX, IDC_PORT1, m_tcpPort, 0);
+    DDX_IPAddress(pDX, IDC_IP1, m_ip[0]);
+    DDX_IPAddress(pDX, IDC_IP2, m_ip[1]);
+}
+
+void CBnNetItfPages::SetDefaults()
+{
+    m_serialPage.m_baudText = QStringLiteral("19200");
+    m_serialPage.m_portText = LoadString(125);
+    m_tcpPage.m_ip = 0;
+    m_tcpPage.m_tcpPort = 10001;
+    m_clientPage.m_ip = {0, 0};
+    m_clientPage.m_tcpPort = {10001, 10001};
+    m_serverPage.m_tcpPort = 810;
+    m_serverPage.m_ip = {0, 0};
+}
+
+bool CBnNetItfPages::Create(QWidget* host)
+{
+    for (CDialog* page : {static_cast<CDialog*>(&m_serialPage), static_cast<CDialog*>(&m_tcpPage),
+                          static_cast<CDialog*>(&m_clientPage), static_cast<CDialog*>(&m_serverPage)}) {
+        if (!page->Create(host))
+            return false;
+        page->hide();
+    }
+    return true;
+}
+
+void CBnNetItfPages::PlaceIn(const CDialog& host, int frameId)
+{
+    const QWidget* frame = host.GetDlgItem(frameId);
+    if (!frame)
+        return;
+    const QRect r = frame->geometry();
+    for (int itf : {BNITF_SERIAL, BNITF_TCP, BNITF_CLIENT, BNITF_SERVER}) {
+        Page(itf)->setFixedSize(r.size());  // the pages are built at their template's fixed size
+        Page(itf)->move(r.topLeft());
+    }
+}
+
+bool CBnNetItfPages::UpdateAll(bool saveAndValidate)
+{
+    for (int itf : {BNITF_SERIAL, BNITF_TCP, BNITF_CLIENT, BNITF_SERVER})
+        if (!Page(itf)->UpdateData(saveAndValidate))
+            return false;
+    return true;
+}
+
+CDialog* CBnNetItfPages::Page(int itf)
+{
+    switch (itf) {
+    case BNITF_SERIAL:
+        return &m_serialPage;
+    case BNITF_TCP:
+        return &m_tcpPage;
+    case BNITF_CLIENT:
+        return &m_clientPage;
+    case BNITF_SERVER:
+        return &m_serverPage;
+    default:
+        return nullptr;
+    }
+}
+
+void CBnNetItfPages::ShowItfPage(int itf)
+{
+    if (!Page(itf))
+        return;
+    for (int other : {BNITF_SERIAL, BNITF_TCP, BNITF_CLIENT, BNITF_SERVER})
+        if (other != itf)
+            Page(other)->hide();
+    if (Page(itf)->IsCreated())
+        Page(itf)->show();
+}
+
+bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& lastSerialCom)
+{
+    QString attr, value;
+    if (name == u"SERIAL") {
+        while (xml.NextAttribute(attr, value)) {
+            if (attr == u"com") {
+                lastSerialCom = std::max(0, NiuDecimal(value));
+                m_serialPage.m_portText = ComTextOfPort(lastSerialCom);
+            } else if (attr == u"baud") {
+                m_serialPage.m_baudText = value;
+            }
+        }
+    } else if (name == u"TCP") {
+        while (xml.NextAttribute(attr, value)) {
+            if (attr == u"ip")
+                m_tcpPage.m_ip = IpTextToDword(value);
+            else if (attr == u"tcp")
+                m_tcpPage.m_tcpPort = unsigned(NiuDecimal(value));
+        }
+    } else if (name == u"CLIENT") {
+        int entry = -1;
+        while (xml.NextAttribute(attr, value)) {
+            if (entry < 0) {
+                if (attr == u"id") {
+                    const int n = NiuDecimal(value);
+                    entry = n == 1 || n == 2 ? n - 1 : -1;
+                }
+            } else if (attr == u"ip") {
+                m_clientPage.m_ip[size_t(entry)] = IpTextToDword(value);
+            } else if (attr == u"tcp") {
+                m_clientPage.m_tcpPort[size_t(entry)] = unsigned(NiuDecimal(value));
+            }
+        }
+    } else if (name == u"SERVER") {
+        while (xml.NextAttribute(attr, value)) {
+            if (attr == u"tcp")
+                m_serverPage.m_tcpPort = unsigned(NiuDecimal(value));
+            else if (attr == u"ip1")
+                m_serverPage.m_ip[0] = IpTextToDword(value);
+            else if (attr == u"ip2")
+                m_serverPage.m_ip[1] = IpTextToDword(value);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CBnNetItfPages::WriteItfElements(CXmlStream& xml)
+{
+    const int com = ComPortOfText(m_serialPage.m_portText);
+    if (com != 0)
+        xml.WriteLine(QStringLiteral("  <SERIAL com=\"%1\" baud=\"%2\"/>").arg(com).arg(NiuDecimal(m_serialPage.m_baudText)));
+    if (m_tcpPage.m_ip != 0)
+        xml.WriteLine(QStringLiteral("  <TCP ip=\"%1\" tcp=\"%2\"/>").arg(NiuIpText(m_tcpPage.m_ip)).arg(int(m_tcpPage.m_tcpPort)));
+    for (int i = 0; i < 2; ++i)
+        if (m_clientPage.m_ip[size_t(i)] != 0)
+            xml.WriteLine(QStringLiteral("  <CLIENT id=\"%1\" ip=\"%2\" tcp=\"%3\"/>")
+                              .arg(i + 1).arg(NiuIpText(m_clientPage.m_ip[size_t(i)])).arg(int(m_clientPage.m_tcpPort[size_t(i)])));
+    if (m_serverPage.m_ip[0] != 0 || m_serverPage.m_ip[1] != 0) {
+        QString line = QStringLiteral("  <SERVER tcp=\"%1\"").arg(int(m_serverPage.m_tcpPort));
+        for (int k = 0; k < 2; ++k)
+            if (m_serverPage.m_ip[size_t(k)] != 0)
+                line += QStringLiteral(" ip%1=\"%2\"").arg(k + 1).arg(NiuIpText(m_serverPage.m_ip[size_t(k)]));
+        xml.WriteLine(line + QStringLiteral("/>"));
+    }
+}
+
+bool CBnNetItfPages::SerialPortListed() const
+{
+    return PortListed(ComBoxItems(&m_serialPage, CCfigBnNetSerial::IDC_PORT, true), m_serialPage.m_portText);
+}

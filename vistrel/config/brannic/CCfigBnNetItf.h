@@ -1,0 +1,124 @@
+#pragma once
+// The interface pages of a link to a Brannic device, built once for every page that holds such a link
+// (the Brannic network page, the SMS Brannic page, the generic-text interfaces): serial port, serial
+// server, TCP/IP client and TCP/IP server, each a child dialog without a frame, created hidden.
+//
+// Hosting: a page keeps one CBnNetItfPages member and
+//   - in its OnInitDialog calls Create(this), then PlaceIn(this, <frame id>) to lay the four pages
+//     over the rectangle of a (hidden) frame control;
+//   - validates with its own UpdateData, then the pages' UpdateAll, stopping at the first failure;
+//   - on an interface click: its own UpdateAll(true), ShowItfPage(<interface>), UpdateAll(false);
+//   - reads and writes the pages' members itself, or through ReadItfElement / WriteItfElements when
+//     its section uses the network page's SERIAL, TCP, CLIENT and SERVER elements.
+// The pages may be used (members, SetDefaults, the element reader) before or without their windows.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "vistrel/framework/Dialog.h"
+
+class CXmlStream;
+
+// Interface values of the radio group: 0 serial, 1 USB (no page), 2 serial server, 3 client, 4 server.
+enum BnItf : int { BNITF_SERIAL = 0, BNITF_USB = 1, BNITF_TCP = 2, BNITF_CLIENT = 3, BNITF_SERVER = 4 };
+
+// The common base: the configuration pages' background.
+class CCfigBnNetItf : public CDialog
+{
+    Q_OBJECT
+public:
+    explicit CCfigBnNetItf(unsigned templateId) : CDialog(templateId) {}
+
+protected:
+    bool OnInitDialog() override;
+};
+
+// Dialog 195: port box 1036 ("Not Used" and the ports at first; the ports alone after a drop-down) and
+// baud box 1037 (1200, 2400, 4800, 9600; other rates are typed).
+class CCfigBnNetSerial : public CCfigBnNetItf
+{
+    Q_OBJECT
+public:
+    enum { IDC_PORT = 1036, IDC_BAUD = 1037 };
+    CCfigBnNetSerial();
+    QString m_portText;
+    QString m_baudText;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// Dialog 196: the serial server's address 1002 and port 1020 (1 to 65535).
+class CCfigBnNetTcp : public CCfigBnNetItf
+{
+    Q_OBJECT
+public:
+    CCfigBnNetTcp() : CCfigBnNetItf(196) {}
+    uint32_t m_ip = 0;
+    unsigned m_tcpPort = 10001;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// Dialog 197: primary (1002, 1020) and alternate (1015, 1023) address and port, ports 0 to 65535.
+class CCfigBnNetClient : public CCfigBnNetItf
+{
+    Q_OBJECT
+public:
+    CCfigBnNetClient() : CCfigBnNetItf(197) {}
+    std::array<uint32_t, 2> m_ip{};
+    std::array<unsigned, 2> m_tcpPort{10001, 10001};
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// Dialog 198: the listen port 1020 (0 to 65535) and two allowed addresses 1002, 1015 (ip1, ip2).
+class CCfigBnNetServer : public CCfigBnNetItf
+{
+    Q_OBJECT
+public:
+    CCfigBnNetServer() : CCfigBnNetItf(198) {}
+    unsigned m_tcpPort = 810;
+    std::array<uint32_t, 2> m_ip{};
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+class CBnNetItfPages
+{
+public:
+    // The pages' defaults: baud "19200", port "Not Used", serial server 0 and 10001, client 0 and
+    // 10001 twice, server 810 and no addresses.
+    void SetDefaults();
+    // Creates the four pages as hidden children of host, in the order serial, serial server, client,
+    // server; false when one fails.
+    bool Create(QWidget* host);
+    // Moves and sizes every page to the rectangle of control frameId of host.
+    void PlaceIn(const CDialog& host, int frameId);
+    // The data exchange of the serial, serial-server, client and server pages in this order; false at
+    // the first that fails, the later ones not run.
+    bool UpdateAll(bool saveAndValidate);
+    // Shows the page of an interface and hides the others; USB and other values change nothing.
+    void ShowItfPage(int itf);
+    CDialog* Page(int itf);
+
+    // Section elements, entered at an empty-element tag: SERIAL, TCP, CLIENT and SERVER are read (true),
+    // any other name is left alone (false). A SERIAL com is noted in lastSerialCom.
+    bool ReadItfElement(const QString& name, CXmlStream& xml, int& lastSerialCom);
+    // The SERIAL, TCP, CLIENT and SERVER lines of what is set.
+    void WriteItfElements(CXmlStream& xml);
+    // True when the serial page's port is in its box's list (or what a fill would give without window).
+    bool SerialPortListed() const;
+
+    CCfigBnNetSerial m_serialPage;
+    CCfigBnNetTcp m_tcpPage;
+    CCfigBnNetClient m_clientPage;
+    CCfigBnNetServer m_serverPage;
+};

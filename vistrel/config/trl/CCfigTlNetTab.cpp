@@ -1,0 +1,112 @@
+#include "vistrel/config/trl/CCfigTlNetTab.h"
+
+#include "vistrel/common/core/SerialPorts.h"
+#include "vistrel/config/CfigNetPorts.h"
+#include "vistrel/framework/DataExchange.h"
+#include "vistrel/model/CXmlStream.h"
+
+namespace {
+enum { IDC_SERIAL = 1000, IDC_TCP = 1014, IDC_CONVERTER = 1058, IDC_BAUD = 1007 };
+struct ChannelIds {
+    int label, com, ip, tcpLabel, tcp, spin;
+};
+constexpr ChannelIds kIds[CCfigTlNetTab::kChannels] = {{1039, 1005, 1002, 1018, 1020, 1021},
+                                                       {1040, 1006, 1015, 1022, 1023, 1024}};
+}  // namespace
+
+const NiuChannelForm CCfigTlNetTab::kForm = {kChannels, false, false, false};
+
+CCfigTlNetTab::CCfigTlNetTab(ICfigOwner* owner) : CCfigNetTab(160, owner, 0)
+{
+    SetDefaults();
+    for (int id : {IDC_SERIAL, IDC_TCP, IDC_CONVERTER})
+        OnCommand(id, [this] { OnCommType(); });
+    for (int k = 0; k < kChannels; ++k)
+        OnNotify(kIds[k].com, CBN_DROPDOWN, [this, k] {
+            RefreshComBox(Item<CComboBox>(kIds[k].com), k != 0, m_chan[size_t(k)].comText);
+        });
+}
+
+void CCfigTlNetTab::SetDefaults()
+{
+    m_commType = 0;
+    m_baud = 1200;
+    m_chan.fill(DefaultNiuChannel());
+}
+
+bool CCfigTlNetTab::OnInitDialog()
+{
+    CCfigNetTab::OnInitDialog();
+    auto* baud = Item<CComboBox>(IDC_BAUD);
+    baud->ResetContent();
+    baud->AddString(QStringLiteral("1200"));
+    baud->SelectString(-1, QStringLiteral("1200"));
+    const QStringList ports = EnumSerialPorts();
+    for (int k = 0; k < kChannels; ++k)
+        FillComBox(Item<CComboBox>(kIds[k].com), k != 0, ports);
+    UpdateLabels();
+    UpdateAll(false);
+    return true;
+}
+
+void CCfigTlNetTab::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Radio(pDX, IDC_SERIAL, m_commType);
+    DDX_CBStringExact(pDX, IDC_BAUD, m_baudText);
+    for (int k = 0; k < kChannels; ++k) {
+        NiuChannel& c = m_chan[size_t(k)];
+        DDX_Text(pDX, kIds[k].label, m_label[size_t(k)]);
+        DDX_CBStringExact(pDX, kIds[k].com, c.comText);
+        DDX_IPAddress(pDX, kIds[k].ip, c.ip);
+        DDX_Text(pDX, kIds[k].tcp, c.tcpPort);
+        DDV_MinMaxUInt(pDX, c.tcpPort, 1, 65535);
+    }
+}
+
+void CCfigTlNetTab::UpdateLabels()
+{
+    const bool serial = m_commType == 0;
+    const bool tcp = m_commType == 2 || m_commType == 3;
+    for (int k = 0; k < kChannels; ++k) {
+        m_label[size_t(k)] = NetInterfaceLabel(serial ? 0 : 2);
+        ShowDlgItem(kIds[k].com, serial);
+        for (int id : {kIds[k].ip, kIds[k].tcpLabel, kIds[k].tcp, kIds[k].spin})
+            ShowDlgItem(id, tcp);
+    }
+}
+
+void CCfigTlNetTab::OnCommType()
+{
+    UpdateAll(true);
+    UpdateLabels();
+    UpdateAll(false);
+}
+
+int CCfigTlNetTab::ReadXml(CXmlStream& xml)
+{
+    QString name, value;
+    while (xml.NextAttribute(name, value))
+        if (name == u"comm_type")
+            m_commType = NiuDecimal(value);
+    m_baud = 1200;  // the line's only rate, whatever the document's baud says
+    ReadNiuChannels(xml, kForm, m_chan.data());
+    if (m_commType == 0) {
+        const ComChannel check[kChannels] = {{m_chan[0].comPort, kIds[0].com, false},
+                                             {m_chan[1].comPort, kIds[1].com, true}};
+        CheckConfiguredPorts(this, check, kChannels);
+    }
+    UpdateLabels();
+    for (const auto& ids : kIds)
+        if (auto* spin = Item<CSpinButtonCtrl>(ids.spin))
+            spin->SetRange(0, 65535);
+    if (auto* baud = Item<CComboBox>(IDC_BAUD))
+        baud->SelectString(-1, QString::number(m_baud));
+    UpdateAll(false);
+    return 0;
+}
+
+void CCfigTlNetTab::WriteXml(CXmlStream& xml)
+{
+    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" baud=\"%2\">").arg(m_commType).arg(NiuDecimal(m_baudText)));
+    WriteNiuChannels(xml, kForm, m_chan.data());
+}
