@@ -1,13 +1,9 @@
 #include "vistrel/app/CfigPagesSetup.h"
 
-#include "vistrel/assign/redun/FixedPagesSetup.h"
 #include "vistrel/assign/AssignSetup.h"
-#include "vistrel/config/CfigNetPages.h"
 
 // Each layer and family has one registration function; add its call here.
 void RegisterVistrelCfigPages()
 {
-    RegisterRedunLinkLogPages();
     RegisterAssignPointDlgs();
-    RegisterCfigNetPages();
 }

@@ -9,6 +9,8 @@
 
 namespace {
 constexpr int kEdgeHeight = 2;   // the height of a window edge
+constexpr int kImageSize = 12;   // the images of the tabs' image list
+constexpr int kImageGap = 3;
 }  // namespace
 
 CTabCtrlEx::CTabCtrlEx() = default;
@@ -27,6 +29,8 @@ bool CTabCtrlEx::Attach(CTabCtrl* ctrl)
         return false;
     m_ctrl = ctrl;
     m_highlighted = QVector<bool>(ctrl->GetItemCount(), false);
+    m_images = QVector<int>(ctrl->GetItemCount(), -1);
+    Bar()->setIconSize(QSize(kImageSize, kImageSize));
     ctrl->setAutoFillBackground(true);
     QPalette pal = ctrl->palette();
     pal.setColor(QPalette::Window, QColor::fromRgb(kBkColour));
@@ -45,8 +49,10 @@ int CTabCtrlEx::InsertItem(int index, const QString& caption, intptr_t data)
     if (!m_ctrl)
         return -1;
     const int at = m_ctrl->InsertItem(index, caption, data);
-    if (at >= 0)
+    if (at >= 0) {
         m_highlighted.insert(std::min<qsizetype>(at, m_highlighted.size()), false);
+        m_images.insert(std::min<qsizetype>(at, m_images.size()), -1);
+    }
     return at;
 }
 
@@ -56,6 +62,8 @@ bool CTabCtrlEx::DeleteItem(int index)
         return false;
     if (index < m_highlighted.size())
         m_highlighted.remove(index);
+    if (index < m_images.size())
+        m_images.remove(index);
     return true;
 }
 
@@ -64,6 +72,7 @@ void CTabCtrlEx::DeleteAllItems()
     if (m_ctrl)
         m_ctrl->DeleteAllItems();
     m_highlighted.clear();
+    m_images.clear();
 }
 
 int CTabCtrlEx::GetItemCount() const { return m_ctrl ? m_ctrl->GetItemCount() : 0; }
@@ -98,6 +107,30 @@ void CTabCtrlEx::SetHighlighted(int index, bool on)
 bool CTabCtrlEx::IsHighlighted(int index) const
 {
     return index >= 0 && index < m_highlighted.size() && m_highlighted[index];
+}
+
+void CTabCtrlEx::SetImageList(const std::vector<QIcon>& images)
+{
+    m_imageList = images;
+    for (int i = 0; i < m_images.size(); ++i)
+        SetItemImage(i, m_images[i]);
+}
+
+bool CTabCtrlEx::SetItemImage(int index, int image)
+{
+    if (!m_ctrl || index < 0 || index >= m_images.size())
+        return false;
+    m_images[index] = image;
+    // The bar sizes the tab for its image; the image itself is drawn with the caption.
+    const bool has = image >= 0 && image < int(m_imageList.size());
+    Bar()->setTabIcon(index, has ? m_imageList[size_t(image)] : QIcon());
+    Bar()->update();
+    return true;
+}
+
+int CTabCtrlEx::GetItemImage(int index) const
+{
+    return index >= 0 && index < m_images.size() ? m_images[index] : -1;
 }
 
 int CTabCtrlEx::HitTest(const QPoint& pos) const
@@ -147,6 +180,13 @@ CTabCtrlEx::DrawSpec CTabCtrlEx::ItemDrawSpec(int index, const QRect& rect) cons
         spec.textRect = rect.adjusted(0, kEdgeHeight, 0, 0);
         spec.align = Qt::AlignHCenter | Qt::AlignBottom;
     }
+    const int image = GetItemImage(index);
+    if (image >= 0 && image < int(m_imageList.size())) {
+        spec.icon = m_imageList[size_t(image)];
+        spec.iconRect = QRect(spec.textRect.left() + 4 + kImageGap,
+                              spec.textRect.center().y() - kImageSize / 2, kImageSize, kImageSize);
+        spec.textRect.setLeft(spec.iconRect.right() + 1);
+    }
     return spec;
 }
 
@@ -157,6 +197,8 @@ void CTabCtrlEx::DrawItem(QPainter& p, int index, const QRect& rect) const
         return;
     p.save();
     p.fillRect(rect.adjusted(2, kEdgeHeight, -2, -1), QColor::fromRgb(kBkColour));
+    if (!spec.icon.isNull())
+        spec.icon.paint(&p, spec.iconRect);
     p.setPen(spec.colour);
     p.drawText(spec.textRect.adjusted(4, 0, -4, -3), spec.align | Qt::TextSingleLine, spec.text);
     p.restore();

@@ -8,6 +8,7 @@
 // owner may refuse a change of selection by the user from SetSelChanging (return true to refuse), as the
 // selection-changing notification does.
 #include <QColor>
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -15,6 +16,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "vistrel/framework/Controls.h"
 
@@ -55,6 +57,12 @@ public:
     // A tab's rectangle in the control's coordinates.
     QRect GetItemRect(int index) const;
 
+    // The images tabs can show before their captions (index = position in the list), and each tab's
+    // image: -1 (the default) shows none, as does an index the list does not have.
+    void SetImageList(const std::vector<QIcon>& images);
+    bool SetItemImage(int index, int image);
+    int GetItemImage(int index) const;
+
     // Selects the tab whose item data is key, searching from the last tab down to tab 1; tab 0 when
     // none matches. No notification is sent. Returns the index selected.
     int SelectByData(intptr_t key);
@@ -72,6 +80,8 @@ public:
         QColor colour;
         QRect textRect;
         int align = 0;
+        QIcon icon;        // null: no image
+        QRect iconRect;
     };
     DrawSpec ItemDrawSpec(int index, const QRect& rect) const;
     void DrawItem(QPainter& p, int index, const QRect& rect) const;
@@ -90,5 +100,7 @@ private:
 
     QPointer<CTabCtrl> m_ctrl;
     QVector<bool> m_highlighted;
+    QVector<int> m_images;
+    std::vector<QIcon> m_imageList;
     std::function<bool()> m_selChanging;
 };

@@ -1,0 +1,3 @@
+#include "vistrel/assign/AsgnDefs.h"
+
+bool g_OnGuardConfigured = true;

@@ -1,0 +1,3 @@
+#pragma once
+// Installs the point dialogs of the assignment layer as the ones the node pages open.
+void RegisterAssignPointDlgs();

@@ -1,0 +1,64 @@
+#include "vistrel/assign/CAsgnGTxt.h"
+
+#include "vistrel/framework/DataExchange.h"
+
+CAsgnGTxt::CAsgnGTxt(unsigned templateId, QWidget* parent) : CAsgnPnt(templateId, parent)
+{
+    OnCommand(IDC_ENABLE, [this] {
+        m_bEnabled = IsDlgButtonChecked(IDC_ENABLE) == BST_CHECKED;
+        UpdateEnabling();
+        m_bModified = true;
+    });
+    TrackChanges({IDC_TEXT_ON, IDC_TEXT_OFF}, {});
+}
+
+bool CAsgnGTxt::OnInitDialog()
+{
+    CAsgnPnt::OnInitDialog();
+    m_bLoading = true;
+    UpdateData(false);
+    m_bLoading = false;
+    UpdateEnabling();
+    m_bModified = false;
+    return false;
+}
+
+void CAsgnGTxt::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Check(pDX, IDC_ENABLE, m_bEnabled);
+    DDX_Text(pDX, IDC_TEXT_ON, m_texts[0]);
+    DDV_MaxChars(pDX, m_texts[0], ASGN_TEXT_MAX);
+    DDX_Text(pDX, IDC_TEXT_OFF, m_texts[1]);
+    DDV_MaxChars(pDX, m_texts[1], ASGN_TEXT_MAX);
+}
+
+void CAsgnGTxt::UpdateEnabling()
+{
+    EnableDlgItem(IDC_TEXT_ON, m_bEnabled);
+    EnableDlgItem(IDC_TEXT_OFF, m_bEnabled);
+}
+
+void CAsgnGTxt::SetDefaultTexts(const TextPair& texts)
+{
+    m_defaults = texts;
+    m_texts = texts;
+}
+
+void CAsgnGTxt::SetAssignment(const TextPair& texts)
+{
+    m_bEnabled = HasGTxtAsgn(texts);
+    m_texts = m_bEnabled ? texts : m_defaults;
+    m_bLoading = true;
+    UpdateData(false);
+    m_bLoading = false;
+    UpdateEnabling();
+    m_bModified = false;
+}
+
+void CAsgnGTxt::GetAssignment(TextPair& texts)
+{
+    if (m_bEnabled)
+        texts = {m_texts[0].left(ASGN_TEXT_MAX), m_texts[1].left(ASGN_TEXT_MAX)};
+    else
+        texts = {QString(), QString()};
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+# Draws the tab images of the point dialogs: strip 184, two 12 x 12 cells on white (the mask colour):
+# image 0 empty, image 1 a green tick.
+import struct, zlib, os
+
+def png(path, w, h, pix):
+    raw = b''.join(b'\0' + b''.join(bytes(pix(x, y)) for x in range(w)) for y in range(h))
+    def chunk(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+    data += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
+    open(path, 'wb').write(data)
+
+def seg_dist(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return ((px - ax - t * dx) ** 2 + (py - ay - t * dy) ** 2) ** 0.5
+
+def ticks(x, y):
+    if x < 12:
+        return (0, 0, 0, 0)
+    px, py = x - 12 + 0.5, y + 0.5
+    d = min(seg_dist(px, py, 2.0, 6.5, 4.8, 9.3), seg_dist(px, py, 4.8, 9.3, 10.0, 2.5))
+    if d <= 1.1:
+        return (0, 160, 0, 255)
+    if d <= 1.6:
+        return (0, 160, 0, 110)
+    return (0, 0, 0, 0)
+
+here = os.path.dirname(os.path.abspath(__file__))
+png(os.path.join(here, '184_tab_ticks.png'), 24, 12, ticks)
