@@ -180,6 +180,12 @@ bool CCfigNodePage::UpdateAll(bool saveAndValidate)
     return UpdateData(saveAndValidate);
 }
 
+void CCfigNodePage::OnSectionRead()
+{
+    if (IsCreated())
+        UpdateAll(false);
+}
+
 int CCfigNodePage::RunPointDlg(int dlgKind, int slot, int group, int point)
 {
     CfigPointDlgArgs args;

@@ -84,6 +84,7 @@ public:
 protected:
     using CDialog::DoDataExchange;
     bool OnInitDialog() override;
+    void OnSectionRead() override;
     void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

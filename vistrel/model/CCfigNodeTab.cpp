@@ -956,7 +956,7 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
             xml.SkipElement();
         }
     }
-    UpdateAll(false);
+    OnSectionRead();
     return result;
 }
 

@@ -382,6 +382,8 @@ public:
     bool m_dragCopy = false;  // Ctrl was down when the drag began: copies count on
 
 protected:
+    // After the section was read: the window side shows its controls' values again.
+    virtual void OnSectionRead() {}
     // The steps when the node of an address has gone (the dialog's lists, the purge, the refresh).
     void NodeRemoved(int address);
     // Deletes every node without the removal steps (a document replaces them all).
