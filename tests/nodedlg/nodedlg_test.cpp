@@ -398,6 +398,13 @@ TEST_F(NodeDlgTest, LumedaFieldsFollowTheTypeChosenAndClear)
 
 // ---- starting values, results after OK, the node left alone
 
+// The Lumeda dialog's results in one line: type, IP, port, topology, zones, primary and alternate source.
+QString LdResult(const CCfigLdNode& d)
+{
+    return QStringLiteral("%1 %2:%3 t%4 z%5 su%6,%7").arg(d.m_type).arg(d.m_ip).arg(d.m_port).arg(d.m_topology)
+        .arg(d.m_zones).arg(d.m_primarySu).arg(d.m_alternateSu);
+}
+
 TEST_F(NodeDlgTest, LumedaStartsFromItsDefaultsOnAnEmptyRowAndListsOnlySensorUnits)
 {
     Nodes nodes(NETTYPE_LD);
@@ -419,13 +426,7 @@ TEST_F(NodeDlgTest, LumedaStartsFromItsDefaultsOnAnEmptyRowAndListsOnlySensorUni
         }
         dlg.ClickButton(IDOK);
     });
-    EXPECT_EQ(dlg.m_type, -1);
-    EXPECT_EQ(dlg.m_ip, 0u);
-    EXPECT_EQ(dlg.m_port, 4122);
-    EXPECT_EQ(dlg.m_topology, 1);
-    EXPECT_EQ(dlg.m_zones, 100);
-    EXPECT_EQ(dlg.m_primarySu, 0);
-    EXPECT_EQ(dlg.m_alternateSu, 0);
+    EXPECT_EQ(LdResult(dlg), "-1 0:4122 t1 z100 su0,0");
     EXPECT_EQ(nodes.State(), before);
 }
 
@@ -440,9 +441,7 @@ TEST_F(NodeDlgTest, LumedaTakesTheSourcesAndFieldsOnOk)
     rsu->m_nZones = 50;
     const QString before = nodes.State();
     CCfigLdNode dlg(nodes.Array(), 10, 6, 1793);
-    EXPECT_EQ(dlg.m_primarySu, 2);
-    EXPECT_EQ(dlg.m_alternateSu, 3);
-    EXPECT_EQ(dlg.m_zones, 50);
+    EXPECT_EQ(LdResult(dlg), "1793 0:4122 t-1 z50 su2,3");
     Run(dlg, [&] {
         EXPECT_EQ(dlg.Item<CComboBox>(1219)->GetCurSel(), 0);
         EXPECT_EQ(dlg.Item<CComboBox>(1220)->GetCurSel(), 1);
@@ -451,10 +450,7 @@ TEST_F(NodeDlgTest, LumedaTakesTheSourcesAndFieldsOnOk)
         dlg.SetDlgItemText(1227, "75");
         dlg.ClickButton(IDOK);
     });
-    EXPECT_EQ(dlg.m_type, 1793);
-    EXPECT_EQ(dlg.m_primarySu, 3);
-    EXPECT_EQ(dlg.m_alternateSu, 0);
-    EXPECT_EQ(dlg.m_zones, 75);
+    EXPECT_EQ(LdResult(dlg), "1793 0:4122 t-1 z75 su3,0");
     EXPECT_EQ(nodes.State(), before);
 
     // A sensor unit's address, port, topology and zones.
@@ -473,10 +469,7 @@ TEST_F(NodeDlgTest, LumedaTakesTheSourcesAndFieldsOnOk)
         dlg2.SetDlgItemText(1227, "1440");
         dlg2.ClickButton(IDOK);
     });
-    EXPECT_EQ(dlg2.m_ip, Ip(10, 0, 0, 9));
-    EXPECT_EQ(dlg2.m_port, 6000);
-    EXPECT_EQ(dlg2.m_topology, 1);
-    EXPECT_EQ(dlg2.m_zones, 1440);
+    EXPECT_EQ(LdResult(dlg2), QStringLiteral("1792 %1:6000 t1 z1440 su0,0").arg(Ip(10, 0, 0, 9)));
     EXPECT_EQ(nodes.State(), before2);
 }
 
