@@ -15,6 +15,7 @@ class CDialog2 : public CDialog {
   Q_OBJECT
  public:
   explicit CDialog2(unsigned templateId, QWidget* parent = nullptr) : CDialog(templateId, parent) {}
+  explicit CDialog2(const CDlgTemplate& tmpl, QWidget* parent = nullptr) : CDialog(tmpl, parent) {}
 
   bool IsOpen() const { return m_bOpen; }
 

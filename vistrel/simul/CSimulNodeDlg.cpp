@@ -64,6 +64,18 @@ void SetHighlight(QWidget* w, bool on)
 CSimulNodeDlg::CSimulNodeDlg(int pageIndex, SimulNode* node, ISimulOwner* page, unsigned dialogId, QWidget* parent)
     : CDialog2(dialogId, parent), m_pPage(page), m_pageIndex(pageIndex), m_pNode(node)
 {
+  Wire();
+}
+
+CSimulNodeDlg::CSimulNodeDlg(int pageIndex, SimulNode* node, ISimulOwner* page, const CDlgTemplate& tmpl,
+                             QWidget* parent)
+    : CDialog2(tmpl, parent), m_pPage(page), m_pageIndex(pageIndex), m_pNode(node)
+{
+  Wire();
+}
+
+void CSimulNodeDlg::Wire()
+{
   for (int id = IDC_COMM_FAIL; id <= IDC_COMM_MISMATCH; ++id) OnCommand(id, [this] { OnCommClicked(); });
   for (int i = 0; i < kDiagBoxes; ++i) OnCommand(IDC_DIAG_FIRST + i, [this, i] { OnDiagClicked(IDC_DIAG_FIRST + i); });
   for (int base : kChoiceBase)

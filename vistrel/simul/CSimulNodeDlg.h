@@ -38,6 +38,8 @@ class CSimulNodeDlg : public CDialog2 {
 
   CSimulNodeDlg(int pageIndex, SimulNode* node, ISimulOwner* page, unsigned dialogId = IDD_PLAIN,
                 QWidget* parent = nullptr);
+  // On a template of the caller's (tests, generated layouts).
+  CSimulNodeDlg(int pageIndex, SimulNode* node, ISimulOwner* page, const CDlgTemplate& tmpl, QWidget* parent = nullptr);
   ~CSimulNodeDlg() override;
 
   // Builds the window from its dialog (parent: the simulation window) and shows it.
@@ -101,6 +103,7 @@ class CSimulNodeDlg : public CDialog2 {
   int m_outputPos = 0;
 
  private:
+  void Wire();
   void InitGroupScroll(int barId, int count, int perRow);
   void OnScroll(int code, int pos, CScrollBar* bar);
   unsigned m_commPicture = 0;
