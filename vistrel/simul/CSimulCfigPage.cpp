@@ -15,6 +15,12 @@ CSimulCfigPage::CSimulCfigPage(unsigned dialogId, int pageIndex, int address, in
 {
 }
 
+CSimulCfigPage::CSimulCfigPage(const CDlgTemplate& tmpl, int pageIndex, int address, int type, unsigned descId,
+                               QWidget* parent)
+    : CDialog2(tmpl, parent), m_pageIndex(pageIndex), m_address(address), m_type(type), m_descId(descId)
+{
+}
+
 bool CSimulCfigPage::CreatePage(QWidget* parent)
 {
   LoadXml();

@@ -13,7 +13,9 @@ class CSimulCfigPage : public CDialog2 {
   Q_OBJECT
  public:
   // type: the code written and required; descId: the string of the model's name.
-  CSimulCfigPage(unsigned dialogId, int pageIndex, int address, int type, unsigned descId, QWidget* parent);
+  CSimulCfigPage(unsigned dialogId, int pageIndex, int address, int type, unsigned descId, QWidget* parent = nullptr);
+  CSimulCfigPage(const CDlgTemplate& tmpl, int pageIndex, int address, int type, unsigned descId,
+                 QWidget* parent = nullptr);
 
   void SetPage(ISimulOwner* page) { m_pPage = page; }
   // Builds the page hidden over its simulator window and loads the file.

@@ -1,0 +1,136 @@
+// The simulated-node file: its place, the frame as written byte for byte, the type check that stops a
+// read, and the editor page's Apply that tells the service only after a file was written.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "SimulTestSupport.h"
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/UiService.h"
+#include "vistrel/framework/core/FwTestSupport.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/simul/CSimulCfigPage.h"
+#include "vistrel/simul/SimulNodeFile.h"
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+QString Data(const char* name) { return QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name); }
+
+// The smallest editor page: one element with one number.
+class CTestCfig : public CSimulCfigPage {
+ public:
+  explicit CTestCfig(int address) : CSimulCfigPage(CDlgTemplate{}, 1, address, 532, 513) {}
+  int mode = 0;
+  int reads = 0;
+
+ protected:
+  QStringList ElementLines() const override { return {QStringLiteral(" <Oper mode=\"%1\"/>").arg(mode)}; }
+  void ReadElement(const QString& name, CXmlStream& xs) override
+  {
+    QString a, v;
+    if (name != QLatin1String("Oper")) return;
+    ++reads;
+    while (xs.NextAttribute(a, v))
+      if (a == QLatin1String("mode")) mode = v.toInt();
+  }
+};
+
+class NodeFile : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    EnsureTestApp();
+    SetUiService(&ui);
+    g_RootDir = root.path();
+  }
+  void TearDown() override
+  {
+    SetUiService(nullptr);
+    ResetProgramGlobals();
+  }
+  QTemporaryDir root;
+  CFakeUiService ui;
+};
+
+TEST_F(NodeFile, PathIsInTheServiceFolder)
+{
+  EXPECT_EQ(SimulNodeFilePath(1, 7), root.path() + "/Network 2/VmNode7.xml");
+}
+
+TEST_F(NodeFile, WrittenFrameMatchesTheGoldenFileAndReadsBack)
+{
+  ASSERT_TRUE(QDir(root.path()).mkdir("Network 2"));
+  const QString path = SimulNodeFilePath(1, 7);
+  QFile::copy(Data("VmNode8.xml"), path);   // old content is replaced whole
+  EXPECT_EQ(WriteSimulNodeFile(path, 532, "GX200", 1234, {" <Oper mode=\"2\"/>", " <AuxIO remote=\"1\"/>"}),
+            SimulFileResult::Written);
+  EXPECT_EQ(Bytes(path), Bytes(Data("VmNode7.xml")));
+  uint16_t ver = 0;
+  QStringList seen;
+  ASSERT_TRUE(ReadSimulNodeFile(path, 532, ver, [&](const QString& n, CXmlStream&) { seen << n; }));
+  EXPECT_EQ(ver, 1234);
+  EXPECT_EQ(seen, (QStringList{"Oper", "AuxIO"}));
+}
+
+TEST_F(NodeFile, TypeAndRootChecksStopTheRead)
+{
+  struct Case { const char* file; bool ok; int mode; uint16_t ver; };
+  const Case cases[] = {
+      {"VmNode7.xml", true, 2, 1234},
+      {"VmNode8.xml", false, -1, 0},     // another device type
+      {"VmNode9.xml", false, -1, 0},     // another root
+      {"VmNode10.xml", true, 1, 77},     // db_ver before type; nested elements skipped
+      {"missing.xml", false, -1, 0},
+  };
+  for (const Case& c : cases) {
+    uint16_t ver = 0;
+    int mode = -1;
+    const bool ok = ReadSimulNodeFile(Data(c.file), 532, ver, [&](const QString& n, CXmlStream& xs) {
+      QString a, v;
+      while (n == QLatin1String("Oper") && xs.NextAttribute(a, v))
+        if (a == QLatin1String("mode")) mode = v.toInt();
+    });
+    EXPECT_EQ(ok, c.ok) << c.file;
+    EXPECT_EQ(mode, c.mode) << c.file;
+    EXPECT_EQ(ver, c.ver) << c.file;
+  }
+}
+
+TEST_F(NodeFile, ApplyWritesThenTellsTheService)
+{
+  CRecordingOwner owner;
+  CTestCfig page(7);
+  page.SetPage(&owner);
+  ASSERT_TRUE(page.CreatePage(nullptr));
+  EXPECT_FALSE(page.isVisible());
+  // No service folder: said so, nothing written, nothing sent.
+  page.mode = 2;
+  page.SendCommand(IDOK);
+  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui.LastMessageBox()->text, "Unable to locate " + root.path() + "/Network 2");
+  EXPECT_TRUE(owner.sent.empty());
+  ASSERT_TRUE(QDir(root.path()).mkdir("Network 2"));
+  page.m_dbVer = 1234;
+  page.SendCommand(IDOK);
+  EXPECT_EQ(owner.Take(), (std::vector<::Bytes>{{0xDA, 7, 0}}));
+  CTestCfig again(7);
+  again.LoadXml();
+  EXPECT_EQ(again.mode, 2);
+  EXPECT_EQ(again.m_dbVer, 1234);
+  // A file that cannot be written (a folder in its place) sends nothing either.
+  CTestCfig blocked(8);
+  blocked.SetPage(&owner);
+  ASSERT_TRUE(QDir(root.path()).mkpath("Network 2/VmNode8.xml"));
+  blocked.SendCommand(IDOK);
+  EXPECT_TRUE(owner.sent.empty());
+}
+
+}  // namespace
