@@ -51,6 +51,15 @@ struct RelayFeedOutcome {
 RelayFeedOutcome UpdateRelayFeedList(const QString& rootDir, int serviceNo, const std::vector<RelayFeedNode>& nodes,
                                      IServiceManager& manager, const RestartLimits& limits = {});
 
+// A page with work to do once the configuration document has been written in full (Save and Restart,
+// Archive): the Kavra page rewrites the feed list and restarts the relay.
+class ICfigWrittenHook
+{
+public:
+    virtual ~ICfigWrittenHook() = default;
+    virtual void AfterDocumentWritten() = 0;
+};
+
 // The manager the program uses (systemd); tests install a double (not owned; null restores).
 IServiceManager& RelayServiceManager();
 void SetRelayServiceManager(IServiceManager* manager);

@@ -1,12 +1,8 @@
 #include "vistrel/config/snv/SvAudioSetup.h"
 
+#include "vistrel/config/NiuSection.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
-
-QString DottedIpText(uint32_t ip)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF);
-}
 
 void SvAudioSetup::WriteXml(CXmlStream& xml) const
 {
@@ -22,7 +18,7 @@ void SvAudioSetup::WriteXml(CXmlStream& xml) const
     xml.WriteLine(QStringLiteral("  <PA channel=\"%1\">").arg(paChannel));
     for (const SvPaRelay& r : relays)
         xml.WriteLine(QStringLiteral("   <RELAY prim_ip=\"%1\" secd_ip=\"%2\" id=\"%3\"/>")
-                          .arg(DottedIpText(r.primIp), DottedIpText(r.secdIp))
+                          .arg(NiuIpText(r.primIp), NiuIpText(r.secdIp))
                           .arg(r.id));
     xml.WriteLine(QStringLiteral("  </PA>"));
 }

@@ -47,6 +47,3 @@ struct SvAudioSetup {
 
     friend bool operator==(const SvAudioSetup&, const SvAudioSetup&) = default;
 };
-
-// "%d.%d.%d.%d", first octet from the high byte.
-QString DottedIpText(uint32_t ip);

@@ -1,0 +1,136 @@
+#pragma once
+// The Pellix, Ostrel, Snv and Kavra pages without their windows: an owner that stands for the dialog,
+// the NODES section in and out as text, and the node dialogs answered through the UI double.
+#include <QBuffer>
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vistrel/config/CCfigNode.h"
+#include "vistrel/framework/Controls.h"
+#include "vistrel/framework/UiService.h"
+#include "vistrel/model/CCfigNodeTab.h"
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CXmlStream.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+// The dialog as a page sees it: ten descriptors; the edited service holds the page's array.
+class PageOwner : public ICfigOwner
+{
+public:
+    explicit PageOwner(int netType, int serviceNo = 1) : m_netType(netType), m_serviceNo(serviceNo)
+    {
+        for (int i = 0; i < 10; ++i)
+            m_desc[i].m_nSvc = i + 1;
+    }
+    ~PageOwner() override
+    {
+        for (CNetDesc& d : m_desc)
+            d.SetNone();
+    }
+    int ServiceNo() const override { return m_serviceNo; }
+    int NetType() const override { return m_netType; }
+    const CNetDesc* NetDescs() const override { return m_desc; }
+    CCfigNodeTab* NodeTab() const override { return m_page; }
+    void RefreshAfterNodeRemoved() override { ++refreshes; }
+    int NetCommType() const override { return commType; }
+
+    void Attach(CCfigNodeTab* page)
+    {
+        m_page = page;
+        m_desc[m_serviceNo - 1].SetNet(m_netType, page->GetNodeArray());
+    }
+
+    int commType = -1;
+    int refreshes = 0;
+    CNetDesc m_desc[10];
+
+private:
+    int m_netType;
+    int m_serviceNo;
+    CCfigNodeTab* m_page = nullptr;
+};
+
+inline QByteArray Utf16(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QByteArray bytes(t.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(t.utf16(), t.size(), bytes.data());
+    return bytes;
+}
+
+// The section as the page writes it (LF line ends).
+inline QString Written(CCfigNodeTab& page)
+{
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    {
+        CXmlStream xml(&buf, XMLSTREAM_WRITE);
+        page.WriteXml(xml);
+    }
+    const QByteArray b = buf.data();
+    QString s = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
+    s.remove(0, 1);
+    s.remove(0, s.indexOf(u'\n') + 1);
+    return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Reads a section text (from its NODES start tag) into the page; the reader's result, -1 without NODES.
+inline int Read(CCfigNodeTab& page, const QString& section)
+{
+    QByteArray bytes = Utf16(QString(QChar(0xFEFF)) + QString::fromUtf16(kXmlDeclaration) + u'\n' + section);
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    CXmlStream xml(&buf, XMLSTREAM_READ);
+    QString name;
+    while (xml.NextTag(name) != XMLTAG_EOF)
+        if (name == u"NODES")
+            return page.ReadXml(xml);
+    return -1;
+}
+
+inline QString Fixture(const char* name)
+{
+    QFile f(QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(f.readAll());
+}
+
+inline QString RowText(CCfigNodeTab& page, int slot)
+{
+    return page.Tree().GetItemText(page.NodeRow(slot));
+}
+
+// The node dialog of the next double-click: the script gets the dialog built and shown, and ends it.
+inline void AnswerNodeDlg(CFakeUiService& ui, unsigned dialogId, std::function<void(CCfigNode&)> script)
+{
+    ui.AnswerDialog(dialogId, [script](CDialog& d) { script(dynamic_cast<CCfigNode&>(d)); });
+}
+
+// Selects the entry of a type in the node dialog's list (none for -1).
+inline void ChooseType(CCfigNode& d, int type)
+{
+    CComboBox* list = d.Item<CComboBox>(CCfigNode::IDC_NODE_TYPE);
+    int index = -1;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (int(list->GetItemData(i)) == type)
+            index = i;
+    list->SetCurSel(index);
+}
+
+inline std::vector<int> OfferedTypes(CCfigNode& d)
+{
+    std::vector<int> types;
+    CComboBox* list = d.Item<CComboBox>(CCfigNode::IDC_NODE_TYPE);
+    for (int i = 0; i < list->GetCount(); ++i)
+        types.push_back(int(list->GetItemData(i)));
+    return types;
+}

@@ -1,0 +1,86 @@
+#include "vistrel/config/kavra/CCfigKvNodeTab.h"
+
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/config/kavra/CCfigKvNode.h"
+#include "vistrel/model/CNode.h"
+#include "vistrel/model/DevTypes.h"
+
+CKvNodeTraits::CKvNodeTraits() : CIpNodeTraits(NETTYPE_KV)
+{
+    m_pointDescOnScreen = true;
+}
+
+void CKvNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) const
+{
+    CIpNodeTraits::ApplyNodeValues(node, values);
+    node.m_bLogging = values.logging;
+    node.m_bImages = values.images;
+}
+
+CfigNodeValues CKvNodeTraits::NodeValues(const CNode& node) const
+{
+    CfigNodeValues v = CIpNodeTraits::NodeValues(node);
+    v.logging = node.m_bLogging;
+    v.images = node.m_bImages;
+    return v;
+}
+
+bool CKvNodeTraits::DroppedNodeValues(const CNode* source, CfigNodeValues& copy) const
+{
+    copy.logging = 0;
+    copy.images = 0;
+    return CIpNodeTraits::DroppedNodeValues(source, copy);
+}
+
+void CKvNodeTraits::ReadNodesAttr(CCfigNodeTab& /*page*/, const QString& /*name*/, const QString& /*value*/) const {}
+
+void CKvNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+{
+    if (name == u"logging")
+        values.logging = value.toInt();
+    else if (name == u"images")
+        values.images = value.toInt();
+    else
+        CIpNodeTraits::ReadNodeAttr(values, name, value);
+}
+
+QString CKvNodeTraits::NodeLineTail(const CNode& node) const
+{
+    return IpAttr(node.m_ip) + QStringLiteral(" logging=\"%1\" images=\"%2\" >").arg(node.m_bLogging).arg(node.m_bImages);
+}
+
+CCfigKvNodeTab::CCfigKvNodeTab(ICfigOwner* owner, QWidget* parent)
+    : CCfigNodePage(IDD, std::make_unique<CKvNodeTraits>(), owner, parent)
+{
+    // Rows built before the page is first shown (the dialog's first read) carry the IP text.
+    m_showIp = true;
+}
+
+int CCfigKvNodeTab::RunNodeDlg(int /*slot*/, int address, CfigNodeValues& values)
+{
+    CCfigKvNode dlg(GetNodeArray(), address, m_showIp, this);
+    const int result = dlg.DoModal();
+    if (result == IDOK) {
+        values.type = dlg.m_type;
+        values.ip = dlg.m_ip;
+        values.logging = dlg.m_logging;
+        values.images = dlg.m_imageSave;
+    }
+    return result;
+}
+
+std::vector<RelayFeedNode> CCfigKvNodeTab::FeedNodes()
+{
+    std::vector<RelayFeedNode> nodes;
+    for (int slot = 0; slot < m_nodeCapacity; ++slot)
+        if (const CNode* node = GetNode(slot))
+            nodes.push_back(RelayFeedNode{node->m_nAddr, node->m_ip});
+    return nodes;
+}
+
+void CCfigKvNodeTab::AfterDocumentWritten()
+{
+    const RelayFeedOutcome outcome = UpdateRelayFeedList(g_RootDir, m_serviceNo, FeedNodes(), RelayServiceManager());
+    if (outcome.Failed())
+        MessageBox(outcome.Message(), std::nullopt, MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The Kavra Nodes page (dialog 227): up to 32 cameras at addresses 1 to 32, each with its IP address and
+// its logging and image-saving switches. Once a document with the page's section has been written, the
+// relay's feed list gets one line per camera of the service and the relay is restarted.
+#include <vector>
+
+#include "vistrel/config/CCfigNodePage.h"
+#include "vistrel/config/kavra/RelayFeedList.h"
+#include "vistrel/config/pellix/CIpNodeTraits.h"
+#include "vistrel/model/CfigPages.h"
+
+class CKvNodeTraits : public CIpNodeTraits
+{
+public:
+    CKvNodeTraits();
+
+    void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
+    CfigNodeValues NodeValues(const CNode& node) const override;
+    // The copy counts the IP address on; the switches are not copied.
+    bool DroppedNodeValues(const CNode* source, CfigNodeValues& copy) const override;
+    // The NODES start tag's db_ver is not taken: the page keeps its own stamp.
+    void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
+    // ip, logging, images.
+    void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
+    // ` ip="..." logging="%d" images="%d" >`.
+    QString NodeLineTail(const CNode& node) const override;
+};
+
+class CCfigKvNodeTab : public CCfigNodePage, public ICfigKvNodePage, public ICfigWrittenHook
+{
+    Q_OBJECT
+public:
+    enum { IDD = 227 };
+    explicit CCfigKvNodeTab(ICfigOwner* owner, QWidget* parent = nullptr);
+
+    // CCfigKvNode: the type, the IP address and the two switches.
+    int RunNodeDlg(int slot, int address, CfigNodeValues& values) override;
+    void SetServiceNo(int serviceNo) override { m_serviceNo = serviceNo; }
+    // The feed list rewritten for the page's cameras and the relay restarted; a failure is shown.
+    void AfterDocumentWritten() override;
+    // The page's cameras in address order.
+    std::vector<RelayFeedNode> FeedNodes();
+
+    int m_serviceNo = 0;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the Nodes pages of the Pellix, Ostrel, Snv and Kavra families.
+void RegisterCfigPxOsSvKvNodePages();
