@@ -546,14 +546,15 @@ TEST_F(NodeDlgTest, IpFieldsHiddenReturnTheNodesAddressUnchanged)
     const std::pair<CCfigNode*, uint32_t*> runs[] = {{&d, &d.m_ip}, {&s, &s.m_ip}, {&k, &k.m_ip}, {&v, &v.m_ip},
                                                      {&o, &o.m_ip}};
     uint32_t last = Ip(10, 1, 2, 3);
-    for (auto [dlg, ip] : runs) {
+    for (const auto& run : runs) {
+        CCfigNode* dlg = run.first;
         SCOPED_TRACE(dlg->TemplateId());
         EXPECT_EQ(Run(*dlg, [dlg] {
                       EXPECT_FALSE(dlg->IsDlgItemVisible(1008));
                       dlg->ClickButton(IDOK);
                   }),
                   IDOK);
-        EXPECT_EQ(*ip, last++);
+        EXPECT_EQ(*run.second, last++);
     }
 }
 
