@@ -1,9 +1,11 @@
 #include "vistrel/app/CfigPagesSetup.h"
 
 #include "vistrel/assign/AssignSetup.h"
+#include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 
 // Each layer and family has one registration function; add its call here.
 void RegisterVistrelCfigPages()
 {
     RegisterAssignPointDlgs();
+    RegisterCfigPxOsSvKvNodePages();
 }
