@@ -6,11 +6,18 @@
 #include <QtEndian>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/NodeFactory.h"
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 inline QString WrittenLines(const std::function<void(CXmlStream&)>& write)
 {

@@ -1,11 +1,13 @@
 #include "vistrel/app/CfigPagesSetup.h"
 
 #include "vistrel/assign/AssignSetup.h"
+#include "vistrel/assign/redun/FixedPagesSetup.h"
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 
 // Each layer and family has one registration function; add its call here.
 void RegisterVistrelCfigPages()
 {
     RegisterAssignPointDlgs();
+    RegisterRedunLinkLogPages();
     RegisterCfigPxOsSvKvNodePages();
 }

@@ -45,6 +45,13 @@ void CCfigELogTab::UpdateEnabling()
     UpdateData(false);
 }
 
+void CCfigELogTab::SetDefaults()
+{
+    m_data.SetDefaults();
+    if (IsCreated())
+        UpdateEnabling();
+}
+
 int CCfigELogTab::ReadXml(CXmlStream& xml)
 {
     ReadELogSection(xml, m_data);
@@ -59,6 +66,13 @@ void CCfigDrkTab::DoDataExchange(CDataExchange* pDX)
 {
     for (int n = 0; n < DRK_CLIENTS; ++n)
         DDX_IPAddress(pDX, IDC_CLIENT1 + n, m_clients[size_t(n)]);
+}
+
+void CCfigDrkTab::SetDefaults()
+{
+    m_clients = DrkClients{};
+    if (IsCreated())
+        UpdateData(false);
 }
 
 int CCfigDrkTab::ReadXml(CXmlStream& xml)

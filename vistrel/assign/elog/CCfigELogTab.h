@@ -19,7 +19,9 @@ public:
 
     explicit CCfigELogTab(ICfigOwner* owner, QWidget* parent = nullptr);
 
-    void SetDefaults() override { m_data.SetDefaults(); }
+    // The controls show the defaults too, so that a document without LOGGING does not get the previous
+    // values back at the next save.
+    void SetDefaults() override;
     int ReadXml(CXmlStream& xml) override;
     void WriteXml(CXmlStream& xml) override { WriteELogSection(xml, m_data); }
 
@@ -42,7 +44,7 @@ public:
 
     explicit CCfigDrkTab(ICfigOwner* owner, QWidget* parent = nullptr);
 
-    void SetDefaults() override { m_clients = DrkClients{}; }
+    void SetDefaults() override;
     int ReadXml(CXmlStream& xml) override;
     void WriteXml(CXmlStream& xml) override { WriteDrkSection(xml, m_clients); }
 

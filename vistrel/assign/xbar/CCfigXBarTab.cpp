@@ -9,6 +9,7 @@
 #include "vistrel/framework/Controls.h"
 #include "vistrel/model/CCfigNodeTab.h"
 #include "vistrel/model/CConfigDoc.h"
+#include "vistrel/model/CNetDesc.h"
 
 CCfigXBarTab::CCfigXBarTab(ICfigOwner* owner, QWidget* parent) : CCfigTabWnd(IDD, owner, parent)
 {
@@ -52,6 +53,11 @@ int CCfigXBarTab::RowOf(int service) const
 
 void CCfigXBarTab::RefreshList()
 {
+    // An entry whose node has gone is dropped, so that a node made later at that address does not
+    // take it over.
+    for (QVPnt& e : m_entries)
+        if (e.pnt > 0 && !LookupNetNode(NetDescs(), e.net, e.node))
+            e = QVPnt();
     auto* list = Item<CListCtrl>(IDC_LIST);
     if (!list)
         return;

@@ -23,6 +23,7 @@ public:
     void ExportQVOutputs(QIODevice& file) override;
 
     // ---- ICfigXBarPage
+    // Also drops the entries whose target node has gone (the node pages call it after a removal).
     void RefreshList() override;
     // The list is not refreshed here; the next RefreshList shows it.
     void ClearQVOutputsTo(int service, int node) override;
