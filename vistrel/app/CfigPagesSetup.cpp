@@ -1,6 +1,7 @@
 #include "vistrel/app/CfigPagesSetup.h"
 
 #include "vistrel/assign/AssignSetup.h"
+#include "vistrel/assign/sms/CCfigSmsTab.h"
 #include "vistrel/assign/redun/FixedPagesSetup.h"
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 
@@ -8,6 +9,7 @@
 void RegisterVistrelCfigPages()
 {
     RegisterAssignPointDlgs();
+    RegisterSmsPages();
     RegisterRedunLinkLogPages();
     RegisterCfigPxOsSvKvNodePages();
 }

@@ -1,0 +1,169 @@
+#include "vistrel/assign/sms/CCfigSmsGTxtItf.h"
+
+#include <QRegularExpressionValidator>
+
+#include "vistrel/assign/sms/CCfigSmsHttp.h"
+#include "vistrel/common/core/SerialPorts.h"
+#include "vistrel/config/CCfigPageWnd.h"
+#include "vistrel/config/CfigNetPorts.h"
+#include "vistrel/framework/Controls.h"
+#include "vistrel/framework/DataExchange.h"
+
+void DDX_SmsPort(CDataExchange* pDX, int id, int& port)
+{
+    unsigned value = unsigned(port);
+    DDX_Text(pDX, id, value);
+    DDV_MinMaxUInt(pDX, value, 0, 65535);
+    if (pDX->m_bSaveAndValidate && !pDX->Failed())
+        port = int(value);
+}
+
+bool CCfigSmsGTxtItf::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetCfigBackground(this);
+    return true;
+}
+
+void CCfigSmsGTxtItf::SetPortSpins(std::initializer_list<int> spins)
+{
+    for (int id : spins)
+        if (auto* spin = Item<CSpinButtonCtrl>(id))
+            spin->SetRange(0, 65535);
+}
+
+// ---------------------------------------------------------------------------------------------- serial
+
+CCfigSmsGTxtSerial::CCfigSmsGTxtSerial(GTxtSettings& settings) : CCfigSmsGTxtItf(IDD, settings)
+{
+    OnNotify(IDC_PORT, CBN_DROPDOWN, [this] { RefreshComBox(Item<CComboBox>(IDC_PORT), true, m_s.port); });
+}
+
+bool CCfigSmsGTxtSerial::OnInitDialog()
+{
+    const auto fill = [this](int id, std::initializer_list<const char*> items) {
+        if (auto* box = Item<CComboBox>(id))
+            for (const char* item : items)
+                box->AddString(QString::fromLatin1(item));
+    };
+    fill(IDC_BAUD, {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
+    fill(IDC_BITS, {"7", "8"});
+    fill(IDC_FLOW, {"None", "XON/XOFF", "DTR/DSR", "RTS/CTS"});
+    fill(IDC_PARITY, {"None", "Odd", "Even", "Mark", "Space"});
+    fill(IDC_STOP, {"1", "1.5", "2"});
+    // The rate is a number: the box takes digits only.
+    if (auto* baud = Item<CComboBox>(IDC_BAUD); baud && baud->lineEdit())
+        baud->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), baud));
+    CCfigSmsGTxtItf::OnInitDialog();
+    FillComBox(Item<CComboBox>(IDC_PORT), true, EnumSerialPorts());
+    return true;
+}
+
+void CCfigSmsGTxtSerial::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_CBStringExact(pDX, IDC_PORT, m_s.port);
+    DDX_CBStringExact(pDX, IDC_BAUD, m_s.baud);
+    if (pDX->m_bSaveAndValidate && !pDX->Failed()) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (!digits.match(m_s.baud).hasMatch()) {
+            pDX->PrepareEditCtrl(IDC_BAUD);
+            pDX->Fail(QStringLiteral("Enter a positive integer."));
+            return;
+        }
+    }
+    DDX_CBIndex(pDX, IDC_BITS, m_s.bits);
+    DDX_CBIndex(pDX, IDC_FLOW, m_s.flow);
+    DDX_CBIndex(pDX, IDC_PARITY, m_s.parity);
+    DDX_CBIndex(pDX, IDC_STOP, m_s.stop);
+}
+
+// --------------------------------------------------------------------------------------------- IP pages
+
+void CCfigSmsGTxtIp::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_IPAddress(pDX, IDC_IP1, m_ip[0]);
+    DDX_IPAddress(pDX, IDC_IP2, m_ip[1]);
+}
+
+bool CCfigSmsGTxtClient::OnInitDialog()
+{
+    CCfigSmsGTxtItf::OnInitDialog();
+    SetPortSpins({IDC_SPIN1, IDC_SPIN2});
+    return true;
+}
+
+void CCfigSmsGTxtClient::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_IPAddress(pDX, IDC_IP1, m_ip[0]);
+    DDX_SmsPort(pDX, IDC_PORT1, m_s.client.port[0]);
+    DDX_IPAddress(pDX, IDC_IP2, m_ip[1]);
+    DDX_SmsPort(pDX, IDC_PORT2, m_s.client.port[1]);
+}
+
+bool CCfigSmsGTxtServer::OnInitDialog()
+{
+    CCfigSmsGTxtItf::OnInitDialog();
+    SetPortSpins({IDC_SPIN1});
+    return true;
+}
+
+void CCfigSmsGTxtServer::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_SmsPort(pDX, IDC_PORT1, m_s.serverPort);
+    CCfigSmsGTxtIp::DoDataExchange(pDX);
+}
+
+bool CCfigSmsGTxtUdp::OnInitDialog()
+{
+    CCfigSmsGTxtItf::OnInitDialog();
+    SetPortSpins({IDC_UDP_SPIN1, IDC_UDP_SPIN2, IDC_LISTEN_SPIN});
+    return true;
+}
+
+void CCfigSmsGTxtUdp::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_SmsPort(pDX, IDC_LISTEN, m_s.udpListen);
+    DDX_IPAddress(pDX, IDC_IP1, m_ip[0]);
+    DDX_SmsPort(pDX, IDC_UDP1, m_s.udp.port[0]);
+    DDX_IPAddress(pDX, IDC_IP2, m_ip[1]);
+    DDX_SmsPort(pDX, IDC_UDP2, m_s.udp.port[1]);
+}
+
+CCfigSmsGTxtHttp::CCfigSmsGTxtHttp(GTxtSettings& settings) : CCfigSmsGTxtIp(IDD, settings, settings.http.ip)
+{
+    OnCommand(IDC_OPTIONS, [this] { OnOptions(); });
+}
+
+bool CCfigSmsGTxtHttp::OnInitDialog()
+{
+    CCfigSmsGTxtItf::OnInitDialog();
+    SetPortSpins({IDC_SPIN1, IDC_SPIN2});
+    return true;
+}
+
+void CCfigSmsGTxtHttp::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_IPAddress(pDX, IDC_IP1, m_ip[0]);
+    DDX_SmsPort(pDX, IDC_PORT1, m_s.http.port[0]);
+    DDX_IPAddress(pDX, IDC_IP2, m_ip[1]);
+    DDX_SmsPort(pDX, IDC_PORT2, m_s.http.port[1]);
+    DDX_Text(pDX, IDC_URI, m_s.uri);
+    DDV_MaxChars(pDX, m_s.uri, 260);
+}
+
+void CCfigSmsGTxtHttp::OnOptions()
+{
+    CCfigSmsHttp dlg(this);
+    dlg.m_cred = m_s.cred;
+    dlg.m_pswd = m_s.pswd;
+    dlg.m_sndTimeout = m_s.sndTimeout;
+    dlg.m_rcvTimeout = m_s.rcvTimeout;
+    dlg.m_retries = m_s.retries;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_s.cred = dlg.m_cred;
+    m_s.pswd = dlg.m_pswd;
+    m_s.sndTimeout = dlg.m_sndTimeout;
+    m_s.rcvTimeout = dlg.m_rcvTimeout;
+    m_s.retries = dlg.m_retries;
+}

@@ -1,0 +1,156 @@
+#include "vistrel/assign/sms/CCfigSmsGTxtTab.h"
+
+#include <QLineEdit>
+
+#include "vistrel/common/CHexEdit.h"
+#include "vistrel/framework/Controls.h"
+#include "vistrel/framework/DataExchange.h"
+#include "vistrel/model/ConfigReports.h"
+
+namespace {
+// Prefix k is 1141 + k, delimiter k is 1136 + k.
+int PrefixId(int k) { return CCfigSmsGTxtTab::IDC_PREFIX1 + k; }
+int DelimId(int k) { return CCfigSmsGTxtTab::IDC_DELIM1 + k; }
+}  // namespace
+
+CCfigSmsGTxtTab::CCfigSmsGTxtTab(GTxtSettings& settings, ICfigOwner* owner, QWidget* parent)
+    : CCfigTabWnd(IDD, owner, parent), m_s(settings), m_serial(settings), m_client(settings), m_server(settings),
+      m_udp(settings), m_http(settings)
+{
+    for (int id : {int(IDC_SERIAL), int(IDC_USB), int(IDC_CLIENT), int(IDC_SERVER), int(IDC_UDP), int(IDC_HTTP)})
+        OnCommand(id, [this] { OnInterface(); });
+    for (int id : {int(IDC_KEEP_ALIVE), int(IDC_MIN_SIZE)})
+        OnCommand(id, [this] {
+            UpdateAll(true);
+            ShowItfPage();
+        });
+    OnCommand(IDC_ASCII, [this] { OnEncoding(0); });
+    OnCommand(IDC_UNICODE, [this] { OnEncoding(1); });
+    OnCommand(IDC_EXPORT, [this] {
+        if (Owner())
+            Owner()->ExportCsvReport(REPORT_TEXT);
+    });
+}
+
+bool CCfigSmsGTxtTab::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetCfigBackground(this);
+    QRect frame;
+    if (QWidget* f = GetDlgItem(IDC_FRAME))
+        frame = f->geometry();
+    for (CDialog* page : {static_cast<CDialog*>(&m_serial), static_cast<CDialog*>(&m_client),
+                          static_cast<CDialog*>(&m_server), static_cast<CDialog*>(&m_udp), static_cast<CDialog*>(&m_http)}) {
+        page->Create(this);
+        page->setGeometry(frame);
+        page->hide();
+    }
+    ShowDlgItem(IDC_HTTP, false);
+    ShowItfPage();
+    if (auto* spin = Item<CSpinButtonCtrl>(IDC_KA_SPIN))
+        spin->SetRange(5, 300);
+    if (auto* spin = Item<CSpinButtonCtrl>(IDC_SIZE_SPIN)) {
+        spin->SetRange(0, 1024);
+        spin->SetAccel({{0, 1}, {2, 5}, {5, 10}, {8, 20}});
+    }
+    for (int k = 0; k < 4; ++k) {
+        CHexEdit::Attach(*this, PrefixId(k));
+        CHexEdit::Attach(*this, DelimId(k));
+    }
+    CHexEdit::Attach(*this, IDC_FILL);
+    UpdateAll(false);
+    return true;
+}
+
+void CCfigSmsGTxtTab::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Radio(pDX, IDC_SERIAL, m_s.commType);
+    DDX_Check(pDX, IDC_KEEP_ALIVE, m_s.keepAlive);
+    DDX_Text(pDX, IDC_KA_MSG, m_s.keepAliveMsg);
+    DDV_MaxChars(pDX, m_s.keepAliveMsg, 64);
+    DDX_Text(pDX, IDC_KA_PERIOD, m_s.period);
+    DDV_MinMaxInt(pDX, m_s.period, 5, 300);
+    DDX_Radio(pDX, IDC_ASCII, m_s.encoding);
+    const int width = m_s.encoding == 1 ? 4 : 2;
+    for (int k = 0; k < 4; ++k) {
+        DDX_Text(pDX, PrefixId(k), m_s.prefix[size_t(k)]);
+        DDV_MaxChars(pDX, m_s.prefix[size_t(k)], width);
+    }
+    for (int k = 0; k < 4; ++k) {
+        DDX_Text(pDX, DelimId(k), m_s.delim[size_t(k)]);
+        DDV_MaxChars(pDX, m_s.delim[size_t(k)], width);
+    }
+    DDX_Check(pDX, IDC_MIN_SIZE, m_s.minSize);
+    DDX_Text(pDX, IDC_SIZE, m_s.size);
+    DDV_MinMaxInt(pDX, m_s.size, 0, 1024);
+    DDX_Text(pDX, IDC_FILL, m_s.fill);
+    DDV_MaxChars(pDX, m_s.fill, 2);
+}
+
+bool CCfigSmsGTxtTab::UpdateAll(bool saveAndValidate)
+{
+    if (!IsCreated())
+        return true;
+    if (!UpdateData(saveAndValidate))
+        return false;
+    for (CDialog* page : {static_cast<CDialog*>(&m_serial), static_cast<CDialog*>(&m_client),
+                          static_cast<CDialog*>(&m_server), static_cast<CDialog*>(&m_udp), static_cast<CDialog*>(&m_http)})
+        if (!page->UpdateData(saveAndValidate))
+            return false;
+    return true;
+}
+
+void CCfigSmsGTxtTab::SetDefaults()
+{
+    m_s.SetDefaults(Owner() ? Owner()->ServiceNo() : 0);
+    if (IsCreated()) {
+        UpdateAll(false);
+        ShowItfPage();
+    }
+}
+
+CDialog* CCfigSmsGTxtTab::ItfPage(int commType)
+{
+    switch (commType) {
+    case 0: return &m_serial;
+    case 2: return &m_client;
+    case 3: return &m_server;
+    case 4: return &m_udp;
+    case 5: return &m_http;
+    default: return nullptr;
+    }
+}
+
+void CCfigSmsGTxtTab::ShowItfPage()
+{
+    if (!IsCreated())
+        return;
+    if (CDialog* shown = ItfPage(m_s.commType))
+        for (int t : {0, 2, 3, 4, 5})
+            ItfPage(t)->setVisible(ItfPage(t) == shown);
+    for (int id : {int(IDC_KA_MSG), int(IDC_KA_PERIOD), int(IDC_KA_SPIN)})
+        EnableDlgItem(id, m_s.keepAlive);
+    for (int id : {int(IDC_SIZE), int(IDC_SIZE_SPIN)})
+        EnableDlgItem(id, m_s.minSize);
+}
+
+void CCfigSmsGTxtTab::OnInterface()
+{
+    UpdateAll(true);
+    ShowItfPage();
+    UpdateAll(false);
+}
+
+void CCfigSmsGTxtTab::OnEncoding(int encoding)
+{
+    for (int k = 0; k < 4; ++k) {
+        for (int id : {PrefixId(k), DelimId(k)}) {
+            const QString text = GetDlgItemText(id);
+            if (auto* edit = Item<QLineEdit>(id))
+                edit->setMaxLength(encoding == 1 ? 4 : 2);
+            if (!text.trimmed().isEmpty())
+                SetDlgItemText(id, RecodeHexField(text, encoding));
+        }
+    }
+    m_s.encoding = encoding;
+}

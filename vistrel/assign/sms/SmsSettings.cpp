@@ -1,0 +1,672 @@
+#include "vistrel/assign/sms/SmsSettings.h"
+
+#include <QIODevice>
+
+#include "vistrel/assign/AsgnDefs.h"
+#include "vistrel/common/core/Scramble.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CNodeDesc.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/ConfigReports.h"
+#include "vistrel/common/core/SerialPorts.h"
+#include "vistrel/config/NiuSection.h"
+
+// ------------------------------------------------------------------------------------------ defaults
+
+void SmsTcpSettings::SetDefaults(int ownService)
+{
+    for (SmsClient& c : client) {
+        c = SmsClient();
+        c.net = ownService;
+    }
+    locnRprt = true;
+    locnTrack = alarmFilter = preAlarm = alarmClass = cutLocn = false;
+    tlsKeyFile.clear();
+}
+
+int SmsTcpSettings::LocnBits() const
+{
+    return (locnRprt ? 1 : 0) | (locnTrack ? 2 : 0) | (alarmClass ? 4 : 0) | (cutLocn ? 8 : 0);
+}
+
+void SmsTcpSettings::SetLocnBits(int bits)
+{
+    locnRprt = bits & 1;
+    locnTrack = bits & 2;
+    alarmClass = bits & 4;
+    cutLocn = bits & 8;
+}
+
+void GTxtSettings::SetDefaults(int ownService)
+{
+    *this = GTxtSettings();
+    delim[0] = QStringLiteral("0D");
+    fill = QStringLiteral("00");
+    port = LoadString(125);
+    baud = QStringLiteral("19200");
+    serverPort = ownService + 809;
+}
+
+void BnLinkSettings::SetDefaults()
+{
+    *this = BnLinkSettings();
+    port = LoadString(125);
+    baud = QStringLiteral("19200");
+}
+
+void SmsSettings::SetDefaults(int ownService)
+{
+    alarmHold = 5;
+    queueTime = 0;
+    tcp.SetDefaults(ownService);
+    gtxt.SetDefaults(ownService);
+    bn.SetDefaults();
+    onGuard = {0, 0};
+    genetec = false;
+}
+
+// ------------------------------------------------------------------------------------------- helpers
+
+namespace {
+
+// Walks the attributes of the current tag that follow the first valid "id" (1..maxId); attributes before
+// it are ignored. fn(id, name, value) gets the rest; returns the id, 0 when none was valid.
+template <typename Fn>
+int AttrsAfterId(CXmlStream& xml, int maxId, Fn fn)
+{
+    QString name, value;
+    int id = 0;
+    while (xml.NextAttribute(name, value)) {
+        if (id == 0) {
+            if (name == u"id") {
+                const int n = NiuDecimal(value);
+                if (n >= 1 && n <= maxId)
+                    id = n;
+            }
+            continue;
+        }
+        if (name != u"id")
+            fn(id, name, value);
+    }
+    return id;
+}
+
+// The children of an element up to an end tag. fn(kind, name) handles each start or empty tag; it must
+// consume a start tag's element (SkipElement or a loop of its own). False when the file ended or the end
+// tag was that of SMS: the section is over.
+template <typename Fn>
+bool Children(CXmlStream& xml, Fn fn)
+{
+    QString name;
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF)
+            return false;
+        if (kind == XMLTAG_END)
+            return name != u"SMS";
+        if (kind == XMLTAG_START || kind == XMLTAG_EMPTY) {
+            if (!fn(kind, name))
+                return false;
+        }
+    }
+}
+
+// An empty element with id 1 or 2, "ip" and a port attribute.
+void ReadIpEntry(CXmlStream& xml, SmsIpPair& pair, QStringView portName)
+{
+    AttrsAfterId(xml, 2, [&](int id, const QString& n, const QString& v) {
+        if (n == u"ip")
+            pair.ip[size_t(id - 1)] = IpTextToDword(v);
+        else if (n == portName)
+            pair.port[size_t(id - 1)] = NiuDecimal(v);
+    });
+}
+
+// SERVER: "tcp" listen port, "ip1", "ip2".
+void ReadServer(CXmlStream& xml, int& port, std::array<uint32_t, 2>& ip)
+{
+    QString n, v;
+    while (xml.NextAttribute(n, v)) {
+        if (n == u"tcp")
+            port = NiuDecimal(v);
+        else if (n == u"ip1")
+            ip[0] = IpTextToDword(v);
+        else if (n == u"ip2")
+            ip[1] = IpTextToDword(v);
+    }
+}
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+QString SmsXmlText(QStringView text)
+{
+    const QString escaped = XmlEscape(text);
+    QString out;
+    out.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const char16_t c = escaped[i].unicode();
+        if (c < 0x20)
+            out += QStringLiteral("&#%1;").arg(int(c));
+        else if (c == u'&' && QStringView(escaped).mid(i).startsWith(u"&amp;#"))
+            out += QStringLiteral("&#38;"), i += 4;  // "&amp;" is five units; the loop adds the last
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+QString SmsXmlUntext(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 2 < text.size() && text[i + 1] == u'#') {
+            const bool hex = text[i + 2] == u'x' || text[i + 2] == u'X';
+            const qsizetype first = i + (hex ? 3 : 2);
+            qsizetype j = first;
+            uint32_t v = 0;
+            for (; j < text.size() && j - first < 6; ++j) {
+                const int d = HexDigit(text[j]);
+                if (d < 0 || (!hex && d > 9))
+                    break;
+                v = v * (hex ? 16 : 10) + uint32_t(d);
+            }
+            if (j > first && j < text.size() && text[j] == u';' && v <= 0xFFFF) {
+                out += QChar(char16_t(v));
+                i = j;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QString RecodeHexField(const QString& text, int encoding)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return t;
+    // The leading hexadecimal digits, as a scan with "%x" takes them.
+    uint32_t v = 0;
+    for (QChar c : t) {
+        const int d = HexDigit(c);
+        if (d < 0)
+            break;
+        v = (v << 4) | uint32_t(d);
+    }
+    const bool wide = encoding == 1;
+    return QStringLiteral("%1").arg(v & (wide ? 0xFFFFu : 0xFFu), wide ? 4 : 2, 16, QChar(u'0')).toUpper();
+}
+
+// -------------------------------------------------------------------------------------------- reader
+
+namespace {
+
+struct SmsReader {
+    CXmlStream& xml;
+    SmsSettings& s;
+    int ownService;
+    const CNetDesc* descs;
+    int problem = 0;
+
+    bool SkipStart(int kind)
+    {
+        if (kind == XMLTAG_START)
+            xml.SkipElement();
+        return true;
+    }
+
+    // A QV_PNT inside a client: kept when it is on the own service, or on a node of another service
+    // that has the same type; a reference to anything else is dropped and reported.
+    void QvPnt(SmsClient& c)
+    {
+        int net = 0, node = 0, type = -1, pnt = 0;
+        QString n, v;
+        while (xml.NextAttribute(n, v)) {
+            if (n == u"net")
+                net = NiuDecimal(v);
+            else if (n == u"node")
+                node = NiuDecimal(v);
+            else if (n == u"type")
+                type = NiuDecimal(v);
+            else if (n == u"pnt")
+                pnt = NiuDecimal(v);
+        }
+        if (pnt < 1)
+            return;
+        if (net == 0)
+            net = ownService;
+        if (net != ownService) {
+            const CNodeDesc* target = net >= 1 && net <= 10 ? LookupNetNode(descs, net, node) : nullptr;
+            if (!target || target->m_nType != type) {
+                problem = 149;
+                return;
+            }
+        }
+        c.qvOutput = true;
+        c.net = net;
+        c.node = node;
+        c.pnt = pnt;
+    }
+
+    bool ClientStart()
+    {
+        const int id = AttrsAfterId(xml, SMS_CLIENT_COUNT, [&](int id, const QString& n, const QString& v) {
+            SmsClient& c = s.tcp.client[size_t(id - 1)];
+            if (n == u"ip")
+                c.ip = IpTextToDword(v);
+            else if (n == u"TLS")
+                c.tls = NiuDecimal(v) != 0;
+        });
+        if (id == 0) {
+            xml.SkipElement();
+            return true;
+        }
+        SmsClient& c = s.tcp.client[size_t(id - 1)];
+        return Children(xml, [&](int kind, const QString& name) {
+            if (kind == XMLTAG_EMPTY && name == u"QV_PNT")
+                QvPnt(c);
+            return SkipStart(kind);
+        });
+    }
+
+    bool Http()
+    {
+        GTxtSettings& g = s.gtxt;
+        QString n, v;
+        while (xml.NextAttribute(n, v)) {
+            if (n == u"snd_timeout")
+                g.sndTimeout = NiuDecimal(v);
+            else if (n == u"rcv_timoeut")
+                g.rcvTimeout = NiuDecimal(v);
+            else if (n == u"retries")
+                g.retries = NiuDecimal(v);
+        }
+        return Children(xml, [&](int kind, const QString& name) {
+            if (kind == XMLTAG_START && (name == u"URI" || name == u"CRED" || name == u"PSWD")) {
+                QString text;
+                const bool complete = xml.ReadText(text);
+                text = SmsXmlUntext(text);
+                if (name == u"URI")
+                    g.uri = text;
+                else if (name == u"CRED")
+                    g.cred = text;
+                else
+                    ScrambleHttpPswd(g.pswd, text);
+                return complete;
+            }
+            if (kind == XMLTAG_EMPTY && name == u"CLIENT")
+                ReadIpEntry(xml, g.http, u"tcp");
+            return SkipStart(kind);
+        });
+    }
+
+    void GTextAttrs()
+    {
+        GTxtSettings& g = s.gtxt;
+        QString n, v;
+        while (xml.NextAttribute(n, v)) {
+            if (n == u"comm_type") {
+                g.commType = NiuDecimal(v);
+            } else if (n == u"encoding") {
+                g.encoding = NiuDecimal(v);
+            } else if (n == u"msg_size") {
+                const int size = NiuDecimal(v);
+                g.minSize = size >= 0;
+                g.size = size >= 0 ? size : 0;
+            } else if (n == u"msg_fill") {
+                g.fill = v.toUpper();
+            } else if ((n.startsWith(u"prefix") || n.startsWith(u"delim")) && n.size() == (n[0] == u'p' ? 7 : 6)) {
+                const int k = n.back().unicode() - u'1';
+                if (k < 0 || k > 3)
+                    continue;
+                QString& field = n[0] == u'p' ? g.prefix[size_t(k)] : g.delim[size_t(k)];
+                field = k == 0 ? v.trimmed().toUpper() : v.toUpper();
+            }
+        }
+    }
+
+    bool GText()
+    {
+        GTextAttrs();
+        GTxtSettings& g = s.gtxt;
+        return Children(xml, [&](int kind, const QString& name) {
+            if (kind == XMLTAG_START) {
+                if (name == u"HTTP")
+                    return Http();
+                if (name == u"KEEP_ALIVE") {
+                    QString n, v;
+                    while (xml.NextAttribute(n, v)) {
+                        if (n == u"enable")
+                            g.keepAlive = NiuDecimal(v) != 0;
+                        else if (n == u"period")
+                            g.period = NiuDecimal(v);
+                    }
+                    QString text;
+                    const bool complete = xml.ReadText(text);
+                    g.keepAliveMsg = SmsXmlUntext(text);
+                    return complete;
+                }
+                xml.SkipElement();
+                return true;
+            }
+            QString n, v;
+            if (name == u"SERIAL") {
+                while (xml.NextAttribute(n, v)) {
+                    if (n == u"com")
+                        g.port = ComTextOfPort(NiuDecimal(v));
+                    else if (n == u"baud")
+                        g.baud = v;
+                    else if (n == u"bits")
+                        g.bits = NiuDecimal(v);
+                    else if (n == u"stop")
+                        g.stop = NiuDecimal(v);
+                    else if (n == u"parity")
+                        g.parity = NiuDecimal(v);
+                    else if (n == u"flow")
+                        g.flow = NiuDecimal(v);
+                }
+            } else if (name == u"CLIENT") {
+                ReadIpEntry(xml, g.client, u"tcp");
+            } else if (name == u"SERVER") {
+                ReadServer(xml, g.serverPort, g.serverIp);
+            } else if (name == u"UDP") {
+                // "listen" counts wherever it stands; the address data only after a valid id.
+                int id = 0;
+                while (xml.NextAttribute(n, v)) {
+                    if (n == u"listen") {
+                        g.udpListen = NiuDecimal(v);
+                    } else if (n == u"id") {
+                        const int k = NiuDecimal(v);
+                        if (id == 0 && k >= 1 && k <= 2)
+                            id = k;
+                    } else if (id != 0 && n == u"ip") {
+                        g.udp.ip[size_t(id - 1)] = IpTextToDword(v);
+                    } else if (id != 0 && n == u"udp") {
+                        g.udp.port[size_t(id - 1)] = NiuDecimal(v);
+                    }
+                }
+            }
+            return true;
+        });
+    }
+
+    // The Brannic link's interface entries, in BRANNIC as on the Brannic network page.
+    void BnEntry(const QString& name)
+    {
+        BnLinkSettings& b = s.bn;
+        QString n, v;
+        if (name == u"SERIAL") {
+            while (xml.NextAttribute(n, v)) {
+                if (n == u"com")
+                    b.port = ComTextOfPort(NiuDecimal(v));
+                else if (n == u"baud")
+                    b.baud = v;
+            }
+        } else if (name == u"TCP") {
+            while (xml.NextAttribute(n, v)) {
+                if (n == u"ip")
+                    b.tcpIp = IpTextToDword(v);
+                else if (n == u"tcp")
+                    b.tcpPort = NiuDecimal(v);
+            }
+        } else if (name == u"CLIENT") {
+            ReadIpEntry(xml, b.client, u"tcp");
+        } else if (name == u"SERVER") {
+            ReadServer(xml, b.serverPort, b.serverIp);
+        }
+    }
+
+    bool Brannic(int kind)
+    {
+        BnLinkSettings& b = s.bn;
+        QString n, v;
+        while (xml.NextAttribute(n, v)) {
+            if (n == u"comm_type")
+                b.commType = NiuDecimal(v);
+            else if (kind != XMLTAG_EMPTY)
+                continue;
+            // The older flat form carries the serial and serial-server settings itself.
+            else if (n == u"com")
+                b.port = ComTextOfPort(NiuDecimal(v));
+            else if (n == u"baud")
+                b.baud = v;
+            else if (n == u"ip")
+                b.tcpIp = IpTextToDword(v);
+            else if (n == u"tcp")
+                b.tcpPort = NiuDecimal(v);
+        }
+        if (kind == XMLTAG_EMPTY)
+            return true;
+        return Children(xml, [&](int k, const QString& name) {
+            if (k == XMLTAG_EMPTY)
+                BnEntry(name);
+            return SkipStart(k);
+        });
+    }
+
+    void Run()
+    {
+        QString n, v;
+        while (xml.NextAttribute(n, v)) {
+            if (n == u"alarm_hold")
+                s.alarmHold = NiuDecimal(v);
+            else if (n == u"queue_time" || n == u"hold_time")
+                s.queueTime = NiuDecimal(v);
+            else if (n == u"locn_rprt")
+                s.tcp.SetLocnBits(NiuDecimal(v));
+            else if (n == u"alarm_filter")
+                s.tcp.alarmFilter = NiuDecimal(v) != 0;
+            else if (n == u"pre_alarm")
+                s.tcp.preAlarm = NiuDecimal(v) != 0;
+        }
+        QString name;
+        for (;;) {
+            const int kind = xml.NextTag(name);
+            if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"SMS"))
+                return;
+            bool goOn = true;
+            if (kind == XMLTAG_START) {
+                if (name == u"CLIENT") {
+                    goOn = ClientStart();
+                } else if (name == u"BRANNIC") {
+                    goOn = Brannic(kind);
+                } else if (name == u"GTEXT") {
+                    goOn = GText();
+                } else if (name == u"TLS_LOC") {
+                    while (xml.NextAttribute(n, v))
+                        if (n == u"location")
+                            s.tcp.tlsKeyFile = SmsXmlUntext(v);
+                }
+                // Any other start tag is passed over: its children read as if they stood here.
+            } else if (kind == XMLTAG_EMPTY) {
+                if (name == u"CLIENT") {
+                    // The older form: address only.
+                    AttrsAfterId(xml, SMS_CLIENT_COUNT, [&](int id, const QString& an, const QString& av) {
+                        if (an == u"ip")
+                            s.tcp.client[size_t(id - 1)].ip = IpTextToDword(av);
+                    });
+                } else if (name == u"BRANNIC") {
+                    Brannic(kind);
+                } else if (name == u"OnGUARD") {
+                    AttrsAfterId(xml, 2, [&](int id, const QString& an, const QString& av) {
+                        if (an == u"ip")
+                            s.onGuard[size_t(id - 1)] = IpTextToDword(av);
+                    });
+                } else if (name == u"GENETEC") {
+                    s.genetec = false;
+                    while (xml.NextAttribute(n, v))
+                        if (n == u"enable")
+                            s.genetec = NiuDecimal(v) != 0;
+                }
+            }
+            if (!goOn)
+                return;
+        }
+    }
+};
+
+}  // namespace
+
+int ReadSmsSection(CXmlStream& xml, SmsSettings& s, int ownService, const CNetDesc* descs)
+{
+    SmsReader reader{xml, s, ownService, descs};
+    reader.Run();
+    g_OnGuardConfigured = s.onGuard[0] != 0 || s.onGuard[1] != 0;
+    return reader.problem;
+}
+
+// -------------------------------------------------------------------------------------------- writer
+
+namespace {
+
+QString Attr(const char* name, int value)
+{
+    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name)).arg(value);
+}
+QString Attr(const char* name, const QString& value)
+{
+    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), SmsXmlText(value));
+}
+QString IpAttr(const char* name, uint32_t ip)
+{
+    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), NiuIpText(ip));
+}
+
+void WriteIpEntries(CXmlStream& xml, const QString& indent, const char* element, const SmsIpPair& pair,
+                    const char* portName)
+{
+    for (int k = 0; k < 2; ++k)
+        if (pair.ip[size_t(k)] != 0)
+            xml.WriteLine(indent + QStringLiteral("<%1").arg(QLatin1String(element)) + Attr("id", k + 1) +
+                          IpAttr("ip", pair.ip[size_t(k)]) + Attr(portName, pair.port[size_t(k)]) + QStringLiteral("/>"));
+}
+
+void WriteServer(CXmlStream& xml, const QString& indent, int port, const std::array<uint32_t, 2>& ip)
+{
+    if (ip[0] == 0 && ip[1] == 0)
+        return;
+    QString line = indent + QStringLiteral("<SERVER") + Attr("tcp", port);
+    for (int k = 0; k < 2; ++k)
+        if (ip[size_t(k)] != 0)
+            line += IpAttr(k == 0 ? "ip1" : "ip2", ip[size_t(k)]);
+    xml.WriteLine(line + QStringLiteral("/>"));
+}
+
+}  // namespace
+
+void WriteSmsSection(CXmlStream& xml, const SmsSettings& s, const CNetDesc* descs)
+{
+    const SmsTcpSettings& t = s.tcp;
+    xml.WriteLine(QStringLiteral(" <SMS") + Attr("alarm_hold", s.alarmHold) + Attr("queue_time", s.queueTime) +
+                  Attr("locn_rprt", t.LocnBits()) + Attr("alarm_filter", t.alarmFilter ? 1 : 0) +
+                  Attr("pre_alarm", t.preAlarm ? 1 : 0) + QStringLiteral(">"));
+    for (int n = 0; n < SMS_CLIENT_COUNT; ++n) {
+        const SmsClient& c = t.client[size_t(n)];
+        if (c.ip == 0)
+            continue;
+        QString line = QStringLiteral("  <CLIENT") + Attr("id", n + 1) + IpAttr("ip", c.ip) + Attr("TLS", c.tls ? 1 : 0) + QStringLiteral(">");
+        if (c.qvOutput && c.node != -1 && c.pnt != -1) {
+            // The type is the target node's as the descriptors hold it; a node they lack is not written.
+            if (const CNodeDesc* target = LookupNetNode(descs, c.net, c.node))
+                line += QStringLiteral(" <QV_PNT") + Attr("net", c.net) + Attr("node", c.node) + Attr("type", target->m_nType) +
+                        Attr("pnt", c.pnt) + QStringLiteral("/>");
+        }
+        xml.WriteLine(line + QStringLiteral(" </CLIENT>"));
+    }
+
+    const GTxtSettings& g = s.gtxt;
+    QString line = QStringLiteral("  <GTEXT") + Attr("comm_type", g.commType) + Attr("encoding", g.encoding) +
+                   Attr("msg_size", g.minSize ? g.size : -1) + Attr("msg_fill", g.fill);
+    for (int k = 0; k < 4; ++k)
+        if (!g.delim[size_t(k)].isEmpty())
+            line += Attr(QStringLiteral("delim%1").arg(k + 1).toLatin1().constData(), g.delim[size_t(k)]);
+    for (int k = 0; k < 4; ++k)
+        if (!g.prefix[size_t(k)].isEmpty())
+            line += Attr(QStringLiteral("prefix%1").arg(k + 1).toLatin1().constData(), g.prefix[size_t(k)]);
+    xml.WriteLine(line + QStringLiteral(">"));
+    // A port text without a number (and "Not Used") writes no SERIAL: com 0 would read as no port.
+    const int com = ComPortOfText(g.port);
+    if (g.port != LoadString(125) && com != 0)
+        xml.WriteLine(QStringLiteral("   <SERIAL") + Attr("com", com) + Attr("baud", g.baud) + Attr("bits", g.bits) +
+                      Attr("stop", g.stop) + Attr("parity", g.parity) + Attr("flow", g.flow) + QStringLiteral("/>"));
+    const QString in3 = QStringLiteral("   ");
+    WriteIpEntries(xml, in3, "CLIENT", g.client, "tcp");
+    WriteServer(xml, in3, g.serverPort, g.serverIp);
+    if (g.udp.ip[0] != 0 || g.udp.ip[1] != 0) {
+        xml.WriteLine(QStringLiteral("   <UDP") + Attr("listen", g.udpListen) + QStringLiteral("/>"));
+        WriteIpEntries(xml, in3, "UDP", g.udp, "udp");
+    }
+    xml.WriteLine(QStringLiteral("   <HTTP") + Attr("snd_timeout", g.sndTimeout) + Attr("rcv_timoeut", g.rcvTimeout) +
+                  Attr("retries", g.retries) + QStringLiteral(">"));
+    WriteIpEntries(xml, QStringLiteral("    "), "CLIENT", g.http, "tcp");
+    if (!g.uri.isEmpty())
+        xml.WriteLine(QStringLiteral("    <URI>") + SmsXmlText(g.uri) + QStringLiteral("</URI>"));
+    if (!g.cred.isEmpty())
+        xml.WriteLine(QStringLiteral("    <CRED>") + SmsXmlText(g.cred) + QStringLiteral("</CRED>"));
+    if (!g.pswd.isEmpty()) {
+        QString scrambled;
+        ScrambleHttpPswd(scrambled, g.pswd);
+        xml.WriteLine(QStringLiteral("    <PSWD>") + SmsXmlText(scrambled) + QStringLiteral("</PSWD>"));
+    }
+    xml.WriteLine(QStringLiteral("   </HTTP>"));
+    xml.WriteLine(QStringLiteral("   <KEEP_ALIVE") + Attr("enable", g.keepAlive ? 1 : 0) + Attr("period", g.period) + QStringLiteral(">") +
+                  SmsXmlText(g.keepAliveMsg) + QStringLiteral("</KEEP_ALIVE>"));
+    xml.WriteLine(QStringLiteral("  </GTEXT>"));
+
+    const BnLinkSettings& b = s.bn;
+    xml.WriteLine(QStringLiteral("  <BRANNIC") + Attr("comm_type", b.commType) + QStringLiteral(">"));
+    if (const int bnCom = ComPortOfText(b.port))
+        xml.WriteLine(QStringLiteral("   <SERIAL") + Attr("com", bnCom) + Attr("baud", NiuDecimal(b.baud)) + QStringLiteral("/>"));
+    if (b.tcpIp != 0)
+        xml.WriteLine(QStringLiteral("   <TCP") + IpAttr("ip", b.tcpIp) + Attr("tcp", b.tcpPort) + QStringLiteral("/>"));
+    WriteIpEntries(xml, in3, "CLIENT", b.client, "tcp");
+    WriteServer(xml, in3, b.serverPort, b.serverIp);
+    xml.WriteLine(QStringLiteral("  </BRANNIC>"));
+
+    for (int k = 0; k < 2; ++k)
+        if (s.onGuard[size_t(k)] != 0)
+            xml.WriteLine(QStringLiteral("  <OnGUARD") + Attr("id", k + 1) + IpAttr("ip", s.onGuard[size_t(k)]) + QStringLiteral("/>"));
+    if (s.genetec)
+        xml.WriteLine(QStringLiteral("  <GENETEC") + Attr("enable", 1) + QStringLiteral("/>"));
+    xml.WriteLine(QStringLiteral("  <TLS_LOC") + Attr("location", t.tlsKeyFile) + QStringLiteral(">"));
+    xml.WriteLine(QStringLiteral("  </TLS_LOC>"));
+    xml.WriteLine(QStringLiteral(" </SMS>"));
+}
+
+// ------------------------------------------------------------------------------------------- reports
+
+void ExportSmsQVOutputs(QIODevice& file, const SmsSettings& s, const CNetDesc* descs)
+{
+    for (int n = 0; n < SMS_CLIENT_COUNT; ++n) {
+        const SmsClient& c = s.tcp.client[size_t(n)];
+        if (c.ip == 0 || !c.qvOutput || c.node == -1 || c.pnt == -1 || c.net == 0)
+            continue;
+        const CNodeDesc* target = LookupNetNode(descs, c.net, c.node);
+        if (!target)
+            continue;
+        WriteReportLine(file, {QStringLiteral("Net %1").arg(c.net), QStringLiteral("Node ") + target->GetTitleBuiltIn(),
+                               QStringLiteral("O/P %1").arg(c.pnt), QStringLiteral("<-"),
+                               QStringLiteral("SMS %1 Offline").arg(n + 1)});
+    }
+}
+
+void ExportSmsText(QIODevice& file, const SmsSettings& s)
+{
+    if (s.gtxt.keepAlive)
+        WriteReportLine(file, {s.gtxt.keepAliveMsg, QString(), QStringLiteral("<-"), QStringLiteral("SMS Keep Alive")});
+}

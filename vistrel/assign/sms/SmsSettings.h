@@ -1,0 +1,138 @@
+#pragma once
+// The settings of the SMS page and its sub-pages, free of widgets: the SMS section of the configuration
+// document (reader and writer) and the page's report lines. The pages bind their controls to these
+// members; the section is tested as text.
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <cstdint>
+
+class CXmlStream;
+class CNetDesc;
+class QIODevice;
+
+enum : int { SMS_CLIENT_COUNT = 4 };
+
+// One SMS client of the TCP/IP page.
+struct SmsClient {
+    uint32_t ip = 0;     // 0 = not configured
+    bool qvOutput = false;  // drives its QV output while offline
+    bool tls = false;
+    int net = 0;         // service number; -1 none
+    int node = -1;       // node address; -1 none
+    int pnt = -1;        // output number; -1 none
+};
+
+struct SmsTcpSettings {
+    std::array<SmsClient, SMS_CLIENT_COUNT> client;
+    bool locnRprt = true;
+    bool locnTrack = false;
+    bool alarmFilter = false;  // alarm masking
+    bool preAlarm = false;
+    bool alarmClass = false;
+    bool cutLocn = false;
+    QString tlsKeyFile;
+
+    // Every client unset with its output on the own service; location reporting on, the rest off.
+    void SetDefaults(int ownService);
+    // The locn_rprt bits: reporting 0, tracking 1, classification 2, cut location 3.
+    int LocnBits() const;
+    void SetLocnBits(int bits);
+};
+
+// A primary and an alternate address, each with a port.
+struct SmsIpPair {
+    std::array<uint32_t, 2> ip{};
+    std::array<int, 2> port{10001, 10001};
+};
+
+// Generic text: interface settings and framing.
+struct GTxtSettings {
+    int commType = 0;  // 0 serial, 1 USB, 2 TCP client, 3 TCP server, 4 UDP, 5 HTTP
+    int encoding = 0;  // 0 ASCII, 1 Unicode
+    std::array<QString, 4> prefix;
+    std::array<QString, 4> delim;
+    bool minSize = false;
+    int size = 0;
+    QString fill;
+    bool keepAlive = false;
+    int period = 15;
+    QString keepAliveMsg;
+    // serial
+    QString port;
+    QString baud;
+    int bits = 1, stop = 2, parity = 0, flow = 0;
+    // TCP client
+    SmsIpPair client;
+    // TCP server: listen port and the allowed peers
+    int serverPort = 0;
+    std::array<uint32_t, 2> serverIp{};
+    // UDP
+    int udpListen = 810;
+    SmsIpPair udp;
+    // HTTP
+    SmsIpPair http;
+    QString uri;
+    QString cred;
+    QString pswd;  // as typed; the document holds it scrambled
+    int sndTimeout = 10000;
+    int rcvTimeout = 500;
+    int retries = 1;
+
+    // The port "Not Used" (string 125 as the screen shows it).
+    void SetDefaults(int ownService);
+};
+
+// The link to a Brannic panel: the same four interfaces as the Brannic network page.
+struct BnLinkSettings {
+    int commType = 0;  // 0 serial, 1 USB, 2 serial server, 3 TCP/IP client, 4 TCP/IP server
+    QString port;
+    QString baud;
+    uint32_t tcpIp = 0;  // serial server
+    int tcpPort = 10001;
+    SmsIpPair client;
+    int serverPort = 810;
+    std::array<uint32_t, 2> serverIp{};
+
+    void SetDefaults();
+};
+
+struct SmsSettings {
+    int alarmHold = 5;
+    int queueTime = 0;
+    SmsTcpSettings tcp;
+    GTxtSettings gtxt;
+    BnLinkSettings bn;
+    std::array<uint32_t, 2> onGuard{};  // ids 1 and 2; only the first has a control
+    bool genetec = false;
+
+    void SetDefaults(int ownService);
+};
+
+// ---- the section
+
+// Reads the SMS section, entered just behind its start tag (whose attributes are still readable), up to
+// its end tag. ownService stands for net 0 and keeps the own references; descs (the ten descriptors)
+// decide whether a reference to another service is kept. A "com" of 0 reads as "Not Used". Sets
+// g_OnGuardConfigured. 0, or 149 when a QV output was dropped.
+int ReadSmsSection(CXmlStream& xml, SmsSettings& s, int ownService, const CNetDesc* descs);
+
+// Writes the section. A client's QV output is written only when its node is in the descriptors (the
+// type comes from there); a serial port without a number is not written.
+void WriteSmsSection(CXmlStream& xml, const SmsSettings& s, const CNetDesc* descs);
+
+// The report lines: one per client that drives an existing output while offline; the keep-alive.
+void ExportSmsQVOutputs(QIODevice& file, const SmsSettings& s, const CNetDesc* descs);
+void ExportSmsText(QIODevice& file, const SmsSettings& s);
+
+// ---- helpers shared with the pages
+
+// A user text for an attribute value or element text: XmlEscape, and every control character (line
+// breaks, U+0000...) as a numeric character reference, so the line-based reader gets it back exactly;
+// an ampersand that starts "&#" is written "&#38;" so that a typed reference stays as typed.
+QString SmsXmlText(QStringView text);
+// The reverse of the references that SmsXmlText adds, applied to a text the stream has unescaped.
+QString SmsXmlUntext(QStringView text);
+// A hexadecimal field rewritten for an encoding: trimmed; empty stays empty; otherwise its number cut
+// to 8 bits ("%02X", ASCII) or 16 bits ("%04X", Unicode).
+QString RecodeHexField(const QString& text, int encoding);

@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+# Draws the SMS page's icons: 170 the flip between the client pairs (8 x 8, two arrows), 182 the eye
+# beside the HTTP password (12 x 12).
+import struct, zlib, os
+
+def png(path, w, h, pix):
+    raw = b''.join(b'\0' + b''.join(bytes(pix(x, y)) for x in range(w)) for y in range(h))
+    def chunk(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+    data += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
+    open(path, 'wb').write(data)
+
+def flip(x, y):
+    # Two small right-pointing triangles.
+    for x0 in (0, 4):
+        dx = x - x0
+        if 0 <= dx < 4 and abs(y - 3.5) <= 3.5 - dx:
+            return (30, 60, 140, 255)
+    return (0, 0, 0, 0)
+
+def eye(x, y):
+    cx, cy = 5.5, 5.5
+    dx, dy = (x - cx) / 5.5, (y - cy) / 3.2
+    r = dx * dx + dy * dy
+    if (x - cx) ** 2 + (y - cy) ** 2 <= 2.2:
+        return (20, 20, 20, 255)
+    if 0.75 <= r <= 1.05:
+        return (40, 40, 40, 255)
+    if r < 0.75:
+        return (255, 255, 255, 255)
+    return (0, 0, 0, 0)
+
+here = os.path.dirname(os.path.abspath(__file__))
+png(os.path.join(here, '170_sms_flip.png'), 8, 8, flip)
+png(os.path.join(here, '182_sms_eye.png'), 12, 12, eye)
