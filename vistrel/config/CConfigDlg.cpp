@@ -319,6 +319,15 @@ void CConfigDlg::OnSaveAndRestart()
     OnOK();
 }
 
+bool CConfigDlg::SaveTo(const QString& path, QString* error)
+{
+    m_netType = SelectedNetType();
+    if (!PagesCanWrite() || !ValidatePages())
+        return false;
+    m_disable = IsDlgButtonChecked(IDC_DISABLE) == BST_CHECKED;
+    return WriteConfigFile(path, error);
+}
+
 void CConfigDlg::OnOK()
 {
     m_disable = IsDlgButtonChecked(IDC_DISABLE) == BST_CHECKED;

@@ -47,6 +47,10 @@ public:
     void ExportGenetecCsv() { ExportCsv(4); }
     void ExportCsvReport(int report) override { ExportCsv(report); }
 
+    // What Save writes, to a path of the caller's, without the lock, the rights or the restart: false
+    // when a page refused (the user was told) or the file could not be written (error says why).
+    bool SaveTo(const QString& path, QString* error);
+
     // The window of a page held here, null for none.
     CDialog* PageWindow(const CCfigTab* page) const;
     // True for a blank stand-in that holds a role no page was registered for.

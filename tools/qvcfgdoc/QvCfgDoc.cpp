@@ -1,0 +1,140 @@
+#include "QvCfgDoc.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/config/CConfigDlg.h"
+#include "vistrel/framework/UiService.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/ConfigReports.h"
+
+namespace {
+
+// Messages go to the error stream and get their default button; nothing modal is run.
+class CToolUiService : public IUiService
+{
+public:
+    explicit CToolUiService(QTextStream& err) : m_err(err) {}
+    int MessageBox(QWidget*, const QString& text, const QString& caption, unsigned type) override
+    {
+        m_err << caption << ": " << text << Qt::endl;
+        return DefaultMessageBoxButton(type);
+    }
+    int RunFileDialog(CFileDialog&) override { return IDCANCEL; }
+    int RunModal(CDialog&) override { return IDCANCEL; }
+    int TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
+
+private:
+    QTextStream& m_err;
+};
+
+// The dialog whose reader problems are printed instead of shown.
+class CToolConfigDlg : public CConfigDlg
+{
+public:
+    CToolConfigDlg(int serviceNo, QTextStream& out) : CConfigDlg(serviceNo), m_out(out) {}
+
+protected:
+    void ShowLoadProblem(int stringId) override { m_out << "problem " << stringId << Qt::endl; }
+
+private:
+    QTextStream& m_out;
+};
+
+// True when the file is one of our documents: byte-order mark, declaration, root QV_Serv.
+bool IsConfigDocument(const QString& path, QString* why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return false;
+    }
+    CXmlStream xml(&file, XMLSTREAM_READ);
+    QString name;
+    int kind;
+    do
+        kind = xml.NextTag(name);
+    while (kind == XMLTAG_DECL || kind == XMLTAG_COMMENT);
+    if (kind != XMLTAG_START || name != u"QV_Serv") {
+        *why = QStringLiteral("not a configuration document (UTF-16 with byte-order mark, root QV_Serv)");
+        return false;
+    }
+    return true;
+}
+
+const char* const kReportNames[REPORT_COUNT] = {"Output-QV.csv", "Brannic-QV.csv", "Text-QV.csv", "OnGuard-QV.csv",
+                                                "Genetec-QV.csv"};
+
+}  // namespace
+
+int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
+                const std::function<void()>& registerPages)
+{
+    QString root, outPath, reports;
+    int service = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == u"--root" && hasValue)
+            root = args[++i];
+        else if (a == u"--service" && hasValue)
+            service = args[++i].toInt();
+        else if (a == u"--out" && hasValue)
+            outPath = args[++i];
+        else if (a == u"--reports" && hasValue)
+            reports = args[++i];
+        else {
+            err << "qvcfgdoc: unknown argument " << a << Qt::endl;
+            service = 0;
+            break;
+        }
+    }
+    if (root.isEmpty() || service < 1 || service > 10) {
+        err << "usage: qvcfgdoc --root DIR --service N (1..10) [--out FILE] [--reports DIR2]" << Qt::endl;
+        return 2;
+    }
+
+    g_RootDir = root;
+    const QString docPath = CConfigDoc::ServiceDocPath(service);
+    QString why;
+    if (!IsConfigDocument(docPath, &why)) {
+        err << "qvcfgdoc: cannot read " << docPath << ": " << why << Qt::endl;
+        return 1;
+    }
+    if (outPath.isEmpty())
+        outPath = docPath;
+
+    CToolUiService ui(err);
+    SetUiService(&ui);
+    if (registerPages)
+        registerPages();
+    int rc = 0;
+    {
+        CToolConfigDlg dlg(service, out);
+        if (!dlg.BuildAndInit()) {
+            err << "qvcfgdoc: the configuration dialog could not be built" << Qt::endl;
+            rc = 1;
+        } else {
+            QString error;
+            if (!dlg.SaveTo(outPath, &error)) {
+                if (!error.isEmpty())
+                    err << "qvcfgdoc: " << error << Qt::endl;
+                rc = 1;
+            }
+            if (rc == 0 && !reports.isEmpty()) {
+                QDir().mkpath(reports);
+                for (int r = 0; r < REPORT_COUNT; ++r) {
+                    if (!WriteCsvReport(dlg, r, QDir(reports).filePath(QString::fromLatin1(kReportNames[r])), &error)) {
+                        err << "qvcfgdoc: " << error << Qt::endl;
+                        rc = 1;
+                    }
+                }
+            }
+        }
+    }
+    SetUiService(nullptr);
+    out.flush();
+    err.flush();
+    return rc;
+}

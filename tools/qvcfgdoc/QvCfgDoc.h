@@ -1,0 +1,16 @@
+#pragma once
+// qvcfgdoc --root DIR --service N [--out FILE] [--reports DIR2]
+//
+// Reads service N's "Network N/QV.xml" under DIR through the configuration dialog with every registered
+// page (the other services' documents give the descriptors, as in the dialog), prints each reader
+// problem as "problem <string id>", and writes the document as Save writes it (in place unless --out),
+// without password or service restart. With --reports it also writes the five CSV reports into DIR2.
+// A test tool: documents, fixtures and benchmarks go through it.
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+
+// The tool's run on its arguments (without the program name); 0 on success. The pages come from
+// registerPages (the program passes RegisterVistrelCfigPages). Needs a QApplication.
+int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
+                const std::function<void()>& registerPages);
