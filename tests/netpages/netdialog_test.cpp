@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QTextStream>
 #include <QTemporaryDir>
 
 #include "NetPageHarness.h"
+#include "QvCfgDoc.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CCfigPageWnd.h"
 #include "vistrel/config/CConfigDlg.h"
@@ -122,6 +124,34 @@ TEST_P(NetDialogTest, SaveWritesTheSectionAsItWasRead)
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2)
                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_TRUE(text.contains(niu)) << text.toStdString();
+}
+
+// The document tool on the same pages: the whole document comes back byte for byte.
+TEST_P(NetDialogTest, DocumentToolRoundTripsTheSection)
+{
+    const FamilyDoc& d = GetParam();
+    SeedPorts({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM6")});
+    g_VersionText = QStringLiteral("2.4.1");
+    const QByteArray doc = Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+                                                "<QV_Serv type=\"%1\" ver=\"2.4.1\">\n%2</QV_Serv>\n")
+                                     .arg(QString::fromLatin1(d.type), QString::fromUtf8(d.niu)));
+    const QString in = m_root.filePath(QStringLiteral("Network 3/QV.xml"));
+    const QString outPath = m_root.filePath(QStringLiteral("out.xml"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(in).absolutePath()));
+    {
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(doc);
+    }
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    const QStringList args{QStringLiteral("--root"), m_root.path(), QStringLiteral("--service"), QStringLiteral("3"),
+                           QStringLiteral("--out"), outPath};
+    EXPECT_EQ(RunQvCfgDoc(args, out, err, [] {}), 0) << errText.toStdString();
+    EXPECT_EQ(outText, QString()) << "no reader problem";
+    QFile f(outPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), doc);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, NetDialogTest, ::testing::ValuesIn(kDocs),
