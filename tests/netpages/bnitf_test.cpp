@@ -29,6 +29,8 @@ const RangeCase kRanges[] = {
     {BNITF_SERVER, 1020, "65536", false, "Enter an integer between 0 and 65535."},
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << "page " << c.itf << " edit " << c.editId << " \"" << c.text << '"'; }
+
 class BnItfRangeTest : public NetPageTest, public ::testing::WithParamInterface<RangeCase>
 {
 };

@@ -65,6 +65,8 @@ const FamilyDoc kDocs[] = {
            "  <CHANNEL id=\"3\" com=\"1\" ip=\"10.3.0.1\" tcp=\"65535\"/>\n </NIU>\n"},
 };
 
+void PrintTo(const FamilyDoc& d, std::ostream* os) { *os << d.type; }
+
 class NetDialogTest : public NetPageTest, public ::testing::WithParamInterface<FamilyDoc>
 {
 protected:

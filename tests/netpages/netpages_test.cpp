@@ -2,6 +2,7 @@
 // the port check after reading.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "NetPageHarness.h"
 #include "vistrel/common/core/Strings.h"
@@ -33,6 +34,8 @@ struct SectionCase {
     int portMessages;
     std::function<void(CCfigNetTab&)> check;
 };
+
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
 
 const QString kPortMissing = QStringLiteral("A serial port configured to access the sensor network is unavailable.");
 
@@ -255,12 +258,27 @@ TEST_P(NetSectionTest, ReadsShowsAndWritesTheSection)
     EXPECT_EQ(WriteSection(*page).toStdString(), c.out);
 }
 
-// Without its window a page reads and writes the same section (the port check against the ports of now).
-TEST_P(NetSectionTest, SectionNeedsNoWindow)
+INSTANTIATE_TEST_SUITE_P(Families, NetSectionTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without its window a page reads and writes the same section (the port check against the ports of
+// now); the cases with nothing read, or whose result the window's exchange makes, are left out.
+std::vector<SectionCase> WindowlessCases()
+{
+    std::vector<SectionCase> out;
+    for (const auto& c : kCases)
+        if (c.in && !QString::fromUtf8(c.in).contains(QLatin1String("comm_type=\"5\"")))
+            out.push_back(c);
+    return out;
+}
+
+class NetSectionNoWindowTest : public NetSectionTest
+{
+};
+
+TEST_P(NetSectionNoWindowTest, SectionNeedsNoWindow)
 {
     const SectionCase& c = GetParam();
-    if (!c.in || QString::fromUtf8(c.in).contains(QLatin1String("comm_type=\"5\"")))
-        GTEST_SKIP() << "what the window's exchange changes";
     SeedPorts(c.ports);
     auto page = c.make();
     EXPECT_EQ(ReadSection(*page, QString::fromUtf8(c.in)), 0);
@@ -268,7 +286,7 @@ TEST_P(NetSectionTest, SectionNeedsNoWindow)
     EXPECT_EQ(WriteSection(*page).toStdString(), c.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, NetSectionTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Families, NetSectionNoWindowTest, ::testing::ValuesIn(WindowlessCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetPageTest, LoadRunsDefaultsThenTheReaderAndKeepsTheAckBox)
