@@ -273,70 +273,52 @@ void CCfigRedunTab::WriteXml(CXmlStream& xml)
 }
 
 // Each report collects its page into a cleared value: the lines show what the pages show now.
-void CCfigRedunTab::ExportQVOutputs(QIODevice& file)
+RedunAsgn CCfigRedunTab::CollectForReport(int report)
 {
+    if (!PagesUp())
+        return m_data.mateOffline;
     RedunAsgn a;
-    if (PagesUp()) {
+    switch (report) {
+    case REPORT_QV_OUTPUTS: {
         QVPnt qv;
         m_pages.m_qv.GetAssignment(qv);
         a.SetQv(qv);
-    } else {
-        a.SetQv(m_data.mateOffline.Qv());
+        break;
     }
-    ExportRedunLine(file, REPORT_QV_OUTPUTS, a, NetDescs());
-}
-
-void CCfigRedunTab::ExportBrannic(QIODevice& file)
-{
-    RedunAsgn a;
-    if (PagesUp()) {
+    case REPORT_BRANNIC: {
         BnPair bn{0, 0};
         m_pages.m_bn.GetAssignment(bn);
         a.bnPnt = bn[0];
         a.bnType = bn[1];
-    } else {
-        a = m_data.mateOffline;
+        break;
     }
-    ExportRedunLine(file, REPORT_BRANNIC, a, NetDescs());
-}
-
-void CCfigRedunTab::ExportOnGuard(QIODevice& file)
-{
-    RedunAsgn a;
-    if (PagesUp()) {
+    case REPORT_TEXT: {
+        TextPair texts;
+        m_pages.m_text.GetAssignment(texts);
+        a.onText = texts[0];
+        a.offText = texts[1];
+        break;
+    }
+    case REPORT_ONGUARD: {
         OnGTriple onG{0, 0, 0};
         m_pages.m_onG.GetAssignment(onG);
         a.onGPnl = onG[0];
         a.onGPnt = onG[1];
         a.onGType = onG[2];
-    } else {
-        a = m_data.mateOffline;
+        break;
     }
-    ExportRedunLine(file, REPORT_ONGUARD, a, NetDescs());
-}
-
-void CCfigRedunTab::ExportText(QIODevice& file)
-{
-    RedunAsgn a;
-    if (PagesUp()) {
-        TextPair texts;
-        m_pages.m_text.GetAssignment(texts);
-        a.onText = texts[0];
-        a.offText = texts[1];
-    } else {
-        a = m_data.mateOffline;
-    }
-    ExportRedunLine(file, REPORT_TEXT, a, NetDescs());
-}
-
-void CCfigRedunTab::ExportGenetec(QIODevice& file)
-{
-    RedunAsgn a;
-    if (PagesUp())
+    case REPORT_GENETEC:
         m_pages.m_gtec.GetAssignment(a.gtecPnt);
-    else
-        a = m_data.mateOffline;
-    ExportRedunLine(file, REPORT_GENETEC, a, NetDescs());
+        break;
+    default:
+        break;
+    }
+    return a;
+}
+
+void CCfigRedunTab::Export(QIODevice& file, int report)
+{
+    ExportRedunLine(file, report, CollectForReport(report), NetDescs());
 }
 
 void RegisterRedunPage()

@@ -12,6 +12,7 @@
 #include "vistrel/common/CTabCtrlEx.h"
 #include "vistrel/config/CCfigPageWnd.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/ConfigReports.h"
 #include "vistrel/model/CfigPages.h"
 
 class CCfigRedunTab : public CCfigTabWnd, public ICfigRedunPage
@@ -40,10 +41,10 @@ public:
     int ReadXml(CXmlStream& xml) override { return ReadXml(xml, XMLTAG_START); }
     // Nothing while both addresses are 0; stamps the node page's version when a page was changed.
     void WriteXml(CXmlStream& xml) override;
-    void ExportQVOutputs(QIODevice& file) override;
-    void ExportBrannic(QIODevice& file) override;
-    void ExportOnGuard(QIODevice& file) override;
-    void ExportText(QIODevice& file) override;
+    void ExportQVOutputs(QIODevice& file) override { Export(file, REPORT_QV_OUTPUTS); }
+    void ExportBrannic(QIODevice& file) override { Export(file, REPORT_BRANNIC); }
+    void ExportOnGuard(QIODevice& file) override { Export(file, REPORT_ONGUARD); }
+    void ExportText(QIODevice& file) override { Export(file, REPORT_TEXT); }
 
     // ---- ICfigRedunPage
     int ReadXml(CXmlStream& xml, int tagKind) override;
@@ -52,7 +53,7 @@ public:
     QVPnt QVOutputSelection() const override;
     void SetQVOutputSelection(int net, int node) override;
     void RefillQVOutput() override;
-    void ExportGenetec(QIODevice& file) override;
+    void ExportGenetec(QIODevice& file) override { Export(file, REPORT_GENETEC); }
 
     // The page number shown (ASGNPAGE_*).
     int ShownPage() const { return m_shownPage; }
@@ -80,6 +81,9 @@ private:
     // The assignment as the pages give it (parts cleared first); m_data's without pages.
     RedunAsgn Collect();
     bool AnyPageModified() const;
+    // One report's part of the assignment as its page gives it now, the rest cleared.
+    RedunAsgn CollectForReport(int report);
+    void Export(QIODevice& file, int report);
 
     CTabCtrlEx m_tab;
     int m_shownPage = ASGNPAGE_QV;
