@@ -204,7 +204,18 @@ struct Service
     Clock::time_point nextEvent{};
     size_t eventIndex = 0;
     Bytes raw;
+    bool simRunning = false;
+    Clock::time_point simDeadline{};
+    std::map<uint16_t, SimNodeState> sim;
 };
+
+void Put16(Bytes& b, int v)
+{
+    b.push_back(static_cast<uint8_t>(v & 0xFF));
+    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+int Get16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
 
 }  // namespace
 
@@ -339,6 +350,8 @@ struct StandIn::Impl
         s.restarting = true;
         s.restartEnd = Clock::now() + std::chrono::milliseconds(opt.restartDelayMs);
         s.script = s.initial;
+        s.simRunning = false;
+        s.sim.clear();
     }
 
     void Transfer(Service& s, bool toStandby)
@@ -353,6 +366,118 @@ struct StandIn::Impl
             return;
         s.script.runStatus = st;
         SendRunStatus(s);
+    }
+
+    // ---- node simulation
+    SimNodeState* Sim(Service& s, int address)
+    {
+        auto it = s.sim.find(static_cast<uint16_t>(address));
+        if (it != s.sim.end()) return &it->second;
+        for (const NodeScript& n : s.script.nodes) {
+            if (n.type == 0xFFFF || n.address != address) continue;
+            const SimCounts c = opt.simCounts ? opt.simCounts(n.type) : SimCounts{};
+            SimNodeState st;
+            st.mask = static_cast<uint8_t>((1u << std::clamp(c.comm, 0, 4)) - 1);
+            st.diagCount = std::max(0, c.diag);
+            st.diag.assign(static_cast<size_t>((st.diagCount + 7) / 8), 0);
+            st.inputs.assign(static_cast<size_t>(std::max(0, c.inputs)), 0x80);
+            st.outputCount = std::max(0, c.outputs);
+            st.outputs.assign(static_cast<size_t>((st.outputCount + 3) / 4), 0);
+            for (int i = 0; i < st.outputCount; ++i) st.outputs[i / 4] |= static_cast<uint8_t>(2 << (2 * (i % 4)));
+            return &s.sim.emplace(static_cast<uint16_t>(address), std::move(st)).first->second;
+        }
+        return nullptr;
+    }
+
+    Bytes SimReply(uint8_t code, int address, const SimNodeState& st)
+    {
+        Bytes b{code};
+        Put16(b, address);
+        switch (code) {
+        case 0xDB: b.push_back(st.mask); b.push_back(st.status); break;
+        case 0xDD: Put16(b, st.diagCount); b.insert(b.end(), st.diag.begin(), st.diag.end()); break;
+        case 0xE0: Put16(b, static_cast<int>(st.inputs.size())); b.insert(b.end(), st.inputs.begin(), st.inputs.end()); break;
+        case 0xE3: Put16(b, st.outputCount); b.insert(b.end(), st.outputs.begin(), st.outputs.end()); break;
+        default: break;
+        }
+        return b;
+    }
+
+    void SimRun(Service& s, bool run)
+    {
+        if (run) s.simDeadline = Clock::now() + std::chrono::milliseconds(opt.simKeepAliveMs);
+        if (s.simRunning != run)
+            Note("S" + std::to_string(s.initial.number) + (run ? " simulation started" : " simulation stopped"));
+        s.simRunning = run;
+    }
+
+    // A request or a set message: the node's full state of that kind comes back.
+    void HandleSim(Service& s, Link& l, const Bytes& body)
+    {
+        const uint8_t code = body[0];
+        if (code == 0xD9) {
+            if (body.size() >= 2) SimRun(s, body[1] != 0);
+            QueueFrame(l, {0xD9, static_cast<uint8_t>(s.simRunning ? 1 : 0)});
+            return;
+        }
+        if (body.size() < 3) return;
+        const int address = Get16(body, 1);
+        if (code == 0xDA) {
+            Note("S" + std::to_string(s.initial.number) + " node file changed: N" + std::to_string(address));
+            return;
+        }
+        SimNodeState* st = Sim(s, address);
+        if (!st) return;
+        uint8_t replyCode = code;
+        switch (code) {
+        case 0xDB: case 0xDD: case 0xE0: case 0xE3: break;
+        case 0xDC:
+            if (body.size() < 4) return;
+            st->status = body[3] & st->mask;
+            replyCode = 0xDB;
+            break;
+        case 0xDE: {
+            if (body.size() < 6) return;
+            const int i = Get16(body, 3) - 1;
+            if (i >= 0 && i < st->diagCount) {
+                if (body[5]) st->diag[i / 8] |= static_cast<uint8_t>(1 << (i % 8));
+                else st->diag[i / 8] &= static_cast<uint8_t>(~(1 << (i % 8)));
+            }
+            replyCode = 0xDD;
+            break;
+        }
+        case 0xDF:
+            for (size_t k = 0; k < st->diag.size() && 5 + k < body.size(); ++k) st->diag[k] = body[5 + k];
+            replyCode = 0xDD;
+            break;
+        case 0xE1: {
+            if (body.size() < 6) return;
+            const int i = Get16(body, 3) - 1;
+            if (i >= 0 && i < static_cast<int>(st->inputs.size()) && (st->inputs[i] & 0x80))
+                st->inputs[i] = static_cast<uint8_t>((st->inputs[i] & 0xF4) | (body[5] & 0x0B));
+            replyCode = 0xE0;
+            break;
+        }
+        case 0xE2:
+            // The presence of an input is the device's: only the states are taken.
+            for (size_t k = 0; k < st->inputs.size() && 5 + k < body.size(); ++k)
+                if (st->inputs[k] & 0x80) st->inputs[k] = static_cast<uint8_t>(0x80 | (body[5 + k] & 0x7F));
+            replyCode = 0xE0;
+            break;
+        default: return;
+        }
+        QueueFrame(l, SimReply(replyCode, address, *st));
+    }
+
+    void CheckSimKeepAlive(Service& s, Clock::time_point now, Clock::time_point& due)
+    {
+        if (!s.simRunning || opt.simKeepAliveMs <= 0) return;
+        if (now < s.simDeadline) {
+            due = std::min(due, s.simDeadline);
+            return;
+        }
+        SimRun(s, false);
+        if (s.link) QueueFrame(*s.link, {0xD9, 0});
     }
 
     void SendEventTo(Service& s, const std::string& text, uint8_t enc)
@@ -437,11 +562,11 @@ struct StandIn::Impl
                 reply(b);
             }
             break;
-        // Simulation: the run flag comes back, every set request is answered with the reported state.
-        case 0xD9: reply(body.size() >= 2 ? Bytes{0xD9, body[1]} : Bytes{0xD9, 0}); break;
-        case 0xDC: { Bytes b = body; b[0] = 0xDB; reply(b); break; }
-        case 0xDE: case 0xDF: { Bytes b = body; b[0] = 0xDD; reply(b); break; }
-        case 0xE1: case 0xE2: { Bytes b = body; b[0] = 0xE0; reply(b); break; }
+        // Simulation: the run flag as it is, every request and set message answered with the full state.
+        case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
+        case 0xE0: case 0xE1: case 0xE2: case 0xE3:
+            HandleSim(s, l, body);
+            break;
         default: break;    // keep-alive, export and configuration messages are only logged
         }
     }
@@ -567,6 +692,7 @@ struct StandIn::Impl
                         due = std::min(due, s.restartEnd);
                     }
                 }
+                CheckSimKeepAlive(s, now, due);
                 if (s.listenFd >= 0) {
                     fds.push_back({s.listenFd, POLLIN, 0});
                     Service* ps = &s;
@@ -781,6 +907,59 @@ void StandIn::CloseLink(int service)
         if (l.out.empty()) d->CloseLinkNow(l);
         else l.out.back().closeAfter = true;
     }
+    d->Wake();
+}
+
+bool StandIn::SimRunning(int service) const
+{
+    std::lock_guard<std::mutex> lock(d->m);
+    auto it = d->services.find(service);
+    return it != d->services.end() && it->second.simRunning;
+}
+
+SimNodeState StandIn::SimState(int service, int address) const
+{
+    std::lock_guard<std::mutex> lock(d->m);
+    auto it = d->services.find(service);
+    if (it == d->services.end()) return {};
+    const SimNodeState* st = d->Sim(it->second, address);
+    return st ? *st : SimNodeState{};
+}
+
+void StandIn::SetSimOutput(int service, int address, int index, bool on)
+{
+    std::lock_guard<std::mutex> lock(d->m);
+    auto it = d->services.find(service);
+    if (it == d->services.end()) return;
+    SimNodeState* st = d->Sim(it->second, address);
+    if (!st || index < 0 || index >= st->outputCount) return;
+    const uint8_t bit = static_cast<uint8_t>(1 << (2 * (index % 4)));
+    if (on) st->outputs[index / 4] |= bit;
+    else st->outputs[index / 4] &= static_cast<uint8_t>(~bit);
+    if (it->second.link) d->QueueFrame(*it->second.link, d->SimReply(0xE3, address, *st));
+    d->Wake();
+}
+
+void StandIn::SetSimStatus(int service, int address, uint8_t status)
+{
+    std::lock_guard<std::mutex> lock(d->m);
+    auto it = d->services.find(service);
+    if (it == d->services.end()) return;
+    SimNodeState* st = d->Sim(it->second, address);
+    if (!st) return;
+    st->status = status & st->mask;
+    if (it->second.link) d->QueueFrame(*it->second.link, d->SimReply(0xDB, address, *st));
+    d->Wake();
+}
+
+void StandIn::AnnounceSim(int service, int address)
+{
+    std::lock_guard<std::mutex> lock(d->m);
+    auto it = d->services.find(service);
+    if (it == d->services.end() || !it->second.link) return;
+    SimNodeState* st = d->Sim(it->second, address);
+    if (!st) return;
+    for (uint8_t code : {0xDB, 0xDD, 0xE0, 0xE3}) d->QueueFrame(*it->second.link, d->SimReply(code, address, *st));
     d->Wake();
 }
 

@@ -58,6 +58,24 @@ struct Faults
     int cutMidFrame = 0;        // with cutAfterFrames: send this many bytes of the next frame, then close
 };
 
+// What the simulation of one node holds: the service's side of node simulation.
+struct SimNodeState
+{
+    uint8_t mask = 0x0F;                // communication bits the node supports
+    uint8_t status = 0;                 // communication bits set
+    int diagCount = 0;
+    std::vector<uint8_t> diag;          // bit i of byte i / 8
+    std::vector<uint8_t> inputs;        // state byte per input, bit 7 = the input exists
+    int outputCount = 0;
+    std::vector<uint8_t> outputs;       // two bits per output: on, exists
+};
+
+// Point counts of a device type: communication bits (1 to 4), diagnostics, inputs, outputs.
+struct SimCounts
+{
+    int comm = 4, diag = 18, inputs = 16, outputs = 16;
+};
+
 struct Options
 {
     int basePort = 819;                 // service n listens on basePort + n; 0 picks free ports
@@ -65,6 +83,12 @@ struct Options
     Faults faults;
     int eventPeriodMs = 0;              // demo mode: an event datagram per service this often
     int restartDelayMs = 1000;          // how long a restart keeps the service away
+    // Node simulation: a running simulation stops by itself (and says so with [D9 00]) when no
+    // [D9 01] came for this long; 0 never.
+    int simKeepAliveMs = 0;
+    // The counts of a simulated node by device type (the program asks Vistrel's device models);
+    // without it every node has the defaults of SimCounts.
+    std::function<SimCounts(uint16_t type)> simCounts;
 };
 
 // The default script of service n: a small Velmor network.
@@ -126,6 +150,18 @@ public:
     // framesPerSend frames in each send call (0: as many as fill 64 KiB).
     void Stream(int service, const Bytes& body, int count, int framesPerSend = 0);
     bool StreamDone(int service) const;
+
+    // Node simulation.
+    bool SimRunning(int service) const;
+    // The simulated state of a node of the service's node list (made on first use); empty when the
+    // address is not in the list.
+    SimNodeState SimState(int service, int address) const;
+    // Changes what the service drives and tells Vistrel unprompted: output index (0-based) on or off,
+    // or the communication status.
+    void SetSimOutput(int service, int address, int index, bool on);
+    void SetSimStatus(int service, int address, uint8_t status);
+    // Sends the node's four state replies unprompted.
+    void AnnounceSim(int service, int address);
 
     // Waits until pred() holds or the time is over.
     bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout) const;

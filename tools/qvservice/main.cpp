@@ -1,5 +1,8 @@
 // qvservice: plays the Quorvel services on loopback for trying Vistrel and for tests.
 #include "QvStandIn.h"
+#ifdef QVSERVICE_WITH_MODELS
+#include "SimCountsFromModels.h"
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -27,6 +30,7 @@ void Usage()
         "  --scenario FILE      script of replies (see tools/qvservice/demo.scenario)\n"
         "  --demo MS            send an event datagram per service every MS milliseconds\n"
         "  --restart-delay MS   how long a restart keeps a service away (default 1000)\n"
+        "  --sim-keepalive MS   stop a simulation that got no keep-alive for MS ms (default never)\n"
         "  --split N[,MS]       send frames in pieces of N bytes, MS apart (default 20)\n"
         "  --join               send the replies to one request batch in one segment\n"
         "  --garble HEX         send these bytes before every frame, e.g. E0FF\n"
@@ -73,6 +77,7 @@ int main(int argc, char** argv)
             else if (a == "--scenario") scenario = value();
             else if (a == "--demo") opt.eventPeriodMs = std::stoi(value());
             else if (a == "--restart-delay") opt.restartDelayMs = std::stoi(value());
+            else if (a == "--sim-keepalive") opt.simKeepAliveMs = std::stoi(value());
             else if (a == "--split") {
                 if (!ParseList(value(), faults.splitBytes, faults.splitPauseMs)) throw 0;
                 faultsSet = true;
@@ -129,6 +134,9 @@ int main(int argc, char** argv)
     if (busy)
         for (auto& s : opt.services) s.busy = true;
 
+#ifdef QVSERVICE_WITH_MODELS
+    opt.simCounts = qvs::SimCountsFromModels;
+#endif
     qvs::StandIn standIn(opt);
     std::ofstream logFile;
     if (!logPath.empty()) logFile.open(logPath, std::ios::app);

@@ -1,0 +1,168 @@
+// A real simulation window against the service stand-in over loopback TCP: the run query, Run, a node
+// window's four requests, a click and the reply it waits for, the resend after a change of run status,
+// closing with Yes; and the stand-in stopping a simulation that lost its keep-alive.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTreeWidget>
+
+#include "QvStandIn.h"
+#include "SimCountsFromModels.h"
+#include "vistrel/app/CServiceTab.h"
+#include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/UiService.h"
+#include "vistrel/framework/core/FwTestSupport.h"
+#include "vistrel/simul/CSimulDlg.h"
+#include "vistrel/simul/CSimulNodeDlg.h"
+#include "vistrel/simul/SimulView.h"
+
+namespace {
+
+using qvs::Bytes;
+
+class CHost : public IServiceTabHost {
+ public:
+  QPixmap LedPicture(int) const override { return QPixmap(); }
+  void ClearTabHighlight(int) override {}
+  int EventPort() const override { return 0; }
+  void SetMainTitle(const QString&) override {}
+};
+
+class SimulOverLink : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    EnsureTestApp();
+    SetUiService(&ui);
+  }
+  void TearDown() override
+  {
+    if (page) page->Disconnect();
+    page.reset();
+    if (s) s->Stop();
+    SetUiService(nullptr);
+  }
+  void Start(int keepAliveMs = 0)
+  {
+    qvs::ServiceScript svc = qvs::DefaultService(1);
+    svc.nodes = {{5, 0x204, 4, 0, 0, u""}, {6, 0x204, 4, 0, 0, u"hall"}};   // IO16: 4 comm bits, 8 diagnostics, 16 and 16
+    svc.family = 9;
+    qvs::Options o;
+    o.basePort = 0;
+    o.services = {svc};
+    o.simKeepAliveMs = keepAliveMs;
+    o.simCounts = qvs::SimCountsFromModels;
+    s = std::make_unique<qvs::StandIn>(o);
+    std::string err;
+    ASSERT_TRUE(s->Start(&err)) << err;
+    page = std::make_unique<CServiceTab>(&host);
+    page->Create();
+    page->SetServicePort(s->Port(1));
+    page->SetRetries(1);
+    page->Connect();
+    ASSERT_TRUE(PumpUntil([&] { return page->m_nNodes == 2 && page->RunStatus() == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return page->m_nodeName[1].endsWith("(hall)"); }));
+    page->OpenSimulation();
+    sim = page->SimulDlg();
+    ASSERT_NE(sim, nullptr);
+  }
+  // Bodies of the simulation codes Vistrel sent since the last call.
+  std::vector<Bytes> SimSent()
+  {
+    std::vector<Bytes> out;
+    const std::vector<Bytes> all = s->Received(1);
+    for (size_t i = seen; i < all.size(); ++i)
+      if (!all[i].empty() && all[i][0] >= 0xD9 && all[i][0] <= 0xE3) out.push_back(all[i]);
+    seen = all.size();
+    return out;
+  }
+  bool WaitSent(size_t n)
+  {
+    return PumpUntil([&] {
+      size_t k = 0;
+      const std::vector<Bytes> all = s->Received(1);
+      for (size_t i = seen; i < all.size(); ++i) k += !all[i].empty() && all[i][0] >= 0xD9 && all[i][0] <= 0xE3;
+      return k >= n;
+    });
+  }
+
+  CScopedRegistryDirs reg;
+  CFakeUiService ui;
+  CHost host;
+  std::unique_ptr<qvs::StandIn> s;
+  std::unique_ptr<CServiceTab> page;
+  CSimulDlg* sim = nullptr;
+  size_t seen = 0;
+};
+
+TEST_F(SimulOverLink, RunOpenClickResendAndClose)
+{
+  Start();
+  ASSERT_TRUE(WaitSent(1));
+  EXPECT_EQ(SimSent(), (std::vector<Bytes>{{0xD9}}));
+  EXPECT_EQ(sim->NodeCount(), 2);
+  EXPECT_FALSE(sim->IsDlgItemEnabled(CSimulDlg::IDC_ROW_BUTTON));
+
+  sim->ClickButton(CSimulDlg::IDC_RUN_HALT);
+  ASSERT_TRUE(PumpUntil([&] { return sim->IsRunning(); }));
+  EXPECT_TRUE(s->SimRunning(1));
+  EXPECT_TRUE(sim->IsDlgItemEnabled(CSimulDlg::IDC_ROW_BUTTON));
+  EXPECT_EQ(sim->GetDlgItemText(CSimulDlg::IDC_RUN_HALT), "Halt");
+  EXPECT_EQ(SimSent(), (std::vector<Bytes>{{0xD9, 1}}));
+
+  sim->ClickButton(CSimulDlg::IDC_ROW_BUTTON);
+  CSimulNodeDlg* w = sim->Node(0).window;
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(WaitSent(4));
+  EXPECT_EQ(SimSent(), (std::vector<Bytes>{{0xDB, 5, 0}, {0xDD, 5, 0}, {0xE0, 5, 0}, {0xE3, 5, 0}}));
+  ASSERT_TRUE(PumpUntil([&] { return sim->Node(0).outputCount == 16; }));
+  EXPECT_EQ(sim->Node(0).inputCount, 16);
+  EXPECT_EQ(sim->Node(0).diagCount, 8);
+  EXPECT_EQ(sim->Node(0).commMask, 0x0F);
+  EXPECT_TRUE(w->IsDlgItemVisible(CSimulNodeDlg::IDC_IN_SECURE + 15));
+  EXPECT_EQ(w->CommPictureId(), IDB_SIM_GREEN);
+
+  // A click sends the set message; the picture follows the service's reply.
+  w->ClickButton(CSimulNodeDlg::IDC_COMM_FAIL);
+  EXPECT_EQ(w->CommPictureId(), IDB_SIM_GREEN);
+  ASSERT_TRUE(PumpUntil([&] { return w->CommPictureId() == IDB_SIM_RED; }));
+  w->ClickButton(CSimulNodeDlg::IDC_IN_ALARM + 2);
+  w->ClickButton(CSimulNodeDlg::IDC_DIAG_FIRST + 1);
+  EXPECT_TRUE(PumpUntil([&] { return w->IsDlgButtonChecked(CSimulNodeDlg::IDC_IN_ALARM + 2) == 1; })) << int(sim->Node(0).inputStates[2]);
+  ASSERT_TRUE(PumpUntil([&] { return w->IsDlgButtonChecked(CSimulNodeDlg::IDC_DIAG_FIRST + 1) == 1; }));
+  EXPECT_EQ(SimSent(), (std::vector<Bytes>{{0xDC, 5, 0, 0x01}, {0xE1, 5, 0, 3, 0, 1}, {0xDE, 5, 0, 2, 0, 1}}));
+  // An output the service switches on shows unprompted.
+  s->SetSimOutput(1, 5, 3, true);
+  ASSERT_TRUE(PumpUntil([&] { return w->OutputPictureId(3) == IDB_SIM_GREEN; }));
+
+  // A new run status: every node's state goes back to the service.
+  s->SetRunStatus(1, 0x03, true);
+  ASSERT_TRUE(WaitSent(4));
+  Bytes inputs{0xE2, 5, 0, 16, 0};
+  for (int i = 0; i < 16; ++i) inputs.push_back(i == 2 ? 0x81 : 0x80);
+  EXPECT_EQ(SimSent(), (std::vector<Bytes>{{0xDC, 5, 0, 0x01}, {0xDF, 5, 0, 8, 0, 0x02}, inputs, {0xDC, 6, 0, 0}}));
+
+  // Closing while running: Yes stops the simulation.
+  ui.AnswerMessageBox(IDYES);
+  sim->CloseWindow();
+  EXPECT_FALSE(sim->IsOpen());
+  ASSERT_TRUE(WaitSent(1));
+  EXPECT_EQ(SimSent(), (std::vector<Bytes>{{0xD9, 0}}));
+  EXPECT_TRUE(PumpUntil([&] { return !s->SimRunning(1); }));
+}
+
+TEST_F(SimulOverLink, StandInStopsASimulationWithoutKeepAlive)
+{
+  Start(300);
+  sim->ClickButton(CSimulDlg::IDC_RUN_HALT);
+  ASSERT_TRUE(PumpUntil([&] { return sim->IsRunning(); }));
+  sim->ClickButton(CSimulDlg::IDC_ROW_BUTTON + 1);
+  EXPECT_EQ(sim->OpenWindows(), 1);
+  // The window's keep-alive is 20 s away: the stand-in gives up first and says so.
+  ASSERT_TRUE(PumpUntil([&] { return !sim->IsRunning(); }, 3000));
+  EXPECT_FALSE(s->SimRunning(1));
+  EXPECT_EQ(sim->OpenWindows(), 0);
+  EXPECT_FALSE(sim->IsDlgItemEnabled(CSimulDlg::IDC_ROW_BUTTON));
+}
+
+}  // namespace
