@@ -1,0 +1,249 @@
+// The configuration dialog on the largest document of each family that has a node page (every slot
+// holding its biggest model, every point assigned in every part): opening the dialog on it (tree
+// filled), reading it again, writing it, one node drop and one point double-click with its refresh,
+// beside a raw CXmlStream read of the same bytes. A family without a page of its own is measured on the
+// engine's plain traits. Prints milliseconds and the ratios to the raw read.
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+#include "vistrel/app/CfigPagesSetup.h"
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/config/CCfigNodePage.h"
+#include "vistrel/config/CConfigDlg.h"
+#include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/config/CfigPointDlgs.h"
+#include "vistrel/framework/UiService.h"
+#include "vistrel/model/CLdSuNode.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/DevModels.h"
+#include "vistrel/model/DevTypes.h"
+#include "vistrel/model/NodeFactory.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(const std::function<void()>& f)
+{
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+int PointCount(const DevModelInfo& m)
+{
+    return 5 + m.nComm + m.nDiag + m.nInpt * (m.preAlarmSet ? 3 : 2) + m.nOutpt;
+}
+
+const DevModelInfo* Biggest(int devFam)
+{
+    int count = 0;
+    const DevModelInfo* models = DevModels(&count);
+    const DevModelInfo* best = nullptr;
+    for (int i = 0; i < count; ++i)
+        if (models[i].devFam == devFam && (!best || PointCount(models[i]) > PointCount(*best)))
+            best = &models[i];
+    return best;
+}
+
+// The document of a family: every slot with the biggest model, every point element with all parts.
+QByteArray BigDocument(const NetFamilyInfo& fam, const DevModelInfo& model)
+{
+    int capacity = 0, first = 0;
+    CNetDesc::NetGeometry(fam.netType, &capacity, &first, nullptr);
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    {
+        CXmlStream s(&buf, XMLSTREAM_WRITE);
+        s.StartTag(u"QV_Serv");
+        s.Attr(u"type", QString::fromLatin1(fam.docText));
+        s.Attr(u"ver", g_VersionText);
+        s.EndStartTag();
+        s.StartTag(u"NODES");
+        s.Attr(u"db_ver", 1700000000);
+        s.EndStartTag();
+        for (int slot = 0; slot < capacity; ++slot) {
+            std::unique_ptr<CNode> node = model.type == DEVTYPE_LD_SU
+                                              ? std::make_unique<CLdSuNode>(first + slot, LD_MAX_ZONES)
+                                              : CreateNode(model.type, first + slot);
+            s.StartTag(u"NODE");
+            s.Attr(u"id", node->m_nAddr);
+            s.Attr(u"type", node->m_nType);
+            s.Attr(u"desc", node->GetTypeNameBuiltIn());
+            s.EndStartTag();
+            auto point = [&](const char16_t* elem, int id, int cond, bool qv) {
+                s.StartTag(elem);
+                s.Attr(u"id", id);
+                if (cond)
+                    s.Attr(u"type", cond);
+                s.EndStartTag(true);
+                if (qv) {
+                    s.StartTag(u"QV_PNT");
+                    s.Attr(u"net", 1);
+                    s.Attr(u"node", first);
+                    s.Attr(u"type", model.type);
+                    s.Attr(u"pnt", 1);
+                    s.EndEmptyTag();
+                }
+                s.StartTag(u"BRANNIC");
+                s.Attr(u"pnt", id % 1024);
+                s.Attr(u"type", 1);
+                s.EndEmptyTag();
+                s.TextElement(u"GTXT_ON", u"Fence 1 alarm & <gate>");
+                s.TextElement(u"GTXT_OFF", u"Fence 1 normal");
+                s.StartTag(u"OnG");
+                s.Attr(u"pnl", 3);
+                s.Attr(u"pnt", id % 2048 + 1);
+                s.Attr(u"type", 2);
+                s.EndEmptyTag();
+                s.EndTag(elem);
+            };
+            for (int n = 1; n <= 5; ++n)
+                point(u"SMRY", n, 0, true);
+            for (int n = 1; n <= node->m_nComm; ++n)
+                point(u"COMM", n, 0, true);
+            for (int n = 1; n <= node->m_nDiag; ++n)
+                point(u"DIAG", n, 0, true);
+            for (int n = 1; n <= node->m_nInpt; ++n)
+                for (int c = 0; c < 3; ++c)
+                    if (!node->m_pInptAsgn[size_t(c)].empty())
+                        point(u"INPT", n, c + 1, true);
+            for (int n = 1; n <= node->m_nOutpt; ++n)
+                point(u"OUTPT", n, 0, false);
+            s.EndTag(u"NODE");
+        }
+        s.EndTag(u"NODES");
+        s.EndTag(u"QV_Serv");
+    }
+    return buf.data();
+}
+
+void RawRead(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buf(&copy);
+    buf.open(QIODevice::ReadOnly);
+    CXmlStream xml(&buf, XMLSTREAM_READ);
+    QString name, attr, value;
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF)
+            break;
+        while (xml.NextAttribute(attr, value)) {
+        }
+        if (kind == XMLTAG_START && (name == u"GTXT_ON" || name == u"GTXT_OFF"))
+            xml.ReadText(value);
+    }
+}
+
+CDlgTemplate PlainNodePageTemplate()
+{
+    CDlgTemplate t;
+    t.styles.insert(QStringLiteral("child"));
+    t.cx = 300;
+    t.cy = 200;
+    CDlgItemTemplate tree;
+    tree.kind = CtlKind::TreeView;
+    tree.id = CCfigNodePage::IDC_TREE;
+    tree.cx = 290;
+    tree.cy = 190;
+    t.items.push_back(tree);
+    return t;
+}
+
+class CQuietUi : public IUiService
+{
+public:
+    int MessageBox(QWidget*, const QString&, const QString&, unsigned type) override
+    {
+        return DefaultMessageBoxButton(type);
+    }
+    int RunFileDialog(CFileDialog&) override { return IDCANCEL; }
+    int RunModal(CDialog&) override { return IDCANCEL; }
+    int TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CQuietUi ui;
+    SetUiService(&ui);
+    RegisterVistrelCfigPages();
+    SetCfigPointDlgRunner([](const CfigPointDlgArgs&) { return IDOK; });
+    QTemporaryDir root;
+    g_RootDir = root.path();
+    QDir().mkpath(root.filePath(QStringLiteral("Network 1")));
+    const QString path = root.filePath(QStringLiteral("Network 1/QV.xml"));
+    const QString outPath = root.filePath(QStringLiteral("out.xml"));
+
+    std::printf("%-8s %-22s %9s %9s %9s %9s %7s %7s %9s %9s %7s\n", "family", "page", "bytes", "raw ms", "open ms",
+                "read ms", "read/x", "write/x", "write ms", "drop ms", "dbl ms");
+    int count = 0;
+    const NetFamilyInfo* fams = NetFamilies(&count);
+    for (int i = 0; i < count; ++i) {
+        const NetFamilyInfo& fam = fams[i];
+        if (CfigFamilyIndex(fam.netType) < 0)
+            continue;
+        const DevModelInfo* model = Biggest(fam.devFam);
+        if (!model)
+            continue;
+        const bool own = bool(FindCfigPageFactory(CFIG_ROLE_NODE, fam.netType));
+        if (!own) {
+            const int netType = fam.netType;
+            RegisterCfigPage(CFIG_ROLE_NODE, netType, [netType](ICfigOwner* o) {
+                return std::make_unique<CCfigNodePage>(PlainNodePageTemplate(),
+                                                       std::make_unique<CCfigNodeTraits>(netType), o);
+            });
+        }
+        const QByteArray bytes = BigDocument(fam, *model);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return 1;
+        f.close();
+
+        double raw = 1e30;
+        for (int k = 0; k < 3; ++k)
+            raw = std::min(raw, Ms([&] { RawRead(bytes); }));
+        CConfigDlg dlg(1);
+        const double open = Ms([&] { dlg.BuildAndInit(); });
+        double read = 1e30;
+        for (int k = 0; k < 2; ++k)
+            read = std::min(read, Ms([&] {
+                                dlg.SetPagesDefaults();
+                                dlg.ReadConfigFile(path);
+                            }));
+        const double write = Ms([&] { dlg.WriteConfigFile(outPath); });
+        CCfigNodeTab* page = dlg.m_pNodeTab;
+        double drop = 0, dbl = 0;
+        if (page && page->m_nodeCapacity >= 1) {
+            // A node row onto the last one: a replacement with its removal steps and the purge.
+            const int last = page->m_nodeCapacity - 1;
+            drop = Ms([&] {
+                if (page->BeginDrag(page->NodeRow(last), false)) {
+                    page->DragOver(page->NodeRow(0));
+                    page->Drop();
+                }
+            });
+            CfigTreeItem pt = page->FindPointRow(page->FirstAddr() + last, TREEITEM_INPT, 1);
+            dbl = Ms([&] { page->OnDblClk(pt); });
+        }
+        std::printf("%-8s %-22s %9lld %9.1f %9.1f %9.1f %7.2f %7.2f %9.1f %9.2f %7.2f\n", fam.docText,
+                    own ? "own page" : "plain traits", static_cast<long long>(bytes.size()), raw, open, read,
+                    read / raw, write / raw, write, drop, dbl);
+        std::fflush(stdout);
+        if (!own)
+            UnregisterCfigPage(CFIG_ROLE_NODE, fam.netType);
+    }
+    SetUiService(nullptr);
+    return 0;
+}

@@ -1,0 +1,263 @@
+// The window side, offscreen: the framework's tree (bold rows, hit test, drop highlight, drag start
+// with the Ctrl key, double-click result), the drag image, and a node page driven through its tree.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "PageFakes.h"
+#include "vistrel/config/CfigPointDlgs.h"
+#include "vistrel/framework/TreeCtrlEx.h"
+
+namespace {
+
+void SendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+struct CtrlDown {
+    explicit CtrlDown(bool down) { SetCtrlKeyDownForTest(down); }
+    ~CtrlDown() { SetCtrlKeyDownForTest(std::nullopt); }
+};
+
+// Widgets need the application before the fixtures build them.
+struct AppFirst {
+    AppFirst() { EnsureTestApp(); }
+};
+
+class TreeTest : public ::testing::Test, private AppFirst
+{
+protected:
+    void SetUp() override
+    {
+        tree.resize(300, 300);
+        a = tree.InsertItem(QStringLiteral("a"));
+        b = tree.InsertItem(QStringLiteral("b"));
+        child = tree.InsertItem(QStringLiteral("a1"), -1, -1, a);
+        tree.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    }
+    QPoint Center(HTREEITEM item) { return tree.visualItemRect(item).center(); }
+
+    CTreeCtrl tree;
+    HTREEITEM a = nullptr, b = nullptr, child = nullptr;
+};
+
+TEST_F(TreeTest, BoldRowsHitTestAndDropHighlight)
+{
+    SetTreeItemBold(a, true);
+    EXPECT_TRUE(IsTreeItemBold(a));
+    EXPECT_FALSE(IsTreeItemBold(b));
+    EXPECT_EQ(TreeHitTest(&tree, Center(b)), b);
+    EXPECT_EQ(TreeHitTest(&tree, QPoint(5, 290)), nullptr);
+
+    CTreeCtrlHooks hooks(&tree);
+    hooks.SelectDropTarget(b);
+    EXPECT_EQ(hooks.GetDropHilightItem(), b);
+    EXPECT_NE(b->background(0).style(), Qt::NoBrush);
+    hooks.SelectDropTarget(a);
+    EXPECT_EQ(b->background(0).style(), Qt::NoBrush);
+    hooks.SelectDropTarget(nullptr);
+    EXPECT_EQ(hooks.GetDropHilightItem(), nullptr);
+    EXPECT_EQ(a->background(0).style(), Qt::NoBrush);
+}
+
+TEST_F(TreeTest, ADoubleClickResultKeepsTheRowFromExpanding)
+{
+    auto* hooks = new CTreeCtrlHooks(&tree);
+    int result = 1;
+    QPoint at;
+    hooks->onDblClk = [&](const QPoint& p) {
+        at = p;
+        return result;
+    };
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, Center(a));
+    EXPECT_EQ(TreeHitTest(&tree, at), a);
+    EXPECT_FALSE(a->isExpanded());
+    result = 0;
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, Center(a));
+    EXPECT_TRUE(a->isExpanded());
+}
+
+TEST_F(TreeTest, ADragStartsPastTheDragDistanceOnTheItemPressed)
+{
+    auto* hooks = new CTreeCtrlHooks(&tree);
+    HTREEITEM started = nullptr;
+    QPoint where;
+    int count = 0;
+    hooks->onBeginDrag = [&](HTREEITEM item, const QPoint& global) {
+        started = item;
+        where = global;
+        ++count;
+    };
+    QWidget* vp = tree.viewport();
+    const QPoint p = Center(b);
+    SendMouse(vp, QEvent::MouseButtonPress, p, Qt::LeftButton);
+    SendMouse(vp, QEvent::MouseMove, p + QPoint(1, 0), Qt::LeftButton);
+    EXPECT_EQ(count, 0);
+    SendMouse(vp, QEvent::MouseMove, p + QPoint(QApplication::startDragDistance() + 2, 0), Qt::LeftButton);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(started, b);
+    EXPECT_EQ(where, vp->mapToGlobal(p));
+    SendMouse(vp, QEvent::MouseMove, p + QPoint(40, 0), Qt::LeftButton);
+    EXPECT_EQ(count, 1);  // once per press
+    SendMouse(vp, QEvent::MouseButtonRelease, p, Qt::NoButton);
+
+    CtrlDown ctrl(true);
+    EXPECT_TRUE(IsCtrlKeyDown());
+}
+
+TEST(DragImage, FollowsTheCursorBesideTheHotSpot)
+{
+    EnsureTestApp();
+    QPixmap pix(16, 16);
+    pix.fill(Qt::red);
+    CDragImage img;
+    img.Begin(pix, QPoint(-4, -15), QPoint(100, 100));
+    EXPECT_TRUE(img.IsActive());
+    EXPECT_TRUE(img.IsShown());
+    EXPECT_EQ(img.Pos(), QPoint(104, 115));
+    img.Move(QPoint(200, 50));
+    EXPECT_EQ(img.Pos(), QPoint(204, 65));
+    img.Show(false);
+    EXPECT_FALSE(img.IsShown());
+    img.Show(true);
+    img.End();
+    EXPECT_FALSE(img.IsShown());
+    EXPECT_FALSE(img.IsActive());
+}
+
+class PageTest : public ::testing::Test, private AppFirst
+{
+protected:
+    void SetUp() override
+    {
+        owner.Attach(&page);
+        ASSERT_TRUE(page.Create(nullptr));
+        page.resize(600, 500);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        tree = page.TreeCtrl();
+        ASSERT_TRUE(tree);
+    }
+    void TearDown() override { SetCfigPointDlgRunner(nullptr); }
+
+    HTREEITEM Row(int slot) { return static_cast<HTREEITEM>(page.NodeRow(slot)); }
+    QPoint Global(HTREEITEM item)
+    {
+        tree->scrollToItem(item);
+        return tree->viewport()->mapToGlobal(tree->visualItemRect(item).center());
+    }
+    CNode* Put(int address, int type, uint32_t ip = 0)
+    {
+        CfigNodeValues v;
+        v.ip = ip;
+        page.SetNodeType(page.NodeRow(address - 1), address, type, v);
+        return page.GetNode(address - 1);
+    }
+
+    FakeOwner owner;
+    FakeNodePage page{&owner};
+    CTreeCtrl* tree = nullptr;
+};
+
+TEST_F(PageTest, TheTreeHoldsTheRowsInBold)
+{
+    ASSERT_EQ(tree->topLevelItemCount(), 32);
+    // Shown once, the empty rows have lost their blank.
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), u"1:");
+    EXPECT_TRUE(IsTreeItemBold(tree->topLevelItem(0)));
+    EXPECT_EQ(tree->GetItemData(tree->topLevelItem(4)), TreeItemData::Make(-1, 5).value);
+    CNode* n = Put(2, DEVTYPE_PX_TU);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(Row(1)->childCount(), 5);
+    EXPECT_TRUE(IsTreeItemBold(Row(1)->child(3)->child(0)));
+}
+
+TEST_F(PageTest, ACtrlDragShowsTheCountingImageHoldsTheMouseAndCopiesOnDrop)
+{
+    CNode* n = Put(2, DEVTYPE_PX_TU);
+    n->CommAsgn(1)->onGPnl = 1;
+    n->CommAsgn(1)->onGPnt = 10;
+    page.RefreshAllItems();
+    auto src = static_cast<HTREEITEM>(page.FindPointRow(2, TREEITEM_COMM, 1));
+    auto dst = static_cast<HTREEITEM>(page.FindPointRow(2, TREEITEM_COMM, 2));
+    Row(1)->setExpanded(true);
+    src->parent()->setExpanded(true);
+    {
+        CtrlDown ctrl(true);
+        page.OnBeginDragTree(src, Global(src));
+    }
+    ASSERT_TRUE(page.IsDragging());
+    EXPECT_TRUE(page.m_dragCopy);
+    ASSERT_TRUE(page.DragImage()->IsShown());
+    EXPECT_EQ(page.DragImage()->Image().cacheKey(), page.DragImages()[1].cacheKey());
+    EXPECT_EQ(QWidget::mouseGrabber(), &page);
+
+    page.OnDragMouseMove(Global(dst));
+    EXPECT_EQ(page.TreeHooks()->GetDropHilightItem(), dst);
+    EXPECT_TRUE(page.DragImage()->IsShown());
+    page.OnDragMouseMove(Global(Row(0)));  // not a target: the highlight goes
+    EXPECT_EQ(page.TreeHooks()->GetDropHilightItem(), nullptr);
+    page.OnDragMouseMove(Global(dst));
+    page.OnDragMouseMove(QPoint(-500, -500));  // outside the tree: the target stays
+    EXPECT_EQ(page.TreeHooks()->GetDropHilightItem(), dst);
+
+    page.OnDragLButtonUp();
+    EXPECT_FALSE(page.IsDragging());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_FALSE(page.DragImage()->IsShown());
+    EXPECT_EQ(page.TreeHooks()->GetDropHilightItem(), nullptr);
+    EXPECT_EQ(n->CommAsgn(2)->onGPnt, 11);
+    EXPECT_EQ(tree->currentItem(), dst);
+    EXPECT_TRUE(dst->text(0).endsWith(u" (OnGuard=1:11)"));
+}
+
+TEST_F(PageTest, DoubleClicksOpenTheDialogsThroughTheTree)
+{
+    CNode* n = Put(3, DEVTYPE_PX_TU);
+    Row(2)->setExpanded(true);
+    auto out = static_cast<HTREEITEM>(page.FindPointRow(3, TREEITEM_OUTPT, 2));
+    out->parent()->setExpanded(true);
+    tree->scrollToItem(out);
+    CfigPointDlgArgs seen;
+    SetCfigPointDlgRunner([&](const CfigPointDlgArgs& a) {
+        seen = a;
+        a.Node()->OutptAsgnRec(a.point)->offText = QStringLiteral("off");
+        return IDOK;
+    });
+    EXPECT_EQ(page.OnDblClkTree(tree->visualItemRect(out).center()), 0);
+    EXPECT_EQ(seen.kind, CFIG_PTDLG_OUTPT);
+    EXPECT_EQ(seen.slot, 2);  // its index, address 3 from first address 1
+    EXPECT_EQ(seen.nodes, page.GetNodeArray());
+    EXPECT_EQ(seen.capacity, 32);
+    EXPECT_EQ(seen.parent, &page);
+    EXPECT_EQ(n->OutptAsgnRec(2)->offText.Str(), u"off");
+    EXPECT_TRUE(out->text(0).endsWith(u" (Deactivate=\"off\")"));
+
+    // A node row: its result stops the expansion whatever the dialog answered.
+    tree->scrollToItem(Row(2));
+    Row(2)->setExpanded(false);
+    page.nodeDlg = [](CfigNodeValues& v) {
+        v.type = DEVTYPE_PX_SM;
+        return IDOK;
+    };
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(Row(2)).center());
+    EXPECT_FALSE(Row(2)->isExpanded());
+    ASSERT_TRUE(page.GetNode(2));
+    EXPECT_EQ(page.GetNode(2)->m_nType, DEVTYPE_PX_SM);
+}
+
+TEST_F(PageTest, ShowingThePageAppliesTheShowRule)
+{
+    CNode* n = Put(1, DEVTYPE_PX_TU, 0x0A000002);
+    n->m_bHasIp = 1;
+    owner.commType = 3;
+    page.hide();
+    page.show();
+    EXPECT_EQ(Row(0)->text(0), n->GetTitle() + n->GetIpText());
+}
+
+}  // namespace
