@@ -23,6 +23,7 @@ public:
     CBnNetItfPages m_itf;
 
 protected:
+    using CCfigTab::DoDataExchange;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnCommType();

@@ -23,6 +23,7 @@ public:
     QString m_baudText = QStringLiteral("19200");
 
 protected:
+    using CCfigTab::DoDataExchange;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 };

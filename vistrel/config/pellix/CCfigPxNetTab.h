@@ -25,6 +25,7 @@ public:
     QString m_portLabel;
 
 protected:
+    using CCfigTab::DoDataExchange;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnCommType();

@@ -28,6 +28,7 @@ public:
     std::array<QString, kChannels> m_label;
 
 protected:
+    using CCfigTab::DoDataExchange;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnCommType();

@@ -23,6 +23,7 @@ public:
     int m_ack = 0;
 
 protected:
+    using CCfigTab::DoDataExchange;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 };
