@@ -176,6 +176,7 @@ void CCfigRedunTab::TakeShownQVOutput()
     if (!PagesUp() || !m_pages.m_qv.m_bModified)
         return;
     m_pages.m_qv.m_qvPnt = ShownQVOutput();
+    m_data.mateOffline.SetQv(m_pages.m_qv.m_qvPnt);
     m_qvChanged = true;
     m_pages.m_qv.m_bModified = false;
 }
@@ -217,7 +218,7 @@ void CCfigRedunTab::ClearQVOutputsToNet(int service)
 {
     TakeShownQVOutput();
     const QVPnt ref = PagesUp() ? m_pages.m_qv.m_qvPnt : m_data.mateOffline.Qv();
-    if (ref.net != service && m_data.mateOffline.net != service)
+    if (ref.net != service)
         return;
     m_data.mateOffline.SetQv(QVPnt());
     m_pages.m_qv.m_qvPnt = QVPnt();
@@ -281,7 +282,8 @@ RedunAsgn CCfigRedunTab::CollectForReport(int report)
     switch (report) {
     case REPORT_QV_OUTPUTS: {
         QVPnt qv;
-        m_pages.m_qv.GetAssignment(qv);
+        m_pages.m_qv.GetAssignment(qv);  // the page's reference becomes what it shows
+        m_data.mateOffline.SetQv(qv);
         a.SetQv(qv);
         break;
     }
