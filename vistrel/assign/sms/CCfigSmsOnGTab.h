@@ -14,6 +14,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    using CCfigTab::DoDataExchange;
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
@@ -31,6 +32,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    using CCfigTab::DoDataExchange;
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:

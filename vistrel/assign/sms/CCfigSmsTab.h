@@ -55,6 +55,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    using CCfigTab::DoDataExchange;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnSize(int cx, int cy) override;
     void OnVScroll(int code, int pos, CScrollBar* bar) override;
