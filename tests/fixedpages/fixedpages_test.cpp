@@ -56,7 +56,7 @@ const char* const kDecl = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n";
 
 // The document of service 1 with the four pages, a Velmor and a Lumeda node page, windows or not.
 struct Pages {
-    explicit Pages(bool windows) : doc(1)
+    explicit Pages(bool windows, int serviceNo = 1) : doc(serviceNo)
     {
         redun = new CCfigRedunTab(&doc);
         drk = new CCfigDrkTab(&doc);
@@ -342,6 +342,18 @@ TEST_F(FixedPagesTest, QvsLinkDialogSetsAnEntryAndStampsOnlyAfterAChange)
                              "  <QVS id=\"10\"> <QV_PNT net=\"1\" node=\"7\" type=\"519\" pnt=\"8\"/> </QVS>\n"
                              " </XBAR>\n"));
     EXPECT_NE(p.vmNodes->m_dbVer, 1234);
+}
+
+TEST_F(FixedPagesTest, QvsLinkListHasARowForEveryOtherService)
+{
+    Pages p(true, 3);
+    auto* list = p.xbar->Item<CListCtrl>(CCfigXBarTab::IDC_LIST);
+    QStringList rows;
+    for (int r = 0; r < list->GetItemCount(); ++r)
+        rows << list->GetItemText(r, 0);
+    EXPECT_EQ(rows.join(u' '), QStringLiteral("1 2 4 5 6 7 8 9 10"));
+    EXPECT_EQ(p.xbar->RowOf(3), -1);
+    EXPECT_EQ(p.xbar->RowOf(4), 2);
 }
 
 TEST_F(FixedPagesTest, MateOfflineReportLines)
