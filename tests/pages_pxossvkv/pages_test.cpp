@@ -7,6 +7,12 @@
 
 #include "tests/relayfeed/FakeServiceManager.h"
 #include "PageSupport.h"
+#include "QvCfgDoc.h"
+#include "tests/configdlg/RecordingPages.h"
+#include "vistrel/config/CCfigPageWnd.h"
+#include "vistrel/model/CConfigDoc.h"
+#include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/kavra/CCfigKvNode.h"
 #include "vistrel/config/kavra/CCfigKvNodeTab.h"
@@ -59,10 +65,12 @@ struct PageTest : testing::Test {
     std::unique_ptr<Page> page;
 };
 
-// ---- every family: the fixture reads and writes back the same bytes
+// ---- every family: a document with the fixture's section goes through the document tool and comes
+// back byte for byte
 
 struct RoundTrip {
     const char* fixture;
+    const char* docType;
     int netType;
 };
 
@@ -82,40 +90,79 @@ protected:
 
 using FamilyRoundTrip = FamilyTest<RoundTrip>;
 
-std::unique_ptr<CCfigNodeTab> MakePage(int netType, ICfigOwner* owner)
+CallLog g_log;
+
+CDlgTemplate ChildTemplate()
 {
-    switch (netType) {
-    case NETTYPE_PX: return std::make_unique<CCfigPxNodeTab>(owner);
-    case NETTYPE_OS: return std::make_unique<CCfigOsNodeTab>(owner);
-    case NETTYPE_SNV: return std::make_unique<CCfigSvNodeTab>(owner);
-    default: return std::make_unique<CCfigKvNodeTab>(owner);
-    }
+    CDlgTemplate t;
+    t.styles.insert(QStringLiteral("child"));
+    t.cx = 100;
+    t.cy = 80;
+    return t;
 }
 
-TEST_P(FamilyRoundTrip, ReadsAndWritesTheSameBytes)
+// Recording fixed and network pages (they give back their sections as read) and the four families.
+void RegisterRoundTripPages()
 {
-    PageOwner owner(GetParam().netType);
-    std::unique_ptr<CCfigNodeTab> page = MakePage(GetParam().netType, &owner);
-    owner.Attach(page.get());
-    const QString text = Fixture(GetParam().fixture);
-    ASSERT_EQ(Read(*page, text), 0);
-    if (GetParam().netType == NETTYPE_KV) {
-        // The Kavra reader leaves the page's own stamp; the fixture's is put back to compare.
-        EXPECT_NE(page->m_dbVer, 1700000004);
-        page->m_dbVer = 1700000004;
+    using Tab = TRecordingTab<CCfigTabWnd>;
+    const char* names[] = {"SMS", "REDUN", "DRK", "XBAR", "LOGGING"};
+    for (int i = 0; i < CFIG_FIXED_COUNT; ++i) {
+        const QString name = QString::fromLatin1(names[i]);
+        RegisterCfigPage(CFIG_ROLE_FIXED, i,
+                         [name](ICfigOwner* o) { return std::make_unique<Tab>(&g_log, name, ChildTemplate(), o); });
     }
-    EXPECT_EQ(Written(*page).toStdString(), text.toStdString());
-    // A second read of the same document gives the same again (nothing is added to what was read).
-    ASSERT_EQ(Read(*page, text), 0);
-    if (GetParam().netType == NETTYPE_KV)
-        page->m_dbVer = 1700000004;
-    EXPECT_EQ(Written(*page).toStdString(), text.toStdString());
+    for (int netType : {NETTYPE_PX, NETTYPE_OS, NETTYPE_SNV, NETTYPE_KV})
+        RegisterCfigPage(CFIG_ROLE_NET, netType, [](ICfigOwner* o) {
+            return std::make_unique<Tab>(&g_log, QStringLiteral("NIU"), ChildTemplate(), o);
+        });
+    RegisterCfigPxOsSvKvNodePages();
+}
+
+TEST_P(FamilyRoundTrip, ReadsAndWritesTheSameBytesThroughTheDocumentTool)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    g_VersionText = QStringLiteral("2.4.1");
+    const QString section = Fixture(GetParam().fixture);
+    // The Kavra reader leaves the page's own stamp (its construction time): the clock gives the fixture's.
+    const qint64 dbVer = section.mid(section.indexOf(u'"') + 1, 10).toLongLong();
+    CFakeClock clock(1000, QDateTime::fromSecsSinceEpoch(GetParam().netType == NETTYPE_KV ? dbVer : 1));
+    CScopedClock scoped(clock);
+    const QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<QV_Serv type=\"%1\" ver=\"2.4.1\">\n"
+                                       " <SMS v=\"s\">\n </SMS>\n <REDUN v=\"r\">\n </REDUN>\n <DRK v=\"d\">\n </DRK>\n"
+                                       " <XBAR v=\"x\">\n </XBAR>\n <LOGGING v=\"l\">\n </LOGGING>\n <NIU v=\"n\">\n </NIU>\n")
+                            .arg(QString::fromLatin1(GetParam().docType)) +
+                        section + QStringLiteral("</QV_Serv>\n");
+    const QByteArray bytes = Utf16(QString(QChar(0xFEFF)) + doc);
+    const QString path = root.filePath(QStringLiteral("Network 1/QV.xml"));
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QString out, err;
+    QTextStream os(&out), es(&err);
+    ASSERT_EQ(RunQvCfgDoc({QStringLiteral("--root"), root.path(), QStringLiteral("--service"), QStringLiteral("1")}, os,
+                          es, RegisterRoundTripPages),
+              0)
+        << err.toStdString();
+    ClearCfigPageRegistry();
+    EXPECT_EQ(out, QString()) << "no reader problem";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    EXPECT_EQ(written.size(), bytes.size());
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(written.constData()), written.size() / 2).toStdString(),
+              QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyRoundTrip,
-                         testing::Values(RoundTrip{"pellix.xml", NETTYPE_PX}, RoundTrip{"ostrel.xml", NETTYPE_OS},
-                                         RoundTrip{"snv_empty.xml", NETTYPE_SNV}, RoundTrip{"snv.xml", NETTYPE_SNV},
-                                         RoundTrip{"kavra.xml", NETTYPE_KV}),
+                         testing::Values(RoundTrip{"pellix.xml", "Px", NETTYPE_PX},
+                                         RoundTrip{"ostrel.xml", "Os", NETTYPE_OS},
+                                         RoundTrip{"snv_empty.xml", "Snv", NETTYPE_SNV},
+                                         RoundTrip{"snv.xml", "Snv", NETTYPE_SNV},
+                                         RoundTrip{"kavra.xml", "Kv", NETTYPE_KV}),
                          [](const testing::TestParamInfo<RoundTrip>& info) {
                              std::string n = info.param.fixture;
                              return n.substr(0, n.find('.'));
@@ -131,6 +178,16 @@ struct ReadCase {
 };
 
 using FamilyReader = FamilyTest<ReadCase>;
+
+std::unique_ptr<CCfigNodeTab> MakePage(int netType, ICfigOwner* owner)
+{
+    switch (netType) {
+    case NETTYPE_PX: return std::make_unique<CCfigPxNodeTab>(owner);
+    case NETTYPE_OS: return std::make_unique<CCfigOsNodeTab>(owner);
+    case NETTYPE_SNV: return std::make_unique<CCfigSvNodeTab>(owner);
+    default: return std::make_unique<CCfigKvNodeTab>(owner);
+    }
+}
 
 TEST_P(FamilyReader, TakesOnlyTheFamilysAddressesAndTypes)
 {

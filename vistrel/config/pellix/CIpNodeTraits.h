@@ -6,7 +6,8 @@
 class CIpNodeTraits : public CCfigNodeTraits
 {
 public:
-    using CCfigNodeTraits::CCfigNodeTraits;
+    // These families' inputs have the alarm and supervision sets only.
+    explicit CIpNodeTraits(int netType) : CCfigNodeTraits(netType) { m_inputSets = 2; }
 
     // ` ip="%d.%d.%d.%d"`, first octet from the high byte.
     static QString IpAttr(uint32_t ip);
