@@ -231,6 +231,18 @@ TEST_F(NetPageTest, SysfsProviderListsTheDevicesBehindTheTtys)
     SetSerialCommProvider(nullptr);
 }
 
+TEST_F(NetPageTest, StoreThatCannotBeWrittenListsTheProvidersPorts)
+{
+    struct ReadOnlyStore : ISerialCommProvider {
+        bool Refresh() override { return false; }
+        QStringList PortNames() const override { return {QStringLiteral("COM101")}; }
+    } provider;
+    SeedPorts({QStringLiteral("COM1")});
+    SetSerialCommProvider(&provider);
+    EXPECT_EQ(EnumSerialPorts(), QStringList{QStringLiteral("COM101")});
+    SetSerialCommProvider(nullptr);
+}
+
 TEST(SysfsUsbTest, DevicesOfTheVendorBySerialNumber)
 {
     QTemporaryDir tmp;

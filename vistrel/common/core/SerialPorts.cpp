@@ -12,8 +12,11 @@ constexpr int kMaxValueName = 255;
 bool EnumSerialPorts(QStringList& ports)
 {
     ports.clear();
-    if (ISerialCommProvider* p = SerialCommProvider())
-        p->Refresh();
+    if (ISerialCommProvider* p = SerialCommProvider(); p && !p->Refresh()) {
+        // A user who may not write the store still sees the machine's ports.
+        ports = p->PortNames();
+        return true;
+    }
     CRegKey key;
     if (key.Open(HKEY_LOCAL_MACHINE, QString::fromUtf16(kSerialCommKey)) != ERROR_SUCCESS)
         return false;

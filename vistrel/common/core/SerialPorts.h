@@ -4,8 +4,9 @@
 #include <QStringList>
 
 // The port names: the data strings of the values under HKLM "Hardware\DeviceMap\SerialComm", in the
-// order the key gives them, after the installed provider has brought the key up to date. False (and
-// an empty list) when the key cannot be opened.
+// order the key gives them, after the installed provider has brought the key up to date (when it
+// cannot write the key, the provider's names as they are now). False (and an empty list) when the key
+// cannot be opened.
 bool EnumSerialPorts(QStringList& ports);
 QStringList EnumSerialPorts();
 

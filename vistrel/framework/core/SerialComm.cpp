@@ -63,6 +63,12 @@ std::vector<SerialDevice> CSysfsSerialCommProvider::Scan() const {
   return found;
 }
 
+QStringList CSysfsSerialCommProvider::PortNames() const {
+  QStringList names;
+  for (const auto& d : Scan()) names << QStringLiteral("COM%1").arg(d.comNo);
+  return names;
+}
+
 bool CSysfsSerialCommProvider::Refresh() {
   const std::vector<SerialDevice> devices = Scan();
   CRegKey key;

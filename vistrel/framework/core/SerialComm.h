@@ -7,6 +7,7 @@
 // A provider fills the key from the machine before each listing; the program installs the sysfs one at
 // start, tests install none and seed the key directly.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <vector>
 
@@ -28,6 +29,8 @@ class ISerialCommProvider {
   virtual ~ISerialCommProvider() = default;
   // Brings the key up to date with the machine; false when the key could not be written.
   virtual bool Refresh() = 0;
+  // The machine's port names now ("COMn"), for a store this user cannot write.
+  virtual QStringList PortNames() const = 0;
 };
 
 // The provider in use, or null (the key is left as it is).
@@ -43,6 +46,7 @@ class CSysfsSerialCommProvider : public ISerialCommProvider {
   std::vector<SerialDevice> Scan() const;
   // Rewrites the key: a value per device found, the values of devices gone removed.
   bool Refresh() override;
+  QStringList PortNames() const override;
 
  private:
   QString m_root;
