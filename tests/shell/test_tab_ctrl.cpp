@@ -87,6 +87,40 @@ TEST(TabCtrlEx, TakesOverAControlAndDrawsItsTabs)
     EXPECT_TRUE(blue);
 }
 
+TEST(TabCtrlEx, ImagesStandBeforeTheCaptionAndMoveWithTheirTabs)
+{
+    Tabs t;
+    QPixmap empty(12, 12), tick(12, 12);
+    empty.fill(Qt::transparent);
+    tick.fill(Qt::green);
+    t.tab.SetImageList({QIcon(empty), QIcon(tick)});
+    const QRect r(0, 0, 100, 20);
+    EXPECT_EQ(t.tab.GetItemImage(1), -1);
+    EXPECT_TRUE(t.tab.ItemDrawSpec(1, r).icon.isNull());
+
+    EXPECT_TRUE(t.tab.SetItemImage(1, 1));
+    EXPECT_TRUE(t.tab.SetItemImage(2, 0));
+    EXPECT_FALSE(t.tab.SetItemImage(9, 1));
+    const auto spec = t.tab.ItemDrawSpec(1, r);
+    ASSERT_FALSE(spec.icon.isNull());
+    EXPECT_EQ(spec.iconRect.size(), QSize(12, 12));
+    EXPECT_GT(spec.textRect.left(), spec.iconRect.right());
+    // An index the list does not have shows none.
+    t.tab.SetItemImage(3, 5);
+    EXPECT_TRUE(t.tab.ItemDrawSpec(3, r).icon.isNull());
+
+    // Inserting and deleting tabs keeps each image with its tab.
+    t.tab.InsertItem(0, QStringLiteral("New"), 9);
+    EXPECT_EQ(t.tab.GetItemImage(0), -1);
+    EXPECT_EQ(t.tab.GetItemImage(2), 1);
+    t.tab.DeleteItem(0);
+    t.tab.DeleteItem(0);
+    EXPECT_EQ(t.tab.GetItemImage(0), 1);
+    EXPECT_EQ(t.tab.GetItemImage(1), 0);
+    t.tab.DeleteAllItems();
+    EXPECT_EQ(t.tab.GetItemImage(0), -1);
+}
+
 TEST(TabCtrlEx, LongCaptionIsCutTo62Characters)
 {
     Tabs t;

@@ -6,11 +6,6 @@
 
 CAsgnBnPnt::CAsgnBnPnt(unsigned templateId, QWidget* parent) : CAsgnPnt(templateId, parent)
 {
-    OnCommand(IDC_ENABLE, [this] {
-        m_bEnabled = IsDlgButtonChecked(IDC_ENABLE) == BST_CHECKED;
-        UpdateEnabling();
-        m_bModified = true;
-    });
     TrackChanges({IDC_POINT}, {IDC_DETECTION, IDC_TAMPER});
 }
 
@@ -27,11 +22,7 @@ bool CAsgnBnPnt::OnInitDialog()
     }
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_SPIN))
         spin->SetRange(1, kMaxPoint);
-    m_bLoading = true;
-    UpdateData(false);
-    m_bLoading = false;
-    UpdateEnabling();
-    m_bModified = false;
+    Refresh(true);
     return false;
 }
 
@@ -61,11 +52,7 @@ void CAsgnBnPnt::SetAssignment(const BnPair& part)
         m_nPoint = part[0] + 1;
         m_nStatus = std::clamp(part[1] - 1, 0, 1);
     }
-    m_bLoading = true;
-    UpdateData(false);
-    m_bLoading = false;
-    UpdateEnabling();
-    m_bModified = false;
+    Refresh(true);
 }
 
 void CAsgnBnPnt::GetAssignment(BnPair& part)

@@ -28,5 +28,5 @@ public:
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void UpdateEnabling();
+    void UpdateEnabling() override;
 };

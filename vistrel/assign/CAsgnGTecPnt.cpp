@@ -6,11 +6,6 @@
 
 CAsgnGTecPnt::CAsgnGTecPnt(unsigned templateId, QWidget* parent) : CAsgnPnt(templateId, parent)
 {
-    OnCommand(IDC_ENABLE, [this] {
-        m_bEnabled = IsDlgButtonChecked(IDC_ENABLE) == BST_CHECKED;
-        UpdateEnabling();
-        m_bModified = true;
-    });
     TrackChanges({IDC_ALARM}, {});
 }
 
@@ -27,11 +22,7 @@ bool CAsgnGTecPnt::OnInitDialog()
     m_nAlarm = ReadProfileInt(ProfileName(), 1);
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_SPIN))
         spin->SetRange(1, kMaxAlarm);
-    m_bLoading = true;
-    UpdateData(false);
-    m_bLoading = false;
-    UpdateEnabling();
-    m_bModified = false;
+    Refresh(true);
     return false;
 }
 
@@ -53,11 +44,7 @@ void CAsgnGTecPnt::SetAssignment(int gtecPnt)
     m_bEnabled = gtecPnt != 0;
     if (m_bEnabled)
         m_nAlarm = gtecPnt;
-    m_bLoading = true;
-    UpdateData(false);
-    m_bLoading = false;
-    UpdateEnabling();
-    m_bModified = false;
+    Refresh(true);
 }
 
 void CAsgnGTecPnt::GetAssignment(int& gtecPnt)

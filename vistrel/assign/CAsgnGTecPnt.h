@@ -23,6 +23,6 @@ public:
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void UpdateEnabling();
+    void UpdateEnabling() override;
     QString ProfileName() const;
 };

@@ -4,22 +4,13 @@
 
 CAsgnGTxt::CAsgnGTxt(unsigned templateId, QWidget* parent) : CAsgnPnt(templateId, parent)
 {
-    OnCommand(IDC_ENABLE, [this] {
-        m_bEnabled = IsDlgButtonChecked(IDC_ENABLE) == BST_CHECKED;
-        UpdateEnabling();
-        m_bModified = true;
-    });
     TrackChanges({IDC_TEXT_ON, IDC_TEXT_OFF}, {});
 }
 
 bool CAsgnGTxt::OnInitDialog()
 {
     CAsgnPnt::OnInitDialog();
-    m_bLoading = true;
-    UpdateData(false);
-    m_bLoading = false;
-    UpdateEnabling();
-    m_bModified = false;
+    Refresh(true);
     return false;
 }
 
@@ -48,11 +39,7 @@ void CAsgnGTxt::SetAssignment(const TextPair& texts)
 {
     m_bEnabled = HasGTxtAsgn(texts);
     m_texts = m_bEnabled ? texts : m_defaults;
-    m_bLoading = true;
-    UpdateData(false);
-    m_bLoading = false;
-    UpdateEnabling();
-    m_bModified = false;
+    Refresh(true);
 }
 
 void CAsgnGTxt::GetAssignment(TextPair& texts)

@@ -25,7 +25,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void UpdateEnabling();
+    void UpdateEnabling() override;
 
     TextPair m_defaults;
 };

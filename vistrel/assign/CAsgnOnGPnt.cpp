@@ -6,11 +6,6 @@
 
 CAsgnOnGPnt::CAsgnOnGPnt(unsigned templateId, QWidget* parent) : CAsgnPnt(templateId, parent)
 {
-    OnCommand(IDC_ENABLE, [this] {
-        m_bEnabled = IsDlgButtonChecked(IDC_ENABLE) == BST_CHECKED;
-        UpdateEnabling();
-        m_bModified = true;
-    });
     TrackChanges({IDC_PANEL, IDC_POINT}, {IDC_STATUS1, IDC_STATUS2});
 }
 
@@ -32,11 +27,7 @@ bool CAsgnOnGPnt::OnInitDialog()
         spin->SetRange(1, kMaxPanel);
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_POINT_SPIN))
         spin->SetRange(1, kMaxPoint);
-    m_bLoading = true;
-    UpdateData(false);
-    m_bLoading = false;
-    UpdateEnabling();
-    m_bModified = false;
+    Refresh(true);
     return false;
 }
 
@@ -69,12 +60,8 @@ void CAsgnOnGPnt::SetStatusFixed(int statusIndex)
 {
     m_bStatusFixed = true;
     m_nStatus = std::clamp(statusIndex, 0, 1);
-    if (IsCreated()) {
-        m_bLoading = true;
-        UpdateData(false);
-        m_bLoading = false;
-        UpdateEnabling();
-    }
+    if (IsCreated())
+        Refresh(false);
 }
 
 void CAsgnOnGPnt::SetAssignment(const OnGTriple& part)
@@ -87,11 +74,7 @@ void CAsgnOnGPnt::SetAssignment(const OnGTriple& part)
         if (!m_bStatusFixed)
             m_nStatus = std::clamp(part[2] - 1, 0, 1);
     }
-    m_bLoading = true;
-    UpdateData(false);
-    m_bLoading = false;
-    UpdateEnabling();
-    m_bModified = false;
+    Refresh(true);
 }
 
 void CAsgnOnGPnt::GetAssignment(OnGTriple& part)

@@ -3,53 +3,76 @@
 #include "vistrel/common/CTabCtrlEx.h"
 #include "vistrel/common/core/Strings.h"
 
+namespace {
+// The OnGuard part as its page gives it, or the stored one where the page is not offered.
+void CollectOnGuard(CAsgnOnGPnt& page, bool offered, int& pnl, int& pnt, int& type)
+{
+    if (!offered) {
+        page.StoreProfile();
+        return;
+    }
+    OnGTriple onG{0, 0, 0};
+    page.GetAssignment(onG);
+    pnl = onG[0];
+    pnt = onG[1];
+    type = onG[2];
+}
+
+void CollectCommon(CAsgnGTxt& text, CAsgnBnPnt& bn, Text64& on, Text64& off, int& bnPnt, int& bnType)
+{
+    TextPair texts;
+    text.GetAssignment(texts);
+    on = texts[0];
+    off = texts[1];
+    BnPair part{0, 0};
+    bn.GetAssignment(part);
+    bnPnt = part[0];
+    bnType = part[1];
+}
+}  // namespace
+
+void CAsgnPageList::SetKind(int kind)
+{
+    for (CAsgnPnt* p : m_list)
+        p->m_nKind = kind;
+}
+
+CAsgnPnt* CAsgnPageList::Page(int page)
+{
+    return page >= 0 && page < int(m_list.size()) ? m_list[size_t(page)] : m_list.front();
+}
+
+bool CAsgnPageList::Create(QWidget* host)
+{
+    bool ok = true;
+    for (CAsgnPnt* p : m_list)
+        ok = p->CreatePage(host) && ok;
+    return ok;
+}
+
+void CAsgnPageList::Place(const QRect& rect)
+{
+    for (CAsgnPnt* p : m_list)
+        p->Place(rect);
+}
+
+void CAsgnPageList::ShowPage(int page)
+{
+    const CAsgnPnt* shown = Page(page);
+    for (CAsgnPnt* p : m_list)
+        p->ShowPage(p == shown);
+}
+
 CAlrmPageSet::CAlrmPageSet(unsigned onGuardTemplate)
     : m_qv(IDD_ASGN_QVPNT), m_text(IDD_ASGN_GTXT), m_bn(IDD_ASGN_BNPNT), m_onG(onGuardTemplate),
       m_gtec(IDD_ASGN_GTEC)
 {
-}
-
-void CAlrmPageSet::SetKind(int kind)
-{
-    for (int p = ASGNPAGE_QV; p <= ASGNPAGE_GTEC; ++p)
-        Page(p)->m_nKind = kind;
+    m_list = {&m_qv, &m_text, &m_bn, &m_onG, &m_gtec};
 }
 
 void CAlrmPageSet::SetNetTable(const CNetDesc* descs, int presetIndex)
 {
     m_qv.SetNetTable(descs, presetIndex);
-}
-
-CAsgnPnt* CAlrmPageSet::Page(int page)
-{
-    switch (page) {
-    case ASGNPAGE_TEXT: return &m_text;
-    case ASGNPAGE_BN: return &m_bn;
-    case ASGNPAGE_ONG: return &m_onG;
-    case ASGNPAGE_GTEC: return &m_gtec;
-    default: return &m_qv;
-    }
-}
-
-bool CAlrmPageSet::Create(QWidget* host)
-{
-    bool ok = true;
-    for (int p = ASGNPAGE_QV; p <= ASGNPAGE_GTEC; ++p)
-        ok = Page(p)->CreatePage(host) && ok;
-    return ok;
-}
-
-void CAlrmPageSet::Place(const QRect& rect)
-{
-    for (int p = ASGNPAGE_QV; p <= ASGNPAGE_GTEC; ++p)
-        Page(p)->Place(rect);
-}
-
-void CAlrmPageSet::ShowPage(int page)
-{
-    CAsgnPnt* shown = Page(page);
-    for (int p = ASGNPAGE_QV; p <= ASGNPAGE_GTEC; ++p)
-        Page(p)->ShowPage(Page(p) == shown);
 }
 
 void CAlrmPageSet::SetAssignment(const PntAsgn& stored)
@@ -74,71 +97,26 @@ int CAlrmPageSet::Validate(const AsgnOffer& offer)
 
 PntAsgn CAlrmPageSet::Collect(const PntAsgn& stored, const AsgnOffer& offer)
 {
-    PntAsgn out;
+    PntAsgn out = stored;
     m_qv.GetAssignment(out.qv);
-    TextPair texts;
-    m_text.GetAssignment(texts);
-    out.onText = texts[0];
-    out.offText = texts[1];
-    BnPair bn{0, 0};
-    m_bn.GetAssignment(bn);
-    out.bnPnt = bn[0];
-    out.bnType = bn[1];
-    if (offer.onGuard) {
-        OnGTriple onG{0, 0, 0};
-        m_onG.GetAssignment(onG);
-        out.onGPnl = onG[0];
-        out.onGPnt = onG[1];
-        out.onGType = onG[2];
-    } else {
-        m_onG.StoreProfile();
-        out.onGPnl = stored.onGPnl;
-        out.onGPnt = stored.onGPnt;
-        out.onGType = stored.onGType;
-    }
+    out.bnPnt = out.bnType = 0;
+    CollectCommon(m_text, m_bn, out.onText, out.offText, out.bnPnt, out.bnType);
+    if (offer.onGuard)
+        out.onGPnl = out.onGPnt = out.onGType = 0;
+    CollectOnGuard(m_onG, offer.onGuard, out.onGPnl, out.onGPnt, out.onGType);
     if (offer.genetec) {
+        out.gtecPnt = 0;
         m_gtec.GetAssignment(out.gtecPnt);
     } else {
         m_gtec.StoreProfile();
-        out.gtecPnt = stored.gtecPnt;
     }
     return out;
 }
 
 COutptPageSet::COutptPageSet() : m_text(IDD_ASGN_GTXT_OUTPT), m_bn(IDD_ASGN_BNPNT), m_onG(IDD_ASGN_ONG_RELAY)
 {
-    for (int p = OUTPTPAGE_TEXT; p <= OUTPTPAGE_ONG; ++p)
-        Page(p)->m_nKind = ASGNKIND_INPUT;
-}
-
-CAsgnPnt* COutptPageSet::Page(int page)
-{
-    switch (page) {
-    case OUTPTPAGE_BN: return &m_bn;
-    case OUTPTPAGE_ONG: return &m_onG;
-    default: return &m_text;
-    }
-}
-
-bool COutptPageSet::Create(QWidget* host)
-{
-    bool ok = true;
-    for (int p = OUTPTPAGE_TEXT; p <= OUTPTPAGE_ONG; ++p)
-        ok = Page(p)->CreatePage(host) && ok;
-    return ok;
-}
-
-void COutptPageSet::Place(const QRect& rect)
-{
-    for (int p = OUTPTPAGE_TEXT; p <= OUTPTPAGE_ONG; ++p)
-        Page(p)->Place(rect);
-}
-
-void COutptPageSet::ShowPage(int page)
-{
-    CAsgnPnt* shown = Page(page);
-    for (int p = OUTPTPAGE_TEXT; p <= OUTPTPAGE_ONG; ++p)
-        Page(p)->ShowPage(Page(p) == shown);
+    m_list = {&m_text, &m_bn, &m_onG};
+    SetKind(ASGNKIND_INPUT);
 }
 
 void COutptPageSet::SetAssignment(const OutptAsgn& stored)
@@ -161,27 +139,12 @@ int COutptPageSet::Validate(bool onGuardOffered)
 
 OutptAsgn COutptPageSet::Collect(const OutptAsgn& stored, bool onGuardOffered)
 {
-    OutptAsgn out;
-    TextPair texts;
-    m_text.GetAssignment(texts);
-    out.onText = texts[0];
-    out.offText = texts[1];
-    BnPair bn{0, 0};
-    m_bn.GetAssignment(bn);
-    out.bnPnt = bn[0];
-    out.bnType = bn[1];
-    if (onGuardOffered) {
-        OnGTriple onG{0, 0, 0};
-        m_onG.GetAssignment(onG);
-        out.onGPnl = onG[0];
-        out.onGPnt = onG[1];
-        out.onGType = onG[2];
-    } else {
-        m_onG.StoreProfile();
-        out.onGPnl = stored.onGPnl;
-        out.onGPnt = stored.onGPnt;
-        out.onGType = stored.onGType;
-    }
+    OutptAsgn out = stored;
+    out.bnPnt = out.bnType = 0;
+    CollectCommon(m_text, m_bn, out.onText, out.offText, out.bnPnt, out.bnType);
+    if (onGuardOffered)
+        out.onGPnl = out.onGPnt = out.onGType = 0;
+    CollectOnGuard(m_onG, onGuardOffered, out.onGPnl, out.onGPnt, out.onGType);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // fan-out drive), and the three pages of what drives an output. A set creates, places, shows, validates
 // and collects its pages together; the pages a dialog does not offer carry the stored part through.
 #include <QRect>
+#include <vector>
 
 #include "vistrel/assign/CAsgnBnPnt.h"
 #include "vistrel/assign/CAsgnGTecPnt.h"
@@ -19,20 +20,29 @@ struct AsgnOffer {
     bool genetec = true;
 };
 
+// Pages numbered by their position; created, placed and shown together.
+class CAsgnPageList
+{
+public:
+    // Kind of every page, set before Create.
+    void SetKind(int kind);
+    bool Create(QWidget* host);
+    void Place(const QRect& rect);
+    // Shows the page of that number and hides the others (an unknown number shows the first).
+    void ShowPage(int page);
+    CAsgnPnt* Page(int page);
+
+protected:
+    std::vector<CAsgnPnt*> m_list;
+};
+
 // QV Output, Text, Brannic Output, OnGuard, Genetec (page numbers ASGNPAGE_*).
-class CAlrmPageSet
+class CAlrmPageSet : public CAsgnPageList
 {
 public:
     explicit CAlrmPageSet(unsigned onGuardTemplate = IDD_ASGN_ONG_ALARM);
 
-    // Kind and network table go in before Create.
-    void SetKind(int kind);
     void SetNetTable(const CNetDesc* descs, int presetIndex);
-    bool Create(QWidget* host);
-    void Place(const QRect& rect);
-    // Shows the page of that number and hides the others (another number shows QV Output).
-    void ShowPage(int page);
-    CAsgnPnt* Page(int page);
 
     // Shows a stored assignment on the five pages.
     void SetAssignment(const PntAsgn& stored);
@@ -50,15 +60,10 @@ public:
 };
 
 // Text, Brannic Input, OnGuard relay (page numbers OUTPTPAGE_*), all of kind 3.
-class COutptPageSet
+class COutptPageSet : public CAsgnPageList
 {
 public:
     COutptPageSet();
-
-    bool Create(QWidget* host);
-    void Place(const QRect& rect);
-    void ShowPage(int page);
-    CAsgnPnt* Page(int page);
 
     void SetAssignment(const OutptAsgn& stored);
     int Validate(bool onGuardOffered);

@@ -5,6 +5,21 @@
 
 CAsgnPnt::CAsgnPnt(unsigned templateId, QWidget* parent) : CDialog(templateId, parent)
 {
+    OnCommand(IDC_ENABLE, [this] {
+        m_bEnabled = IsDlgButtonChecked(IDC_ENABLE) == BST_CHECKED;
+        UpdateEnabling();
+        m_bModified = true;
+    });
+}
+
+void CAsgnPnt::Refresh(bool unmodified)
+{
+    m_bLoading = true;
+    UpdateData(false);
+    m_bLoading = false;
+    UpdateEnabling();
+    if (unmodified)
+        m_bModified = false;
 }
 
 bool CAsgnPnt::CreatePage(QWidget* host)

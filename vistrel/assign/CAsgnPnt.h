@@ -57,6 +57,12 @@ protected:
     void OnOK() override {}
     void OnCancel() override;
 
+    // What follows the Enable box: the page's other controls.
+    virtual void UpdateEnabling() {}
+    // Writes the members to the controls (not a user change) and applies the enabling; a page showing a
+    // stored part or its remembered values also starts unmodified.
+    void Refresh(bool unmodified);
+
     int ReadProfileInt(const QString& entry, int def) const;
     void WriteProfileInt(const QString& entry, int value) const;
     // Marks every user change of a control (edit changes, clicks, list choices).

@@ -1,57 +1,26 @@
 #include "vistrel/assign/CAsgnQVPnt.h"
 
+#include "vistrel/assign/AsgnLists.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNodeDesc.h"
 
-namespace {
-constexpr int kNetCount = 10;
-
-int LowWord(uintptr_t d) { return int(d & 0xFFFF); }
-int HighWord(uintptr_t d) { return int((d >> 16) & 0xFFFF); }
-
-// From the last entry to the first, the one whose chosen word equals value; -1 for none.
-int FindFromLast(const CComboBox* c, bool high, int value)
-{
-    for (int i = c ? c->GetCount() - 1 : -1; i >= 0; --i) {
-        const uintptr_t d = c->GetItemData(i);
-        if ((high ? HighWord(d) : LowWord(d)) == value)
-            return i;
-    }
-    return -1;
-}
-}  // namespace
 
 CAsgnQVPnt::CAsgnQVPnt(unsigned templateId, QWidget* parent) : CAsgnPnt(templateId, parent)
 {
-    OnCommand(IDC_ENABLE, [this] {
-        m_bEnabled = IsDlgButtonChecked(IDC_ENABLE) == BST_CHECKED;
-        UpdateEnabling();
-        m_bModified = true;
-    });
     OnNotify(IDC_NETWORK, CBN_SELCHANGE, [this] {
-        const int sel = Combo(IDC_NETWORK)->GetCurSel();
-        if (sel >= 0) {
-            const int index = HighWord(Combo(IDC_NETWORK)->GetItemData(sel));
-            if (index != m_nNetIdx) {
-                m_nNetIdx = index;
-                FillNodeCombo(index);
-                m_nNodeSlot = -1;
-                Combo(IDC_NODE)->SetCurSel(-1);
-                Combo(IDC_POINT)->ResetContent();
-            }
+        if (TakeHighChoice(*Combo(IDC_NETWORK), m_nNetIdx)) {
+            FillNodeCombo(m_nNetIdx);
+            m_nNodeSlot = -1;
+            Combo(IDC_NODE)->SetCurSel(-1);
+            Combo(IDC_POINT)->ResetContent();
         }
         m_bModified = true;
     });
     OnNotify(IDC_NODE, CBN_SELCHANGE, [this] {
-        const int sel = Combo(IDC_NODE)->GetCurSel();
-        if (sel >= 0) {
-            const int slot = HighWord(Combo(IDC_NODE)->GetItemData(sel));
-            if (slot != m_nNodeSlot) {
-                m_nNodeSlot = slot;
-                FillPointCombo(slot);
-                Combo(IDC_POINT)->SetCurSel(-1);
-            }
+        if (TakeHighChoice(*Combo(IDC_NODE), m_nNodeSlot)) {
+            FillPointCombo(m_nNodeSlot);
+            Combo(IDC_POINT)->SetCurSel(-1);
         }
         m_bModified = true;
     });
@@ -91,51 +60,22 @@ void CAsgnQVPnt::DoDataExchange(CDataExchange* pDX)
 
 void CAsgnQVPnt::FillNetCombo()
 {
-    CComboBox* c = Combo(IDC_NETWORK);
-    if (!c)
-        return;
-    c->ResetContent();
-    for (int i = 0; m_pNetDesc && i < kNetCount; ++i) {
-        const CNetDesc& d = m_pNetDesc[i];
-        if (d.m_nNetType == NETTYPE_NONE)
-            continue;
-        const int at = c->AddString(d.GetTitle());
-        c->SetItemData(at, uintptr_t((i + 1) | (i << 16)));
-        if (i + 1 == m_qvPnt.net)
-            c->SetCurSel(at);
+    if (CComboBox* c = Combo(IDC_NETWORK)) {
+        FillNetList(*c, m_pNetDesc);
+        c->SetCurSel(FindItemData(*c, m_qvPnt.net, ItemWord::Low));
     }
 }
 
 void CAsgnQVPnt::FillNodeCombo(int networkIndex)
 {
-    CComboBox* c = Combo(IDC_NODE);
-    if (!c)
-        return;
-    c->ResetContent();
-    if (!m_pNetDesc || networkIndex < 0 || networkIndex >= kNetCount)
-        return;
-    const CNetDesc& d = m_pNetDesc[networkIndex];
-    for (int slot = 0; d.HasNodeArray() && slot < d.m_nCapacity; ++slot) {
-        if (const CNodeDesc* n = d.GetNode(slot)) {
-            const int at = c->AddString(n->GetTitle());
-            c->SetItemData(at, uintptr_t((slot << 16) | (n->m_nAddr & 0xFFFF)));
-        }
-    }
+    if (CComboBox* c = Combo(IDC_NODE))
+        FillNodeList(*c, m_pNetDesc, networkIndex);
 }
 
 void CAsgnQVPnt::FillPointCombo(int nodeSlot)
 {
-    CComboBox* c = Combo(IDC_POINT);
-    if (!c)
-        return;
-    c->ResetContent();
-    if (!m_pNetDesc || m_nNetIdx < 0 || m_nNetIdx >= kNetCount)
-        return;
-    const CNodeDesc* n = m_pNetDesc[m_nNetIdx].GetNode(nodeSlot);
-    for (int o = 1; n && o <= n->m_nOutpt; ++o) {
-        const int at = c->AddString(QStringLiteral("%1 : %2").arg(o).arg(n->GetOutptName(o)));
-        c->SetItemData(at, uintptr_t(o));
-    }
+    if (CComboBox* c = Combo(IDC_POINT))
+        FillPointList(*c, NetSlotNode(m_pNetDesc, m_nNetIdx, nodeSlot), AsgnPointKind::Outputs);
 }
 
 void CAsgnQVPnt::SetAssignment(const QVPnt& q)
@@ -148,26 +88,24 @@ void CAsgnQVPnt::SetAssignment(const QVPnt& q)
     if (!net || !node || !point)
         return;
     const bool set = q.pnt > 0;
-    const int ni = set ? FindFromLast(net, false, q.net) : FindFromLast(net, true, m_nNetIdx);
+    const int ni = set ? FindItemData(*net, q.net, ItemWord::Low, true) : FindItemData(*net, m_nNetIdx, ItemWord::High, true);
     net->SetCurSel(ni);
     if (ni < 0) {
         node->ResetContent();
         point->ResetContent();
     } else {
-        m_nNetIdx = HighWord(net->GetItemData(ni));
+        m_nNetIdx = ItemHigh(*net, ni);
         FillNodeCombo(m_nNetIdx);
-        const int si = set ? FindFromLast(node, false, q.node) : FindFromLast(node, true, m_nNodeSlot);
+        const int si = set ? FindItemData(*node, q.node, ItemWord::Low, true)
+                           : FindItemData(*node, m_nNodeSlot, ItemWord::High, true);
         node->SetCurSel(si);
         if (si < 0) {
             point->ResetContent();
         } else {
-            m_nNodeSlot = HighWord(node->GetItemData(si));
+            m_nNodeSlot = ItemHigh(*node, si);
             FillPointCombo(m_nNodeSlot);
             if (set) {
-                int pi = -1;
-                for (int i = point->GetCount() - 1; i >= 0 && pi < 0; --i)
-                    if (int(point->GetItemData(i)) == q.pnt)
-                        pi = i;
+                const int pi = FindItemData(*point, q.pnt, ItemWord::Whole, true);
                 if (pi < 0) {
                     // The output is beyond the node's: neither node nor point stays selected.
                     node->SetCurSel(-1);
@@ -180,10 +118,7 @@ void CAsgnQVPnt::SetAssignment(const QVPnt& q)
             }
         }
     }
-    m_bLoading = true;
-    UpdateData(false);
-    m_bLoading = false;
-    UpdateEnabling();
+    Refresh(false);
 }
 
 void CAsgnQVPnt::UpdateEnabling()
@@ -205,12 +140,12 @@ void CAsgnQVPnt::GetAssignment(QVPnt& out)
         const int si = node->GetCurSel();
         const int pi = point->GetCurSel();
         if (ni >= 0) {
-            q.net = LowWord(net->GetItemData(ni));
-            m_nNetIdx = HighWord(net->GetItemData(ni));
+            q.net = ItemLow(*net, ni);
+            m_nNetIdx = ItemHigh(*net, ni);
         }
         if (si >= 0) {
-            q.node = LowWord(node->GetItemData(si));
-            m_nNodeSlot = HighWord(node->GetItemData(si));
+            q.node = ItemLow(*node, si);
+            m_nNodeSlot = ItemHigh(*node, si);
         }
         if (pi >= 0) {
             m_nPntPos = pi;

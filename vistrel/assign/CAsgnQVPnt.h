@@ -43,7 +43,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void UpdateEnabling();
+    void UpdateEnabling() override;
     CComboBox* Combo(int id) const { return Item<CComboBox>(id); }
 
     const CNetDesc* m_pNetDesc = nullptr;

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <climits>
 
+#include "vistrel/assign/AsgnLists.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/framework/ResPixmaps.h"
-#include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNode.h"
 
 namespace {
-constexpr int kNetCount = 10;
 constexpr unsigned kTickImages = 184;
 constexpr int kTickCell = 12;
 
@@ -30,8 +29,6 @@ const LogicOperSpec kOperSpecs[] = {
 const char* const kOperNames[] = {"AND", "OR", "Pulse", "Flash", "Latch", "Counter", "Loopback"};
 const char* const kOnTrblNames[] = {"Use last known", "Force OFF", "Force ON"};
 
-int LowWord(uintptr_t d) { return int(d & 0xFFFF); }
-int HighWord(uintptr_t d) { return int((d >> 16) & 0xFFFF); }
 }  // namespace
 
 const LogicOperSpec& GetLogicOperSpec(int oper)
@@ -115,26 +112,16 @@ CCfigLogic::CCfigLogic(CNode** nodeTable, int index, int number, ICfigOwner* own
         EnableSourceControls();
     });
     OnNotify(IDC_SRC_NET, CBN_SELCHANGE, [this] {
-        CComboBox* c = Combo(IDC_SRC_NET);
-        if (c->GetCurSel() < 0)
-            return;
-        const int net = HighWord(c->GetItemData(c->GetCurSel()));
-        if (net != m_nSrcNet) {
-            m_nSrcNet = net;
-            FillNodeCombo(net);
+        if (TakeHighChoice(*Combo(IDC_SRC_NET), m_nSrcNet)) {
+            FillNodeCombo(m_nSrcNet);
             m_nSrcSlot = -1;
             Combo(IDC_SRC_NODE)->SetCurSel(-1);
             Combo(IDC_SRC_POINT)->ResetContent();
         }
     });
     OnNotify(IDC_SRC_NODE, CBN_SELCHANGE, [this] {
-        CComboBox* c = Combo(IDC_SRC_NODE);
-        if (c->GetCurSel() < 0)
-            return;
-        const int slot = HighWord(c->GetItemData(c->GetCurSel()));
-        if (slot != m_nSrcSlot) {
-            m_nSrcSlot = slot;
-            FillPointCombo(slot);
+        if (TakeHighChoice(*Combo(IDC_SRC_NODE), m_nSrcSlot)) {
+            FillPointCombo(m_nSrcSlot);
             Combo(IDC_SRC_POINT)->SetCurSel(-1);
         }
     });
@@ -218,43 +205,18 @@ void CCfigLogic::DoDataExchange(CDataExchange* pDX)
 void CCfigLogic::FillNetCombo()
 {
     CComboBox* c = Combo(IDC_SRC_NET);
-    c->ResetContent();
-    const CNetDesc* descs = NetDescs();
-    for (int i = 0; descs && i < kNetCount; ++i) {
-        if (descs[i].m_nNetType == NETTYPE_NONE)
-            continue;
-        const int at = c->AddString(descs[i].GetTitle());
-        c->SetItemData(at, uintptr_t((i << 16) | (i + 1)));
-    }
+    FillNetList(*c, NetDescs());
     c->SetCurSel(c->GetCount() ? 0 : -1);
 }
 
 void CCfigLogic::FillNodeCombo(int networkIndex)
 {
-    CComboBox* c = Combo(IDC_SRC_NODE);
-    c->ResetContent();
-    const CNetDesc* descs = NetDescs();
-    if (!descs || networkIndex < 0 || networkIndex >= kNetCount)
-        return;
-    const CNetDesc& d = descs[networkIndex];
-    for (int slot = 0; d.HasNodeArray() && slot < d.m_nCapacity; ++slot) {
-        if (const CNodeDesc* n = d.GetNode(slot)) {
-            const int at = c->AddString(n->GetTitle());
-            c->SetItemData(at, uintptr_t((slot << 16) | (n->m_nAddr & 0xFFFF)));
-        }
-    }
+    FillNodeList(*Combo(IDC_SRC_NODE), NetDescs(), networkIndex);
 }
 
 void CCfigLogic::FillPointCombo(int slot)
 {
-    CComboBox* c = Combo(IDC_SRC_POINT);
-    c->ResetContent();
-    const CNetDesc* descs = NetDescs();
-    const CNodeDesc* n = descs && m_nSrcNet >= 0 && m_nSrcNet < kNetCount ? descs[m_nSrcNet].GetNode(slot) : nullptr;
-    for (int i = 1; n && i <= n->m_nInpt; ++i) {
-        const int at = c->AddString(QStringLiteral("%1 : %2").arg(i).arg(n->GetInptName(i)));
-        c->SetItemData(at, uintptr_t(i));
-    }
+    FillPointList(*Combo(IDC_SRC_POINT), NetSlotNode(NetDescs(), m_nSrcNet, slot), AsgnPointKind::Inputs);
 }
 
 QString CCfigLogic::FormatParam(int value) const
@@ -340,39 +302,27 @@ void CCfigLogic::SetSource(const LogicSrc& src)
     CComboBox* net = Combo(IDC_SRC_NET);
     CComboBox* node = Combo(IDC_SRC_NODE);
     CComboBox* point = Combo(IDC_SRC_POINT);
-    int ni = -1;
-    for (int i = 0; i < net->GetCount() && ni < 0; ++i) {
-        const uintptr_t d = net->GetItemData(i);
-        if (set ? LowWord(d) == src.net : HighWord(d) == m_nSrcNet)
-            ni = i;
-    }
+    const int ni = set ? FindItemData(*net, src.net, ItemWord::Low) : FindItemData(*net, m_nSrcNet, ItemWord::High);
     net->SetCurSel(ni);
     if (ni < 0) {
         node->ResetContent();
         point->ResetContent();
     } else {
-        m_nSrcNet = HighWord(net->GetItemData(ni));
+        m_nSrcNet = ItemHigh(*net, ni);
         FillNodeCombo(m_nSrcNet);
-        int si = -1;
-        for (int i = 0; i < node->GetCount() && si < 0; ++i) {
-            const uintptr_t d = node->GetItemData(i);
-            if (set ? LowWord(d) == src.node : HighWord(d) == m_nSrcSlot)
-                si = i;
-        }
+        const int si =
+            set ? FindItemData(*node, src.node, ItemWord::Low) : FindItemData(*node, m_nSrcSlot, ItemWord::High);
         node->SetCurSel(si);
         if (si < 0) {
             point->ResetContent();
         } else {
-            m_nSrcSlot = HighWord(node->GetItemData(si));
+            m_nSrcSlot = ItemHigh(*node, si);
             FillPointCombo(m_nSrcSlot);
             int pi = -1;
-            if (set) {
-                for (int i = 0; i < point->GetCount() && pi < 0; ++i)
-                    if (int(point->GetItemData(i)) == src.pnt)
-                        pi = i;
-            } else if (m_nSrcPos >= 0 && m_nSrcPos < point->GetCount()) {
+            if (set)
+                pi = FindItemData(*point, src.pnt, ItemWord::Whole);
+            else if (m_nSrcPos >= 0 && m_nSrcPos < point->GetCount())
                 pi = m_nSrcPos;
-            }
             point->SetCurSel(pi);
         }
     }
@@ -396,15 +346,13 @@ void CCfigLogic::GetSource(LogicSrc& out)
     CComboBox* point = Combo(IDC_SRC_POINT);
     out = LogicSrc();
     if (m_bSrcEnabled && net->GetCurSel() >= 0 && node->GetCurSel() >= 0 && point->GetCurSel() >= 0) {
-        const uintptr_t nd = net->GetItemData(net->GetCurSel());
-        const uintptr_t sd = node->GetItemData(node->GetCurSel());
-        out.net = LowWord(nd);
-        out.node = LowWord(sd);
+        out.net = ItemLow(*net, net->GetCurSel());
+        out.node = ItemLow(*node, node->GetCurSel());
         out.pnt = int(point->GetItemData(point->GetCurSel()));
         out.invert = m_bSrcInvert ? 1 : 0;
         out.onTrbl = m_nSrcOnTrbl;
-        m_nSrcNet = HighWord(nd);
-        m_nSrcSlot = HighWord(sd);
+        m_nSrcNet = ItemHigh(*net, net->GetCurSel());
+        m_nSrcSlot = ItemHigh(*node, node->GetCurSel());
         m_nSrcPos = point->GetCurSel();
     }
     WriteProfileInt("LogicSrcNet", m_nSrcNet);

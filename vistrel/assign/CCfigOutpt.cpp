@@ -1,7 +1,7 @@
 #include "vistrel/assign/CCfigOutpt.h"
 
+#include "vistrel/assign/AsgnLists.h"
 #include "vistrel/framework/DataExchange.h"
-#include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNode.h"
 
 namespace {
@@ -68,14 +68,8 @@ CCfigChan::CCfigChan(CNode** nodeTable, int index, int channel, ICfigOwner* owne
     OnNotify(IDC_ASGN_TAB, TCN_SELCHANGE, [this] { OnTabChange(); });
     OnCommand(IDC_CLEAR, [this] { OnClear(); });
     OnNotify(IDC_SRC_NODE, CBN_SELCHANGE, [this] {
-        CComboBox* c = Combo(IDC_SRC_NODE);
-        const int sel = c->GetCurSel();
-        if (sel < 0)
-            return;
-        const int slot = int(c->GetItemData(sel) >> 16);
-        if (slot != m_nSrcSlot) {
-            m_nSrcSlot = slot;
-            FillPointCombo(slot);
+        if (TakeHighChoice(*Combo(IDC_SRC_NODE), m_nSrcSlot)) {
+            FillPointCombo(m_nSrcSlot);
             Combo(IDC_SRC_POINT)->SetCurSel(-1);
         }
     });
@@ -93,33 +87,12 @@ CComboBox* CCfigChan::Combo(int id) const
 
 void CCfigChan::FillNodeCombo()
 {
-    CComboBox* c = Combo(IDC_SRC_NODE);
-    c->ResetContent();
-    const CNetDesc* descs = NetDescs();
-    if (!descs || m_nOwnNet < 0 || m_nOwnNet >= 10)
-        return;
-    const CNetDesc& d = descs[m_nOwnNet];
-    for (int slot = 0; d.HasNodeArray() && slot < d.m_nCapacity; ++slot) {
-        const CNodeDesc* n = d.GetNode(slot);
-        if (n && n->IsAudioSrc()) {
-            const int at = c->AddString(n->GetTitle());
-            c->SetItemData(at, uintptr_t((slot << 16) | (n->m_nAddr & 0xFFFF)));
-        }
-    }
+    FillNodeList(*Combo(IDC_SRC_NODE), NetDescs(), m_nOwnNet, true);
 }
 
 void CCfigChan::FillPointCombo(int slot)
 {
-    CComboBox* c = Combo(IDC_SRC_POINT);
-    c->ResetContent();
-    const CNetDesc* descs = NetDescs();
-    const CNodeDesc* n = descs && m_nOwnNet >= 0 && m_nOwnNet < 10 ? descs[m_nOwnNet].GetNode(slot) : nullptr;
-    for (int i = 1; n && i <= n->m_nInpt; ++i) {
-        if (!n->IsAudioSrcInpt(i))
-            continue;
-        const int at = c->AddString(QStringLiteral("%1 : %2").arg(i).arg(n->GetInptName(i)));
-        c->SetItemData(at, uintptr_t(i));
-    }
+    FillPointList(*Combo(IDC_SRC_POINT), NetSlotNode(NetDescs(), m_nOwnNet, slot), AsgnPointKind::AudioInputs);
 }
 
 bool CCfigChan::OnInitDialog()
@@ -144,25 +117,16 @@ bool CCfigChan::OnInitDialog()
 
     CComboBox* nodes = Combo(IDC_SRC_NODE);
     CComboBox* points = Combo(IDC_SRC_POINT);
-    int ni = -1;
     const bool set = m_chan.src.pnt > 0;
-    for (int i = 0; i < nodes->GetCount() && ni < 0; ++i) {
-        const uintptr_t d = nodes->GetItemData(i);
-        if (set ? int(d & 0xFFFF) == m_chan.src.node : int(d >> 16) == m_nSrcSlot)
-            ni = i;
-    }
+    const int ni = set ? FindItemData(*nodes, m_chan.src.node, ItemWord::Low)
+                       : FindItemData(*nodes, m_nSrcSlot, ItemWord::High);
     nodes->SetCurSel(ni);
     if (ni < 0) {
         points->ResetContent();
     } else {
-        m_nSrcSlot = int(nodes->GetItemData(ni) >> 16);
+        m_nSrcSlot = ItemHigh(*nodes, ni);
         FillPointCombo(m_nSrcSlot);
-        const int input = set ? m_chan.src.pnt : m_nSrcInput;
-        int pi = -1;
-        for (int i = 0; i < points->GetCount() && pi < 0; ++i)
-            if (int(points->GetItemData(i)) == input)
-                pi = i;
-        points->SetCurSel(pi);
+        points->SetCurSel(FindItemData(*points, set ? m_chan.src.pnt : m_nSrcInput, ItemWord::Whole));
     }
     if (const OutptAsgn* rec = m_pNode ? m_pNode->OutptAsgnRec(m_nChannel) : nullptr)
         m_stored = *rec;
@@ -207,10 +171,9 @@ void CCfigChan::OnOK()
     CComboBox* nodes = Combo(IDC_SRC_NODE);
     CComboBox* points = Combo(IDC_SRC_POINT);
     if (nodes->GetCurSel() >= 0 && points->GetCurSel() >= 0) {
-        const uintptr_t d = nodes->GetItemData(nodes->GetCurSel());
-        m_chan.src.node = int(d & 0xFFFF);
+        m_chan.src.node = ItemLow(*nodes, nodes->GetCurSel());
         m_chan.src.pnt = int(points->GetItemData(points->GetCurSel()));
-        m_nSrcSlot = int(d >> 16);
+        m_nSrcSlot = ItemHigh(*nodes, nodes->GetCurSel());
         m_nSrcInput = m_chan.src.pnt;
     } else {
         m_chan.src = QVPnt();
