@@ -204,6 +204,49 @@ TEST_F(SmsPageTest, WritingStampsTheNodeVersionOnlyAfterAChangeOnTheClientsPage)
     SetClock(nullptr);
 }
 
+TEST_F(SmsPageTest, SubPageTabsAndTheirExportButtons)
+{
+    g_GatewayInstalled = true;
+    g_OnGuardConfigured = false;
+    PutOwn(QString());
+    Run([&](CConfigDlg&, CCfigSmsTab& sms) {
+        CTabCtrlEx& tabs = sms.Tabs();
+        ASSERT_EQ(tabs.GetItemCount(), 4) << "no OnGuard server: no OnGuard tab";
+        const char* captions[] = {"TCP/IP", "Text", "Brannic", "Genetec"};
+        const int data[] = {0, 1, 2, 4};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(tabs.GetItemText(i), QLatin1String(captions[i]));
+            EXPECT_EQ(tabs.GetItemData(i), data[i]);
+        }
+        struct Case {
+            CDialog* page;
+            const char* report;
+        };
+        const Case cases[] = {
+            {&sms.m_tcpTab, "Output-QV 1 "}, {&sms.m_gtxtTab, "Text-QV 1 "},   {&sms.m_bnTab, "Brannic-QV 1 "},
+            {&sms.m_onGTab, "OnGuard-QV 1 "}, {&sms.m_gtecTab, "Genetec-QV 1 "},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.report);
+            ui.CancelFileDialog();
+            c.page->ClickButton(1149);
+            ASSERT_FALSE(ui.shown.empty());
+            EXPECT_EQ(ui.shown.back().kind, CFakeUiService::Kind::FileDialog);
+            EXPECT_TRUE(ui.shown.back().text.contains(QLatin1String(c.report))) << ui.shown.back().text.toStdString();
+        }
+        // The Genetec flag turned off writes no element.
+        tabs.SetCurSel(3);
+        sms.SendCommand(CCfigSmsTab::IDC_TABS, TCN_SELCHANGE);
+        EXPECT_FALSE(sms.m_gtecTab.isHidden());
+        sms.m_gtecTab.ClickButton(CCfigSmsGtecSCTab::IDC_ENABLE);
+        EXPECT_TRUE(sms.UpdateAll(true));
+        EXPECT_TRUE(sms.m_s.genetec);
+        sms.m_gtecTab.ClickButton(CCfigSmsGtecSCTab::IDC_ENABLE);
+        EXPECT_TRUE(sms.UpdateAll(true));
+        EXPECT_FALSE(sms.m_s.genetec);
+    });
+}
+
 TEST_F(SmsPageTest, AdvancedOnlyOnALumedaNetwork)
 {
     struct Case {
