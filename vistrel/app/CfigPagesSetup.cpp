@@ -2,6 +2,7 @@
 
 #include "vistrel/assign/AssignSetup.h"
 #include "vistrel/assign/sms/CCfigSmsTab.h"
+#include "vistrel/config/CfigNetPages.h"
 #include "vistrel/assign/redun/FixedPagesSetup.h"
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 
@@ -11,5 +12,6 @@ void RegisterVistrelCfigPages()
     RegisterAssignPointDlgs();
     RegisterSmsPages();
     RegisterRedunLinkLogPages();
+    RegisterCfigNetPages();
     RegisterCfigPxOsSvKvNodePages();
 }
