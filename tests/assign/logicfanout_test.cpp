@@ -197,6 +197,37 @@ TEST_F(LogicFanout, SourcesBeyondTheShownTabsStayAndTicksFollowTheSources)
     }
 }
 
+TEST_F(LogicFanout, LoopbackAndCounterByTheTable)
+{
+    CCfigLogic dlg(m_owner.Array(3), AleSlot(), 5, &m_owner);
+    EXPECT_EQ(Run<CCfigLogic>(dlg, [](CCfigLogic& d) {
+                  ChooseOper(d, LOGIC_AND);
+                  EXPECT_TRUE(d.IsDlgButtonChecked(CCfigLogic::IDC_HOLD));
+                  EXPECT_TRUE(d.IsDlgItemEnabled(CCfigLogic::IDC_SRC_ENABLE));
+                  EXPECT_EQ(d.InputTabs().GetItemImage(3), 0);
+                  d.ClickButton(CCfigLogic::IDC_HOLD);
+                  ChooseOper(d, LOGIC_OR);  // from AND: the box stays as the user left it
+                  EXPECT_FALSE(d.IsDlgButtonChecked(CCfigLogic::IDC_HOLD));
+                  ChooseOper(d, LOGIC_LOOP);
+                  EXPECT_EQ(d.InputTabs().GetItemCount(), 1);
+                  EXPECT_EQ(d.InputTabs().GetItemText(0), QString());
+                  EXPECT_EQ(d.InputTabs().GetItemImage(0), -1);
+                  EXPECT_FALSE(d.IsDlgItemEnabled(CCfigLogic::IDC_SRC_ENABLE));
+                  ChooseOper(d, LOGIC_CNTR);
+                  EXPECT_EQ(d.GetDlgItemText(CCfigLogic::IDC_PARAM1), QStringLiteral("1"));  // 0 clamped to 1
+                  EXPECT_EQ(d.InputTabs().GetItemText(0), QStringLiteral("Increment"));
+                  d.SetDlgItemText(CCfigLogic::IDC_PARAM1, QStringLiteral("10000"));
+                  d.ClickButton(IDOK);
+              }),
+              IDOK);
+    LogicElem e;
+    Ale()->GetLogicElem(5, e);
+    EXPECT_EQ(e.oper, LOGIC_CNTR);
+    EXPECT_EQ(e.var1, 10000);
+    EXPECT_EQ(e.var2, 0);
+    EXPECT_EQ(e.hold, 0);
+}
+
 TEST_F(LogicFanout, ASourceOnANetworkThatWentIsStoredEmpty)
 {
     LogicElem e;

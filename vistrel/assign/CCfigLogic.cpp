@@ -228,8 +228,10 @@ void CCfigLogic::ShowParam(int i)
 {
     const ParamState& p = m_param[i];
     SetDlgItemText(i == 0 ? IDC_PARAM1 : IDC_PARAM2, FormatParam(p.value));
+    // A hidden parameter's arrows get no range of their own: nothing steps it.
+    const bool shown = p.minValue != INT_MIN || p.maxValue != INT_MAX;
     if (auto* spin = Item<CSpinButtonCtrl>(i == 0 ? IDC_PARAM1_SPIN : IDC_PARAM2_SPIN))
-        spin->SetRange(p.minValue, p.maxValue);
+        spin->SetRange(shown ? p.minValue : 0, shown ? p.maxValue : 0);
 }
 
 void CCfigLogic::ParseParam(int i)
