@@ -335,7 +335,8 @@ TEST_F(Fixture, RemovalPurgesEveryReferenceAndTellsTheDialogByTheFamilysRule)
     page.Traits().m_removalAction = CCfigNodeTraits::REMOVAL_CLEAR_OUTPUTS;
     owner.calls.clear();
     page.Put(3, -1);
-    EXPECT_EQ(owner.calls, std::vector<std::string>{"ClearQVOutputsTo(1,3)"});
+    // The references are cleared and the lists refilled too.
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"ClearQVOutputsTo(1,3)", "RefreshAfterNodeRemoved"}));
     // Creating a node in an empty slot tells nobody.
     owner.calls.clear();
     page.Put(5, DEVTYPE_PX_TU);

@@ -5,6 +5,7 @@
 #include "vistrel/config/CfigNetPages.h"
 #include "vistrel/assign/redun/FixedPagesSetup.h"
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
+#include "vistrel/config/velmor/CfigVmTlLdBnDnPages.h"
 
 // Each layer and family has one registration function; add its call here.
 void RegisterVistrelCfigPages()
@@ -14,4 +15,5 @@ void RegisterVistrelCfigPages()
     RegisterRedunLinkLogPages();
     RegisterCfigNetPages();
     RegisterCfigPxOsSvKvNodePages();
+    RegisterCfigVmTlLdBnDnNodePages();
 }

@@ -8,6 +8,8 @@
 #include "vistrel/config/CfigPointDlgs.h"
 #include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/framework/TreeCtrlEx.h"
+#include "vistrel/framework/UiService.h"
+#include "vistrel/common/core/Strings.h"
 
 static_assert(int(CFIG_NODEPT_DIAG) == int(CFIG_PTDLG_DIAG) && int(CFIG_NODEPT_INPT) == int(CFIG_PTDLG_INPT) &&
                   int(CFIG_NODEPT_INPT2) == int(CFIG_PTDLG_INPT2) && int(CFIG_NODEPT_OUTPT) == int(CFIG_PTDLG_OUTPT) &&
@@ -49,6 +51,39 @@ std::vector<QPixmap> LoadDragImages()
 }  // namespace
 
 // ---- CCfigTreeAdapter
+
+CCfigTreeAdapter::CCfigTreeAdapter(CTreeCtrl* tree) : m_tree(tree), m_bold(tree->font())
+{
+    m_bold.setBold(true);
+}
+
+QTreeWidgetItem* CCfigTreeAdapter::Build(const Row& row) const
+{
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, row.text);
+    m_tree->SetItemData(item, row.data);
+    item->setFont(0, m_bold);
+    if (!row.children.empty()) {
+        QList<QTreeWidgetItem*> children;
+        children.reserve(qsizetype(row.children.size()));
+        for (const Row& c : row.children)
+            children.append(Build(c));
+        item->addChildren(children);
+    }
+    return item;
+}
+
+void CCfigTreeAdapter::InsertRows(CfigTreeItem parent, const std::vector<Row>& rows)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    for (const Row& r : rows)
+        items.append(Build(r));
+    if (parent)
+        H(parent)->addChildren(items);
+    else
+        m_tree->addTopLevelItems(items);
+}
 
 CfigTreeItem CCfigTreeAdapter::InsertItem(CfigTreeItem parent, const QString& text, uint32_t data, bool bold)
 {
@@ -150,7 +185,7 @@ CCfigNodePage::~CCfigNodePage()
     if (m_dragging)
         releaseMouse();
     // The rows go with the control; the engine keeps its nodes until its own end.
-    AttachTree(nullptr);
+    ReleaseTree();
 }
 
 void CCfigNodePage::Init()
@@ -184,6 +219,11 @@ void CCfigNodePage::OnSectionRead()
 {
     if (IsCreated())
         UpdateAll(false);
+}
+
+void CCfigNodePage::ShowRefusal(unsigned stringId)
+{
+    AfxMessageBox(LoadString(stringId));
 }
 
 int CCfigNodePage::RunPointDlg(int dlgKind, int slot, int group, int point)

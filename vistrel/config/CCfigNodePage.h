@@ -30,7 +30,7 @@ class QMouseEvent;
 class CCfigTreeAdapter : public ICfigTree
 {
 public:
-    explicit CCfigTreeAdapter(CTreeCtrl* tree) : m_tree(tree) {}
+    explicit CCfigTreeAdapter(CTreeCtrl* tree);
     CfigTreeItem InsertItem(CfigTreeItem parent, const QString& text, uint32_t data, bool bold) override;
     void DeleteItem(CfigTreeItem item) override;
     void DeleteChildren(CfigTreeItem item) override;
@@ -45,9 +45,13 @@ public:
     CfigTreeItem Parent(CfigTreeItem item) const override;
     void SelectItem(CfigTreeItem item) override;
     CfigTreeItem SelectedItem() const override;
+    void InsertRows(CfigTreeItem parent, const std::vector<Row>& rows) override;
 
 private:
+    QTreeWidgetItem* Build(const Row& row) const;
+
     CTreeCtrl* m_tree;
+    QFont m_bold;
 };
 
 class CCfigNodePage : public CDialog, public CCfigNodeTab
@@ -85,6 +89,8 @@ protected:
     using CDialog::DoDataExchange;
     bool OnInitDialog() override;
     void OnSectionRead() override;
+    // The message box with the program's title.
+    void ShowRefusal(unsigned stringId) override;
     void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

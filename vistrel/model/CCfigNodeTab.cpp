@@ -124,7 +124,16 @@ int GetTreeItemKind(const TreeItemData& data)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// CCfigMemTree
+// ICfigTree, CCfigMemTree
+
+void ICfigTree::InsertRows(CfigTreeItem parent, const std::vector<Row>& rows)
+{
+    for (const Row& r : rows) {
+        CfigTreeItem item = InsertItem(parent, r.text, r.data, true);
+        if (!r.children.empty())
+            InsertRows(item, r.children);
+    }
+}
 
 struct CCfigMemTree::Item {
     QString text;
@@ -279,6 +288,28 @@ bool CCfigNodeTraits::DroppedNodeValues(const CNode* source, CfigNodeValues& cop
     return true;
 }
 
+bool CCfigNodeTraits::AcceptsNodeDrop(const CCfigNodeTab& /*page*/, int /*draggedType*/, int /*targetAddress*/) const
+{
+    return true;
+}
+
+unsigned CCfigNodeTraits::NodeRowRefusal(const CCfigNodeTab& /*page*/, int /*address*/) const
+{
+    return 0;
+}
+
+int CCfigNodeTraits::ShownPoints(const CNode& node, int group) const
+{
+    switch (group) {
+    case TREEITEM_SMRY: return 5;
+    case TREEITEM_COMM: return node.m_nComm;
+    case TREEITEM_DIAG: return node.m_nDiag;
+    case TREEITEM_INPT: return node.m_nInpt;
+    case TREEITEM_OUTPT: return node.m_nOutpt;
+    default: return 0;
+    }
+}
+
 QString CCfigNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
 {
     return QStringLiteral(" db_ver=\"%1\"").arg(int32_t(uint32_t(page.m_dbVer)));
@@ -324,12 +355,16 @@ QString CCfigNodeTraits::PointChildren(const CNode& /*node*/, int /*group*/, int
 
 void CCfigNodeTraits::BeginPointElem(int /*group*/, int /*point*/, int /*set*/) {}
 
-bool CCfigNodeTraits::ReadPointChild(CXmlStream& /*xml*/, const QString& /*name*/, int /*kind*/)
+bool CCfigNodeTraits::ReadPointChild(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/, const QString& /*name*/,
+                                     int /*kind*/)
 {
     return false;
 }
 
-void CCfigNodeTraits::EndPointElem(CNode& /*node*/, int /*group*/, int /*point*/, int /*set*/) {}
+bool CCfigNodeTraits::EndPointElem(CNode& /*node*/, int /*group*/, int /*point*/, int /*set*/)
+{
+    return true;
+}
 
 void CCfigNodeTraits::AppendFamilyRows(CCfigNodeTab& /*page*/, CNode& /*node*/, CfigTreeItem /*nodeRow*/) const {}
 
@@ -370,6 +405,7 @@ CCfigNodeTab::CCfigNodeTab(std::unique_ptr<CCfigNodeTraits> traits, ICfigOwner* 
     if (!m_traits)
         m_traits = std::make_unique<CCfigNodeTraits>(NETTYPE_NONE, 0, 0);
     m_nodeCapacity = std::max(0, m_traits->m_capacity);
+    m_rowCount = m_nodeCapacity;
     m_nodes.assign(size_t(m_nodeCapacity), nullptr);
     StampDbVer();
     InsertAddressRows();
@@ -419,7 +455,7 @@ void CCfigNodeTab::AttachTree(ICfigTree* tree)
     m_dragging = m_dragCopy = false;
     m_tree->DeleteAllItems();
     InsertAddressRows();
-    for (int slot = 0; slot < m_nodeCapacity; ++slot) {
+    for (int slot = 0; slot < m_rowCount; ++slot) {
         if (CNode* node = m_nodes[size_t(slot)]) {
             CfigTreeItem row = NodeRow(slot);
             m_tree->SetItemText(row, NodeRowText(node->m_nAddr));
@@ -429,11 +465,67 @@ void CCfigNodeTab::AttachTree(ICfigTree* tree)
     }
 }
 
+void CCfigNodeTab::ReleaseTree()
+{
+    m_tree = &m_memTree;
+    m_memTree.DeleteAllItems();
+    m_dragItem = m_dropItem = nullptr;
+    m_dragging = m_dragCopy = false;
+}
+
 void CCfigNodeTab::InsertAddressRows()
 {
-    for (int slot = 0; slot < m_nodeCapacity; ++slot) {
+    for (int slot = m_tree->ChildCount(nullptr); slot < m_rowCount; ++slot) {
         const int address = slot + m_traits->m_firstAddr;
         m_tree->InsertItem(nullptr, QStringLiteral("%1 :").arg(address), TreeItemData::Make(-1, address).value, true);
+    }
+}
+
+void CCfigNodeTab::SetRowCount(int n)
+{
+    n = std::clamp(n, 0, m_nodeCapacity);
+    if (n >= m_rowCount) {
+        m_rowCount = n;
+        InsertAddressRows();
+        return;
+    }
+    // The nodes beyond go as a removal would take them, so that no reference to them survives.
+    for (int slot = n; slot < m_rowCount; ++slot)
+        if (m_nodes[size_t(slot)])
+            SetNodeType(NodeRow(slot), slot + m_traits->m_firstAddr, -1, CfigNodeValues());
+    m_dragItem = m_dropItem = nullptr;
+    m_dragging = false;
+    while (m_tree->ChildCount(nullptr) > n)
+        m_tree->DeleteItem(m_tree->Child(nullptr, m_tree->ChildCount(nullptr) - 1));
+    m_rowCount = n;
+}
+
+void CCfigNodeTab::SetReadRowCount(int n)
+{
+    m_rowCount = std::clamp(n, 0, m_nodeCapacity);
+}
+
+void CCfigNodeTab::RebuildPointRows(CfigTreeItem nodeRow, int group)
+{
+    const CNode* node = nodeRow ? GetNode(SlotOf(TreeItemData(m_tree->GetItemData(nodeRow)).Address())) : nullptr;
+    if (!node)
+        return;
+    const int groups = m_tree->ChildCount(nodeRow);
+    for (int g = 0; g < groups; ++g) {
+        CfigTreeItem groupRow = m_tree->Child(nodeRow, g);
+        const TreeItemData gdata(m_tree->GetItemData(groupRow));
+        if (gdata.Group() != group)
+            continue;
+        if (m_dragItem && m_tree->Parent(m_dragItem) == groupRow)
+            m_dragItem = nullptr;
+        m_dropItem = nullptr;
+        m_tree->DeleteChildren(groupRow);
+        const int count = m_traits->ShownPoints(*node, group);
+        for (int p = 1; p <= count; ++p) {
+            const TreeItemData pdata(gdata.value | (uint32_t(p & 0x7FF) << 21));
+            m_tree->InsertItem(groupRow, PointText(*node, GetTreeItemKind(pdata), p), pdata.value, true);
+        }
+        return;
     }
 }
 
@@ -480,34 +572,30 @@ QString CCfigNodeTab::NodeRowText(int address) const
 void CCfigNodeTab::InsertNodeRows(CfigTreeItem row, CNode& node)
 {
     const uint32_t base = TreeItemData::Make(node.m_nType, node.m_nAddr).value;
-    auto group = [&](int g, unsigned nameId, int count, auto&& label) {
-        const uint32_t gdata = base | (uint32_t(g) << 18);
-        CfigTreeItem groupRow = m_tree->InsertItem(row, LoadString(nameId), gdata, true);
-        for (int p = 1; p <= count; ++p) {
-            const QString text = label(p);
-            if (text.isEmpty() && g == TREEITEM_SMRY)
+    std::vector<ICfigTree::Row> groups;
+    auto group = [&](int g, unsigned nameId) {
+        ICfigTree::Row groupRow{LoadString(nameId), base | (uint32_t(g) << 18), {}};
+        const int shown = m_traits->ShownPoints(node, g);
+        groupRow.children.reserve(size_t(std::max(0, shown)));
+        for (int p = 1; p <= shown; ++p) {
+            if (g == TREEITEM_SMRY && node.GetSmryName(p).isEmpty())
                 continue;  // outside the summary mask
-            const TreeItemData pdata(gdata | (uint32_t(p & 0x7FF) << 21));
-            const int kind = GetTreeItemKind(pdata);
-            QString shown = text;
-            if (!IsCommonKind(kind))
-                m_traits->FamilyPointText(*this, node, kind, p, shown);
-            m_tree->InsertItem(groupRow, shown, pdata.value, true);
+            const TreeItemData pdata(groupRow.data | (uint32_t(p & 0x7FF) << 21));
+            groupRow.children.push_back({PointText(node, GetTreeItemKind(pdata), p), pdata.value, {}});
         }
+        groups.push_back(std::move(groupRow));
     };
     if (node.m_smryMask != 0)
-        group(TREEITEM_SMRY, 300, 5, [&](int p) { return node.GetSmryName(p); });
+        group(TREEITEM_SMRY, 300);
     if (node.m_nComm > 0)
-        group(TREEITEM_COMM, 301, node.m_nComm, [&](int p) { return node.GetCommName(p); });
+        group(TREEITEM_COMM, 301);
     if (node.m_nDiag > 0)
-        group(TREEITEM_DIAG, 302, node.m_nDiag,
-              [&](int p) { return QStringLiteral("%1 : %2").arg(p).arg(node.GetDiagName(p)); });
+        group(TREEITEM_DIAG, 302);
     if (node.m_nInpt > 0)
-        group(TREEITEM_INPT, 303, node.m_nInpt,
-              [&](int p) { return QStringLiteral("%1 : %2").arg(p).arg(node.GetInptName(p)); });
+        group(TREEITEM_INPT, 303);
     if (node.m_nOutpt > 0)
-        group(TREEITEM_OUTPT, node.m_nType == 526 ? 305 : 304, node.m_nOutpt,
-              [&](int p) { return QStringLiteral("%1 : %2").arg(p).arg(node.GetOutptName(p)); });
+        group(TREEITEM_OUTPT, node.m_nType == 526 ? 305 : 304);
+    m_tree->InsertRows(row, groups);
     m_traits->AppendFamilyRows(*this, node, row);
 }
 
@@ -530,12 +618,13 @@ void CCfigNodeTab::SetNodeType(CfigTreeItem row, int address, int type, const Cf
     std::unique_ptr<CNode> made = type == -1 ? nullptr : m_traits->CreateNode(type, address);
     CNode* node = made.get();
     if (node) {
+        node->m_nSvc = m_pOwner ? m_pOwner->ServiceNo() : 0;  // the node's own service
         m_traits->ApplyNodeValues(*node, values);
         m_nodes[size_t(slot)] = made.release();
     }
     m_tree->SetItemText(row, NodeRowText(address));
     m_tree->SetItemData(row, TreeItemData::Make(node ? node->m_nType : -1, address).value);
-    if (node)
+    if (node && !m_deferRows)
         InsertNodeRows(row, *node);
 }
 
@@ -543,10 +632,10 @@ void CCfigNodeTab::NodeRemoved(int address)
 {
     const int service = m_pOwner ? m_pOwner->ServiceNo() : 0;
     if (m_pOwner) {
+        // Clearing the references leaves the lists to be refilled as well.
         if (m_traits->m_removalAction == CCfigNodeTraits::REMOVAL_CLEAR_OUTPUTS)
             m_pOwner->ClearQVOutputsTo(service, address);
-        else
-            m_pOwner->RefreshAfterNodeRemoved();
+        m_pOwner->RefreshAfterNodeRemoved();
     }
     bool changed = false;
     for (CNode* n : m_nodes)
@@ -618,46 +707,49 @@ QString CCfigNodeTab::PointLabel(const CNode& node, int kind, int point) const
 
 QString CCfigNodeTab::AsgnPieces(const PntAsgn& a, int kind) const
 {
-    QStringList pieces;
+    QString out;
+    auto add = [&out](const QString& piece) {
+        if (piece.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += QStringLiteral(", ");
+        out += piece;
+    };
     auto typeWord = [](unsigned base, int type) {
         return type == 1 || type == 2 ? LoadString(base + unsigned(type)) : QString();
     };
-    QString brannic, texts;
-    if (a.bnType != 0)
-        brannic = LoadFormatMessage(307, a.bnPnt + 1, typeWord(324, a.bnType));
-    if (!a.onText.IsEmpty() || !a.offText.IsEmpty()) {
-        QStringList t;
+    const bool output = kind == TREEITEM_OUTPT;
+    auto brannic = [&] {
+        if (a.bnType != 0)
+            add(LoadFormatMessage(307, a.bnPnt + 1, typeWord(324, a.bnType)));
+    };
+    auto texts = [&] {
         if (!a.onText.IsEmpty())
-            t << LoadFormatMessage(kind == TREEITEM_OUTPT ? 309 : 308, a.onText.Str());
+            add(LoadFormatMessage(output ? 309 : 308, a.onText.Str()));
         if (!a.offText.IsEmpty())
-            t << LoadFormatMessage(kind == TREEITEM_OUTPT ? 311 : 310, a.offText.Str());
-        texts = t.join(QStringLiteral(", "));
-    }
-    if (kind != TREEITEM_OUTPT && a.qv.pnt >= 1)
-        pieces << LoadFormatMessage(316, a.qv.net, a.qv.node, a.qv.pnt);
+            add(LoadFormatMessage(output ? 311 : 310, a.offText.Str()));
+    };
+    if (!output && a.qv.pnt >= 1)
+        add(LoadFormatMessage(316, a.qv.net, a.qv.node, a.qv.pnt));
     if (m_traits->m_textsBeforeBrannic) {
-        if (!texts.isEmpty())
-            pieces << texts;
-        if (!brannic.isEmpty())
-            pieces << brannic;
+        texts();
+        brannic();
     } else {
-        if (!brannic.isEmpty())
-            pieces << brannic;
-        if (!texts.isEmpty())
-            pieces << texts;
+        brannic();
+        texts();
     }
     if (a.onGPnt != 0) {
         QString onG = LoadFormatMessage(312, a.onGPnl, a.onGPnt);
-        if (a.onGType != 0 && kind != TREEITEM_OUTPT) {
+        if (a.onGType != 0 && !output) {
             const QString word = typeWord(kind == TREEITEM_INPT ? 329 : 327, a.onGType);
             if (!word.isEmpty())
                 onG += u' ' + word;
         }
-        pieces << onG;
+        add(onG);
     }
-    if (a.gtecPnt != 0 && kind != TREEITEM_OUTPT)
-        pieces << LoadFormatMessage(313, a.gtecPnt);
-    return pieces.join(QStringLiteral(", "));
+    if (a.gtecPnt != 0 && !output)
+        add(LoadFormatMessage(313, a.gtecPnt));
+    return out;
 }
 
 QString CCfigNodeTab::PointText(const CNode& node, int kind, int point) const
@@ -667,40 +759,48 @@ QString CCfigNodeTab::PointText(const CNode& node, int kind, int point) const
         if (m_traits->FamilyPointText(*this, node, kind, point, text))
             return text;
     }
-    QString text = PointLabel(node, kind, point);
-    std::vector<std::pair<int, PntAsgn>> sets;
+    return PointLabel(node, kind, point) + AsgnGroups(node, kind, point);
+}
+
+QString CCfigNodeTab::AsgnGroups(const CNode& node, int kind, int point) const
+{
+    // Most points hold nothing: they keep their label without any formatting.
+    auto empty = [](const PntAsgn& a) {
+        return a.qv.pnt < 1 && a.bnType == 0 && a.onText.IsEmpty() && a.offText.IsEmpty() && a.onGPnt == 0 &&
+               a.gtecPnt == 0;
+    };
+    const PntAsgn* sets[3] = {nullptr, nullptr, nullptr};
+    int count = 0;
+    PntAsgn output;
     switch (kind) {
-    case TREEITEM_SMRY:
-        if (const PntAsgn* a = node.SmryAsgn(point))
-            sets.emplace_back(0, *a);
-        break;
-    case TREEITEM_COMM:
-        if (const PntAsgn* a = node.CommAsgn(point))
-            sets.emplace_back(0, *a);
-        break;
-    case TREEITEM_DIAG:
-        if (const PntAsgn* a = node.DiagAsgn(point))
-            sets.emplace_back(0, *a);
-        break;
+    case TREEITEM_SMRY: sets[0] = node.SmryAsgn(point); break;
+    case TREEITEM_COMM: sets[0] = node.CommAsgn(point); break;
+    case TREEITEM_DIAG: sets[0] = node.DiagAsgn(point); break;
     case TREEITEM_INPT:
         // The sets this node has, in order.
         for (int set = 0; set < std::min(3, m_traits->m_inputSets); ++set)
-            if (const PntAsgn* a = node.InptAsgn(point, set))
-                sets.emplace_back(set, *a);
+            sets[set] = node.InptAsgn(point, set);
         break;
     case TREEITEM_OUTPT:
-        if (const OutptAsgn* o = node.OutptAsgnRec(point))
-            sets.emplace_back(0, ToPntAsgn(*o));
+        if (const OutptAsgn* o = node.OutptAsgnRec(point)) {
+            output = ToPntAsgn(*o);
+            sets[0] = &output;
+        }
         break;
     default:
         break;
     }
-    for (const auto& [set, asgn] : sets) {
-        const QString pieces = AsgnPieces(asgn, kind);
+    for (const PntAsgn* a : sets)
+        count += a ? 1 : 0;
+    QString text;
+    for (int set = 0; set < 3; ++set) {
+        if (!sets[set] || empty(*sets[set]))
+            continue;
+        const QString pieces = AsgnPieces(*sets[set], kind);
         if (pieces.isEmpty())
             continue;
         text += QStringLiteral(" (");
-        if (sets.size() > 1)
+        if (count > 1)
             text += LoadString(unsigned(325 + set)) + QStringLiteral(": ");
         text += pieces + u')';
     }
@@ -744,6 +844,10 @@ int CCfigNodeTab::OnDblClk(CfigTreeItem item)
     if (slot < 0)
         return 0;
     if (d.IsNodeRow()) {
+        if (const unsigned refusal = m_traits->NodeRowRefusal(*this, address)) {
+            ShowRefusal(refusal);
+            return 0;
+        }
         CNode* current = m_nodes[size_t(slot)];
         const int rowType = d.Type();
         CfigNodeValues values = current ? m_traits->NodeValues(*current) : CfigNodeValues();
@@ -751,7 +855,14 @@ int CCfigNodeTab::OnDblClk(CfigTreeItem item)
         if (RunNodeDlg(slot, address, values) == kIdOk) {
             if (values.type == rowType) {
                 if (current && m_traits->m_sameTypeRule == CCfigNodeTraits::SAME_TYPE_TAKES_VALUES) {
+                    const int inputs = m_traits->ShownPoints(*current, TREEITEM_INPT);
+                    const int outputs = m_traits->ShownPoints(*current, TREEITEM_OUTPT);
                     m_traits->ApplyNodeValues(*current, values);
+                    // Counts of shown points may have changed; assignments beyond them stay in the node.
+                    if (m_traits->ShownPoints(*current, TREEITEM_INPT) != inputs)
+                        RebuildPointRows(item, TREEITEM_INPT);
+                    if (m_traits->ShownPoints(*current, TREEITEM_OUTPT) != outputs)
+                        RebuildPointRows(item, TREEITEM_OUTPT);
                     RefreshNodeItem(item);
                 }
                 if (m_traits->m_stampSameType)
@@ -802,7 +913,10 @@ CfigTreeItem CCfigNodeTab::DragOver(CfigTreeItem over)
         return m_dropItem;
     const TreeItemData dragged(m_tree->GetItemData(m_dragItem));
     const TreeItemData hovered(m_tree->GetItemData(over));
-    m_dropItem = IsDropTarget(dragged, hovered) ? over : nullptr;
+    bool target = IsDropTarget(dragged, hovered);
+    if (target && dragged.IsNodeRow())
+        target = m_traits->AcceptsNodeDrop(*this, dragged.Type(), hovered.Address());
+    m_dropItem = target ? over : nullptr;
     return m_dropItem;
 }
 
@@ -890,7 +1004,8 @@ bool CCfigNodeTab::DropPoint(CfigTreeItem target)
             PntAsgn* t = node->InptAsgn(to, set);
             if (!t)
                 continue;
-            const bool has = set == INPT_ALARM || (set == INPT_SUPRV ? node->HasSuprv(to) : node->HasPreAlarm(to));
+            const bool has = set == INPT_ALARM ||
+                             (set == INPT_SUPRV ? m_traits->m_dropAllInputSets || node->HasSuprv(to) : node->HasPreAlarm(to));
             const PntAsgn* s = node->InptAsgn(from, set);
             if (!has || !s) {
                 t->Clear();
@@ -942,6 +1057,7 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
     DeleteAllNodes();
     m_tree->DeleteAllItems();
     InsertAddressRows();
+    m_refDropped = false;
     int result = 0;
     for (;;) {
         const int kind = xml.NextTag(name);
@@ -956,6 +1072,8 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
             xml.SkipElement();
         }
     }
+    if (m_refDropped)
+        result = 148;
     OnSectionRead();
     return result;
 }
@@ -978,7 +1096,9 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
     const int slot = SlotOf(id);
     CNode* node = nullptr;
     if (slot >= 0 && type != -1) {
+        m_deferRows = false && !emptyTag;
         SetNodeType(NodeRow(slot), id, type, values);
+        m_deferRows = false;
         node = m_nodes[size_t(slot)];
     }
     if (emptyTag)
@@ -1002,7 +1122,52 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
             xml.SkipElement();
         }
     }
+    InsertNodeRows(NodeRow(slot), *node);
     return result;
+}
+
+bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, int kind, PntAsgn& rec, int& qvType) const
+{
+    QString attr, value;
+    if (kind == XMLTAG_START) {
+        if (name != u"GTXT_ON" && name != u"GTXT_OFF")
+            return false;
+        QString text;
+        xml.ReadText(text);
+        (name == u"GTXT_ON" ? rec.onText : rec.offText) = text;  // cut at 64
+        return true;
+    }
+    if (kind != XMLTAG_EMPTY)
+        return false;
+    while (xml.NextAttribute(attr, value)) {
+        const int v = AtoI(value);
+        if (name == u"QV_PNT") {
+            if (attr == u"net")
+                rec.qv.net = v;
+            else if (attr == u"node")
+                rec.qv.node = v;
+            else if (attr == u"type")
+                qvType = v;
+            else if (attr == u"pnt")
+                rec.qv.pnt = v;
+        } else if (name == u"BRANNIC") {
+            if (attr == u"pnt")
+                rec.bnPnt = v;
+            else if (attr == u"type")
+                rec.bnType = v;
+        } else if (name == u"OnG") {
+            if (attr == u"pnl")
+                rec.onGPnl = v;
+            else if (attr == u"pnt")
+                rec.onGPnt = v;
+            else if (attr == u"type")
+                rec.onGType = v;
+        } else if (name == u"GENETEC") {
+            if (attr == u"pnt")
+                rec.gtecPnt = v;
+        }
+    }
+    return true;
 }
 
 bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
@@ -1029,66 +1194,19 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
             break;  // the point element's end tag
         if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
             continue;
-        if (m_traits->ReadPointChild(xml, name, kind))
+        if (m_traits->ReadPointChild(*this, xml, name, kind))
             continue;
-        if (kind == XMLTAG_START) {
-            if (name == u"GTXT_ON" || name == u"GTXT_OFF") {
-                QString text;
-                xml.ReadText(text);
-                (name == u"GTXT_ON" ? rec.onText : rec.offText) = text;  // cut at 64
-            } else {
-                xml.SkipElement();
-            }
-            continue;
-        }
-        while (xml.NextAttribute(attr, value)) {
-            const int v = AtoI(value);
-            if (name == u"QV_PNT") {
-                if (attr == u"net")
-                    rec.qv.net = v;
-                else if (attr == u"node")
-                    rec.qv.node = v;
-                else if (attr == u"type")
-                    qvType = v;
-                else if (attr == u"pnt")
-                    rec.qv.pnt = v;
-            } else if (name == u"BRANNIC") {
-                if (attr == u"pnt")
-                    rec.bnPnt = v;
-                else if (attr == u"type")
-                    rec.bnType = v;
-            } else if (name == u"OnG") {
-                if (attr == u"pnl")
-                    rec.onGPnl = v;
-                else if (attr == u"pnt")
-                    rec.onGPnt = v;
-                else if (attr == u"type")
-                    rec.onGType = v;
-            } else if (name == u"GENETEC") {
-                if (attr == u"pnt")
-                    rec.gtecPnt = v;
-            }
-        }
+        if (!ReadAsgnChild(xml, name, kind, rec, qvType) && kind == XMLTAG_START)
+            xml.SkipElement();
     }
 
     // A reference to another service must name a node of that type there; the own service's nodes may
     // not all be read yet.
-    bool dropped = false;
-    if (rec.qv.pnt > 0) {
-        const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
-        if (rec.qv.net == 0 || rec.qv.net == own) {
-            rec.qv.net = own;
-        } else {
-            const CNodeDesc* target = rec.qv.net >= 1 && rec.qv.net <= 10 && m_pOwner
-                                          ? LookupNetNode(m_pOwner->NetDescs(), rec.qv.net, rec.qv.node)
-                                          : nullptr;
-            if (!target || target->m_nType != qvType) {
-                rec.qv = QVPnt();
-                dropped = true;
-            }
-        }
-    }
+    const bool dropped = !CheckReadRef(rec.qv, qvType);
     if (!hasId)
+        return dropped;
+    // The family's records go first; one it cannot store takes the whole element with it.
+    if (!m_traits->EndPointElem(node, group, id, set))
         return dropped;
 
     bool stored = false;
@@ -1123,9 +1241,8 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     default:
         break;
     }
-    m_traits->EndPointElem(node, group, id, set);
     (void)stored;
-    if (CfigTreeItem row = FindPointRow(node.m_nAddr, group, id)) {
+    if (CfigTreeItem row = FindPointRow(node.m_nAddr, group, id); row && !m_deferRows) {
         const TreeItemData d(m_tree->GetItemData(row));
         UpdatePointItem(row, node.m_nAddr, GetTreeItemKind(d), id);
     }
@@ -1156,20 +1273,42 @@ void CCfigNodeTab::WriteXml(CXmlStream& xml)
     xml.WriteLine(u" </NODES>");
 }
 
+bool CCfigNodeTab::CheckReadRef(QVPnt& ref, int type)
+{
+    if (ref.pnt <= 0)
+        return true;
+    const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
+    if (ref.net == 0 || ref.net == own) {
+        ref.net = own;
+        return true;
+    }
+    const CNodeDesc* target =
+        ref.net >= 1 && ref.net <= 10 && m_pOwner ? LookupNetNode(m_pOwner->NetDescs(), ref.net, ref.node) : nullptr;
+    if (target && target->m_nType == type)
+        return true;
+    ref = QVPnt();
+    m_refDropped = true;
+    return false;
+}
+
+const CNodeDesc* CCfigNodeTab::RefTarget(const QVPnt& ref) const
+{
+    const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
+    if (ref.net == own || ref.net == 0) {
+        const int slot = SlotOf(ref.node);
+        return slot < 0 ? nullptr : m_nodes[size_t(slot)];
+    }
+    if (m_pOwner && ref.net >= 1 && ref.net <= 10)
+        return LookupNetNode(m_pOwner->NetDescs(), ref.net, ref.node);
+    return nullptr;
+}
+
 QString CCfigNodeTab::AsgnElems(const PntAsgn& a, int group) const
 {
     QString s;
     if (group != TREEITEM_OUTPT && a.qv.pnt > 0) {
         // The type is the target's as it stands; a target that no longer exists is not written.
-        const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
-        const CNodeDesc* target = nullptr;
-        if (a.qv.net == own || a.qv.net == 0) {
-            const int slot = SlotOf(a.qv.node);
-            target = slot < 0 ? nullptr : m_nodes[size_t(slot)];
-        } else if (m_pOwner && a.qv.net >= 1 && a.qv.net <= 10) {
-            target = LookupNetNode(m_pOwner->NetDescs(), a.qv.net, a.qv.node);
-        }
-        if (target)
+        if (const CNodeDesc* target = RefTarget(a.qv))
             s += QStringLiteral(" <QV_PNT net=\"%1\" node=\"%2\" type=\"%3\" pnt=\"%4\"/>")
                      .arg(a.qv.net)
                      .arg(a.qv.node)

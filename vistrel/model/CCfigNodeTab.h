@@ -100,6 +100,15 @@ public:
     // Selects an item (a drop selects its target); null for none.
     virtual void SelectItem(CfigTreeItem /*item*/) {}
     virtual CfigTreeItem SelectedItem() const { return nullptr; }
+
+    // Rows with their children, appended under parent in one step (a node's groups and points); the
+    // window's tree builds them apart and adds them at once.
+    struct Row {
+        QString text;
+        uint32_t data = 0;
+        std::vector<Row> children;
+    };
+    virtual void InsertRows(CfigTreeItem parent, const std::vector<Row>& rows);
 };
 
 // A tree in memory: the engine's tree while the page has no window, and the tests' tree.
@@ -203,6 +212,9 @@ public:
     bool m_pointDescOnScreen = false;
     // The input condition sets written and read (up to 3; only those the node has).
     int m_inputSets = 3;
+    // An input dropped on an input copies its supervision set whether or not the target point has
+    // supervision (TRL); otherwise a set the target lacks is cleared.
+    bool m_dropAllInputSets = false;
 
     // ---- nodes
     // A node of the family's class for the type; null for a type the family does not know.
@@ -216,6 +228,14 @@ public:
     // Dropping node row source onto another row: false when nothing is to be done; otherwise the values
     // of the copy (default: the IP address + 1 when not 0, so the last octet counts on, else 0).
     virtual bool DroppedNodeValues(const CNode* source, CfigNodeValues& copy) const;
+    // Whether a node row of draggedType may be dropped on the row of targetAddress (default: yes).
+    virtual bool AcceptsNodeDrop(const CCfigNodeTab& page, int draggedType, int targetAddress) const;
+    // A string id when the node row of an address may not be edited (its message is shown and the
+    // double-click goes on as the tree's own); 0 when it may (default).
+    virtual unsigned NodeRowRefusal(const CCfigNodeTab& page, int address) const;
+    // How many point rows of a group the node shows (default: all its points); the group row stands
+    // whenever the node has points of that group.
+    virtual int ShownPoints(const CNode& node, int group) const;
 
     // ---- the section
     // The attributes of the NODES start line after "<NODES" (default: ` db_ver="%d"`).
@@ -242,10 +262,11 @@ public:
     // make the element written even when its common parts are empty.
     virtual QString PointChildren(const CNode& node, int group, int point, int set) const;
     // Reading: the family's scratch is cleared at each point element, its children are offered here
-    // (true when taken), and at the end tag it is stored into the node.
+    // (true when taken), and at the end tag it is stored into the node before the point's own record;
+    // false from EndPointElem drops the whole element, the point's own record included.
     virtual void BeginPointElem(int group, int point, int set);
-    virtual bool ReadPointChild(CXmlStream& xml, const QString& name, int kind);
-    virtual void EndPointElem(CNode& node, int group, int point, int set);
+    virtual bool ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name, int kind);
+    virtual bool EndPointElem(CNode& node, int group, int point, int set);
 
     // ---- rows and points
     // Group rows beyond the common ones (default: none); called after the common groups are inserted.
@@ -282,9 +303,20 @@ public:
     // The tree the rows live in; the window side attaches its control (the rows are rebuilt in it) and
     // detaches it (null: back to the page's memory tree) before the control goes.
     void AttachTree(ICfigTree* tree);
+    // The control goes with the page: the engine stops using it (its rows are not rebuilt elsewhere).
+    void ReleaseTree();
     ICfigTree& Tree() const { return *m_tree; }
-    // OnInitDialog: one "%d :" row per address.
+    // OnInitDialog: one "%d :" row per shown address.
     void InsertAddressRows();
+    // The addresses shown, from the first (the capacity unless the family shortens its network).
+    int RowCount() const { return m_rowCount; }
+    // Shows n address rows (0..capacity): rows are appended empty, or the nodes beyond go with their
+    // removal steps and their rows are deleted. Does not stamp.
+    void SetRowCount(int n);
+    // Before a document's rows are inserted: the number of rows it gives (cut to 0..capacity).
+    void SetReadRowCount(int n);
+    // Deletes the point rows of a group of a node row and inserts the shown ones again.
+    void RebuildPointRows(CfigTreeItem nodeRow, int group);
     // The row of a slot (the slot-th top-level row), null outside.
     CfigTreeItem NodeRow(int slot) const;
     // The row of point (group or family kind, point) under the node of an address; null when none.
@@ -307,6 +339,24 @@ public:
     QString PointText(const CNode& node, int kind, int point) const;
     // The label alone ("Comm Fail", "3 : Zone 1").
     QString PointLabel(const CNode& node, int kind, int point) const;
+    // What follows the label: one " (...)" per condition set with something in it, of a common kind
+    // (1 to 5); the set's name leads when the point has more than one set.
+    QString AsgnGroups(const CNode& node, int kind, int point) const;
+    // The pieces of one condition set in a point row's text, joined by ", ".
+    QString AsgnPieces(const PntAsgn& asgn, int kind) const;
+    // The children of an assignment in a point element, each after a blank (group: the element's, which
+    // decides the OnGuard type and the Genetec number).
+    QString AsgnElems(const PntAsgn& asgn, int group) const;
+    // The node an output reference targets as the writer sees it (this page's nodes for the own
+    // service); null when it does not exist.
+    const CNodeDesc* RefTarget(const QVPnt& ref) const;
+    // The reader's check of a reference of a point element, with the target type read: net 0 becomes the
+    // own service; one to another service whose node is missing or of another type is cleared and noted
+    // (the section reads as 148). False when it was cleared.
+    bool CheckReadRef(QVPnt& ref, int type);
+    // One child of an assignment being read (GTXT_ON/GTXT_OFF start tags, QV_PNT, BRANNIC, OnG, GENETEC
+    // empty tags) into rec, the reference's target type into qvType; false for any other tag.
+    bool ReadAsgnChild(CXmlStream& xml, const QString& name, int kind, PntAsgn& rec, int& qvType) const;
 
     // ---- what the page does (the window side calls these)
     // Shown: the family's show rule.
@@ -384,12 +434,17 @@ public:
 protected:
     // After the section was read: the window side shows its controls' values again.
     virtual void OnSectionRead() {}
+    // While a document is read a node's rows are inserted once its element has been read, with the
+    // texts of its points as read.
+    bool m_deferRows = false;
     // The steps when the node of an address has gone (the dialog's lists, the purge, the refresh).
     void NodeRemoved(int address);
     // Deletes every node without the removal steps (a document replaces them all).
     void DeleteAllNodes();
     // Inserts the group and point rows of a node under its row.
     void InsertNodeRows(CfigTreeItem row, CNode& node);
+    // A refused node row: the window side shows the message (default: nothing).
+    virtual void ShowRefusal(unsigned /*stringId*/) {}
     QString NodeRowText(int address) const;
 
 private:
@@ -400,12 +455,10 @@ private:
     // True when a reference was dropped.
     bool ReadPointElem(CXmlStream& xml, CNode& node, int group);
     void WritePointElems(CXmlStream& xml, const CNode& node) const;
-    // The common children of a point element, each after a blank.
-    QString AsgnElems(const PntAsgn& asgn, int group) const;
-    // The pieces of one condition set in a point row's text, joined by ", ".
-    QString AsgnPieces(const PntAsgn& asgn, int kind) const;
 
     std::unique_ptr<CCfigNodeTraits> m_traits;
+    int m_rowCount = 0;
+    bool m_refDropped = false;  // a reference was cleared while the section was read
     std::vector<CNode*> m_nodes;  // owned; null where an address holds no node
     CCfigMemTree m_memTree;
     ICfigTree* m_tree;

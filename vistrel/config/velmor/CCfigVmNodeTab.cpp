@@ -1,0 +1,502 @@
+#include "vistrel/config/velmor/CCfigVmNodeTab.h"
+
+#include "vistrel/common/CDescDlg.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/config/velmor/CCfigVmNode.h"
+#include "vistrel/framework/DataExchange.h"
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CNode.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/DevTypes.h"
+
+namespace {
+
+constexpr int kShortNet = 32;
+constexpr int kLongNet = 60;
+
+QString Cut64(const QString& text)
+{
+    return text.left(ASGN_TEXT_MAX);
+}
+
+bool DriveHoldsAnything(const PntAsgn& d)
+{
+    return d.qv.pnt > 0 || d.bnType != 0 || d.onGPnt != 0 || !d.onText.IsEmpty() || !d.offText.IsEmpty() ||
+           d.gtecPnt != 0;
+}
+
+QString BrannicWord(int type)
+{
+    return type == 1 || type == 2 ? LoadString(unsigned(324 + type)) : QString();
+}
+
+}  // namespace
+
+CVmNodeTraits::CVmNodeTraits(CCfigVmNodeTab* page) : CIpNodeTraits(NETTYPE_VM), m_page(page)
+{
+    m_removalAction = REMOVAL_CLEAR_OUTPUTS;
+    m_textsBeforeBrannic = true;
+    m_inputSets = 3;  // the Horvik models have a pre-alarm set
+}
+
+int CVmNodeTraits::ValidNetLength(int value)
+{
+    return value > (kShortNet + kLongNet) / 2 ? kLongNet : kShortNet;
+}
+
+void CVmNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) const
+{
+    node.m_ip = node.m_bHasIp ? values.ip : 0;
+    node.SetUserDesc(values.desc);
+}
+
+void CVmNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+{
+    if (name == u"userDesc")
+        values.desc = value;
+    else
+        CIpNodeTraits::ReadNodeAttr(values, name, value);
+}
+
+QString CVmNodeTraits::NodeLineTail(const CNode& node) const
+{
+    QString s = IpAttr(node.m_ip);
+    if (!node.GetUserDesc().isEmpty())
+        s += QStringLiteral(" userDesc=\"%1\"").arg(XmlEscape(node.GetUserDesc()));
+    return s + u'>';
+}
+
+QString CVmNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
+{
+    return QStringLiteral(" net_length=\"%1\" time_sync=\"%2\"").arg(page.RowCount()).arg(m_page->m_timeSync) +
+           CIpNodeTraits::NodesStartAttrs(page);
+}
+
+void CVmNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
+{
+    if (name == u"net_length")
+        page.SetReadRowCount(ValidNetLength(value.trimmed().toInt()));
+    else if (name == u"time_sync")
+        m_page->m_timeSync = value.trimmed().toInt() != 0 ? 1 : 0;
+    else
+        CIpNodeTraits::ReadNodesAttr(page, name, value);
+}
+
+void CVmNodeTraits::WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const
+{
+    xml.WriteLine(QStringLiteral(" <NODES net_length=\"%1\">").arg(page.RowCount()));
+    xml.WriteLine(u" </NODES>");
+}
+
+// ---- the family's children of the point elements
+
+QString CVmNodeTraits::PointChildren(const CNode& node, int group, int point, int set) const
+{
+    QString s;
+    if (group == TREEITEM_INPT && set == INPT_ALARM) {
+        LogicElem e;
+        if (node.GetLogicElem(point, e) && e.IsDefined()) {
+            s += QStringLiteral(" <LOGIC oper=\"%1\" hold=\"%2\" elog=\"%3\" var1=\"%4\" var2=\"%5\" desc=\"%6\">")
+                     .arg(LogicOperName(e.oper))
+                     .arg(e.hold ? 1 : 0)
+                     .arg(e.elog ? 1 : 0)
+                     .arg(e.var1)
+                     .arg(e.var2)
+                     .arg(XmlEscape(e.desc.Str()));
+            for (int i = 0; i < LOGIC_SRC_COUNT; ++i) {
+                const LogicSrc& src = e.src[i];
+                if (src.pnt <= 0)
+                    continue;
+                if (const CNodeDesc* target = m_page->RefTarget(QVPnt{src.net, src.node, src.pnt}))
+                    s += QStringLiteral(" <QV_PNT id=\"%1\" net=\"%2\" node=\"%3\" type=\"%4\" pnt=\"%5\" invert=\"%6\" "
+                                        "trbl=\"%7\"/>")
+                             .arg(i + 1)
+                             .arg(src.net)
+                             .arg(src.node)
+                             .arg(target->m_nType)
+                             .arg(src.pnt)
+                             .arg(src.invert ? 1 : 0)
+                             .arg(src.onTrbl);
+            }
+            s += QStringLiteral("</LOGIC>");
+        }
+    } else if (group == TREEITEM_OUTPT) {
+        AudioChan chan;
+        if (node.GetAudioChan(point, chan) && chan.src.pnt > 0)
+            if (const CNodeDesc* source = m_page->RefTarget(chan.src))
+                s += QStringLiteral(" <AUDIO node=\"%1\" type=\"%2\" pnt=\"%3\">%4</AUDIO>")
+                         .arg(chan.src.node)
+                         .arg(source->m_nType)
+                         .arg(chan.src.pnt)
+                         .arg(XmlEscape(chan.desc.Str()));
+        Fanout f;
+        if (node.GetFanout(point, f) && f.IsDefined()) {
+            s += QStringLiteral(" <FANOUT desc=\"%1\">").arg(XmlEscape(f.desc.Str()));
+            for (int i = 0; i < FANOUT_DRIVE_COUNT; ++i)
+                if (DriveHoldsAnything(f.drive[i]))
+                    s += QStringLiteral(" <DRIVE id=\"%1\">").arg(i + 1) + m_page->AsgnElems(f.drive[i], TREEITEM_SMRY) +
+                         QStringLiteral("</DRIVE>");
+            s += QStringLiteral("</FANOUT>");
+        }
+    }
+    return s;
+}
+
+void CVmNodeTraits::BeginPointElem(int /*group*/, int /*point*/, int /*set*/)
+{
+    m_logic = LogicElem();
+    m_audio = AudioChan();
+    m_fanout = Fanout();
+}
+
+bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name, int kind)
+{
+    if (kind != XMLTAG_START)
+        return false;
+    if (name == u"AUDIO") {
+        QString attr, value;
+        while (xml.NextAttribute(attr, value)) {
+            if (attr == u"node")
+                m_audio.src.node = value.trimmed().toInt();
+            else if (attr == u"pnt")
+                m_audio.src.pnt = value.trimmed().toInt();
+        }
+        m_audio.src.net = page.Owner() ? page.Owner()->ServiceNo() : 0;
+        QString text;
+        xml.ReadText(text);
+        m_audio.desc = Cut64(text);
+        return true;
+    }
+    if (name == u"LOGIC") {
+        ReadLogic(page, xml);
+        return true;
+    }
+    if (name == u"FANOUT") {
+        ReadFanout(page, xml);
+        return true;
+    }
+    return false;
+}
+
+void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
+{
+    QString name, attr, value;
+    while (xml.NextAttribute(attr, value)) {
+        const int v = value.trimmed().toInt();
+        if (attr == u"oper")
+            m_logic.oper = LogicOperFromName(value);
+        else if (attr == u"hold")
+            m_logic.hold = v != 0;
+        else if (attr == u"elog")
+            m_logic.elog = v != 0;
+        else if (attr == u"var1")
+            m_logic.var1 = v;
+        else if (attr == u"var2")
+            m_logic.var2 = v;
+        else if (attr == u"desc")
+            m_logic.desc = Cut64(value);
+    }
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"LOGIC"))
+            return;
+        if (kind != XMLTAG_EMPTY || name != u"QV_PNT")
+            continue;  // nothing else is written inside
+        int id = 0, type = -1;
+        QVPnt ref;
+        LogicSrc src;
+        while (xml.NextAttribute(attr, value)) {
+            const int v = value.trimmed().toInt();
+            if (attr == u"id")
+                id = v;
+            else if (attr == u"net")
+                ref.net = v;
+            else if (attr == u"node")
+                ref.node = v;
+            else if (attr == u"type")
+                type = v;
+            else if (attr == u"pnt")
+                ref.pnt = v;
+            else if (attr == u"invert")
+                src.invert = v != 0;
+            else if (attr == u"trbl")
+                src.onTrbl = v != 0 ? 1 : 0;
+        }
+        if (!page.CheckReadRef(ref, type))
+            src = LogicSrc();
+        src.net = ref.net;
+        src.node = ref.node;
+        src.pnt = ref.pnt;
+        if (id >= 1 && id <= LOGIC_SRC_COUNT)
+            m_logic.src[id - 1] = src;
+    }
+}
+
+void CVmNodeTraits::ReadFanout(CCfigNodeTab& page, CXmlStream& xml)
+{
+    QString name, attr, value;
+    while (xml.NextAttribute(attr, value))
+        if (attr == u"desc")
+            m_fanout.desc = Cut64(value);
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"FANOUT"))
+            return;
+        if (kind != XMLTAG_START)
+            continue;
+        int id = 0;
+        if (name == u"DRIVE")
+            while (xml.NextAttribute(attr, value))
+                if (attr == u"id")
+                    id = value.trimmed().toInt();
+        if (id < 1 || id > FANOUT_DRIVE_COUNT) {
+            xml.SkipElement();
+            continue;
+        }
+        PntAsgn drive;
+        int qvType = -1;
+        for (;;) {
+            const int k = xml.NextTag(name);
+            if (k == XMLTAG_EOF || (k == XMLTAG_END && name == u"DRIVE"))
+                break;
+            if (!page.ReadAsgnChild(xml, name, k, drive, qvType) && k == XMLTAG_START)
+                xml.SkipElement();
+        }
+        page.CheckReadRef(drive.qv, qvType);
+        m_fanout.drive[id - 1] = drive;
+    }
+}
+
+bool CVmNodeTraits::EndPointElem(CNode& node, int group, int point, int /*set*/)
+{
+    if (group == TREEITEM_INPT && m_logic.IsDefined())
+        return node.SetLogicElem(point, m_logic);
+    if (group == TREEITEM_OUTPT) {
+        if (m_audio.src.pnt > 0 && !node.SetAudioChan(point, m_audio))
+            return false;
+        if (m_fanout.IsDefined() && !node.SetFanout(point, m_fanout))
+            return false;
+    }
+    return true;
+}
+
+// ---- rows
+
+QString CVmNodeTraits::LogicText(const CNode& node, int point) const
+{
+    LogicElem e;
+    node.GetLogicElem(point, e);
+    QString text = QStringLiteral("%1 : %2").arg(point).arg(e.desc.IsEmpty() ? node.GetInptName(point) : e.desc.Str());
+    if (e.IsDefined()) {
+        text += QStringLiteral(" (");
+        // An element defined by its description alone names no operation.
+        if (e.oper >= LOGIC_AND && e.oper <= LOGIC_LOOP)
+            text += LoadString(unsigned(361 + e.oper));
+        if (e.oper == LOGIC_LOOP) {
+            text += LoadFormatMessage(316, m_page->Owner() ? m_page->Owner()->ServiceNo() : 0, node.m_nAddr, point);
+        } else {
+            QStringList srcs;
+            for (const LogicSrc& s : e.src)
+                if (s.pnt > 0)
+                    srcs << (s.invert ? QStringLiteral("~") : QString()) +
+                                QStringLiteral("%1.%2.%3").arg(s.net).arg(s.node).arg(s.pnt);
+            text += srcs.join(QStringLiteral(", "));
+        }
+        text += u')';
+    }
+    return text + m_page->AsgnGroups(node, TREEITEM_INPT, point);
+}
+
+QString CVmNodeTraits::FanoutText(const CNode& node, int point) const
+{
+    Fanout f;
+    node.GetFanout(point, f);
+    QString text = QStringLiteral("%1 : %2").arg(point).arg(f.desc.IsEmpty() ? node.GetOutptName(point) : f.desc.Str());
+    text += m_page->AsgnGroups(node, TREEITEM_OUTPT, point);
+    if (!f.IsDefined())
+        return text;
+    QString qv, on, off, bn, onG, gtec;
+    auto add = [](QString& list, const QString& first, const QString& further) {
+        list += list.isEmpty() ? first : further;
+    };
+    for (const PntAsgn& d : f.drive) {
+        if (d.qv.pnt > 0)
+            add(qv, LoadFormatMessage(316, d.qv.net, d.qv.node, d.qv.pnt),
+                QStringLiteral(", %1:%2:%3").arg(d.qv.net).arg(d.qv.node).arg(d.qv.pnt));
+        if (!d.onText.IsEmpty())
+            add(on, LoadFormatMessage(309, d.onText.Str()), QStringLiteral(", \"%1\"").arg(d.onText.Str()));
+        if (!d.offText.IsEmpty())
+            add(off, LoadFormatMessage(311, d.offText.Str()), QStringLiteral(", \"%1\"").arg(d.offText.Str()));
+        if (d.bnType != 0)
+            add(bn, LoadFormatMessage(307, d.bnPnt + 1, BrannicWord(d.bnType)),
+                QStringLiteral(", %1 %2").arg(d.bnPnt + 1).arg(BrannicWord(d.bnType)));
+        if (d.onGPnt != 0)
+            add(onG, LoadFormatMessage(312, d.onGPnl, d.onGPnt), QStringLiteral(", %1:%2").arg(d.onGPnl).arg(d.onGPnt));
+        if (d.gtecPnt != 0)
+            add(gtec, LoadFormatMessage(313, d.gtecPnt), QStringLiteral(", %1").arg(d.gtecPnt));
+    }
+    QStringList lists;
+    for (const QString* l : {&qv, &on, &off, &bn, &onG, &gtec})
+        if (!l->isEmpty())
+            lists << *l;
+    return text + QStringLiteral(" (") + lists.join(QStringLiteral(", ")) + u')';
+}
+
+bool CVmNodeTraits::FamilyPointText(const CCfigNodeTab& /*page*/, const CNode& node, int kind, int point,
+                                    QString& text) const
+{
+    switch (kind) {
+    case TREEITEM_AUDIO: {
+        AudioChan chan;
+        node.GetAudioChan(point, chan);
+        text = QStringLiteral("%1 : %2").arg(point).arg(chan.desc.IsEmpty() ? node.GetOutptName(point) : chan.desc.Str());
+        if (chan.src.pnt > 0)
+            text += QStringLiteral(" (") + LoadFormatMessage(315, chan.src.node, chan.src.pnt) + u')';
+        text += m_page->AsgnGroups(node, TREEITEM_OUTPT, point);
+        return true;
+    }
+    case TREEITEM_LOGIC: text = LogicText(node, point); return true;
+    case TREEITEM_FANOUT: text = FanoutText(node, point); return true;
+    default: return false;
+    }
+}
+
+bool CVmNodeTraits::DropFamilyPoint(CCfigNodeTab& page, CNode& node, int kind, int from, int to, bool countOn) const
+{
+    AudioChan chan;
+    LogicElem elem;
+    Fanout fan;
+    QString desc;
+    switch (kind) {
+    case TREEITEM_AUDIO:
+        if (!node.GetAudioChan(from, chan) || !node.OutptAsgnRec(to))
+            return false;
+        desc = chan.desc.Str();
+        break;
+    case TREEITEM_LOGIC:
+        if (!node.GetLogicElem(from, elem) || !node.InptAsgn(to, INPT_ALARM))
+            return false;
+        desc = elem.desc.Str();
+        break;
+    case TREEITEM_FANOUT:
+        if (!node.GetFanout(from, fan) || !node.OutptAsgnRec(to))
+            return false;
+        desc = fan.desc.Str();
+        break;
+    default: return false;
+    }
+    // The copy's description is asked for first; Cancel keeps the dragged one.
+    CDescDlg dlg(node.GetTitle(), desc, m_page);
+    if (dlg.DoModal() == IDOK)
+        desc = Cut64(dlg.m_desc);
+    switch (kind) {
+    case TREEITEM_AUDIO: {
+        chan.desc = desc;
+        OutptAsgn o = *node.OutptAsgnRec(from);
+        if (countOn)
+            page.CountOnAsgn(o);
+        node.SetAudioChan(to, chan);
+        *node.OutptAsgnRec(to) = o;
+        break;
+    }
+    case TREEITEM_LOGIC: {
+        elem.desc = desc;
+        PntAsgn a = *node.InptAsgn(from, INPT_ALARM);
+        if (countOn)
+            page.CountOnAsgn(a);
+        node.SetLogicElem(to, elem);
+        *node.InptAsgn(to, INPT_ALARM) = a;
+        break;
+    }
+    default: {
+        fan.desc = desc;
+        if (countOn)
+            for (PntAsgn& d : fan.drive) {
+                // A drive counts on as an output does (relays below 512), its QV output by the target's
+                // outputs; its Genetec number stays.
+                OutptAsgn o;
+                o.bnPnt = d.bnPnt;
+                o.bnType = d.bnType;
+                o.onGPnt = d.onGPnt;
+                page.CountOnAsgn(o);
+                d.bnPnt = o.bnPnt;
+                d.onGPnt = o.onGPnt;
+                if (d.qv.pnt > 0)
+                    d.qv.pnt = page.GetNextOutpt(d.qv);
+            }
+        OutptAsgn o = *node.OutptAsgnRec(from);
+        if (countOn)
+            page.CountOnAsgn(o);
+        node.SetFanout(to, fan);
+        *node.OutptAsgnRec(to) = o;
+        break;
+    }
+    }
+    return true;
+}
+
+// ---- the page
+
+CCfigVmNodeTab::CCfigVmNodeTab(ICfigOwner* owner, QWidget* parent)
+    : CCfigNodePage(IDD, std::make_unique<CVmNodeTraits>(this), owner, parent)
+{
+    SetRowCount(kShortNet);
+}
+
+int CCfigVmNodeTab::RunNodeDlg(int /*slot*/, int address, CfigNodeValues& values)
+{
+    CCfigVmNode dlg(GetNodeArray(), address, m_showIp, this);
+    const int result = dlg.DoModal();
+    if (result == IDOK) {
+        values.type = dlg.m_type;
+        values.ip = dlg.m_ip;
+        values.desc = dlg.m_desc;
+    }
+    return result;
+}
+
+void CCfigVmNodeTab::SetDefaults()
+{
+    SetReadRowCount(kShortNet);
+    CCfigNodePage::SetDefaults();
+    m_netLengthRadio = 0;
+    m_timeSync = 1;
+}
+
+void CCfigVmNodeTab::WriteXml(CXmlStream& xml)
+{
+    const int length = m_netLengthRadio != 0 ? kLongNet : kShortNet;
+    if (length != RowCount())
+        SetRowCount(length);
+    CCfigNodePage::WriteXml(xml);
+}
+
+void CCfigVmNodeTab::OnNetLength()
+{
+    if (IsCreated())
+        UpdateAll(true);
+    const int length = m_netLengthRadio != 0 ? kLongNet : kShortNet;
+    if (length == RowCount())
+        return;
+    SetRowCount(length);
+    StampDbVer();
+}
+
+bool CCfigVmNodeTab::OnInitDialog()
+{
+    OnCommand(IDC_NET_32, [this] { OnNetLength(); });
+    OnCommand(IDC_NET_60, [this] { OnNetLength(); });
+    return CCfigNodePage::OnInitDialog();
+}
+
+void CCfigVmNodeTab::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Radio(pDX, IDC_NET_32, m_netLengthRadio);
+    DDX_Check(pDX, IDC_TIME_SYNC, m_timeSync);
+}
+
+void CCfigVmNodeTab::OnSectionRead()
+{
+    m_netLengthRadio = RowCount() > kShortNet ? 1 : 0;
+    CCfigNodePage::OnSectionRead();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The Velmor Nodes page (dialog 138): a network of 32 or 60 addresses from 1, the "Synchronize time"
+// choice, and the Velmor-only points: the audio channels of an Audio Mux (kind 21), the logic elements
+// (36) and fan-outs (37) of an Alarm Logic Engine, with their rows, dialogs, drops and elements.
+#include "vistrel/config/CCfigNodePage.h"
+#include "vistrel/config/pellix/CIpNodeTraits.h"
+#include "vistrel/model/NodeRecords.h"
+
+class CCfigVmNodeTab;
+
+class CVmNodeTraits : public CIpNodeTraits
+{
+public:
+    explicit CVmNodeTraits(CCfigVmNodeTab* page);
+
+    // The IP address for a model that has one (others keep 0.0.0.0), and the user description.
+    void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
+    // ip, userDesc.
+    void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
+    // ` ip="..."`, ` userDesc="..."` (escaped) when there is one, ">".
+    QString NodeLineTail(const CNode& node) const override;
+
+    // ` net_length="%d" time_sync="%d" db_ver="%d"`.
+    QString NodesStartAttrs(const CCfigNodeTab& page) const override;
+    // net_length (32 or 60: anything else is taken as the nearer of them), time_sync, db_ver.
+    void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
+    // ` <NODES net_length="%d">` and ` </NODES>`.
+    void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const override;
+
+    // LOGIC in the alarm INPT of a logic element; AUDIO and FANOUT in OUTPT.
+    QString PointChildren(const CNode& node, int group, int point, int set) const override;
+    void BeginPointElem(int group, int point, int set) override;
+    bool ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name, int kind) override;
+    bool EndPointElem(CNode& node, int group, int point, int set) override;
+
+    bool FamilyPointText(const CCfigNodeTab& page, const CNode& node, int kind, int point,
+                         QString& text) const override;
+    bool DropFamilyPoint(CCfigNodeTab& page, CNode& node, int kind, int fromPoint, int toPoint,
+                         bool countOn) const override;
+
+    // The nearer valid network length of a document's value.
+    static int ValidNetLength(int value);
+
+private:
+    void ReadLogic(CCfigNodeTab& page, CXmlStream& xml);
+    void ReadFanout(CCfigNodeTab& page, CXmlStream& xml);
+    QString LogicText(const CNode& node, int point) const;
+    QString FanoutText(const CNode& node, int point) const;
+
+    CCfigVmNodeTab* m_page;
+    // What the point element being read holds of the family's records.
+    LogicElem m_logic;
+    AudioChan m_audio;
+    Fanout m_fanout;
+};
+
+class CCfigVmNodeTab : public CCfigNodePage
+{
+    Q_OBJECT
+public:
+    enum { IDD = 138, IDC_NET_32 = 1201, IDC_NET_60 = 1202, IDC_TIME_SYNC = 1048 };
+    explicit CCfigVmNodeTab(ICfigOwner* owner, QWidget* parent = nullptr);
+
+    // CCfigVmNode: the type, the IP address and the user description.
+    int RunNodeDlg(int slot, int address, CfigNodeValues& values) override;
+    // Length 32, time synchronisation on.
+    void SetDefaults() override;
+    // The length the radio buttons show is the one written (the rows follow it first).
+    void WriteXml(CXmlStream& xml) override;
+
+    // Either radio button: the rows follow the chosen length, and the change is stamped.
+    void OnNetLength();
+
+    int m_netLengthRadio = 0;  // 0 "32 Nodes", 1 "60 Nodes"
+    int m_timeSync = 1;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnSectionRead() override;
+};

@@ -1,0 +1,18 @@
+#include "vistrel/config/velmor/CfigVmTlLdBnDnPages.h"
+
+#include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/config/velmor/CCfigVmNodeTab.h"
+#include "vistrel/model/DevTypes.h"
+
+namespace {
+template <class Page>
+void Register(int netType)
+{
+    RegisterCfigPage(CFIG_ROLE_NODE, netType, [](ICfigOwner* owner) { return std::make_unique<Page>(owner); });
+}
+}  // namespace
+
+void RegisterCfigVmTlLdBnDnNodePages()
+{
+    Register<CCfigVmNodeTab>(NETTYPE_VM);
+}
