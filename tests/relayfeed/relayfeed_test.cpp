@@ -150,11 +150,15 @@ TEST_F(RelayFeedFile, MissingListIsNeitherCreatedNorFollowedByARestart)
 TEST_F(RelayFeedFile, RewritesThenRestartsTheRelay)
 {
     Write("5,10.0.0.5,10009,KV5_1\n2,10.0.0.1,10009,KV2_1\n");
+    // The relay's account reads the list: the new file keeps the old one's rights.
+    const QFile::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(Path(), rights));
     m_manager.statuses = {Status(SvcState::Running), Status(SvcState::StopPending), Status(SvcState::Stopped)};
     const RelayFeedOutcome out = Update(kNodes13);
     EXPECT_EQ(out.file, RelayFeedOutcome::Written);
     EXPECT_FALSE(out.Failed()) << out.Message().toStdString();
     EXPECT_EQ(Read(), "5,10.0.0.5,10009,KV5_1\r\n" + kOwn);
+    EXPECT_EQ(QFile::permissions(Path()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), rights);
     ASSERT_TRUE(out.restart);
     EXPECT_EQ(out.restart->result, RestartOutcome::Started);
     EXPECT_EQ(m_manager.calls.back(), "start");
