@@ -37,15 +37,21 @@ Bytes CommBody(uint8_t comm)
   return b;
 }
 
+// The condition is looked at once a millisecond: a check that takes the stand-in's lock on every turn
+// of the loop would hold up the stand-in's sending, not measure the page.
 bool PumpUntil(const std::function<bool()>& done, int ms)
 {
   QElapsedTimer t;
   t.start();
-  while (!done()) {
+  qint64 next = 0;
+  for (;;) {
+    if (t.elapsed() >= next) {
+      if (done()) return true;
+      next = t.elapsed() + 1;
+    }
     if (t.elapsed() > ms) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
-  return true;
 }
 
 // Page: connect, let the connect sequence settle, then time a stream and a last, different frame.

@@ -18,7 +18,7 @@ QString FormatPeerText(const char* format, ...)
   return QString::fromLatin1(buf);
 }
 
-CQVSocket::CQVSocket(QObject* pOwner) : m_pOwner(pOwner) {}
+CQVSocket::CQVSocket(QObject* pOwner) : m_pOwner(pOwner), m_toOwner(pOwner) {}
 
 CQVSocket::~CQVSocket()
 {
@@ -59,7 +59,7 @@ bool CQVSocket::ConnectTo(uint32_t hostAddr, int port)
     m_nState = LINK_FAILED;
     TracePrint("Connection to %s failed (Error %d)", m_peerText, err);
     DiscardQueue();
-    PostMsg(m_pOwner, WM_QV_LINK_STATE, static_cast<WPARAM>(m_nState));
+    m_toOwner.Post(WM_QV_LINK_STATE, static_cast<WPARAM>(m_nState));
   }
   return ok;
 }
@@ -149,7 +149,7 @@ void CQVSocket::OnReceive(int /*err*/)
   m_body = {};
   const WPARAM len = body.size();
   m_nRcvd = 0;
-  PostMsg(m_pOwner, WM_QV_LINK_MSG, len, 0, CMsgPayload::Bytes(std::move(body)));
+  m_toOwner.Post(WM_QV_LINK_MSG, len, 0, CMsgPayload::Bytes(std::move(body)));
 }
 
 void CQVSocket::OnSend(int /*err*/)
@@ -212,7 +212,7 @@ void CQVSocket::OnConnect(int err)
     // Frames queued while connecting leave with the write notifications that follow.
     AsyncSelect(QueuedFrames() ? (FD_READ | FD_WRITE | FD_CLOSE) : (FD_READ | FD_CLOSE));
   }
-  PostMsg(m_pOwner, WM_QV_LINK_STATE, static_cast<WPARAM>(m_nState));
+  m_toOwner.Post(WM_QV_LINK_STATE, static_cast<WPARAM>(m_nState));
 }
 
 void CQVSocket::OnClose(int /*err*/)
@@ -221,6 +221,6 @@ void CQVSocket::OnClose(int /*err*/)
   AsyncSelect(FD_CLOSE);
   m_nState = LINK_CLOSED;
   TracePrint("Connection from %s closed", m_peerText);
-  PostMsg(m_pOwner, WM_QV_LINK_STATE, static_cast<WPARAM>(m_nState));
+  m_toOwner.Post(WM_QV_LINK_STATE, static_cast<WPARAM>(m_nState));
   DiscardQueue();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The service link: one TCP connection to a Quorvel service. It cuts the received stream into frames
-// and posts each body to its page (WM_QV_LINK_MSG), queues outgoing frames and sends them one per
+// and posts each body to its page (WM_QV_LINK_MSG, a burst of frames with one wake-up, in order), queues outgoing frames and sends them one per
 // write notification, and posts every change of the connection (WM_QV_LINK_STATE). It knows nothing
 // of what the messages mean.
 #include <QObject>
@@ -51,6 +51,8 @@ class CQVSocket : public CAsyncSocket {
   void DiscardQueue();
 
   QPointer<QObject> m_pOwner;
+  // Frames and state changes reach the page through one queue, so a burst costs one wake-up.
+  CMsgQueue m_toOwner;
   QString m_peerText;
   uint8_t m_hdr[QVFRAME_HEADER] = {};
   int m_nHdr = 0;

@@ -190,6 +190,7 @@ void CServiceTab::ClearNodeTable()
 void CServiceTab::ClearNodeList()
 {
   m_rowByAddr.clear();
+  ++m_rowsGen;
   if (m_pNodeList) m_pNodeList->clear();
 }
 
@@ -544,6 +545,7 @@ void CServiceTab::OnNodeList(const uint8_t* body, int len)
         r.item->setTextAlignment(COL_SIDE_A, Qt::AlignCenter);
         r.item->setTextAlignment(COL_SIDE_B, Qt::AlignCenter);
         row = &*m_rowByAddr.insert(addr, r);
+        ++m_rowsGen;
       }
     } else {
       TracePrint("QVS %d: Update N%d: %03x", svc, addr, type);
@@ -572,7 +574,15 @@ void CServiceTab::OnCommStatus(const uint8_t* body, int len)
   for (int k = 0; k < count; ++k) {
     const uint8_t* e = body + 1 + 5 * k;
     const int addr = Get16(e);
-    NodeRow* row = FindRow(addr);
+    NodeRow* row = nullptr;
+    if (k < kMaxNodes) {
+      if (m_commRows.size() <= static_cast<size_t>(k)) m_commRows.resize(static_cast<size_t>(k) + 1);
+      CommRowCache& c = m_commRows[static_cast<size_t>(k)];
+      if (c.gen != m_rowsGen || c.addr != addr) c = {m_rowsGen, addr, FindRow(addr)};
+      row = c.row;
+    } else {
+      row = FindRow(addr);
+    }
     if (!row) continue;
     const int comm = e[2], a = e[3], b = e[4];
     TracePrint("QVS %d: Comm Status N%d: %d (%d, %d)", svc, addr, comm, a, b);

@@ -241,6 +241,11 @@ class CServiceTab : public CDialog, public ISimulOwner {
   int m_nKeepAlivePhase = 0;
   QTreeWidget* m_pNodeList = nullptr;
   QHash<int, NodeRow> m_rowByAddr;
+  // The rows of the last communication-status entries by position: a stream of replies finds its rows
+  // without a lookup. Valid while m_rowsGen is unchanged (rows added or the list emptied change it).
+  struct CommRowCache { uint32_t gen = 0; int addr = -1; NodeRow* row = nullptr; };
+  std::vector<CommRowCache> m_commRows;
+  uint32_t m_rowsGen = 1;
   QString m_evadFolder;
   std::vector<QIcon> m_nodeImages;
 };

@@ -1,6 +1,7 @@
 #include "vistrel/framework/core/WndMessage.h"
 
 #include <QCoreApplication>
+#include <deque>
 
 CPostedMsg::CPostedMsg(uint32_t msg, WPARAM w, LPARAM l, CMsgPayload payload)
     : QEvent(EventType()),
@@ -59,6 +60,73 @@ bool CMsgMailbox::IsOpen() const {
   return m_receiver != nullptr;
 }
 
+// ---- CMsgQueue
+namespace {
+// The message id of a queue's wake-up event.
+constexpr uint32_t kMsgQueueWake = 0xFFFF'FF01;
+}  // namespace
+
+struct CMsgQueue::Shared {
+  QPointer<QObject> receiver;
+  std::mutex lock;
+  std::deque<std::unique_ptr<CPostedMsg>> queue;
+  bool wakePending = false;
+  int wakeUps = 0;
+};
+
+namespace {
+struct CQueueRef : CMsgObject {
+  explicit CQueueRef(std::shared_ptr<CMsgQueue::Shared> q) : q(std::move(q)) {}
+  std::shared_ptr<CMsgQueue::Shared> q;
+};
+}  // namespace
+
+CMsgQueue::CMsgQueue(QObject* receiver) : d(std::make_shared<Shared>()) { d->receiver = receiver; }
+CMsgQueue::~CMsgQueue() = default;
+
+void CMsgQueue::Post(uint32_t msg, WPARAM w, LPARAM l, CMsgPayload payload) {
+  QObject* receiver = d->receiver.data();
+  if (!receiver) return;  // the payload goes with the argument
+  auto m = std::make_unique<CPostedMsg>(msg, w, l, std::move(payload));
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> g(d->lock);
+    d->queue.push_back(std::move(m));
+    if (!d->wakePending) {
+      d->wakePending = true;
+      ++d->wakeUps;
+      wake = true;
+    }
+  }
+  if (wake)
+    QCoreApplication::postEvent(receiver, new CPostedMsg(kMsgQueueWake, 0, 0,
+                                                           CMsgPayload::Object(std::make_unique<CQueueRef>(d))));
+}
+
+int CMsgQueue::WakeUps() const {
+  std::lock_guard<std::mutex> g(d->lock);
+  return d->wakeUps;
+}
+
+void CMsgHandlerMap::DrainQueue(CMsgQueue::Shared& q) {
+  for (;;) {
+    std::unique_ptr<CPostedMsg> m;
+    {
+      std::lock_guard<std::mutex> g(q.lock);
+      // Cleared before each message: one posted while a handler runs a nested event loop wakes that
+      // loop, which goes on from the front of the queue, so the order holds.
+      q.wakePending = false;
+      if (q.queue.empty()) return;
+      m = std::move(q.queue.front());
+      q.queue.pop_front();
+    }
+    bool handled = false;
+    const LRESULT r = HandleMessage(*m, handled);
+    if (!q.receiver) return;  // a handler destroyed the receiver: the rest goes with it
+    m_lastResult = r;
+  }
+}
+
 LRESULT CMsgHandlerMap::HandleMessage(CPostedMsg& m, bool& handled) {
   auto it = m_handlers.find(m.message);
   if (it == m_handlers.end()) return 0;
@@ -69,6 +137,16 @@ LRESULT CMsgHandlerMap::HandleMessage(CPostedMsg& m, bool& handled) {
 bool CMsgHandlerMap::DispatchEvent(QEvent* e) {
   if (e->type() != CPostedMsg::EventType()) return false;
   auto& m = static_cast<CPostedMsg&>(*e);
+  if (m.message == kMsgQueueWake) {
+    if (auto* ref = m.Object<CQueueRef>()) {
+      const std::shared_ptr<CMsgQueue::Shared> q = ref->q;  // kept while handlers run
+      QPointer<QObject> alive = q->receiver;
+      DrainQueue(*q);
+      if (!alive) return true;
+    }
+    m.setAccepted(true);
+    return true;
+  }
   bool handled = false;
   m_lastResult = HandleMessage(m, handled);
   m.setAccepted(handled);

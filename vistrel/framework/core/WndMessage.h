@@ -10,6 +10,7 @@
 // do), and either register handlers by message id with OnMessage or override HandleMessage.
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -88,6 +89,26 @@ class CMsgMailbox {
   QObject* m_receiver = nullptr;
 };
 
+// A queue of messages to one receiver that costs one wake-up of its event loop per burst: the first
+// message posted while none is waiting posts one event, and that event hands every queued message to the
+// receiver one by one, in order, as posted messages are handed. A handler that runs a nested event loop
+// lets the queue go on delivering in order from there. Queued messages outlive the queue object (they go
+// with the receiver); posts after the receiver is gone are dropped. Post on the receiver's thread.
+class CMsgQueue {
+ public:
+  explicit CMsgQueue(QObject* receiver);
+  ~CMsgQueue();
+  CMsgQueue(const CMsgQueue&) = delete;
+  CMsgQueue& operator=(const CMsgQueue&) = delete;
+  void Post(uint32_t msg, WPARAM w = 0, LPARAM l = 0, CMsgPayload payload = {});
+  // Wake-up events posted so far (one per burst).
+  int WakeUps() const;
+  struct Shared;
+
+ private:
+  std::shared_ptr<Shared> d;
+};
+
 // Dispatch of posted messages by id; mixed into the QObject-based receivers.
 class CMsgHandlerMap {
  public:
@@ -106,6 +127,7 @@ class CMsgHandlerMap {
   LRESULT LastResult() const { return m_lastResult; }
 
  private:
+  void DrainQueue(CMsgQueue::Shared& q);
   std::unordered_map<uint32_t, Handler> m_handlers;
   LRESULT m_lastResult = 0;
 };
