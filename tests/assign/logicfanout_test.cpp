@@ -58,6 +58,7 @@ TEST(LogicParam, ParseAndRange)
         {" 10000 ", 7, 1, 10000, 10000},
         {"-5", 7, 1, 10000, 7},
         {"99999999999999", 7, INT_MIN, INT_MAX, 7},
+        {"1:9223372036854775807", 7, INT_MIN, INT_MAX, 7},
     };
     for (const auto& r : rows)
         EXPECT_EQ(ParseLogicParam(QString::fromLatin1(r.text), r.old, r.lo, r.hi), r.expected) << r.text;

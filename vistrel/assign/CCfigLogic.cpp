@@ -49,7 +49,7 @@ int ParseLogicParam(const QString& text, int oldValue, int minValue, int maxValu
             bool okSec = false;
             const long long minutes = t.left(colon).trimmed().toLongLong(&ok);
             const long long seconds = t.mid(colon + 1).trimmed().toLongLong(&okSec);
-            if (!ok || !okSec || minutes < 0 || seconds < 0 || minutes > INT_MAX / 60)
+            if (!ok || !okSec || minutes < 0 || seconds < 0 || minutes > INT_MAX / 60 || seconds > INT_MAX)
                 return oldValue;
             value = minutes * 60 + seconds;
         } else {
