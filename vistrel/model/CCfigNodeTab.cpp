@@ -1096,7 +1096,7 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
     const int slot = SlotOf(id);
     CNode* node = nullptr;
     if (slot >= 0 && type != -1) {
-        m_deferRows = false && !emptyTag;
+        m_deferRows = !emptyTag;
         SetNodeType(NodeRow(slot), id, type, values);
         m_deferRows = false;
         node = m_nodes[size_t(slot)];
