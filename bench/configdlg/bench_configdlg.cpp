@@ -194,6 +194,9 @@ int main(int argc, char** argv)
         const NetFamilyInfo& fam = fams[i];
         if (CfigFamilyIndex(fam.netType) < 0)
             continue;
+        // An argument names the families to measure ("Vm Px").
+        if (argc > 1 && !QApplication::arguments().mid(1).contains(QString::fromLatin1(fam.docText)))
+            continue;
         const DevModelInfo* model = Biggest(fam.devFam);
         if (!model)
             continue;

@@ -26,6 +26,18 @@ std::shared_ptr<const CStringTable>& LanguageSlot()
 // Printf conversion for one insert: flags, width and precision are kept, length modifiers dropped.
 QString FormatInsert(QStringView conversion, const FmtArg& arg)
 {
+    // The plain forms that nearly every pattern uses, without the printf round trip.
+    if (conversion.size() == 1) {
+        const auto& v = arg.Value();
+        const char16_t c = conversion[0].unicode();
+        if (c == u'd' || c == u'i') {
+            if (auto p = std::get_if<qint64>(&v))
+                return QString::number(*p);
+        } else if (c == u's') {
+            if (auto p = std::get_if<QString>(&v); p && !p->contains(QChar(0)))
+                return *p;
+        }
+    }
     QString body;
     QChar conv = u's';
     for (QChar c : conversion) {
