@@ -153,16 +153,21 @@ TEST_F(SmsSectionTest, SectionAttributesAndGenericTextFields)
         {"locn_rprt=\"10\"", nullptr, 0, 10, false, 0, "", "", "0D"},
         {"locn_rprt=\"5\"", nullptr, 0, 5, false, 0, "", "", "0D"},
         {"locn_rprt=\"x\"", nullptr, 0, 0, false, 0, "", "", "0D"},
-        {"", "msg_size=\"-1\"", 0, 1, false, 0, "", "", "0D"},
-        {"", "msg_size=\"0\"", 0, 1, true, 0, "", "", "0D"},
-        {"", "msg_size=\"7\"", 0, 1, true, 7, "", "", "0D"},
-        {"", "prefix1=\" 0d \" prefix2=\"0d\"", 0, 1, false, 0, "0D", "0D", "0D"},
+        {"", "msg_size=\"-1\"", 0, 1, false, 0, "", "", ""},
+        {"", "msg_size=\"0\"", 0, 1, true, 0, "", "", ""},
+        {"", "msg_size=\"7\" delim1=\"0a\"", 0, 1, true, 7, "", "", "0A"},
+        {"", "prefix1=\" 0d \" prefix2=\"0d\"", 0, 1, false, 0, "0D", "0D", ""},
+        {"", "prefix3=\"&#13;1b\" msg_fill=\"a&#9;\"", 0, 1, false, 0, "", "", ""},
         {"", "prefix2=\" 0a\" delim1=\" 1b \"", 0, 1, false, 0, "", " 0A", "1B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attrs) + " / " + (c.gtext ? c.gtext : ""));
         const QString body = c.gtext ? QStringLiteral("  <GTEXT %1>\n  </GTEXT>\n").arg(QLatin1String(c.gtext)) : QString();
         const SmsSettings s = Read(QLatin1String(c.attrs), body);
+        if (c.gtext && QByteArray(c.gtext).contains("&#")) {
+            EXPECT_EQ(s.gtxt.prefix[2], QStringLiteral("\r1B"));
+            EXPECT_EQ(s.gtxt.fill, QStringLiteral("A\t"));
+        }
         EXPECT_EQ(s.queueTime, c.queueTime);
         EXPECT_EQ(s.tcp.LocnBits(), c.locnBits);
         EXPECT_EQ(s.gtxt.minSize, c.minSize);

@@ -318,6 +318,10 @@ struct SmsReader {
     void GTextAttrs()
     {
         GTxtSettings& g = s.gtxt;
+        // Only the framing bytes that are set are written: one that is not here is empty, not the
+        // default delimiter, so that a cleared delimiter stays cleared.
+        g.prefix = {};
+        g.delim = {};
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"comm_type") {
@@ -329,13 +333,14 @@ struct SmsReader {
                 g.minSize = size >= 0;
                 g.size = size >= 0 ? size : 0;
             } else if (n == u"msg_fill") {
-                g.fill = v.toUpper();
+                g.fill = SmsXmlUntext(v).toUpper();
             } else if ((n.startsWith(u"prefix") || n.startsWith(u"delim")) && n.size() == (n[0] == u'p' ? 7 : 6)) {
                 const int k = n.back().unicode() - u'1';
                 if (k < 0 || k > 3)
                     continue;
                 QString& field = n[0] == u'p' ? g.prefix[size_t(k)] : g.delim[size_t(k)];
-                field = k == 0 ? v.trimmed().toUpper() : v.toUpper();
+                const QString text = SmsXmlUntext(v);
+                field = k == 0 ? text.trimmed().toUpper() : text.toUpper();
             }
         }
     }
@@ -370,7 +375,7 @@ struct SmsReader {
                     if (n == u"com")
                         g.port = ComTextOfPort(NiuDecimal(v));
                     else if (n == u"baud")
-                        g.baud = v;
+                        g.baud = SmsXmlUntext(v);
                     else if (n == u"bits")
                         g.bits = NiuDecimal(v);
                     else if (n == u"stop")
