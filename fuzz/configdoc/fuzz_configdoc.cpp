@@ -1,5 +1,7 @@
 // The configuration documents as the dialog reads them: the input is both another service's document
-// (its node list with custom names) and the edited service's own (sections into pages).
+// (its node list with custom names) and the edited service's own (sections into pages), read into bare
+// pages and then through the configuration dialog with every registered page, and written back.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,7 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/common/core/Globals.h"
+#include "vistrel/config/CConfigDlg.h"
+#include "vistrel/framework/UiService.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/NodeFactory.h"
@@ -72,6 +77,41 @@ QTemporaryDir& Root()
     return dir;
 }
 
+// Messages get their default answer; nothing modal runs.
+class CQuietUi : public IUiService
+{
+public:
+    int MessageBox(QWidget*, const QString&, const QString&, unsigned type) override
+    {
+        return DefaultMessageBoxButton(type);
+    }
+    int RunFileDialog(CFileDialog&) override { return IDCANCEL; }
+    int RunModal(CDialog&) override { return IDCANCEL; }
+    int TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
+};
+
+// The dialog with every page, built once: each input is loaded into it as Load does, then saved.
+CConfigDlg& Dialog()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_configdoc";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    static CQuietUi ui;
+    static CConfigDlg* dlg = [] {
+        SetUiService(&ui);
+        RegisterVistrelCfigPages();
+        auto* d = new CConfigDlg(1);
+        d->BuildAndInit();
+        return d;
+    }();
+    (void)app;
+    return *dlg;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -100,5 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int addr = -1; addr <= 201; addr += 17)
             if (const CNodeDesc* n = LookupNetNode(doc.NetDescs(), net2, addr))
                 (void)n->GetOutptName(1);
+
+    CConfigDlg& dlg = Dialog();
+    dlg.m_netType = NETTYPE_NONE;
+    dlg.SetPagesDefaults();
+    dlg.LoadNetDescs();
+    dlg.ReadConfigFile(CConfigDoc::ServiceDocPath(1));
+    dlg.WriteConfigFile(QDir(Root().path()).filePath(QStringLiteral("out.xml")));
     return 0;
 }
