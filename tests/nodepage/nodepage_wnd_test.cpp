@@ -194,6 +194,9 @@ TEST_F(PageTest, ACtrlDragShowsTheCountingImageHoldsTheMouseAndCopiesOnDrop)
     EXPECT_TRUE(page.m_dragCopy);
     ASSERT_TRUE(page.DragImage()->IsShown());
     EXPECT_EQ(page.DragImage()->Image().cacheKey(), page.DragImages()[1].cacheKey());
+    // Bitmap 158: two 16 x 16 pictures, the second with its "+1".
+    EXPECT_EQ(page.DragImages()[1].size(), QSize(16, 16));
+    EXPECT_NE(page.DragImages()[0].toImage(), page.DragImages()[1].toImage());
     EXPECT_EQ(QWidget::mouseGrabber(), &page);
 
     page.OnDragMouseMove(Global(dst));
