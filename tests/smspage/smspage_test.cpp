@@ -247,6 +247,42 @@ TEST_F(SmsPageTest, SubPageTabsAndTheirExportButtons)
     });
 }
 
+TEST_F(SmsPageTest, PageScrollsWithinItsFirstHeight)
+{
+    PutOwn(QString());
+    Run([&](CConfigDlg&, CCfigSmsTab& sms) {
+        CScrollBar* bar = nullptr;
+        for (auto* b : sms.findChildren<CScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
+            bar = b;
+        ASSERT_NE(bar, nullptr);
+        SCROLLINFO si;
+        ASSERT_TRUE(sms.GetScrollInfo(SB_VERT, si));
+        const int full = si.nMax + 1;
+        EXPECT_EQ(int(si.nPage), full);
+        QWidget* tabs = sms.GetDlgItem(CCfigSmsTab::IDC_TABS);
+        const int top = tabs->y();
+        emit bar->scrolled(SB_PAGEDOWN, 0);
+        EXPECT_EQ(sms.GetScrollPos(SB_VERT), 0) << "the whole page is shown: nothing to scroll";
+
+        sms.setFixedSize(sms.width(), sms.height() / 2);
+        ASSERT_TRUE(sms.GetScrollInfo(SB_VERT, si));
+        const int page = int(si.nPage);
+        EXPECT_LT(page, full);
+        EXPECT_EQ(si.nMax + 1, full) << "the range stays the first height";
+        emit bar->scrolled(SB_LINEDOWN, 0);
+        EXPECT_EQ(sms.GetScrollPos(SB_VERT), page / 10);
+        emit bar->scrolled(SB_PAGEDOWN, 0);
+        const int bottom = si.nMax - page;
+        EXPECT_EQ(sms.GetScrollPos(SB_VERT), std::min(page / 10 + page, bottom));
+        EXPECT_EQ(tabs->y(), top - sms.GetScrollPos(SB_VERT)) << "the content moved with the bar";
+        emit bar->scrolled(SB_THUMBTRACK, 3);
+        EXPECT_EQ(sms.GetScrollPos(SB_VERT), 3);
+        emit bar->scrolled(SB_PAGEUP, 0);
+        EXPECT_EQ(sms.GetScrollPos(SB_VERT), 0);
+        EXPECT_EQ(tabs->y(), top);
+    });
+}
+
 TEST_F(SmsPageTest, AdvancedOnlyOnALumedaNetwork)
 {
     struct Case {
