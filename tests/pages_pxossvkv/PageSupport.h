@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/configdlg/RecordingPages.h"
 #include "vistrel/config/CCfigNode.h"
+#include "vistrel/config/CCfigPageWnd.h"
+#include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/model/CConfigDoc.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/model/CCfigNodeTab.h"
@@ -133,4 +137,27 @@ inline std::vector<int> OfferedTypes(CCfigNode& d)
     for (int i = 0; i < list->GetCount(); ++i)
         types.push_back(int(list->GetItemData(i)));
     return types;
+}
+
+// Recording fixed pages and, for each network type, a recording network page (NIU): they give their
+// sections back as read, so a document goes through the configuration dialog around the node page.
+inline void RegisterRecordingPages(CallLog* log, std::initializer_list<int> netTypes)
+{
+    using Tab = TRecordingTab<CCfigTabWnd>;
+    auto child = [] {
+        CDlgTemplate t;
+        t.styles.insert(QStringLiteral("child"));
+        t.cx = 100;
+        t.cy = 80;
+        return t;
+    };
+    const char* names[] = {"SMS", "REDUN", "DRK", "XBAR", "LOGGING"};
+    for (int i = 0; i < CFIG_FIXED_COUNT; ++i) {
+        const QString name = QString::fromLatin1(names[i]);
+        RegisterCfigPage(CFIG_ROLE_FIXED, i,
+                         [=](ICfigOwner* o) { return std::make_unique<Tab>(log, name, child(), o); });
+    }
+    for (int netType : netTypes)
+        RegisterCfigPage(CFIG_ROLE_NET, netType,
+                         [=](ICfigOwner* o) { return std::make_unique<Tab>(log, QStringLiteral("NIU"), child(), o); });
 }

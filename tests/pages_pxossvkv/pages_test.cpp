@@ -8,10 +8,6 @@
 #include "tests/relayfeed/FakeServiceManager.h"
 #include "PageSupport.h"
 #include "QvCfgDoc.h"
-#include "tests/configdlg/RecordingPages.h"
-#include "vistrel/config/CCfigPageWnd.h"
-#include "vistrel/model/CConfigDoc.h"
-#include "vistrel/config/CfigPageRegistry.h"
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/kavra/CCfigKvNode.h"
@@ -92,29 +88,10 @@ using FamilyRoundTrip = FamilyTest<RoundTrip>;
 
 CallLog g_log;
 
-CDlgTemplate ChildTemplate()
-{
-    CDlgTemplate t;
-    t.styles.insert(QStringLiteral("child"));
-    t.cx = 100;
-    t.cy = 80;
-    return t;
-}
-
-// Recording fixed and network pages (they give back their sections as read) and the four families.
+// The four families around recording fixed and network pages.
 void RegisterRoundTripPages()
 {
-    using Tab = TRecordingTab<CCfigTabWnd>;
-    const char* names[] = {"SMS", "REDUN", "DRK", "XBAR", "LOGGING"};
-    for (int i = 0; i < CFIG_FIXED_COUNT; ++i) {
-        const QString name = QString::fromLatin1(names[i]);
-        RegisterCfigPage(CFIG_ROLE_FIXED, i,
-                         [name](ICfigOwner* o) { return std::make_unique<Tab>(&g_log, name, ChildTemplate(), o); });
-    }
-    for (int netType : {NETTYPE_PX, NETTYPE_OS, NETTYPE_SNV, NETTYPE_KV})
-        RegisterCfigPage(CFIG_ROLE_NET, netType, [](ICfigOwner* o) {
-            return std::make_unique<Tab>(&g_log, QStringLiteral("NIU"), ChildTemplate(), o);
-        });
+    RegisterRecordingPages(&g_log, {NETTYPE_PX, NETTYPE_OS, NETTYPE_SNV, NETTYPE_KV});
     RegisterCfigPxOsSvKvNodePages();
 }
 
