@@ -165,4 +165,21 @@ TEST_F(SimulOverLink, StandInStopsASimulationWithoutKeepAlive)
   EXPECT_FALSE(sim->IsDlgItemEnabled(CSimulDlg::IDC_ROW_BUTTON));
 }
 
+// Transfer sends what bit 0 of the run-status marker gives: -1 (no status yet) has it, -2 (busy) not.
+TEST_F(SimulOverLink, TransferByTheMarkersBitZero)
+{
+  Start();
+  ASSERT_TRUE(WaitSent(1));   // the simulation window's run query
+  seen = s->Received(1).size();
+  page->OnLinkState(LINK_CLOSED);   // the page's view only: the marker goes back to -1
+  ASSERT_EQ(page->RunStatus(), CServiceTab::kRunNone);
+  page->OnTransfer();
+  page->OnLinkMsg({0xFA});
+  ASSERT_EQ(page->RunStatus(), CServiceTab::kRunBusy);
+  page->OnTransfer();
+  ASSERT_TRUE(PumpUntil([&] { return s->Received(1).size() >= seen + 2; }));
+  const std::vector<Bytes> got = s->Received(1);
+  EXPECT_EQ(std::vector<Bytes>(got.begin() + static_cast<long>(seen), got.end()), (std::vector<Bytes>{{0xCD}, {0xD7}}));
+}
+
 }  // namespace

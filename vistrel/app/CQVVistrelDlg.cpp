@@ -12,6 +12,18 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QUrl>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "vistrel/app/CBulkConfigDlg.h"
 #include "vistrel/app/CConnectDlg.h"
@@ -605,10 +617,74 @@ void CQVVistrelDlg::contextMenuEvent(QContextMenuEvent* e)
     menu.exec(e->globalPos());
 }
 
+namespace {
+// The write end of the pipe of the CQuitRequests that holds the signals, -1 when none does.
+volatile sig_atomic_t g_quitFd = -1;
+struct sigaction g_oldTerm, g_oldInt;
+
+void OnQuitSignal(int)
+{
+    const int saved = errno;
+    const char c = 1;
+    if (g_quitFd >= 0)
+        (void)!::write(g_quitFd, &c, 1);
+    errno = saved;
+}
+}  // namespace
+
+CQuitRequests::CQuitRequests(std::function<void()> onQuit) : m_onQuit(std::move(onQuit))
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_fds) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(m_fds[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char buf[64];
+        while (::read(m_fds[1], buf, sizeof buf) > 0) {
+        }
+        if (m_onQuit) m_onQuit();
+    });
+    g_quitFd = m_fds[0];
+    struct sigaction sa{};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, &g_oldTerm);
+    sigaction(SIGINT, &sa, &g_oldInt);
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+            if (m_onQuit) m_onQuit();
+        });
+#endif
+}
+
+CQuitRequests::~CQuitRequests()
+{
+    if (m_fds[0] < 0)
+        return;
+    sigaction(SIGTERM, &g_oldTerm, nullptr);
+    sigaction(SIGINT, &g_oldInt, nullptr);
+    g_quitFd = -1;
+    ::close(m_fds[0]);
+    ::close(m_fds[1]);
+}
+
+void CQVVistrelDlg::RequestClose()
+{
+    if (IsEnded())
+        return;
+    OnClose();
+    // A command that pumps messages holds the close off: try again once it is done. A question the
+    // user answered No to is not asked again.
+    if (!IsEnded() && Busy())
+        QTimer::singleShot(250, this, [this] { RequestClose(); });
+}
+
 void RunMainWindow(CQVVistrelApp& app)
 {
     CQVVistrelDlg dlg;
     app.m_pMainWnd = &dlg;
+    CQuitRequests quit([&dlg] { dlg.RequestClose(); });
     dlg.DoModal();
     app.m_pMainWnd = nullptr;
 }

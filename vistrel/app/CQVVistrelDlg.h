@@ -28,6 +28,21 @@ class CQVVistrelApp;
 // True when the chosen computer is this one (decided by LocateServices); Configure needs it.
 extern bool g_TargetIsLocal;
 
+// SIGTERM, SIGINT and the end of the desktop session, each delivered as one call of onQuit from the
+// event loop: the signal handler only writes a byte to a pipe that the loop watches. While it exists
+// it holds the two signals; the previous handlers come back when it goes.
+class CQuitRequests : public QObject {
+ public:
+  explicit CQuitRequests(std::function<void()> onQuit);
+  ~CQuitRequests() override;
+  CQuitRequests(const CQuitRequests&) = delete;
+  CQuitRequests& operator=(const CQuitRequests&) = delete;
+
+ private:
+  std::function<void()> m_onQuit;
+  int m_fds[2] = {-1, -1};
+};
+
 class CQVVistrelDlg : public CDialog, public IServiceTabHost
 {
     Q_OBJECT
@@ -109,6 +124,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     // IDCANCEL (Esc) and the close box.
     void OnClose() override;
+public:
+    // Closes as the Close command does; while a command keeps the window busy it tries again shortly.
+    void RequestClose();
+protected:
 
 private:
     struct BusyScope {
