@@ -3,6 +3,9 @@
 // removal of the nodes they name), and the TRL two-address devices.
 #include "tests/pages_pxossvkv/PageSupport.h"
 #include "vistrel/common/CDescDlg.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/config/trl/CCfigTlNode.h"
+#include "vistrel/config/trl/CCfigTlNodeTab.h"
 #include "vistrel/config/velmor/CCfigVmNodeTab.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/framework/core/FwTestSupport.h"
@@ -372,6 +375,120 @@ TEST_F(VelmorTest, NetLengthButtonsAddAndRemoveRowsWithTheirNodes)
     clock.Advance(5000);
     page->OnNetLength();
     EXPECT_EQ(page->m_dbVer, stamp32);
+}
+
+// ---- TRL
+
+struct TrlTest : PageFixture<CCfigTlNodeTab> {
+    TrlTest() : PageFixture(NETTYPE_TL) {}
+    void Put(int address, int type) { page->SetNodeType(Row(address), address, type, CfigNodeValues()); }
+    bool Target(int from, int to)
+    {
+        page->BeginDrag(Row(from), false);
+        const bool target = page->DragOver(Row(to)) != nullptr;
+        page->CancelDrag();
+        return target;
+    }
+};
+
+TEST_F(TrlTest, FixtureReadsAndWritesTheSameBytesAndAnEmptyPageWritesNothing)
+{
+    EXPECT_EQ(Written(*page).toStdString(), "");
+    const QString text = Fixture("trl.xml");
+    ASSERT_EQ(Read(*page, text), 0);
+    EXPECT_EQ(Written(*page).toStdString(), text.toStdString());
+    EXPECT_EQ(page->Tree().ChildCount(nullptr), 128);
+    EXPECT_EQ(RowText(*page, 127), u"127 : MXNA (VRL)");
+    EXPECT_EQ(PointRow(0, TREEITEM_INPT, 3).toStdString(), "3 : Fiber 1 (Alarm: Inactive=\"f\") (Suprv: Active=\"s\")");
+}
+
+TEST_F(TrlTest, ReaderSkipsForeignAddressesTypesAndThePreAlarmCondition)
+{
+    ASSERT_EQ(Read(*page, QStringLiteral(" <NODES db_ver=\"1\">\n"
+                                         "  <NODE id=\"128\" type=\"1536\" desc=\"x\">\n  </NODE>\n"
+                                         "  <NODE id=\"3\" type=\"1792\" desc=\"x\">\n"
+                                         "   <SMRY id=\"1\" desc=\"x\"> <GTXT_ON>a</GTXT_ON> </SMRY>\n  </NODE>\n"
+                                         "  <NODE id=\"2\" type=\"1536\" desc=\"x\" ip=\"1.2.3.4\" userDesc=\"u\">\n"
+                                         "   <INPT id=\"1\" type=\"3\" desc=\"x\"> <GTXT_ON>p</GTXT_ON> </INPT>\n"
+                                         "   <INPT id=\"2\" type=\"2\" desc=\"x\"> <GTXT_ON>q</GTXT_ON> </INPT>\n"
+                                         "  </NODE>\n </NODES>\n")),
+              0);
+    EXPECT_EQ(RowText(*page, 3), u"3:");
+    EXPECT_EQ(TreeItemData(page->Tree().GetItemData(Row(3))).Type(), -1);
+    ASSERT_NE(Node(2), nullptr);
+    EXPECT_EQ(Node(2)->m_ip, 0u);
+    EXPECT_TRUE(Node(2)->GetUserDesc().isEmpty());
+    EXPECT_EQ(PointRow(2, TREEITEM_INPT, 1).toStdString(), "1 : Input 1");
+    EXPECT_EQ(PointRow(2, TREEITEM_INPT, 2).toStdString(), "2 : Input 2 (Suprv: Active=\"q\")");
+    EXPECT_EQ(Written(*page).toStdString(), " <NODES db_ver=\"1\">\n  <NODE id=\"2\" type=\"1536\" desc=\"PAVK (Merrowall)\">\n"
+                                            "   <INPT id=\"2\" type=\"2\" desc=\"Input 2, Suprv\"> <GTXT_ON>q</GTXT_ON> </INPT>\n"
+                                            "  </NODE>\n </NODES>\n");
+}
+
+TEST_F(TrlTest, TwoAddressDevicesKeepTheirOddAddressFree)
+{
+    Put(4, DEVTYPE_TL_JTKA);
+    Put(10, DEVTYPE_TL_PAVK);
+    // The odd address after the pair answers with message 138 and opens no dialog.
+    EXPECT_EQ(page->OnDblClk(Row(5)), 0);
+    ASSERT_NE(ui.LastMessageBox(), nullptr);
+    EXPECT_EQ(ui.LastMessageBox()->text, LoadString(138));
+    const struct {
+        int from, to;
+        bool target;
+    } drops[] = {
+        {10, 5, false},  // onto the pair's odd address
+        {4, 7, false},   // a pair onto an odd address
+        {4, 6, true},    // a pair onto an even address with a free odd one
+        {10, 7, true},   // a single device onto an odd address
+        {4, 10, true},   // onto an occupied even address whose next address is free
+        {4, 9, false},
+    };
+    for (const auto& d : drops)
+        EXPECT_EQ(Target(d.from, d.to), d.target) << d.from << " -> " << d.to;
+    // A pair is refused where its odd address already holds a node (either side of the rule).
+    Put(7, DEVTYPE_TL_MXNA);
+    EXPECT_FALSE(Target(4, 6));
+    Put(11, DEVTYPE_TL_TIRZ);
+    EXPECT_FALSE(Target(4, 10));
+}
+
+TEST_F(TrlTest, NodeDialogGetsTheNeighboursTypeAndTheSameTypeStampsNothing)
+{
+    Put(5, DEVTYPE_TL_MXNA);
+    std::vector<int> offered;
+    AnswerNodeDlg(ui, CCfigTlNode::IDD, [&](CCfigNode& d) {
+        offered = OfferedTypes(d);
+        ChooseType(d, DEVTYPE_TL_PAVK);
+        d.ClickButton(IDOK);
+    });
+    const int64_t stamp = page->m_dbVer;
+    clock.Advance(5000);
+    EXPECT_EQ(page->OnDblClk(Row(4)), 1);
+    EXPECT_EQ(offered, (std::vector<int>{DEVTYPE_TL_PAVK, DEVTYPE_TL_MXNA, DEVTYPE_TL_TIRZ}));
+    ASSERT_NE(Node(4), nullptr);
+    EXPECT_NE(page->m_dbVer, stamp);
+    const int64_t stamp2 = page->m_dbVer;
+    clock.Advance(5000);
+    AnswerNodeDlg(ui, CCfigTlNode::IDD, [&](CCfigNode& d) { d.ClickButton(IDOK); });
+    page->OnDblClk(Row(4));
+    EXPECT_EQ(page->m_dbVer, stamp2);
+    // At an odd address the neighbour is the previous one.
+    AnswerNodeDlg(ui, CCfigTlNode::IDD, [&](CCfigNode& d) {
+        offered = OfferedTypes(d);
+        d.ClickButton(IDCANCEL);
+    });
+    page->OnDblClk(Row(5));
+    EXPECT_EQ(offered, (std::vector<int>{DEVTYPE_TL_PAVK, DEVTYPE_TL_MXNA, DEVTYPE_TL_TIRZ}));
+}
+
+TEST_F(TrlTest, InputDropCopiesBothSetsWhateverTheTargetsSupervision)
+{
+    ASSERT_EQ(Read(*page, Fixture("trl.xml")), 0);
+    ASSERT_FALSE(Node(0)->HasSuprv(1));
+    ASSERT_TRUE(DragPoint(0, TREEITEM_INPT, 3, 1, false));
+    EXPECT_EQ(Node(0)->InptAsgn(1, 0)->offText.Str(), u"f");
+    EXPECT_EQ(Node(0)->InptAsgn(1, 1)->onText.Str(), u"s");
 }
 
 }  // namespace

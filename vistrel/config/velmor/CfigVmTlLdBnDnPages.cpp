@@ -1,6 +1,7 @@
 #include "vistrel/config/velmor/CfigVmTlLdBnDnPages.h"
 
 #include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/config/trl/CCfigTlNodeTab.h"
 #include "vistrel/config/velmor/CCfigVmNodeTab.h"
 #include "vistrel/model/DevTypes.h"
 
@@ -15,4 +16,5 @@ void Register(int netType)
 void RegisterCfigVmTlLdBnDnNodePages()
 {
     Register<CCfigVmNodeTab>(NETTYPE_VM);
+    Register<CCfigTlNodeTab>(NETTYPE_TL);
 }
