@@ -157,18 +157,6 @@ CDlgTemplate PlainNodePageTemplate()
     return t;
 }
 
-class CQuietUi : public IUiService
-{
-public:
-    int MessageBox(QWidget*, const QString&, const QString&, unsigned type) override
-    {
-        return DefaultMessageBoxButton(type);
-    }
-    int RunFileDialog(CFileDialog&) override { return IDCANCEL; }
-    int RunModal(CDialog&) override { return IDCANCEL; }
-    int TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -176,7 +164,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    CQuietUi ui;
+    CFakeUiService ui;
     SetUiService(&ui);
     RegisterVistrelCfigPages();
     SetCfigPointDlgRunner([](const CfigPointDlgArgs&) { return IDOK; });

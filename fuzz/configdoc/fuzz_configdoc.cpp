@@ -78,17 +78,11 @@ QTemporaryDir& Root()
 }
 
 // Messages get their default answer; nothing modal runs.
-class CQuietUi : public IUiService
+CFakeUiService& Ui()
 {
-public:
-    int MessageBox(QWidget*, const QString&, const QString&, unsigned type) override
-    {
-        return DefaultMessageBoxButton(type);
-    }
-    int RunFileDialog(CFileDialog&) override { return IDCANCEL; }
-    int RunModal(CDialog&) override { return IDCANCEL; }
-    int TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
-};
+    static CFakeUiService ui;
+    return ui;
+}
 
 // The dialog with every page, built once: each input is loaded into it as Load does, then saved.
 CConfigDlg& Dialog()
@@ -100,9 +94,8 @@ CConfigDlg& Dialog()
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return new QApplication(argc, argv);
     }();
-    static CQuietUi ui;
     static CConfigDlg* dlg = [] {
-        SetUiService(&ui);
+        SetUiService(&Ui());
         RegisterVistrelCfigPages();
         auto* d = new CConfigDlg(1);
         d->BuildAndInit();
@@ -142,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 (void)n->GetOutptName(1);
 
     CConfigDlg& dlg = Dialog();
+    Ui().Clear();
     dlg.m_netType = NETTYPE_NONE;
     dlg.SetPagesDefaults();
     dlg.LoadNetDescs();

@@ -449,14 +449,8 @@ void CConfigDoc::ClearQVOutputsTo(int service, int node)
 
 void CConfigDoc::RefreshAfterNodeRemoved()
 {
-    if (ICfigSmsPage* sms = SmsPage()) {
-        sms->RefreshQVOutputs();
-        sms->UpdateControls();
-    }
-    if (ICfigRedunPage* redun = RedunPage())
-        redun->RefillQVOutput();
-    if (ICfigXBarPage* xbar = XBarPage())
-        xbar->RefreshList();
+    // The same lists as after a document was read.
+    RefreshFixedPages();
 }
 
 int CConfigDoc::NetCommType() const
