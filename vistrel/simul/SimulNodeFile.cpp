@@ -39,7 +39,8 @@ SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString&
 }
 
 bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
-                       const std::function<void(const QString& name, CXmlStream& xs)>& onElement)
+                       const std::function<void(const QString& name, CXmlStream& xs)>& onElement,
+                       const std::function<void(const QString& name, CXmlStream& xs)>& onStartElement)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
@@ -64,7 +65,10 @@ bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
     if (kind == XMLTAG_EMPTY) {
       if (onElement) onElement(name, xs);
     } else if (kind == XMLTAG_START) {
-      xs.SkipElement();
+      if (onStartElement)
+        onStartElement(name, xs);
+      else
+        xs.SkipElement();
     }
   }
   return true;

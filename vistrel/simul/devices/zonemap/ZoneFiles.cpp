@@ -1,0 +1,203 @@
+#include "vistrel/simul/devices/zonemap/ZoneFiles.h"
+
+#include "vistrel/model/CXmlStream.h"
+
+namespace {
+
+QString Joined(const uint8_t* bytes, int count)
+{
+  QStringList parts;
+  for (int i = 0; i < count; ++i) parts << QString::number(bytes[i]);
+  return parts.join(QLatin1Char(','));
+}
+
+QString GsmLine(const ZoneDeviceOptions& o)
+{
+  return QStringLiteral(" <GMDefn>%1,%2,%3,%4</GMDefn>")
+      .arg(o.gsmEnable[0]).arg(o.gsmEnable[1]).arg(o.gsmEnable[2]).arg(o.gsmEnable[3]);
+}
+
+QString OptLine(const ZoneDeviceOptions& o) { return QStringLiteral(" <OptIO type=\"%1\"/>").arg((o.optCard & 3) << 5); }
+
+// The attribute's value as a number; false when absent or not a number.
+bool IntAttr(CXmlStream& xs, const char* wanted, int& value, int base = 10)
+{
+  QString a, v;
+  bool found = false;
+  while (xs.NextAttribute(a, v)) {
+    if (a != QLatin1String(wanted)) continue;
+    bool ok = false;
+    const int n = v.trimmed().toInt(&ok, base);
+    if (ok) {
+      value = n;
+      found = true;
+    }
+  }
+  return found;
+}
+
+void ReadGsm(CXmlStream& xs, ZoneDeviceOptions& o)
+{
+  QString text;
+  xs.ReadText(text);
+  const std::vector<int> n = ZoneFileNumbers(text);
+  for (size_t g = 0; g < n.size() && g < o.gsmEnable.size(); ++g) o.gsmEnable[g] = n[g] != 0 ? 1 : 0;
+}
+
+// From first on, each number of the element's text cut to a byte, as far as count bytes go.
+void ReadBytes(CXmlStream& xs, int first, uint8_t* bytes, int count, bool flags)
+{
+  QString text;
+  xs.ReadText(text);
+  if (first < 0) return;  // before the array: nothing is stored
+  int at = first;
+  for (int n : ZoneFileNumbers(text)) {
+    if (at >= count) break;
+    bytes[at++] = flags ? (n != 0 ? 1 : 0) : static_cast<uint8_t>(n);
+  }
+}
+
+// Empty OptIO/AuxIO elements both files know.
+bool ReadOption(const QString& name, CXmlStream& xs, ZoneDeviceOptions& o)
+{
+  int v = 0;
+  if (name == QLatin1String("OptIO")) {
+    if (IntAttr(xs, "type", v)) o.optCard = (v >> 5) & 3;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<int> ZoneFileNumbers(const QString& text)
+{
+  std::vector<int> out;
+  if (text.trimmed().isEmpty()) return out;
+  for (const QString& piece : text.split(QLatin1Char(','))) out.push_back(piece.trimmed().toInt());
+  return out;
+}
+
+CableZoneFile::CableZoneFile(int len, bool withGsm)
+    : length(len), gsm(withGsm), zoneMap(static_cast<size_t>(2 * len), uint8_t{128})
+{
+}
+
+QStringList CableZoneFile::ElementLines() const
+{
+  QStringList lines;
+  for (int c = 0; c < 2; ++c) {
+    lines << QStringLiteral(" <Cable num=\"%1\">").arg(c);
+    const uint8_t* cable = zoneMap.data() + static_cast<size_t>(c) * static_cast<size_t>(length);
+    for (int m = 0; m < length; m += 10)
+      lines << QStringLiteral("  <Zone meter=\"%1\">%2</Zone>").arg(m).arg(Joined(cable + m, 10));
+    lines << QStringLiteral(" </Cable>");
+  }
+  if (gsm) lines << GsmLine(opt);
+  lines << OptLine(opt);
+  lines << QStringLiteral(" <AuxIO remote=\"%1\"/>").arg(opt.auxRemote);
+  return lines;
+}
+
+void CableZoneFile::ReadEmpty(const QString& name, CXmlStream& xs)
+{
+  if (ReadOption(name, xs, opt)) return;
+  int v = 0;
+  if (name == QLatin1String("AuxIO") && IntAttr(xs, "remote", v)) opt.auxRemote = v != 0 ? 1 : 0;
+}
+
+void CableZoneFile::ReadStart(const QString& name, CXmlStream& xs)
+{
+  if (name == QLatin1String("GMDefn") && gsm) {
+    ReadGsm(xs, opt);
+    return;
+  }
+  if (name != QLatin1String("Cable")) {
+    xs.SkipElement();
+    return;
+  }
+  int num = 0;
+  IntAttr(xs, "num", num);
+  if (num != 0 && num != 1) {
+    xs.SkipElement();
+    return;
+  }
+  QString tag;
+  for (;;) {
+    const int kind = xs.NextTag(tag);
+    if (kind == XMLTAG_EOF || (kind == XMLTAG_END && tag == QLatin1String("Cable"))) return;
+    if ((kind == XMLTAG_START || kind == XMLTAG_EMPTY) && tag == QLatin1String("Zone")) {
+      int meter = -1;
+      const bool has = IntAttr(xs, "meter", meter);
+      // A Zone without meter, or one before the cable's first metre, stores nothing.
+      ReadBytes(xs, has ? meter : -1, Cable(num), length, false);
+    } else if (kind == XMLTAG_START || kind == XMLTAG_EMPTY) {
+      xs.SkipElement();
+    }
+  }
+}
+
+HeadZoneFile::HeadZoneFile() { headMap.fill(128); }
+
+QStringList HeadZoneFile::ElementLines() const
+{
+  QStringList lines;
+  lines << QStringLiteral(" <Heads>");
+  for (int h = 0; h < kHeads; h += 10)
+    lines << QStringLiteral("  <Zone head=\"%1\">%2</Zone>").arg(h).arg(Joined(headMap.data() + h, 10));
+  for (int z = 1; z <= kZones; z += 10)
+    lines << QStringLiteral("  <ZnAux zone=\"%1\">%2</ZnAux>").arg(z).arg(Joined(zoneAux.data() + z, 10));
+  lines << QStringLiteral(" </Heads>");
+  lines << GsmLine(opt);
+  lines << QStringLiteral(" <AuxIO remote=\"%1\" type=\"%2\"/>")
+               .arg(opt.auxRemote)
+               .arg(QStringLiteral("%1").arg(auxDir & 0x3FF, 3, 16, QLatin1Char('0')).toUpper());
+  lines << OptLine(opt);
+  return lines;
+}
+
+void HeadZoneFile::ReadEmpty(const QString& name, CXmlStream& xs)
+{
+  if (ReadOption(name, xs, opt)) return;
+  if (name != QLatin1String("AuxIO")) return;
+  QString a, v;
+  while (xs.NextAttribute(a, v)) {
+    bool ok = false;
+    if (a == QLatin1String("remote")) {
+      const int n = v.trimmed().toInt(&ok);
+      if (ok) opt.auxRemote = n != 0 ? 1 : 0;
+    } else if (a == QLatin1String("type")) {
+      const uint n = v.trimmed().toUInt(&ok, 16);
+      if (ok) auxDir = static_cast<uint16_t>(n & 0x3FF);
+    }
+  }
+}
+
+void HeadZoneFile::ReadStart(const QString& name, CXmlStream& xs)
+{
+  if (name == QLatin1String("GMDefn")) {
+    ReadGsm(xs, opt);
+    return;
+  }
+  if (name != QLatin1String("Heads")) {
+    xs.SkipElement();
+    return;
+  }
+  QString tag;
+  for (;;) {
+    const int kind = xs.NextTag(tag);
+    if (kind == XMLTAG_EOF || (kind == XMLTAG_END && tag == QLatin1String("Heads"))) return;
+    if (kind != XMLTAG_START && kind != XMLTAG_EMPTY) continue;
+    int first = -1;
+    if (tag == QLatin1String("Zone")) {
+      const bool has = IntAttr(xs, "head", first);
+      ReadBytes(xs, has ? first : -1, headMap.data(), kHeads, false);
+    } else if (tag == QLatin1String("ZnAux")) {
+      // Zones 1 to 50 only: zone 0 has no flag in the file, nothing lies past 50.
+      const bool has = IntAttr(xs, "zone", first) && first >= 1;
+      ReadBytes(xs, has ? first : -1, zoneAux.data(), kZones + 1, true);
+    } else {
+      xs.SkipElement();
+    }
+  }
+}
