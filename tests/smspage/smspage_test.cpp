@@ -283,6 +283,41 @@ TEST_F(SmsPageTest, PageScrollsWithinItsFirstHeight)
     });
 }
 
+TEST_F(SmsPageTest, AlarmHoldAndQueueTimeRanges)
+{
+    PutOwn(QString());
+    Run([&](CConfigDlg&, CCfigSmsTab& sms) {
+        struct Case {
+            int id;
+            const char* text;
+            bool saves;
+            const char* message;
+        };
+        const Case cases[] = {
+            {CCfigSmsTab::IDC_ALARM_HOLD, "60", true, ""},
+            {CCfigSmsTab::IDC_ALARM_HOLD, "61", false, "Enter an integer between 0 and 60."},
+            {CCfigSmsTab::IDC_ALARM_HOLD, "0", true, ""},
+            {CCfigSmsTab::IDC_QUEUE_TIME, "300", true, ""},
+            {CCfigSmsTab::IDC_QUEUE_TIME, "301", false, "Enter an integer between 0 and 300."},
+            {CCfigSmsTab::IDC_QUEUE_TIME, "-1", false, "Enter an integer between 0 and 300."},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            sms.SetDlgItemText(c.id, QLatin1String(c.text));
+            ui.Clear();
+            EXPECT_EQ(sms.UpdateAll(true), c.saves);
+            if (!c.saves) {
+                ASSERT_NE(ui.LastMessageBox(), nullptr);
+                EXPECT_EQ(ui.LastMessageBox()->text, QLatin1String(c.message));
+                sms.SetDlgItemText(c.id, QStringLiteral("5"));
+            }
+        }
+        EXPECT_TRUE(sms.UpdateAll(true));
+        EXPECT_EQ(sms.m_s.alarmHold, 0);
+        EXPECT_EQ(sms.m_s.queueTime, 5);
+    });
+}
+
 TEST_F(SmsPageTest, AdvancedOnlyOnALumedaNetwork)
 {
     struct Case {
