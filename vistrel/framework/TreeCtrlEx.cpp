@@ -112,9 +112,8 @@ bool CTreeCtrlHooks::eventFilter(QObject* watched, QEvent* e)
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::LeftButton) {
-            m_pressItem = m_tree->itemAt(me->position().toPoint());
             m_pressPos = me->position().toPoint();
-            m_pressed = m_pressItem != nullptr;
+            m_pressed = m_tree->itemAt(m_pressPos) != nullptr;
         }
         break;
     }
@@ -123,8 +122,8 @@ bool CTreeCtrlHooks::eventFilter(QObject* watched, QEvent* e)
         if (m_pressed && (me->buttons() & Qt::LeftButton) &&
             (me->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
             m_pressed = false;
-            HTREEITEM item = m_pressItem;
-            // The item may have gone since the press.
+            // The item under the press point now: the one pressed may have gone since.
+            HTREEITEM item = m_tree->itemAt(m_pressPos);
             if (item && onBeginDrag)
                 onBeginDrag(item, m_tree->viewport()->mapToGlobal(m_pressPos));
             return true;

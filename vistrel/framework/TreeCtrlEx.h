@@ -51,7 +51,6 @@ protected:
 private:
     QPointer<CTreeCtrl> m_tree;
     HTREEITEM m_dropHilight = nullptr;
-    HTREEITEM m_pressItem = nullptr;
     QPoint m_pressPos;  // viewport
     bool m_pressed = false;
 };
