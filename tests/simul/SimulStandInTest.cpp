@@ -165,6 +165,20 @@ TEST_F(SimulOverLink, StandInStopsASimulationWithoutKeepAlive)
   EXPECT_FALSE(sim->IsDlgItemEnabled(CSimulDlg::IDC_ROW_BUTTON));
 }
 
+// A later node list that marks an entry unused takes that node out of the next simulation window.
+TEST_F(SimulOverLink, NodeGoneFromTheListIsNotSimulated)
+{
+  Start();
+  ui.AnswerMessageBox(IDYES);
+  sim->CloseWindow();
+  page->OnLinkMsg({0xD1, 5, 0, 0x04, 0x02, 6, 0, 0xFF, 0xFF});
+  EXPECT_EQ(page->m_nodeType[1], 0);
+  page->OpenSimulation();
+  ASSERT_NE(page->SimulDlg(), nullptr);
+  ASSERT_EQ(page->SimulDlg()->NodeCount(), 1);
+  EXPECT_EQ(page->SimulDlg()->Node(0).address, 5);
+}
+
 // Transfer sends what bit 0 of the run-status marker gives: -1 (no status yet) has it, -2 (busy) not.
 TEST_F(SimulOverLink, TransferByTheMarkersBitZero)
 {

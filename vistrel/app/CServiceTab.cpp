@@ -534,7 +534,13 @@ void CServiceTab::OnNodeList(const uint8_t* body, int len)
   for (int i = 0; i < count; ++i) {
     const int addr = Get16(body + 1 + 4 * i);
     const int type = Get16(body + 3 + 4 * i);
-    if (type == 0xFFFF) continue;
+    if (type == 0xFFFF) {
+      // An unused entry: a node that stood there earlier is gone (the simulation must not list it).
+      m_nodeType[i] = 0;
+      m_nodeAddr[i] = -1;
+      m_nodeName[i].clear();
+      continue;
+    }
     NodeRow* row = FindRow(addr);
     if (!row) {
       TracePrint("QVS %d: Add N%d: %03x", svc, addr, type);
