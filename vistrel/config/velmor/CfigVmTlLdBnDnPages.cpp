@@ -1,6 +1,7 @@
 #include "vistrel/config/velmor/CfigVmTlLdBnDnPages.h"
 
 #include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/config/brannic/CCfigBnNodeTab.h"
 #include "vistrel/config/trl/CCfigTlNodeTab.h"
 #include "vistrel/config/velmor/CCfigVmNodeTab.h"
 #include "vistrel/model/DevTypes.h"
@@ -17,4 +18,5 @@ void RegisterCfigVmTlLdBnDnNodePages()
 {
     Register<CCfigVmNodeTab>(NETTYPE_VM);
     Register<CCfigTlNodeTab>(NETTYPE_TL);
+    Register<CCfigBnNodeTab>(NETTYPE_BN);
 }

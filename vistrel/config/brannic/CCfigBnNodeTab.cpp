@@ -1,0 +1,108 @@
+#include "vistrel/config/brannic/CCfigBnNodeTab.h"
+
+#include <algorithm>
+
+#include "vistrel/config/brannic/CCfigBnNode.h"
+#include "vistrel/framework/DataExchange.h"
+#include "vistrel/model/CBnNode.h"
+#include "vistrel/model/DevTypes.h"
+
+namespace {
+int Count(const QVariant& v)
+{
+    return std::clamp(v.isValid() ? v.toInt() : CBnNodeTraits::kMaxCount, 0, CBnNodeTraits::kMaxCount);
+}
+}  // namespace
+
+CBnNodeTraits::CBnNodeTraits(CCfigBnNodeTab* page) : CCfigNodeTraits(NETTYPE_BN), m_page(page)
+{
+    m_showRule = SHOW_REFRESH;
+    m_inputSets = 2;
+}
+
+void CBnNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) const
+{
+    if (auto* dev = dynamic_cast<CBnDevNode*>(&node)) {
+        dev->m_nInptUsed = Count(values.extra.value(QStringLiteral("inputs")));
+        dev->m_nOutptUsed = Count(values.extra.value(QStringLiteral("outputs")));
+    }
+}
+
+CfigNodeValues CBnNodeTraits::NodeValues(const CNode& node) const
+{
+    CfigNodeValues v;
+    v.type = node.m_nType;
+    if (const auto* dev = dynamic_cast<const CBnDevNode*>(&node)) {
+        v.extra[QStringLiteral("inputs")] = dev->m_nInptUsed;
+        v.extra[QStringLiteral("outputs")] = dev->m_nOutptUsed;
+    }
+    return v;
+}
+
+int CBnNodeTraits::ShownPoints(const CNode& node, int group) const
+{
+    const auto* dev = dynamic_cast<const CBnDevNode*>(&node);
+    if (dev && group == TREEITEM_INPT)
+        return std::clamp(dev->m_nInptUsed, 0, node.m_nInpt);
+    if (dev && group == TREEITEM_OUTPT)
+        return std::clamp(dev->m_nOutptUsed, 0, node.m_nOutpt);
+    return CCfigNodeTraits::ShownPoints(node, group);
+}
+
+QString CBnNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
+{
+    return QStringLiteral(" time_sync=\"%1\"").arg(m_page->m_timeSync) + CCfigNodeTraits::NodesStartAttrs(page);
+}
+
+void CBnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
+{
+    if (name == u"time_sync")
+        m_page->m_timeSync = value.trimmed().toInt() != 0 ? 1 : 0;
+    else
+        CCfigNodeTraits::ReadNodesAttr(page, name, value);
+}
+
+void CBnNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+{
+    // Counts beyond the device's points are cut when they are applied.
+    if (name == u"actv_inp")
+        values.extra[QStringLiteral("inputs")] = value.trimmed().toInt();
+    else if (name == u"actv_outp")
+        values.extra[QStringLiteral("outputs")] = value.trimmed().toInt();
+}
+
+QString CBnNodeTraits::NodeLineTail(const CNode& node) const
+{
+    const auto* dev = dynamic_cast<const CBnDevNode*>(&node);
+    return QStringLiteral(" actv_inp=\"%1\" actv_outp=\"%2\">")
+        .arg(dev ? dev->m_nInptUsed : 0)
+        .arg(dev ? dev->m_nOutptUsed : 0);
+}
+
+CCfigBnNodeTab::CCfigBnNodeTab(ICfigOwner* owner, QWidget* parent)
+    : CCfigNodePage(IDD, std::make_unique<CBnNodeTraits>(this), owner, parent)
+{
+}
+
+int CCfigBnNodeTab::RunNodeDlg(int slot, int /*address*/, CfigNodeValues& values)
+{
+    CCfigBnNode dlg(GetNodeArray(), slot, this);
+    const int result = dlg.DoModal();
+    if (result == IDOK) {
+        values.type = dlg.m_type;
+        values.extra[QStringLiteral("inputs")] = dlg.m_inputs;
+        values.extra[QStringLiteral("outputs")] = dlg.m_outputs;
+    }
+    return result;
+}
+
+void CCfigBnNodeTab::SetDefaults()
+{
+    CCfigNodePage::SetDefaults();
+    m_timeSync = 0;
+}
+
+void CCfigBnNodeTab::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Check(pDX, IDC_TIME_SYNC, m_timeSync);
+}
