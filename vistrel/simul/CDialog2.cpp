@@ -14,6 +14,13 @@ QStringList CDialog2::ComboItems(const QString& text)
   return items;
 }
 
+void CDialog2::ShowOver(QWidget* window)
+{
+  if (window) move(window->geometry().center() - rect().center());
+  show();
+  raise();
+}
+
 bool CDialog2::OnInitDialog()
 {
   CDialog::OnInitDialog();

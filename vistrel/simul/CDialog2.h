@@ -22,6 +22,9 @@ class CDialog2 : public CDialog {
   bool m_bOpen = false;
   const SimulComboFill* m_comboTable = nullptr;
 
+  // Centres the window over another (its simulator window) and shows it on top.
+  void ShowOver(QWidget* window);
+
   // The items of a ";"-separated text; empty pieces are skipped.
   static QStringList ComboItems(const QString& text);
 

@@ -30,13 +30,6 @@ bool CSimulCfigPage::CreatePage(QWidget* parent)
   return true;
 }
 
-void CSimulCfigPage::ShowOver(QWidget* window)
-{
-  if (window) move(window->geometry().center() - rect().center());
-  show();
-  raise();
-}
-
 void CSimulCfigPage::LoadXml()
 {
   ReadSimulNodeFile(FilePath(), m_type, m_dbVer,

@@ -20,8 +20,6 @@ class CSimulCfigPage : public CDialog2 {
   void SetPage(ISimulOwner* page) { m_pPage = page; }
   // Builds the page hidden over its simulator window and loads the file.
   bool CreatePage(QWidget* parent);
-  // The configure icon: centred over the simulator window and shown.
-  void ShowOver(QWidget* window);
 
   // Reads the file into the members (nothing changes when it cannot be read).
   virtual void LoadXml();

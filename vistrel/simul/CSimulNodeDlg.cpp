@@ -261,10 +261,8 @@ void CSimulNodeDlg::ShowOutputStatus()
   }
 }
 
-namespace {
-// Labels base + n show position + n + 1; the dialog's own texts stay when the count is one row and
-// every label of it exists.
-void RefreshLabels(CDialog* dlg, int base, int count, int perRow, int pos)
+void CSimulNodeDlg::RefreshPointLabels(CDialog* dlg, int base, int count, int perRow, int pos,
+                                       const std::function<QString(int point)>& text)
 {
   if (count < 0) return;
   const int n = std::min(count, 32);
@@ -272,18 +270,18 @@ void RefreshLabels(CDialog* dlg, int base, int count, int perRow, int pos)
   for (int k = 0; keep && k < n; ++k) keep = dlg->GetDlgItem(base + k) != nullptr;
   if (keep) return;
   for (int k = n - 1; k >= 0; --k)
-    if (dlg->GetDlgItem(base + k)) dlg->SetDlgItemText(base + k, QString::number(pos + k + 1));
+    if (dlg->GetDlgItem(base + k))
+      dlg->SetDlgItemText(base + k, text ? text(pos + k + 1) : QString::number(pos + k + 1));
 }
-}  // namespace
 
 void CSimulNodeDlg::RefreshInputLabels()
 {
-  RefreshLabels(this, IDC_INPUT_LABEL, m_inputCount, m_inputsPerRow, m_inputPos);
+  RefreshPointLabels(this, IDC_INPUT_LABEL, m_inputCount, m_inputsPerRow, m_inputPos);
 }
 
 void CSimulNodeDlg::RefreshOutputLabels()
 {
-  RefreshLabels(this, IDC_OUTPUT_LABEL, m_outputCount, m_outputsPerRow, m_outputPos);
+  RefreshPointLabels(this, IDC_OUTPUT_LABEL, m_outputCount, m_outputsPerRow, m_outputPos);
 }
 
 void CSimulNodeDlg::OnCommClicked()

@@ -6,6 +6,7 @@
 // in the factory table (SimulFactory.h).
 #include <QPixmap>
 #include <array>
+#include <functional>
 #include <cstdint>
 
 #include "vistrel/simul/CDialog2.h"
@@ -85,6 +86,10 @@ class CSimulNodeDlg : public CDialog2 {
   // Zone devices: their zone labels after a scroll; nothing in the base.
   virtual void RefreshZoneLabels() {}
 
+  // Labels base + n (n below min(count, 32)) show text(pos + n + 1), numbers by default; the dialog's
+  // own texts stay when the count is one row and every label of it exists.
+  static void RefreshPointLabels(CDialog* dlg, int base, int count, int perRow, int pos,
+                                 const std::function<QString(int point)>& text = nullptr);
   // Sends a body through the page's link (dropped when the page has none).
   void Send(std::vector<uint8_t> body);
   // The profile section of this node's window position.
