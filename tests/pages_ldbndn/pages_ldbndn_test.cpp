@@ -4,6 +4,9 @@
 #include "tests/pages_vmtl/NodePageFixture.h"
 #include "vistrel/config/brannic/CCfigBnNode.h"
 #include "vistrel/config/brannic/CCfigBnNodeTab.h"
+#include "vistrel/config/dorvin/CCfigDnNode.h"
+#include "vistrel/config/dorvin/CCfigDnNodeTab.h"
+#include "vistrel/config/dorvin/GlobalConfigDlg.h"
 #include "vistrel/model/CBnNode.h"
 #include "vistrel/model/DevTypes.h"
 
@@ -113,6 +116,110 @@ TEST_F(BrannicTest, EachShowRefreshesTheRow)
     Dev()->m_nInptUsed = 7;
     page->OnShow();
     EXPECT_EQ(RowText(*page, 0), u"0 : Device Controller (7 Inputs, 3 Outputs)");
+}
+
+// ---- Dorvin
+
+struct DorvinTest : PageFixture<CCfigDnNodeTab> {
+    DorvinTest() : PageFixture(NETTYPE_DN) {}
+    QString StartTag() { return Written(*page).section(u'\n', 0, 0); }
+};
+
+TEST_F(DorvinTest, FixtureReadsAndWritesTheSameBytes)
+{
+    const QString text = Fixture("dorvin.xml");
+    ASSERT_EQ(Read(*page, text), 0);
+    EXPECT_EQ(page->GlobalDlg().m_frequency, u"451.500000");
+    EXPECT_EQ(Written(*page).toStdString(), text.toStdString());
+    page->m_showIp = true;
+    page->RefreshNodeItems();
+    EXPECT_EQ(RowText(*page, 6), u"7 : Sensor Unit Gen 2 (ip=192.168.1.20)");
+}
+
+TEST_F(DorvinTest, MainFrequencyDecidesWhetherTheSettingsAreWritten)
+{
+    page->SetNodeType(Row(1), 1, DEVTYPE_DN_SU_G1, CfigNodeValues());
+    page->m_globalEnable = 1;
+    const struct {
+        const char* main;
+        const char* alt;
+        const char* expect;  // global_frequency and global_altfrequency, or "" for the short form
+    } cases[] = {
+        {"450.00", "455.00", "global_frequency=\"450000000\"  global_altfrequency=\"455000000\""},
+        {"420.000000", "455.00", ""},
+        {"420.000001", "455.00", "global_frequency=\"420000001\"  global_altfrequency=\"455000000\""},
+        {"470.0", "455.00", ""},
+        {"451.5", "5000", "global_frequency=\"451500000\"  global_altfrequency=\"2147483647\""},
+        {"451.5", "-5000", "global_frequency=\"451500000\"  global_altfrequency=\"-2147483648\""},
+        {"x", "455.00", ""},
+        {"5000", "455.00", ""},
+        {" 460.5MHz", "x", "global_frequency=\"460500000\"  global_altfrequency=\"0\""},
+    };
+    for (const auto& c : cases) {
+        page->GlobalDlg().m_frequency = QString::fromLatin1(c.main);
+        page->GlobalDlg().m_altFrequency = QString::fromLatin1(c.alt);
+        const QString tag = StartTag();
+        if (*c.expect)
+            EXPECT_TRUE(tag.contains(QString::fromLatin1(c.expect)) && tag.contains(u" satu_id=\"0\" ppd_low="))
+                << c.main << " " << tag.toStdString();
+        else
+            EXPECT_EQ(tag.toStdString(), " <NODES db_ver=\"" + std::to_string(int32_t(page->m_dbVer)) +
+                                             "\"  global_enable=\"0\">")
+                << c.main;
+    }
+    page->m_globalEnable = 0;
+    page->GlobalDlg().m_frequency = QStringLiteral("450.00");
+    EXPECT_TRUE(StartTag().endsWith(u"\"  global_enable=\"0\">"));
+}
+
+TEST_F(DorvinTest, ReaderTakesTheSettingsAsTheirTypesSay)
+{
+    ASSERT_EQ(Read(*page, QStringLiteral(" <NODES db_ver=\"9\" global_enable=\"-1\" global_frequency=\"450000000\" "
+                                         "global_altfrequency=\"x\" enable=\"-1\" test=\"-1\" pull_pin=\"2\" "
+                                         "hold_time=\"12abc\" alt_freq_en=\"-4\" satu_id=\"77\">\n </NODES>\n")),
+              0);
+    const DnGlobalSettings& s = page->GlobalDlg();
+    EXPECT_EQ(page->m_globalEnable, 0);
+    EXPECT_EQ(s.m_frequency, u"450.000000");
+    EXPECT_EQ(s.m_altFrequency, u"0.000000");
+    EXPECT_EQ(s.m_enable, 1);
+    EXPECT_EQ(s.m_test, 0);
+    EXPECT_EQ(s.m_pullPin, 1);
+    EXPECT_EQ(s.m_holdTime, 12);
+    EXPECT_EQ(s.m_altFreqEn, 0);
+    EXPECT_EQ(page->m_satuId, 0);
+    // A missing setting keeps its value; SetDefaults keeps them all.
+    page->SetDefaults();
+    EXPECT_EQ(s.m_holdTime, 12);
+    EXPECT_EQ(Written(*page).toStdString(), "");
+}
+
+TEST_F(DorvinTest, DropCountsTheIpOnAndAnEmptyDialogStamps)
+{
+    ASSERT_EQ(Read(*page, Fixture("dorvin.xml")), 0);
+    page->BeginDrag(Row(1), false);
+    page->DragOver(Row(2));
+    ASSERT_TRUE(page->Drop());
+    EXPECT_EQ(Node(2)->m_ip, 0x0A000100u);
+    const int64_t stamp = page->m_dbVer;
+    clock.Advance(5000);
+    AnswerNodeDlg(ui, CCfigDnNode::IDD, [](CCfigNode& d) { d.ClickButton(IDOK); });
+    EXPECT_EQ(page->OnDblClk(Row(20)), 1);
+    EXPECT_EQ(Node(20), nullptr);
+    EXPECT_NE(page->m_dbVer, stamp);
+}
+
+TEST_F(DorvinTest, SavingSwitchedOnSettingsOutOfRangeTellsTheUser)
+{
+    page->m_globalEnable = 1;
+    page->GlobalDlg().m_frequency = QStringLiteral("400");
+    page->Create(nullptr);
+    page->UpdateData(false);
+    EXPECT_TRUE(page->UpdateAll(true));
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+    page->GlobalDlg().m_frequency = QStringLiteral("450");
+    EXPECT_TRUE(page->UpdateAll(true));
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
 }
 
 }  // namespace

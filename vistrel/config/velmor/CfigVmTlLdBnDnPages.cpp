@@ -2,6 +2,7 @@
 
 #include "vistrel/config/CfigPageRegistry.h"
 #include "vistrel/config/brannic/CCfigBnNodeTab.h"
+#include "vistrel/config/dorvin/CCfigDnNodeTab.h"
 #include "vistrel/config/trl/CCfigTlNodeTab.h"
 #include "vistrel/config/velmor/CCfigVmNodeTab.h"
 #include "vistrel/model/DevTypes.h"
@@ -19,4 +20,5 @@ void RegisterCfigVmTlLdBnDnNodePages()
     Register<CCfigVmNodeTab>(NETTYPE_VM);
     Register<CCfigTlNodeTab>(NETTYPE_TL);
     Register<CCfigBnNodeTab>(NETTYPE_BN);
+    Register<CCfigDnNodeTab>(NETTYPE_DN);
 }

@@ -1,0 +1,191 @@
+#include "vistrel/config/dorvin/CCfigDnNodeTab.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+#include "vistrel/config/dorvin/CCfigDnNode.h"
+#include "vistrel/config/dorvin/GlobalConfigDlg.h"
+#include "vistrel/framework/DataExchange.h"
+#include "vistrel/framework/UiService.h"
+#include "vistrel/model/CNode.h"
+#include "vistrel/model/DevTypes.h"
+
+namespace {
+
+constexpr int kMainLow = 420000001;
+constexpr int kMainHigh = 469999999;
+
+// The leading number of a text as C reads it (blanks, a sign, digits with a fraction and an exponent);
+// 0 without one.
+double LeadingNumber(const QString& text, bool integer)
+{
+    static const QRegularExpression real(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
+    static const QRegularExpression whole(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const QRegularExpressionMatch m = (integer ? whole : real).match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+int LeadingInt(const QString& text)
+{
+    const double v = LeadingNumber(text, true);
+    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+}  // namespace
+
+int DnNodesAttrs::ToHz(const QString& mhz)
+{
+    const double hz = std::trunc(LeadingNumber(mhz, false) * 1000000.0);
+    if (!(hz == hz))
+        return 0;
+    return int(std::clamp(hz, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+QString DnNodesAttrs::FromHz(int hz)
+{
+    return QString::asprintf("%f", double(hz) / 1000000.0);
+}
+
+bool DnNodesAttrs::MainInRange(const DnGlobalSettings& s)
+{
+    const int hz = ToHz(s.m_frequency);
+    return hz >= kMainLow && hz <= kMainHigh;
+}
+
+QString DnNodesAttrs::Write(bool enabled, const DnGlobalSettings& s, int satuId)
+{
+    if (!enabled || !MainInRange(s))
+        return QStringLiteral("  global_enable=\"0\"");
+    QString t = QStringLiteral("  global_enable=\"1\"  global_frequency=\"%1\"  global_altfrequency=\"%2\"")
+                    .arg(ToHz(s.m_frequency))
+                    .arg(ToHz(s.m_altFrequency));
+    const std::pair<const char*, int> values[] = {
+        {"hold_time", s.m_holdTime},   {"bad_id", s.m_badId},       {"satu_low", s.m_satuLow},
+        {"satu_high", s.m_satuHigh},   {"satu_id", satuId},         {"ppd_low", s.m_ppdLow},
+        {"ppd_high", s.m_ppdHigh},     {"enable", s.m_enable},      {"test", s.m_test},
+        {"pull_pin", s.m_pullPin},     {"man_down", s.m_manDown},   {"push_button", s.m_pushButton},
+        {"low_batt", s.m_lowBatt},     {"id_oor", s.m_idOor},       {"invalid_id", s.m_invalidId},
+        {"alt_freq_en", s.m_altFreqEn}, {"multi_bc_en", s.m_multiBcEn},
+        {"repeat_transmit_en", s.m_repeatTransmitEn},
+    };
+    for (const auto& [name, value] : values)
+        t += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name)).arg(value);
+    return t;
+}
+
+bool DnNodesAttrs::Read(const QString& name, const QString& value, int& enabled, DnGlobalSettings& s)
+{
+    const int v = LeadingInt(value);
+    const std::pair<const char*, int DnGlobalSettings::*> numbers[] = {
+        {"hold_time", &DnGlobalSettings::m_holdTime}, {"bad_id", &DnGlobalSettings::m_badId},
+        {"satu_low", &DnGlobalSettings::m_satuLow},   {"satu_high", &DnGlobalSettings::m_satuHigh},
+        {"ppd_low", &DnGlobalSettings::m_ppdLow},     {"ppd_high", &DnGlobalSettings::m_ppdHigh},
+    };
+    // On when above 0; enable alone is on for any value but 0.
+    const std::pair<const char*, uint8_t DnGlobalSettings::*> events[] = {
+        {"test", &DnGlobalSettings::m_test},           {"pull_pin", &DnGlobalSettings::m_pullPin},
+        {"man_down", &DnGlobalSettings::m_manDown},    {"push_button", &DnGlobalSettings::m_pushButton},
+        {"low_batt", &DnGlobalSettings::m_lowBatt},    {"id_oor", &DnGlobalSettings::m_idOor},
+        {"invalid_id", &DnGlobalSettings::m_invalidId},
+    };
+    const std::pair<const char*, int DnGlobalSettings::*> options[] = {
+        {"alt_freq_en", &DnGlobalSettings::m_altFreqEn},
+        {"multi_bc_en", &DnGlobalSettings::m_multiBcEn},
+        {"repeat_transmit_en", &DnGlobalSettings::m_repeatTransmitEn},
+    };
+    if (name == u"global_enable") {
+        enabled = v > 0 ? 1 : 0;
+    } else if (name == u"global_frequency") {
+        s.m_frequency = FromHz(v);
+    } else if (name == u"global_altfrequency") {
+        s.m_altFrequency = FromHz(v);
+    } else if (name == u"enable") {
+        s.m_enable = v != 0 ? 1 : 0;
+    } else {
+        for (const auto& [n, m] : numbers)
+            if (name == QLatin1String(n)) {
+                s.*m = v;
+                return true;
+            }
+        for (const auto& [n, m] : events)
+            if (name == QLatin1String(n)) {
+                s.*m = v > 0 ? 1 : 0;
+                return true;
+            }
+        for (const auto& [n, m] : options)
+            if (name == QLatin1String(n)) {
+                s.*m = v > 0 ? 1 : 0;
+                return true;
+            }
+        return false;
+    }
+    return true;
+}
+
+CDnNodeTraits::CDnNodeTraits(CCfigDnNodeTab* page) : CIpNodeTraits(NETTYPE_DN), m_page(page) {}
+
+void CDnNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) const
+{
+    node.m_ip = values.ip;
+}
+
+QString CDnNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
+{
+    return CIpNodeTraits::NodesStartAttrs(page) +
+           DnNodesAttrs::Write(m_page->m_globalEnable != 0, m_page->GlobalDlg(), m_page->m_satuId);
+}
+
+void CDnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
+{
+    if (!DnNodesAttrs::Read(name, value, m_page->m_globalEnable, m_page->GlobalDlg()))
+        CIpNodeTraits::ReadNodesAttr(page, name, value);
+}
+
+CCfigDnNodeTab::CCfigDnNodeTab(ICfigOwner* owner, QWidget* parent)
+    : CCfigNodePage(IDD, std::make_unique<CDnNodeTraits>(this), owner, parent),
+      m_pGlobalDlg(std::make_unique<GlobalConfigDlg>(this))
+{
+    m_showIp = true;
+    m_pGlobalDlg->SetDefaults();
+}
+
+CCfigDnNodeTab::~CCfigDnNodeTab() = default;
+
+int CCfigDnNodeTab::RunNodeDlg(int /*slot*/, int address, CfigNodeValues& values)
+{
+    CCfigDnNode dlg(GetNodeArray(), address, m_showIp, this);
+    const int result = dlg.DoModal();
+    if (result == IDOK) {
+        values.type = dlg.m_type;
+        values.ip = dlg.m_ip;
+    }
+    return result;
+}
+
+bool CCfigDnNodeTab::UpdateAll(bool saveAndValidate)
+{
+    if (!CCfigNodePage::UpdateAll(saveAndValidate))
+        return false;
+    if (saveAndValidate && m_globalEnable && !DnNodesAttrs::MainInRange(*m_pGlobalDlg))
+        MessageBox(QStringLiteral("The global settings are not saved: the main frequency must lie above 420 MHz "
+                                  "and below 470 MHz."),
+                   std::nullopt, MB_ICONEXCLAMATION);
+    return true;
+}
+
+void CCfigDnNodeTab::OnGlobalSettings()
+{
+    m_pGlobalDlg->DoModal();
+}
+
+bool CCfigDnNodeTab::OnInitDialog()
+{
+    OnCommand(IDC_GLOBAL_SETTINGS, [this] { OnGlobalSettings(); });
+    return CCfigNodePage::OnInitDialog();
+}
+
+void CCfigDnNodeTab::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Check(pDX, IDC_GLOBAL_ENABLE, m_globalEnable);
+}

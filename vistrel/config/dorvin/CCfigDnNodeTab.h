@@ -1,0 +1,70 @@
+#pragma once
+// The Dorvin Nodes page (dialog 172): addresses 1 to 200 of generation 1 and 2 sensor units, and the
+// radio network's global settings ("Global Settings Enable", the "Global Settings" dialog), which the
+// NODES start tag carries.
+#include <memory>
+
+#include "vistrel/config/CCfigNodePage.h"
+#include "vistrel/config/pellix/CIpNodeTraits.h"
+
+class CCfigDnNodeTab;
+class GlobalConfigDlg;
+struct DnGlobalSettings;
+
+// The global settings' part of the NODES start tag, without windows.
+struct DnNodesAttrs {
+    // MHz text to Hz as the document holds it: the leading decimal number of the text (none gives 0)
+    // times 1,000,000, truncated toward zero and kept inside the 32-bit range.
+    static int ToHz(const QString& mhz);
+    // Hz to the settings' text: "%f" of Hz / 1,000,000.
+    static QString FromHz(int hz);
+    // The main frequency lies above 420 MHz and below 470 MHz.
+    static bool MainInRange(const DnGlobalSettings& s);
+    // What follows ` db_ver="%d"`: the settings when enabled and in range, else `  global_enable="0"`.
+    static QString Write(bool enabled, const DnGlobalSettings& s, int satuId);
+    // One attribute of the start tag; false when it is none of the settings.
+    static bool Read(const QString& name, const QString& value, int& enabled, DnGlobalSettings& s);
+};
+
+class CDnNodeTraits : public CIpNodeTraits
+{
+public:
+    explicit CDnNodeTraits(CCfigDnNodeTab* page);
+
+    // The IP address only: Dorvin nodes keep no user description.
+    void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
+    QString NodesStartAttrs(const CCfigNodeTab& page) const override;
+    void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
+
+private:
+    CCfigDnNodeTab* m_page;
+};
+
+class CCfigDnNodeTab : public CCfigNodePage
+{
+    Q_OBJECT
+public:
+    enum { IDD = 172, IDC_GLOBAL_ENABLE = 1190, IDC_GLOBAL_SETTINGS = 1204 };
+    explicit CCfigDnNodeTab(ICfigOwner* owner, QWidget* parent = nullptr);
+    ~CCfigDnNodeTab() override;
+
+    // CCfigDnNode: the type and the IP address.
+    int RunNodeDlg(int slot, int address, CfigNodeValues& values) override;
+    // Settings switched on with a main frequency out of range are not written: the user is told.
+    bool UpdateAll(bool saveAndValidate) override;
+
+    // "Global Settings": the dialog runs; nothing is stamped.
+    void OnGlobalSettings();
+
+    GlobalConfigDlg& GlobalDlg() { return *m_pGlobalDlg; }
+    int m_globalEnable = 0;  // check box 1190
+    // The SaTU identifier the start tag carries; nothing sets it.
+    int m_satuId = 0;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    std::unique_ptr<GlobalConfigDlg> m_pGlobalDlg;
+};
