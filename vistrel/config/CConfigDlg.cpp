@@ -10,6 +10,7 @@
 #include "vistrel/common/core/Trace.h"
 #include "vistrel/config/CCfigPageWnd.h"
 #include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/config/kavra/RelayFeedList.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/Clock.h"
@@ -306,6 +307,9 @@ bool CConfigDlg::WriteDocument(const QString& path)
     }
     if (!ApplyServiceAccess(path, &error))
         MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+    // Only a document written in full may change what the relay serves.
+    if (auto* hook = dynamic_cast<ICfigWrittenHook*>(m_pNodeTab))
+        hook->AfterDocumentWritten();
     return true;
 }
 
