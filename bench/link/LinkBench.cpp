@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "QvStandIn.h"
 #include "vistrel/app/CQVSocket.h"
@@ -146,7 +147,10 @@ int main(int argc, char** argv)
   const int frameBytes = static_cast<int>(CommBody(4).size()) + 4;
   std::printf("link bench: %d communication-state frames of %d bytes (%d nodes) over loopback\n", count, frameBytes, kNodes);
   std::printf("%-34s %14s %14s %7s\n", "stream", "page frames/s", "plain frames/s", "ratio");
+  // A second argument "batched" or "single" runs one stream only (for profiling).
+  const std::string only = argc > 2 ? argv[2] : "";
   for (int perSend : {0, 1}) {
+    if ((only == "batched" && perSend) || (only == "single" && !perSend)) continue;
     const double plain = PlainRate(s, count, perSend);
     const double page = PageRate(s, count, perSend);
     std::printf("%-34s %14.0f %14.0f %7.2f\n", perSend ? "one frame per send" : "frames batched into 64 KiB sends",

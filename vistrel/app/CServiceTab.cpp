@@ -577,6 +577,7 @@ void CServiceTab::OnCommStatus(const uint8_t* body, int len)
 {
   const int svc = ServiceNumber();
   const int count = (len - 1) / 5;
+  const bool trace = TraceActive();
   for (int k = 0; k < count; ++k) {
     const uint8_t* e = body + 1 + 5 * k;
     const int addr = Get16(e);
@@ -591,11 +592,16 @@ void CServiceTab::OnCommStatus(const uint8_t* body, int len)
     }
     if (!row) continue;
     const int comm = e[2], a = e[3], b = e[4];
-    TracePrint("QVS %d: Comm Status N%d: %d (%d, %d)", svc, addr, comm, a, b);
-    SetRowImage(*row, COL_IMAGE, comm);
+    if (trace) TracePrint("QVS %d: Comm Status N%d: %d (%d, %d)", svc, addr, comm, a, b);
     if (k < kMaxNodes) m_commState[k] = comm;
-    SetRowImage(*row, COL_SIDE_A, a == 2 || a == 4 ? a : IMG_BLANK);
-    SetRowImage(*row, COL_SIDE_B, b == 2 || b == 4 ? b : IMG_BLANK);
+    const int img = comm < IMG_COUNT ? comm : IMG_BLANK;
+    const int imgA = a == 2 || a == 4 ? a : IMG_BLANK;
+    const int imgB = b == 2 || b == 4 ? b : IMG_BLANK;
+    // A stream of replies mostly repeats what the row shows.
+    if (row->img[COL_IMAGE] == img && row->img[COL_SIDE_A] == imgA && row->img[COL_SIDE_B] == imgB) continue;
+    SetRowImage(*row, COL_IMAGE, img);
+    SetRowImage(*row, COL_SIDE_A, imgA);
+    SetRowImage(*row, COL_SIDE_B, imgB);
   }
   if (count > kMaxNodes) TracePrint("QVS %d: Comm status of %d entries, %d kept", svc, count, kMaxNodes);
 }

@@ -6,6 +6,7 @@
 #include "vistrel/assign/redun/FixedPagesSetup.h"
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 #include "vistrel/config/velmor/CfigVmTlLdBnDnPages.h"
+#include "vistrel/simul/devices/SimulDevices.h"
 
 // Each layer and family has one registration function; add its call here.
 void RegisterVistrelCfigPages()
@@ -16,4 +17,5 @@ void RegisterVistrelCfigPages()
     RegisterCfigNetPages();
     RegisterCfigPxOsSvKvNodePages();
     RegisterCfigVmTlLdBnDnNodePages();
+    RegisterSimulDevices();
 }

@@ -5,7 +5,9 @@
 #include <QSaveFile>
 
 #include "vistrel/common/core/Globals.h"
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/DevModels.h"
 #include "vistrel/model/DevTypes.h"
 
 namespace {
@@ -69,6 +71,16 @@ bool CLdSuNode::WriteNodeXml()
 
 bool CLdSuNode::WriteZoneFile(const QString& path) const
 {
+    return WriteLdZoneFile(path, m_nType, -1, m_dbVer, m_zones);
+}
+
+void CLdSuNode::ReadZoneFile(const QString& path)
+{
+    ReadLdZoneFile(path, m_nType, m_zones, m_dbVer);
+}
+
+bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVer, const LdZoneArray& zones)
+{
     // A crash or a full disk never leaves a truncated zone file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -76,13 +88,15 @@ bool CLdSuNode::WriteZoneFile(const QString& path) const
     {
         CXmlStream s(&file, XMLSTREAM_WRITE);
         s.StartTag(u"LdNet");
-        s.Attr(u"type", m_nType);
+        s.Attr(u"type", type);
         // The built-in name, so that the file does not depend on the language on screen.
-        s.Attr(u"desc", GetTypeNameBuiltIn());
-        s.Attr(u"db_ver", m_dbVer);
+        s.Attr(u"desc", LoadBuiltInString(unsigned(DevModelNameId(type, 0))));
+        if (zoneCount >= 0)
+            s.Attr(u"zones", zoneCount);
+        s.Attr(u"db_ver", dbVer);
         s.EndStartTag();
         for (int n = 1; n <= LD_MAX_ZONES; ++n) {
-            const LdZone& z = m_zones[size_t(n - 1)];
+            const LdZone& z = zones[size_t(n - 1)];
             if (!z.IsValid())
                 continue;
             s.StartTag(u"ZnCfig");
@@ -110,36 +124,44 @@ bool CLdSuNode::WriteZoneFile(const QString& path) const
     return file.commit();
 }
 
-void CLdSuNode::ReadZoneFile(const QString& path)
+bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t& dbVerOut, int* zoneCount)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     CXmlStream s(&file, XMLSTREAM_READ);
     QString name, an, av;
     const int rootKind = s.NextTag(name);
     if ((rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY) || name != u"LdNet")
-        return;
+        return false;
     bool haveDbVer = false;
     int dbVer = 0;
+    bool haveZones = false;
+    int count = 0;
     while (s.NextAttribute(an, av)) {
         if (an == u"type") {
-            if (DecimalPrefix(av) != m_nType)
-                return;  // another unit's file: zones unchanged
+            if (DecimalPrefix(av) != type)
+                return false;  // another unit's file: zones unchanged
         } else if (an == u"db_ver") {
             haveDbVer = true;
             dbVer = DecimalPrefix(av);
+        } else if (an == u"zones") {
+            haveZones = true;
+            count = DecimalPrefix(av);
         }
     }
     if (haveDbVer)
-        m_dbVer = uint16_t(dbVer);
+        dbVerOut = uint16_t(dbVer);
+    // The count bounds the zone numbers of the unit's records: never more than the records held.
+    if (haveZones && zoneCount)
+        *zoneCount = qBound(1, count, int(LD_MAX_ZONES));
     if (rootKind == XMLTAG_EMPTY)
-        return;
+        return true;
 
     for (;;) {
         const int kind = s.NextTag(name);
         if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"LdNet"))
-            return;
+            return true;
         if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
             continue;
         if (kind == XMLTAG_EMPTY || name != u"ZnCfig") {
@@ -161,7 +183,7 @@ void CLdSuNode::ReadZoneFile(const QString& path)
         for (;;) {
             const int k = s.NextTag(name);
             if (k == XMLTAG_EOF)
-                return;  // a zone cut short is dropped
+                return true;  // a zone cut short is dropped
             if (k == XMLTAG_END && name == u"ZnCfig")
                 break;
             if (k == XMLTAG_START && name == u"Desc") {
@@ -182,6 +204,6 @@ void CLdSuNode::ReadZoneFile(const QString& path)
             }
         }
         if (num >= 1 && num <= LD_MAX_ZONES && zone.IsValid())
-            m_zones[size_t(num - 1)] = std::move(zone);
+            zones[size_t(num - 1)] = std::move(zone);
     }
 }

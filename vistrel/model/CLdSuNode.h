@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "vistrel/model/CLdNode.h"
@@ -27,6 +28,18 @@ struct LdZone {
     bool IsValid() const;
 };
 
+using LdZoneArray = std::array<LdZone, LD_MAX_ZONES>;
+
+// The one writer of a unit's zone file, for the unit and for the sensor-unit simulator: the model name in
+// desc is the built-in one of the type, so the file does not depend on the language on screen;
+// zoneCount < 0 leaves the zones attribute out. False when the file could not be written (the old file
+// then stays as it was).
+bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVer, const LdZoneArray& zones);
+// The one reader: the zones a file defines replace those records, the others keep their contents. False
+// (nothing changed) when the file is missing, foreign or of another unit type. zoneCount, when given,
+// takes the zones attribute, clamped to 1..1440.
+bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t& dbVer, int* zoneCount = nullptr);
+
 class CLdSuNode : public CLdNode
 {
 public:
@@ -44,5 +57,5 @@ public:
     void ReadNodeXml() override;
     bool WriteNodeXml() override;
 
-    std::array<LdZone, LD_MAX_ZONES> m_zones;
+    LdZoneArray m_zones;
 };

@@ -1,0 +1,65 @@
+#pragma once
+// The sensor unit's editor page (dialog 283): how the cable is cut into ranges and which alarm zone
+// each range raises; Apply writes the unit's zone file LdNode<addr>.xml and tells the service.
+#include <cstdint>
+
+#include "vistrel/model/CLdSuNode.h"
+#include "vistrel/simul/CDialog2.h"
+#include "vistrel/simul/ISimulOwner.h"
+#include "vistrel/simul/SimulNodeFile.h"
+#include "vistrel/simul/devices/lumeda/LdSuRanges.h"
+
+class CListCtrl;
+
+class CSimulLdSuCfig : public CDialog2 {
+  Q_OBJECT
+ public:
+  enum : int {
+    IDD = 283, IDC_RANGES = 1286, IDC_SPLIT = 1281, IDC_DELETE = 1215, IDC_START = 1282, IDC_END = 1283,
+    IDC_ZONE = 1284, IDC_START_LAT = 1285, IDC_END_LAT = 1287, IDC_START_LON = 1288, IDC_END_LON = 1289,
+  };
+  CSimulLdSuCfig(int pageIndex, int address, int type, QWidget* parent = nullptr);
+
+  // Stores the service page, reads the file and fills the list.
+  void Init(ISimulOwner* page);
+  // Builds the page hidden over its window (after Init).
+  bool CreatePage(QWidget* parent);
+
+  void LoadXml();
+  SimulFileResult SaveXml();
+  QString FilePath() const;
+
+  // The handlers, also driven by tests.
+  void OnClickRanges(int row);
+  void OnSplit();
+  void OnDelete();
+  void OnRangeEdited();
+  void UpdateRange();
+  void Apply();
+  void OnCancel() override;
+
+  const LdSuRanges& Ranges() const { return m_ranges; }
+
+  int m_zoneCount = LD_MAX_ZONES;
+  uint16_t m_dbVer = 0;
+  LdZoneArray m_zones;
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override { Apply(); }
+
+ private:
+  void FillList();
+  void ShowRows();
+  void ShowSelection();
+  void TraceLast();
+
+  ISimulOwner* m_pPage = nullptr;
+  int m_pageIndex;
+  int m_address;
+  int m_type;
+  LdSuRanges m_ranges;
+  LdSuRanges::Edit m_edit;   // the edits' values
+  bool m_filling = false;    // controls being filled: no edit notices
+};

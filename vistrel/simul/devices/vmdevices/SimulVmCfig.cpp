@@ -1,0 +1,203 @@
+#include "vistrel/simul/devices/vmdevices/SimulVmCfig.h"
+
+#include "vistrel/framework/DataExchange.h"
+#include "vistrel/model/CXmlStream.h"
+
+namespace {
+
+constexpr SimulComboFill kGX200Combos[] = {{CSimulVmGX200Cfig::IDC_MODE, 20011}, {0, 0}};
+constexpr SimulComboFill kOptCardCombos[] = {{CSimulVmOptCardCfig::IDC_OPT_CARD, 20000}, {0, 0}};
+// The blank first item of string 20012 is a single blank, so the empty-piece rule keeps it.
+constexpr SimulComboFill kBTIOCombos[] = {
+    {2609, 20012}, {2610, 20012}, {2611, 20012}, {2612, 20012},
+    {2613, 20012}, {2614, 20012}, {2615, 20012}, {2616, 20012}, {0, 0}};
+
+int Decimal(const QString& v) { return v.trimmed().toInt(); }
+
+// The leading hexadecimal digits of a text, either case; none gives 0.
+unsigned HexPrefix(const QString& v)
+{
+  unsigned n = 0;
+  for (QChar c : v.trimmed()) {
+    const int d = c.isDigit() ? c.unicode() - '0'
+                  : (c.toLower() >= u'a' && c.toLower() <= u'f') ? c.toLower().unicode() - 'a' + 10 : -1;
+    if (d < 0) break;
+    n = (n << 4 | unsigned(d)) & 0xFFFFu;
+  }
+  return n;
+}
+
+// A combo that shows a stored value: a choice the list has no item for leaves the value as read.
+void DDX_KeptIndex(CDataExchange* pDX, int id, int& value)
+{
+  int index = value;
+  DDX_CBIndex(pDX, id, index);
+  if (pDX->m_bSaveAndValidate && index >= 0) value = index;
+}
+
+// The remote flag: written 0 or 1, any other value read as 1.
+void ReadRemote(CXmlStream& xs, int& remote)
+{
+  QString n, v;
+  while (xs.NextAttribute(n, v))
+    if (n == QLatin1String("remote")) remote = Decimal(v) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+// GX200
+
+CSimulVmGX200Cfig::CSimulVmGX200Cfig(int pageIndex, int address, QWidget* parent)
+    : CSimulCfigPage(IDD, pageIndex, address, TYPE, IDS_DESC, parent)
+{
+  m_comboTable = kGX200Combos;
+}
+
+QStringList CSimulVmGX200Cfig::ElementLines() const
+{
+  return {QStringLiteral(" <Oper mode=\"%1\"/>").arg(m_operMode),
+          QStringLiteral(" <AuxIO remote=\"%1\"/>").arg(m_auxRemote ? 1 : 0)};
+}
+
+void CSimulVmGX200Cfig::ReadElement(const QString& name, CXmlStream& xs)
+{
+  QString n, v;
+  if (name == QLatin1String("Oper")) {
+    while (xs.NextAttribute(n, v))
+      if (n == QLatin1String("mode")) m_operMode = Decimal(v);
+  } else if (name == QLatin1String("AuxIO")) {
+    ReadRemote(xs, m_auxRemote);
+  }
+}
+
+void CSimulVmGX200Cfig::DoDataExchange(CDataExchange* pDX)
+{
+  DDX_KeptIndex(pDX, IDC_MODE, m_operMode);
+}
+
+// W9000
+
+CSimulVmW9000Cfig::CSimulVmW9000Cfig(int pageIndex, int address, QWidget* parent)
+    : CSimulCfigPage(IDD, pageIndex, address, TYPE, IDS_DESC, parent)
+{
+}
+
+QStringList CSimulVmW9000Cfig::ElementLines() const
+{
+  unsigned bits = 0;
+  for (int i = 0; i < 8; ++i)
+    if (m_ioDir[size_t(i)]) bits |= 1u << i;
+  return {QStringLiteral(" <AuxIO type=\"%1\"/>").arg(QString::number(bits, 16).toUpper().rightJustified(2, u'0'))};
+}
+
+void CSimulVmW9000Cfig::ReadElement(const QString& name, CXmlStream& xs)
+{
+  if (name != QLatin1String("AuxIO")) return;
+  QString n, v;
+  while (xs.NextAttribute(n, v)) {
+    if (n != QLatin1String("type")) continue;
+    const unsigned bits = HexPrefix(v);
+    for (int i = 0; i < 8; ++i) m_ioDir[size_t(i)] = (bits >> i) & 1;
+  }
+}
+
+void CSimulVmW9000Cfig::DoDataExchange(CDataExchange* pDX)
+{
+  // The output button leads each pair's group: 0 output, 1 input.
+  for (int i = 0; i < 8; ++i) DDX_Radio(pDX, IDC_OUTPUT + i + 1, m_ioDir[size_t(i)]);
+}
+
+// RV800, Zendra
+
+CSimulVmOptCardCfig::CSimulVmOptCardCfig(unsigned dialogId, int pageIndex, int address, int type, unsigned descId,
+                                         QWidget* parent)
+    : CSimulCfigPage(dialogId, pageIndex, address, type, descId, parent)
+{
+  m_comboTable = kOptCardCombos;
+}
+
+QStringList CSimulVmOptCardCfig::ElementLines() const
+{
+  return {QStringLiteral(" <OptIO type=\"%1\"/>").arg(m_optCard * 32),
+          QStringLiteral(" <AuxIO remote=\"%1\"/>").arg(m_auxRemote ? 1 : 0)};
+}
+
+void CSimulVmOptCardCfig::ReadElement(const QString& name, CXmlStream& xs)
+{
+  QString n, v;
+  if (name == QLatin1String("OptIO")) {
+    while (xs.NextAttribute(n, v))
+      if (n == QLatin1String("type")) m_optCard = (Decimal(v) >> 5) & 3;
+  } else if (name == QLatin1String("AuxIO")) {
+    ReadRemote(xs, m_auxRemote);
+  }
+}
+
+void CSimulVmOptCardCfig::DoDataExchange(CDataExchange* pDX)
+{
+  DDX_KeptIndex(pDX, IDC_OPT_CARD, m_optCard);
+}
+
+// Brontel I/O
+
+CSimulVmBTIOCfig::CSimulVmBTIOCfig(int pageIndex, int address, QWidget* parent)
+    : CSimulCfigPage(IDD, pageIndex, address, TYPE, IDS_DESC, parent)
+{
+  m_comboTable = kBTIOCombos;
+}
+
+int CSimulVmBTIOCfig::CodeToChoice(int code)
+{
+  switch (code) {
+    case 16: return 1;
+    case 17: return 2;
+    case 18: return 3;
+    case 27: return 4;
+    default: return 0;
+  }
+}
+
+int CSimulVmBTIOCfig::ChoiceToCode(int choice)
+{
+  static constexpr int kCodes[] = {0, 16, 17, 18, 27};
+  return choice >= 0 && choice < 5 ? kCodes[choice] : 0;
+}
+
+void CSimulVmBTIOCfig::LoadXml()
+{
+  CSimulCfigPage::LoadXml();
+  for (int i = 0; i < kCards; ++i) m_cardChoice[size_t(i)] = CodeToChoice(m_cardCode[size_t(i)]);
+}
+
+void CSimulVmBTIOCfig::OnOK()
+{
+  if (!UpdateData(true)) return;
+  for (int i = 0; i < kCards; ++i) m_cardCode[size_t(i)] = uint8_t(ChoiceToCode(m_cardChoice[size_t(i)]));
+  // The base exchanges again: the combos still show what was just read from them.
+  CSimulCfigPage::OnOK();
+}
+
+QStringList CSimulVmBTIOCfig::ElementLines() const
+{
+  QStringList lines;
+  for (int i = 0; i < kCards; ++i)
+    lines << QStringLiteral(" <Card id=\"%1\" type=\"%2\"/>").arg(i + 1).arg(m_cardCode[size_t(i)]);
+  return lines;
+}
+
+void CSimulVmBTIOCfig::ReadElement(const QString& name, CXmlStream& xs)
+{
+  if (name != QLatin1String("Card")) return;
+  QString n, v;
+  int id = 0, type = 0;
+  while (xs.NextAttribute(n, v)) {
+    if (n == QLatin1String("id")) id = Decimal(v);
+    else if (n == QLatin1String("type")) type = Decimal(v);
+  }
+  if (id >= 1 && id <= kCards) m_cardCode[size_t(id - 1)] = uint8_t(type);
+}
+
+void CSimulVmBTIOCfig::DoDataExchange(CDataExchange* pDX)
+{
+  for (int i = 0; i < kCards; ++i) DDX_CBIndex(pDX, IDC_CARD_TYPE + i, m_cardChoice[size_t(i)]);
+}
