@@ -60,6 +60,7 @@ void SetCtrlKeyDownForTest(std::optional<bool> down)
 CTreeCtrlHooks::CTreeCtrlHooks(CTreeCtrl* tree) : QObject(tree), m_tree(tree)
 {
     if (tree) {
+        m_viewport = tree->viewport();
         tree->viewport()->installEventFilter(this);
         tree->setExpandsOnDoubleClick(false);  // the hooks decide, see HandleDblClk
     }
@@ -97,7 +98,17 @@ bool CTreeCtrlHooks::HandleDblClk(const QPoint& viewportPos)
 
 bool CTreeCtrlHooks::eventFilter(QObject* watched, QEvent* e)
 {
-    if (!m_tree || watched != m_tree->viewport())
+    // Only mouse events need the tree; others also come while it is being destroyed.
+    switch (e->type()) {
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return QObject::eventFilter(watched, e);
+    }
+    if (watched != m_viewport || !m_tree)
         return QObject::eventFilter(watched, e);
     switch (e->type()) {
     case QEvent::MouseButtonDblClick: {

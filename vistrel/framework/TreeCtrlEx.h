@@ -50,6 +50,9 @@ protected:
 
 private:
     QPointer<CTreeCtrl> m_tree;
+    // Compared by address only: the viewport still sends events while the tree is being destroyed,
+    // when neither it nor the tree may be looked at as what it was.
+    const QObject* m_viewport = nullptr;
     HTREEITEM m_dropHilight = nullptr;
     QPoint m_pressPos;  // viewport
     bool m_pressed = false;
