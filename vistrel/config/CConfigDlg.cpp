@@ -374,6 +374,12 @@ void CConfigDlg::OnLoad()
     m_netType = NETTYPE_NONE;
     SetPagesDefaults();
     ReadConfigFile(dlg.GetPathName());
+    // The loaded SMS section may have switched OnGuard on or off: the pages with OnGuard tabs follow it
+    // here as they do after the first read.
+    if (ICfigSmsPage* sms = SmsPage())
+        sms->UpdateOnGuardPage();
+    if (ICfigRedunPage* redun = RedunPage())
+        redun->UpdateOnGuardPage();
     m_tabCtrl.SetCurSel(TAB_SMS);
     ShowTabPage(TAB_SMS);
 }
