@@ -28,6 +28,7 @@ public:
     ELogData m_data;
 
 protected:
+    using CCfigTab::DoDataExchange;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
@@ -51,6 +52,7 @@ public:
     DrkClients m_clients{};
 
 protected:
+    using CCfigTab::DoDataExchange;
     void DoDataExchange(CDataExchange* pDX) override;
 };
 

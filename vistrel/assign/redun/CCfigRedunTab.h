@@ -63,6 +63,7 @@ public:
     CAlrmPageSet m_pages;
 
 protected:
+    using CCfigTab::DoDataExchange;
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
