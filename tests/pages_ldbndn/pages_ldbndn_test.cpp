@@ -7,6 +7,9 @@
 #include "vistrel/config/dorvin/CCfigDnNode.h"
 #include "vistrel/config/dorvin/CCfigDnNodeTab.h"
 #include "vistrel/config/dorvin/GlobalConfigDlg.h"
+#include "vistrel/config/lumeda/CCfigLdNode.h"
+#include "vistrel/config/lumeda/CCfigLdNodeTab.h"
+#include "vistrel/model/CLdNode.h"
 #include "vistrel/model/CBnNode.h"
 #include "vistrel/model/DevTypes.h"
 
@@ -220,6 +223,128 @@ TEST_F(DorvinTest, SavingSwitchedOnSettingsOutOfRangeTellsTheUser)
     page->GlobalDlg().m_frequency = QStringLiteral("450");
     EXPECT_TRUE(page->UpdateAll(true));
     EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
+// ---- Lumeda
+
+struct LumedaTest : PageFixture<CCfigLdNodeTab> {
+    LumedaTest() : PageFixture(NETTYPE_LD) {}
+    CLdNode* Unit(int address) { return dynamic_cast<CLdNode*>(Node(address)); }
+    QString OneNode(const QString& node)
+    {
+        return QStringLiteral(" <NODES db_ver=\"1\">\n") + node + QStringLiteral(" </NODES>\n");
+    }
+};
+
+TEST_F(LumedaTest, FixtureReadsAndWritesTheSameBytesAndAnEmptyPageWritesNothing)
+{
+    EXPECT_EQ(Written(*page).toStdString(), "");
+    const QString text = Fixture("lumeda.xml");
+    ASSERT_EQ(Read(*page, text), 0);
+    EXPECT_EQ(Written(*page).toStdString(), text.toStdString());
+    EXPECT_EQ(RowText(*page, 2), u"3 : Sensor Unit (Linear) (ip=10.0.0.255 port=4123)");
+    EXPECT_EQ(RowText(*page, 4), u"5 : Redundant Sensor Unit (SU 3, SU 4)");
+    EXPECT_EQ(GroupRows(*page, Row(3), TREEITEM_INPT), 100);
+    EXPECT_EQ(GroupRows(*page, Row(5), TREEITEM_INPT), 20);
+    EXPECT_EQ(GroupRows(*page, Row(5), TREEITEM_SMRY), -1);
+    EXPECT_EQ(Unit(5)->m_port, 4122);
+    EXPECT_EQ(PointRow(3, TREEITEM_INPT, 1).toStdString(),
+              "1 : Zone 1 (Alarm: QV Output=1:3:1) (Suprv: Active=\"sv\") (Pre-Alarm: Genetec=8)");
+    EXPECT_EQ(page->Traits().PointDlgKind(*Unit(3), TREEITEM_INPT, 1), CFIG_NODEPT_INPT2);
+    // The input beyond the zone count has no row; refreshes and reports pass over it.
+    EXPECT_EQ(page->FindPointRow(3, TREEITEM_INPT, 1000), nullptr);
+    page->RefreshAllItems();
+    QBuffer report;
+    report.open(QIODevice::WriteOnly);
+    page->ExportText(report);
+    EXPECT_FALSE(report.data().isEmpty());
+}
+
+TEST_F(LumedaTest, ZoneCountsFromADocumentAreCut)
+{
+    const struct {
+        const char* zones;
+        int rows;
+    } cases[] = {{"5000", 1440}, {"0", 0}, {"-7", 0}, {"1440", 1440}, {"x", 0}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Read(*page, OneNode(QStringLiteral("  <NODE id=\"1\" type=\"1792\" zones=\"%1\">\n"
+                                                     "   <INPT id=\"1440\" type=\"1\" desc=\"x\"> <GTXT_ON>a</GTXT_ON> </INPT>\n"
+                                                     "  </NODE>\n")
+                                      .arg(QLatin1String(c.zones)))),
+                  0);
+        EXPECT_EQ(GroupRows(*page, Row(1), TREEITEM_INPT), c.rows) << c.zones;
+        EXPECT_TRUE(Written(*page).contains(QStringLiteral("zones=\"%1\">").arg(c.rows))) << c.zones;
+        EXPECT_EQ(Unit(1)->InptAsgn(1440, 0)->onText.Str(), u"a");
+        page->RefreshAllItems();
+    }
+}
+
+TEST_F(LumedaTest, DefaultsTopologyWordsAndSkippedNodes)
+{
+    ASSERT_EQ(Read(*page, OneNode(QStringLiteral("  <NODE id=\"1\" type=\"1792\">\n   <TOPOL>LOOP</TOPOL>\n  </NODE>\n"
+                                                 "  <NODE id=\"2\" type=\"1792\">\n   <TOPOL>lo</TOPOL>\n  </NODE>\n"
+                                                 "  <NODE id=\"0\" type=\"1792\">\n  </NODE>\n"
+                                                 "  <NODE id=\"11\" type=\"1792\">\n  </NODE>\n"
+                                                 "  <NODE id=\"6\">\n   <TOPOL>lo</TOPOL>\n  </NODE>\n"
+                                                 "  <NODE id=\"7\" type=\"2304\">\n   <SRC prim=\"1\"/>\n  </NODE>\n"))),
+              0);
+    EXPECT_EQ(Unit(1)->m_port, 4122);
+    EXPECT_EQ(Unit(1)->m_nZones, 480);
+    EXPECT_EQ(Unit(1)->m_ip, 0u);
+    EXPECT_EQ(Unit(1)->m_nTopology, LD_TOPOLOGY_NONE);
+    EXPECT_EQ(GroupRows(*page, Row(1), TREEITEM_INPT), 480);
+    EXPECT_EQ(Unit(2)->m_nTopology, LD_TOPOLOGY_LOOP);
+    EXPECT_EQ(Node(6), nullptr);
+    EXPECT_EQ(Node(7), nullptr);
+    const QString text = Written(*page);
+    EXPECT_EQ(text.count(u"<TOPOL>"), 1);
+    EXPECT_TRUE(text.contains(u"<TOPOL>loop</TOPOL>"));
+    EXPECT_EQ(text.count(u"<NODE "), 2);
+}
+
+TEST_F(LumedaTest, ZoneCountChangeInTheDialogKeepsTheAssignments)
+{
+    ASSERT_EQ(Read(*page, Fixture("lumeda.xml")), 0);
+    Unit(3)->InptAsgn(80, 0)->onText = QStringLiteral("kept");
+    auto zones = [&](int n) {
+        AnswerNodeDlg(ui, CCfigLdNode::IDD, [n](CCfigNode& d) {
+            d.SetDlgItemInt(CCfigLdNode::IDC_ZONES, n);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(page->OnDblClk(Row(3)), 1);
+    };
+    zones(50);
+    EXPECT_EQ(GroupRows(*page, Row(3), TREEITEM_INPT), 50);
+    EXPECT_EQ(Unit(3)->m_nTopology, LD_TOPOLOGY_LINEAR);
+    EXPECT_EQ(Unit(3)->m_port, 4123);
+    zones(100);
+    EXPECT_EQ(GroupRows(*page, Row(3), TREEITEM_INPT), 100);
+    EXPECT_EQ(PointRow(3, TREEITEM_INPT, 80).toStdString(), "80 : Zone 80 (Alarm: Active=\"kept\")");
+}
+
+TEST_F(LumedaTest, DroppedUnitTakesTheNextAddressPortTopologyAndSources)
+{
+    ASSERT_EQ(Read(*page, Fixture("lumeda.xml")), 0);
+    page->BeginDrag(Row(3), false);
+    page->DragOver(Row(8));
+    ASSERT_TRUE(page->Drop());
+    ASSERT_NE(Unit(8), nullptr);
+    EXPECT_EQ(Unit(8)->m_ip, 0x0A000100u);
+    EXPECT_EQ(Unit(8)->m_port, 4123);
+    EXPECT_EQ(Unit(8)->m_nTopology, LD_TOPOLOGY_LINEAR);
+    EXPECT_EQ(Unit(8)->m_nZones, 480);
+    page->BeginDrag(Row(5), false);
+    page->DragOver(Row(9));
+    ASSERT_TRUE(page->Drop());
+    EXPECT_EQ(RowText(*page, 8), u"9 : Redundant Sensor Unit (SU 3, SU 4)");
+    // Onto a unit of the same type nothing happens; an empty row deletes the unit.
+    page->BeginDrag(Row(3), false);
+    page->DragOver(Row(4));
+    EXPECT_FALSE(page->Drop());
+    page->BeginDrag(Row(10), false);
+    page->DragOver(Row(4));
+    ASSERT_TRUE(page->Drop());
+    EXPECT_EQ(Node(4), nullptr);
 }
 
 }  // namespace

@@ -343,7 +343,7 @@ QString CCfigNodeTraits::NodeLineTail(const CNode& /*node*/) const
 void CCfigNodeTraits::WriteNodeElements(const CNode& /*node*/, CXmlStream& /*xml*/) const {}
 
 bool CCfigNodeTraits::ReadNodeChild(CCfigNodeTab& /*page*/, CNode& /*node*/, CXmlStream& /*xml*/,
-                                    const QString& /*name*/) const
+                                    const QString& /*name*/, int /*kind*/) const
 {
     return false;
 }
@@ -1113,12 +1113,13 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF || kind == XMLTAG_END)
             break;  // the end tag of NODE (the point elements take their own)
-        if (kind != XMLTAG_START)
+        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
             continue;
-        if (const int group = PointElemGroup(name)) {
+        const int group = kind == XMLTAG_START ? PointElemGroup(name) : 0;
+        if (group) {
             if (ReadPointElem(xml, *node, group))
                 result = 148;
-        } else if (!m_traits->ReadNodeChild(*this, *node, xml, name)) {
+        } else if (!m_traits->ReadNodeChild(*this, *node, xml, name, kind) && kind == XMLTAG_START) {
             xml.SkipElement();
         }
     }

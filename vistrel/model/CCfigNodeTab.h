@@ -254,8 +254,10 @@ public:
     virtual QString NodeLineTail(const CNode& node) const;
     // The family's own elements of a node, after its point elements (default: none).
     virtual void WriteNodeElements(const CNode& node, CXmlStream& xml) const;
-    // A start tag inside NODE that is not a point element; true when read (default: false, skipped).
-    virtual bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name) const;
+    // A start or empty tag inside NODE that is not a point element; true when read (default: false, a
+    // start tag is skipped with its content).
+    virtual bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name,
+                               int kind) const;
 
     // ---- point elements: the family's children come first in the element
     // Pieces (each after a blank) the family writes in point element group/point/set; non-empty pieces

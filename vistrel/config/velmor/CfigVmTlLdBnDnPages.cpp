@@ -3,6 +3,7 @@
 #include "vistrel/config/CfigPageRegistry.h"
 #include "vistrel/config/brannic/CCfigBnNodeTab.h"
 #include "vistrel/config/dorvin/CCfigDnNodeTab.h"
+#include "vistrel/config/lumeda/CCfigLdNodeTab.h"
 #include "vistrel/config/trl/CCfigTlNodeTab.h"
 #include "vistrel/config/velmor/CCfigVmNodeTab.h"
 #include "vistrel/model/DevTypes.h"
@@ -21,4 +22,5 @@ void RegisterCfigVmTlLdBnDnNodePages()
     Register<CCfigTlNodeTab>(NETTYPE_TL);
     Register<CCfigBnNodeTab>(NETTYPE_BN);
     Register<CCfigDnNodeTab>(NETTYPE_DN);
+    Register<CCfigLdNodeTab>(NETTYPE_LD);
 }

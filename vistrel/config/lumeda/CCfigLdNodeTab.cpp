@@ -1,0 +1,183 @@
+#include "vistrel/config/lumeda/CCfigLdNodeTab.h"
+
+#include <algorithm>
+
+#include "vistrel/config/NiuSection.h"
+#include "vistrel/config/lumeda/CCfigLdNode.h"
+#include "vistrel/model/CLdRSuNode.h"
+#include "vistrel/model/CLdSuNode.h"
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/DevTypes.h"
+
+namespace {
+
+const QString kZones = QStringLiteral("zones");
+const QString kTopology = QStringLiteral("topology");
+const QString kPrim = QStringLiteral("prim");
+const QString kAlt = QStringLiteral("alt");
+const QString kTcp = QStringLiteral("tcp");
+
+int Extra(const CfigNodeValues& v, const QString& key, int fallback)
+{
+    const QVariant x = v.extra.value(key);
+    return x.isValid() ? x.toInt() : fallback;
+}
+
+}  // namespace
+
+CLdNodeTraits::CLdNodeTraits() : CCfigNodeTraits(NETTYPE_LD)
+{
+    m_showRule = SHOW_NOTHING;
+    m_inputSets = 3;
+}
+
+std::unique_ptr<CNode> CLdNodeTraits::CreateNode(int type, int address) const
+{
+    if (type == DEVTYPE_LD_SU)
+        return std::make_unique<CLdSuNode>(address, kDefaultZones);
+    if (type == DEVTYPE_LD_RSU)
+        return std::make_unique<CLdRSuNode>(address, kDefaultZones);
+    return nullptr;
+}
+
+void CLdNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) const
+{
+    auto* ld = dynamic_cast<CLdNode*>(&node);
+    if (!ld)
+        return;
+    ld->m_ip = values.ip;
+    // A document's tcp as read; otherwise the values' port, the unit's default without one.
+    ld->m_port = uint16_t(values.extra.contains(kTcp) ? values.extra.value(kTcp).toInt()
+                                                      : (values.port != 0 ? values.port : kDefaultPort));
+    // A count beyond the unit's inputs would give rows for inputs that do not exist.
+    ld->m_nZones = std::clamp(Extra(values, kZones, kDefaultZones), 0, int(LD_MAX_ZONES));
+    // The topology is the unit's values' alone (the unit does not start with one of its own).
+    ld->m_nTopology = Extra(values, kTopology, LD_TOPOLOGY_NONE);
+    ld->m_nPrimSu = Extra(values, kPrim, 0);
+    ld->m_nAltSu = Extra(values, kAlt, 0);
+}
+
+CfigNodeValues CLdNodeTraits::NodeValues(const CNode& node) const
+{
+    CfigNodeValues v;
+    v.type = node.m_nType;
+    v.ip = node.m_ip;
+    v.port = node.m_port;
+    if (const auto* ld = dynamic_cast<const CLdNode*>(&node)) {
+        v.extra[kZones] = ld->m_nZones;
+        v.extra[kTopology] = ld->m_nTopology;
+        v.extra[kPrim] = ld->m_nPrimSu;
+        v.extra[kAlt] = ld->m_nAltSu;
+    }
+    return v;
+}
+
+QString CLdNodeTraits::RowSuffix(const CNode& node, bool /*showIp*/) const
+{
+    const auto* ld = dynamic_cast<const CLdNode*>(&node);
+    if (!ld)
+        return QString();
+    return ld->m_nType == DEVTYPE_LD_SU ? ld->GetTopologyText() + ld->GetIpText() : ld->GetSrcText();
+}
+
+bool CLdNodeTraits::DroppedNodeValues(const CNode* source, CfigNodeValues& copy) const
+{
+    CfigNodeValues v;
+    v.type = copy.type;
+    v.port = kDefaultPort;
+    if (source) {
+        v = NodeValues(*source);
+        v.ip = source->m_ip + (source->m_ip != 0 ? 1 : 0);
+    }
+    v.extra[kZones] = kDefaultZones;
+    v.desc.clear();
+    copy = v;
+    return true;
+}
+
+int CLdNodeTraits::ShownPoints(const CNode& node, int group) const
+{
+    if (group == TREEITEM_INPT)
+        return std::clamp(node.m_nZones, 0, node.m_nInpt);
+    return CCfigNodeTraits::ShownPoints(node, group);
+}
+
+int CLdNodeTraits::PointDlgKind(const CNode& node, int kind, int point) const
+{
+    return kind == TREEITEM_INPT ? int(CFIG_NODEPT_INPT2) : CCfigNodeTraits::PointDlgKind(node, kind, point);
+}
+
+void CLdNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+{
+    if (name == u"ip")
+        values.ip = IpTextToDword(value);
+    else if (name == u"tcp")
+        values.extra[kTcp] = int(uint16_t(value.trimmed().toInt()));
+    else if (name == u"zones")
+        values.extra[kZones] = value.trimmed().toInt();
+}
+
+QString CLdNodeTraits::NodeLineTail(const CNode& node) const
+{
+    const auto* ld = dynamic_cast<const CLdNode*>(&node);
+    if (!ld)
+        return QStringLiteral(">");
+    // The unit's second line follows the start line at once (a line feed becomes CR LF).
+    if (ld->m_nType == DEVTYPE_LD_SU) {
+        QString s = QStringLiteral(" ip=\"%1\" tcp=\"%2\" zones=\"%3\">").arg(NiuIpText(ld->m_ip)).arg(ld->m_port).arg(ld->m_nZones);
+        if (ld->m_nTopology != LD_TOPOLOGY_NONE)
+            s += QStringLiteral("\n   <TOPOL>%1</TOPOL>").arg(ld->m_nTopology == LD_TOPOLOGY_LOOP ? u"loop" : u"linear");
+        return s;
+    }
+    return QStringLiteral(" zones=\"%1\">\n   <SRC prim=\"%2\" alt=\"%3\"/>").arg(ld->m_nZones).arg(ld->m_nPrimSu).arg(ld->m_nAltSu);
+}
+
+bool CLdNodeTraits::ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name,
+                                  int kind) const
+{
+    auto* ld = dynamic_cast<CLdNode*>(&node);
+    if (!ld)
+        return false;
+    if (name == u"TOPOL" && kind == XMLTAG_START) {
+        QString text;
+        xml.ReadText(text);
+        if (text.startsWith(u"li"))
+            ld->m_nTopology = LD_TOPOLOGY_LINEAR;
+        else if (text.startsWith(u"lo"))
+            ld->m_nTopology = LD_TOPOLOGY_LOOP;
+    } else if (name == u"SRC" && kind == XMLTAG_EMPTY) {
+        QString attr, value;
+        while (xml.NextAttribute(attr, value)) {
+            if (attr == u"prim")
+                ld->m_nPrimSu = value.trimmed().toInt();
+            else if (attr == u"alt")
+                ld->m_nAltSu = value.trimmed().toInt();
+        }
+    } else {
+        return false;
+    }
+    page.RefreshNodeItem(page.NodeRow(page.SlotOf(node.m_nAddr)));
+    return true;
+}
+
+CCfigLdNodeTab::CCfigLdNodeTab(ICfigOwner* owner, QWidget* parent)
+    : CCfigNodePage(IDD, std::make_unique<CLdNodeTraits>(), owner, parent)
+{
+}
+
+int CCfigLdNodeTab::RunNodeDlg(int /*slot*/, int address, CfigNodeValues& values)
+{
+    CCfigLdNode dlg(GetNodeArray(), m_nodeCapacity, address, values.type, this);
+    const int result = dlg.DoModal();
+    if (result == IDOK) {
+        values.type = dlg.m_type;
+        values.ip = dlg.m_ip;
+        values.port = dlg.m_port;
+        values.extra[QStringLiteral("topology")] = dlg.m_topology;
+        values.extra[QStringLiteral("prim")] = dlg.m_primarySu;
+        values.extra[QStringLiteral("alt")] = dlg.m_alternateSu;
+        values.extra[QStringLiteral("zones")] = dlg.m_zones;
+    }
+    return result;
+}
