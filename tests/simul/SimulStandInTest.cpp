@@ -6,9 +6,7 @@
 #include <QCoreApplication>
 #include <QTreeWidget>
 
-#include "QvStandIn.h"
-#include "SimCountsFromModels.h"
-#include "vistrel/app/CServiceTab.h"
+#include "SimulLinkSupport.h"
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
@@ -19,14 +17,6 @@
 namespace {
 
 using qvs::Bytes;
-
-class CHost : public IServiceTabHost {
- public:
-  QPixmap LedPicture(int) const override { return QPixmap(); }
-  void ClearTabHighlight(int) override {}
-  int EventPort() const override { return 0; }
-  void SetMainTitle(const QString&) override {}
-};
 
 class SimulOverLink : public ::testing::Test {
  protected:
@@ -44,23 +34,9 @@ class SimulOverLink : public ::testing::Test {
   }
   void Start(int keepAliveMs = 0)
   {
-    qvs::ServiceScript svc = qvs::DefaultService(1);
-    svc.nodes = {{5, 0x204, 4, 0, 0, u""}, {6, 0x204, 4, 0, 0, u"hall"}};   // IO16: 4 comm bits, 8 diagnostics, 16 and 16
-    svc.family = 9;
-    qvs::Options o;
-    o.basePort = 0;
-    o.services = {svc};
-    o.simKeepAliveMs = keepAliveMs;
-    o.simCounts = qvs::SimCountsFromModels;
-    s = std::make_unique<qvs::StandIn>(o);
-    std::string err;
-    ASSERT_TRUE(s->Start(&err)) << err;
-    page = std::make_unique<CServiceTab>(&host);
-    page->Create();
-    page->SetServicePort(s->Port(1));
-    page->SetRetries(1);
-    page->Connect();
-    ASSERT_TRUE(PumpUntil([&] { return page->m_nNodes == 2 && page->RunStatus() == 1; }, 10000));
+    // IO16: 4 comm bits, 8 diagnostics, 16 inputs and 16 outputs
+    ASSERT_TRUE(StartLinkedPage({{5, 0x204, 4, 0, 0, u""}, {6, 0x204, 4, 0, 0, u"hall"}}, keepAliveMs, &host, s, page));
+    ASSERT_EQ(page->RunStatus(), 1);
     ASSERT_TRUE(PumpUntil([&] { return page->m_nodeName[1].endsWith("(hall)"); }));
     page->OpenSimulation();
     sim = page->SimulDlg();
@@ -88,7 +64,7 @@ class SimulOverLink : public ::testing::Test {
 
   CScopedRegistryDirs reg;
   CFakeUiService ui;
-  CHost host;
+  CNullServiceHost host;
   std::unique_ptr<qvs::StandIn> s;
   std::unique_ptr<CServiceTab> page;
   CSimulDlg* sim = nullptr;
