@@ -1,6 +1,7 @@
 // The Lumeda, Brannic and Dorvin Nodes pages on the engine: the sections read and written back byte for
 // byte, the rows that follow the zone and active counts (assignments beyond them kept), hostile numbers
 // from a document, the Lumeda drop and the Dorvin global settings.
+#include "tests/pages_vmtl/DocRoundTrip.h"
 #include "tests/pages_vmtl/NodePageFixture.h"
 #include "vistrel/config/brannic/CCfigBnNode.h"
 #include "vistrel/config/brannic/CCfigBnNodeTab.h"
@@ -345,6 +346,38 @@ TEST_F(LumedaTest, DroppedUnitTakesTheNextAddressPortTopologyAndSources)
     page->DragOver(Row(4));
     ASSERT_TRUE(page->Drop());
     EXPECT_EQ(Node(4), nullptr);
+}
+
+// ---- whole documents through the document tool
+
+TEST(DocumentTool, BrannicDocumentComesBackByteForByte)
+{
+    EnsureTestApp();
+    CScopedRegistryDirs dirs;
+    CFakeUiService ui;
+    SetUiService(&ui);
+    ExpectDocRoundTrip("brannic.xml", "Bn");
+    SetUiService(nullptr);
+}
+
+TEST(DocumentTool, DorvinDocumentComesBackByteForByte)
+{
+    EnsureTestApp();
+    CScopedRegistryDirs dirs;
+    CFakeUiService ui;
+    SetUiService(&ui);
+    ExpectDocRoundTrip("dorvin.xml", "Dn");
+    SetUiService(nullptr);
+}
+
+TEST(DocumentTool, LumedaDocumentComesBackByteForByte)
+{
+    EnsureTestApp();
+    CScopedRegistryDirs dirs;
+    CFakeUiService ui;
+    SetUiService(&ui);
+    ExpectDocRoundTrip("lumeda.xml", "Ld");
+    SetUiService(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Velmor network length, its audio channels, logic elements and fan-outs (rows, elements, drops and the
 // removal of the nodes they name), and the TRL two-address devices.
 #include "NodePageFixture.h"
+#include "DocRoundTrip.h"
 #include "vistrel/common/CDescDlg.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/config/trl/CCfigTlNode.h"
@@ -441,6 +442,28 @@ TEST_F(TrlTest, InputDropCopiesBothSetsWhateverTheTargetsSupervision)
     ASSERT_TRUE(DragPoint(0, TREEITEM_INPT, 3, 1, false));
     EXPECT_EQ(Node(0)->InptAsgn(1, 0)->offText.Str(), u"f");
     EXPECT_EQ(Node(0)->InptAsgn(1, 1)->onText.Str(), u"s");
+}
+
+// ---- whole documents through the document tool
+
+TEST(DocumentTool, VelmorDocumentComesBackByteForByte)
+{
+    EnsureTestApp();
+    CScopedRegistryDirs dirs;
+    CFakeUiService ui;
+    SetUiService(&ui);
+    ExpectDocRoundTrip("velmor.xml", "Vm");
+    SetUiService(nullptr);
+}
+
+TEST(DocumentTool, TrlDocumentComesBackByteForByte)
+{
+    EnsureTestApp();
+    CScopedRegistryDirs dirs;
+    CFakeUiService ui;
+    SetUiService(&ui);
+    ExpectDocRoundTrip("trl.xml", "Tl");
+    SetUiService(nullptr);
 }
 
 }  // namespace
