@@ -1,15 +1,9 @@
 #!/usr/bin/env python3
 # Draws the tab images of the point dialogs: strip 184, two 12 x 12 cells on white (the mask colour):
 # image 0 empty, image 1 a green tick.
-import struct, zlib, os
-
-def png(path, w, h, pix):
-    raw = b''.join(b'\0' + b''.join(bytes(pix(x, y)) for x in range(w)) for y in range(h))
-    def chunk(t, d):
-        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
-    data += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
-    open(path, 'wb').write(data)
+import os, sys
+sys.dont_write_bytecode = True  # no __pycache__ beside the images
+from pngfile import png
 
 def seg_dist(px, py, ax, ay, bx, by):
     dx, dy = bx - ax, by - ay

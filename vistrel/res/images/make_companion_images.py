@@ -2,15 +2,9 @@
 # Draws the pictures of the folder chooser and the retrieval window as small PNGs:
 # 154: six 16 x 15 images on magenta (fixed, removable, CD-ROM and network drive, folder, open folder);
 # 222: three 18 x 18 images on white (blank, green check, red cross).
-import struct, zlib, os
-
-def png(path, w, h, pix):
-    raw = b''.join(b'\0' + b''.join(bytes(pix(x, y)) for x in range(w)) for y in range(h))
-    def chunk(t, d):
-        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
-    data += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
-    open(path, 'wb').write(data)
+import os, sys
+sys.dont_write_bytecode = True  # no __pycache__ beside the images
+from pngfile import png
 
 MAGENTA, WHITE = (255, 0, 255), (255, 255, 255)
 
@@ -60,5 +54,5 @@ def states(x, y):
     return WHITE
 
 here = os.path.dirname(os.path.abspath(__file__))
-png(os.path.join(here, '154_folder_images.png'), 96, 15, folders)
-png(os.path.join(here, '222_retrieve_states.png'), 54, 18, states)
+png(os.path.join(here, '154_folder_images.png'), 96, 15, folders, alpha=False)
+png(os.path.join(here, '222_retrieve_states.png'), 54, 18, states, alpha=False)

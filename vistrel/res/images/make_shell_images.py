@@ -1,15 +1,9 @@
 #!/usr/bin/env python3
 # Draws the main window's pictures as small PNGs: the three LEDs (151 green, 152 grey, 153 yellow),
 # the node-list strip 142 (five 21 x 11 images on white: blank, magenta, red, grey, green) and icon 128.
-import struct, zlib, math, os
-
-def png(path, w, h, pix):
-    raw = b''.join(b'\0' + b''.join(bytes(pix(x, y)) for x in range(w)) for y in range(h))
-    def chunk(t, d):
-        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
-    data += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
-    open(path, 'wb').write(data)
+import math, os, sys
+sys.dont_write_bytecode = True  # no __pycache__ beside the images
+from pngfile import png
 
 def led(rgb):
     def pix(x, y):
