@@ -67,6 +67,9 @@ QByteArray BigDocument(const NetFamilyInfo& fam, const DevModelInfo& model)
         s.EndStartTag();
         s.StartTag(u"NODES");
         s.Attr(u"db_ver", 1700000000);
+        // The family attributes that give the largest network: all 60 Velmor addresses.
+        if (fam.netType == NETTYPE_VM)
+            s.Attr(u"net_length", 60);
         s.EndStartTag();
         for (int slot = 0; slot < capacity; ++slot) {
             std::unique_ptr<CNode> node = model.type == DEVTYPE_LD_SU
@@ -76,6 +79,9 @@ QByteArray BigDocument(const NetFamilyInfo& fam, const DevModelInfo& model)
             s.Attr(u"id", node->m_nAddr);
             s.Attr(u"type", node->m_nType);
             s.Attr(u"desc", node->GetTypeNameBuiltIn());
+            // Every zone of a sensor unit shown (a unit read without a count shows 480).
+            if (model.type == DEVTYPE_LD_SU)
+                s.Attr(u"zones", int(LD_MAX_ZONES));
             s.EndStartTag();
             auto point = [&](const char16_t* elem, int id, int cond, bool qv) {
                 s.StartTag(elem);
@@ -176,6 +182,7 @@ int main(int argc, char** argv)
 
     std::printf("%-8s %-22s %9s %9s %9s %9s %7s %7s %9s %9s %7s\n", "family", "page", "bytes", "raw ms", "open ms",
                 "read ms", "read/x", "write/x", "write ms", "drop ms", "dbl ms");
+    // A drop or double-click that did not happen shows as -1.
     int count = 0;
     const NetFamilyInfo* fams = NetFamilies(&count);
     for (int i = 0; i < count; ++i) {
@@ -215,18 +222,48 @@ int main(int argc, char** argv)
                             }));
         const double write = Ms([&] { dlg.WriteConfigFile(outPath); });
         CCfigNodeTab* page = dlg.m_pNodeTab;
-        double drop = 0, dbl = 0;
-        if (page && page->m_nodeCapacity >= 1) {
-            // A node row onto the last one: a replacement with its removal steps and the purge.
-            const int last = page->m_nodeCapacity - 1;
-            drop = Ms([&] {
-                if (page->BeginDrag(page->NodeRow(last), false)) {
+        double drop = -1, dbl = -1;
+        if (page && page->RowCount() >= 1) {
+            // The last shown row gets a node of another type of the family (not timed); dropping it on
+            // the first row replaces the node every reference of the document targets: its removal
+            // steps, the purge over every node and the refresh of every row.
+            const int last = page->RowCount() - 1;
+            const int lastAddr = page->FirstAddr() + last;
+            int models = 0;
+            const DevModelInfo* all = DevModels(&models);
+            for (int m = 0; m < models; ++m) {
+                if (last == 0 || all[m].devFam != fam.devFam || all[m].type == model->type ||
+                    !page->Traits().CreateNode(all[m].type, lastAddr))
+                    continue;
+                page->SetNodeType(page->NodeRow(last), lastAddr, all[m].type, CfigNodeValues());
+                if (!page->BeginDrag(page->NodeRow(last), false))
+                    break;
+                const double t = Ms([&] {
                     page->DragOver(page->NodeRow(0));
-                    page->Drop();
+                    if (!page->Drop())
+                        page->CancelDrag();
+                });
+                if (page->GetNode(0) && page->GetNode(0)->m_nType == all[m].type)
+                    drop = t;
+                break;
+            }
+            if (drop < 0) {
+                // A family of one type has no node drop: an input copied onto the next with Ctrl.
+                CfigTreeItem from = page->FindPointRow(page->FirstAddr(), TREEITEM_INPT, 1);
+                CfigTreeItem to = page->FindPointRow(page->FirstAddr(), TREEITEM_INPT, 2);
+                if (from && to && page->BeginDrag(from, true)) {
+                    const double t = Ms([&] {
+                        page->DragOver(to);
+                        if (!page->Drop())
+                            page->CancelDrag();
+                    });
+                    drop = t;
                 }
-            });
-            CfigTreeItem pt = page->FindPointRow(page->FirstAddr() + last, TREEITEM_INPT, 1);
-            dbl = Ms([&] { page->OnDblClk(pt); });
+            }
+            // A point of the node before it: its dialog closes with OK and its row is refreshed.
+            CfigTreeItem pt = page->FindPointRow(std::max(page->FirstAddr(), lastAddr - 1), TREEITEM_INPT, 1);
+            if (pt)
+                dbl = Ms([&] { page->OnDblClk(pt); });
         }
         std::printf("%-8s %-22s %9lld %9.1f %9.1f %9.1f %7.2f %7.2f %9.1f %9.2f %7.2f\n", fam.docText,
                     own ? "own page" : "plain traits", static_cast<long long>(bytes.size()), raw, open, read,
