@@ -7,6 +7,7 @@
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 #include "vistrel/config/velmor/CfigVmTlLdBnDnPages.h"
 #include "vistrel/simul/devices/SimulDevices.h"
+#include "vistrel/simul/devices/zonemap/SimulZoneDevices.h"
 
 // Each layer and family has one registration function; add its call here.
 void RegisterVistrelCfigPages()
@@ -18,4 +19,5 @@ void RegisterVistrelCfigPages()
     RegisterCfigPxOsSvKvNodePages();
     RegisterCfigVmTlLdBnDnNodePages();
     RegisterSimulDevices();
+    RegisterSimulZoneDevices();
 }
