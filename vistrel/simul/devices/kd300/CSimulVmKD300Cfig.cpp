@@ -11,9 +11,8 @@ constexpr unsigned IDS_KD300 = 511, IDS_AUX = 177, IDS_NO = 152, IDS_YES = 153;
 RangeRules CSimulVmKD300Cfig::Rules() { return {100, 1, 100, 50, 1, true, "SimulVmKD300"}; }
 
 CSimulVmKD300Cfig::CSimulVmKD300Cfig(int pageIndex, int address, QWidget* parent)
-    : CSimulZoneCfigPage(IDD, pageIndex, address, DEVTYPE_VM_KD300, IDS_KD300, Rules(), parent)
+    : CSimulZoneFileCfig(HeadZoneFile(), IDD, pageIndex, address, DEVTYPE_VM_KD300, IDS_KD300, Rules(), parent)
 {
-  m_opt = &m_file.opt;
   for (int k = 0; k < 10; ++k) {
     OnCommand(IDC_DIR_INPUT + k, [this] { m_model.OptionChanged(); });
     OnCommand(IDC_DIR_OUTPUT + k, [this] { m_model.OptionChanged(); });

@@ -5,23 +5,18 @@
 
 #include "vistrel/simul/devices/zonemap/CSimulZoneCfigPage.h"
 
-class CSimulVmKD300Cfig : public CSimulZoneCfigPage {
+class CSimulVmKD300Cfig : public CSimulZoneFileCfig<HeadZoneFile> {
  public:
   enum { IDD = 282, IDC_DIR_INPUT = 3190, IDC_DIR_OUTPUT = 3200 };
   CSimulVmKD300Cfig(int pageIndex, int address, QWidget* parent = nullptr);
   static RangeRules Rules();
-  const HeadZoneFile& File() const { return m_file; }
 
  protected:
-  QStringList ElementLines() const override { return m_file.ElementLines(); }
-  void ReadElement(const QString& name, CXmlStream& xs) override { m_file.ReadEmpty(name, xs); }
-  void ReadStartElement(const QString& name, CXmlStream& xs) override { m_file.ReadStart(name, xs); }
   void FillModel() override;
   void BuildFile() override;
   void ExchangeMore(CDataExchange* pDX) override;
   QStringList MoreColumns() const override;
   QStringList MoreTexts(const RangeRow& r) const override;
 
-  HeadZoneFile m_file;
   std::array<int, 10> m_auxDirChoice{};  // 0 input, 1 output
 };

@@ -15,9 +15,8 @@ unsigned HorvikDesc(int type)
 
 CSimulVmCableCfig::CSimulVmCableCfig(unsigned dialogId, int pageIndex, int address, int type, unsigned descId,
                                      const RangeRules& rules, bool gsm, QWidget* parent)
-    : CSimulZoneCfigPage(dialogId, pageIndex, address, type, descId, rules, parent), m_file(rules.units, gsm)
+    : CSimulZoneFileCfig(CableZoneFile(rules.units, gsm), dialogId, pageIndex, address, type, descId, rules, parent)
 {
-  m_opt = &m_file.opt;
 }
 
 void CSimulVmCableCfig::FillModel()

@@ -3,20 +3,14 @@
 // their zones, the option card and (Horvik) the four GSM enables.
 #include "vistrel/simul/devices/zonemap/CSimulZoneCfigPage.h"
 
-class CSimulVmCableCfig : public CSimulZoneCfigPage {
+class CSimulVmCableCfig : public CSimulZoneFileCfig<CableZoneFile> {
  public:
   CSimulVmCableCfig(unsigned dialogId, int pageIndex, int address, int type, unsigned descId,
                     const RangeRules& rules, bool gsm, QWidget* parent);
-  const CableZoneFile& File() const { return m_file; }
 
  protected:
-  QStringList ElementLines() const override { return m_file.ElementLines(); }
-  void ReadElement(const QString& name, CXmlStream& xs) override { m_file.ReadEmpty(name, xs); }
-  void ReadStartElement(const QString& name, CXmlStream& xs) override { m_file.ReadStart(name, xs); }
   void FillModel() override;
   void BuildFile() override;
-
-  CableZoneFile m_file;
 };
 
 // Horvik-60, -20 and -4: 360 m cables, zones up to the window's zone count.

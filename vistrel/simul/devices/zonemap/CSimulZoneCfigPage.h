@@ -4,6 +4,7 @@
 // Apply does nothing until something changed; then the lists go into the file's bytes, db_ver is
 // lowered by one and the file is written (the service told as every editor page tells it).
 #include <array>
+#include <utility>
 
 #include "vistrel/simul/CSimulCfigPage.h"
 #include "vistrel/simul/devices/zonemap/RangeListModel.h"
@@ -53,4 +54,24 @@ class CSimulZoneCfigPage : public CSimulCfigPage {
 
  private:
   void OnListClick(int side);
+};
+
+// A zone editor page over its device's file elements (CableZoneFile, HeadZoneFile).
+template <typename FileT>
+class CSimulZoneFileCfig : public CSimulZoneCfigPage {
+ public:
+  CSimulZoneFileCfig(FileT file, unsigned dialogId, int pageIndex, int address, int type, unsigned descId,
+                     const RangeRules& rules, QWidget* parent)
+      : CSimulZoneCfigPage(dialogId, pageIndex, address, type, descId, rules, parent), m_file(std::move(file))
+  {
+    m_opt = &m_file.opt;
+  }
+  const FileT& File() const { return m_file; }
+
+ protected:
+  QStringList ElementLines() const override { return m_file.ElementLines(); }
+  void ReadElement(const QString& name, CXmlStream& xs) override { m_file.ReadEmpty(name, xs); }
+  void ReadStartElement(const QString& name, CXmlStream& xs) override { m_file.ReadStart(name, xs); }
+
+  FileT m_file;
 };
