@@ -9,11 +9,10 @@
 #include "vistrel/common/core/Trace.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/DataExchange.h"
-#include "vistrel/simul/SimulMsg.h"
 
 namespace {
 
-constexpr unsigned IDS_UNABLE_TO_LOCATE = 134;
+constexpr unsigned IDS_SENSOR_UNIT = 752;
 constexpr unsigned IDS_RANGE = 175, IDS_ZONE = 176, IDS_PATH = 178;
 constexpr int kEdits[] = {CSimulLdSuCfig::IDC_START,     CSimulLdSuCfig::IDC_END,       CSimulLdSuCfig::IDC_ZONE,
                           CSimulLdSuCfig::IDC_START_LAT, CSimulLdSuCfig::IDC_END_LAT,   CSimulLdSuCfig::IDC_START_LON,
@@ -29,7 +28,7 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double ma
 }  // namespace
 
 CSimulLdSuCfig::CSimulLdSuCfig(int pageIndex, int address, int type, QWidget* parent)
-    : CDialog2(IDD, parent), m_pageIndex(pageIndex), m_address(address), m_type(type)
+    : CSimulCfigPage(IDD, pageIndex, address, type, IDS_SENSOR_UNIT, parent)
 {
   OnNotify(IDC_RANGES, NM_CLICK, [this] {
     auto* list = Item<CListCtrl>(IDC_RANGES);
@@ -44,41 +43,34 @@ CSimulLdSuCfig::CSimulLdSuCfig(int pageIndex, int address, int type, QWidget* pa
   }
 }
 
-QString CSimulLdSuCfig::FilePath() const
+QString CSimulLdSuCfig::ZoneFilePath() const
 {
   return QDir(SimulServiceFolder(m_pageIndex)).filePath(QStringLiteral("LdNode%1.xml").arg(m_address));
 }
 
 void CSimulLdSuCfig::LoadXml()
 {
-  ReadLdZoneFile(FilePath(), m_type, m_zones, m_dbVer, &m_zoneCount);
+  ReadLdZoneFile(ZoneFilePath(), m_type, m_zones, m_dbVer, &m_zoneCount);
 }
 
 SimulFileResult CSimulLdSuCfig::SaveXml()
 {
-  if (!QFileInfo(FilePath()).absoluteDir().exists()) return SimulFileResult::NoFolder;
-  return WriteLdZoneFile(FilePath(), m_type, m_zoneCount, m_dbVer, m_zones) ? SimulFileResult::Written
+  if (!QFileInfo(ZoneFilePath()).absoluteDir().exists()) return SimulFileResult::NoFolder;
+  return WriteLdZoneFile(ZoneFilePath(), m_type, m_zoneCount, m_dbVer, m_zones) ? SimulFileResult::Written
                                                                              : SimulFileResult::Failed;
 }
 
 void CSimulLdSuCfig::Init(ISimulOwner* page)
 {
-  m_pPage = page;
+  SetPage(page);
   LoadXml();
   m_ranges.Fill(m_zones);
   if (IsCreated()) FillList();
 }
 
-bool CSimulLdSuCfig::CreatePage(QWidget* parent)
-{
-  if (!Create(parent)) return false;
-  hide();
-  return true;
-}
-
 bool CSimulLdSuCfig::OnInitDialog()
 {
-  CDialog2::OnInitDialog();
+  CSimulCfigPage::OnInitDialog();
   if (auto* list = Item<CListCtrl>(IDC_RANGES)) {
     list->InsertColumn(0, LoadString(IDS_RANGE));
     list->InsertColumn(1, LoadString(IDS_ZONE));
@@ -202,18 +194,16 @@ void CSimulLdSuCfig::UpdateRange()
 
 void CSimulLdSuCfig::Apply()
 {
+  OnOK();
+}
+
+void CSimulLdSuCfig::OnOK()
+{
   if (m_ranges.Changed() == 0) return;
   if (m_ranges.Selected() >= 0 && !UpdateData(true)) return;
   m_ranges.BuildZones(m_zones);
   m_dbVer = uint16_t(m_dbVer - 1);
-  const SimulFileResult r = SaveXml();
-  if (r == SimulFileResult::NoFolder) {
-    MessageBox(LoadFormatMessage(IDS_UNABLE_TO_LOCATE, QFileInfo(FilePath()).absolutePath()), std::nullopt,
-               MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  // The service rereads the file only when it was written.
-  if (r == SimulFileResult::Written && m_pPage) m_pPage->SendToService(SimulNodeCfig(m_address));
+  CSimulCfigPage::OnOK();
 }
 
 void CSimulLdSuCfig::OnCancel()

@@ -1,17 +1,14 @@
 #pragma once
 // The sensor unit's editor page (dialog 283): how the cable is cut into ranges and which alarm zone
-// each range raises; Apply writes the unit's zone file LdNode<addr>.xml and tells the service.
-#include <cstdint>
-
+// each range raises; Apply writes the unit's zone file LdNode<addr>.xml (in place of a node file, through
+// the model's zone-file writer) and tells the service as every editor page does.
 #include "vistrel/model/CLdSuNode.h"
-#include "vistrel/simul/CDialog2.h"
-#include "vistrel/simul/ISimulOwner.h"
-#include "vistrel/simul/SimulNodeFile.h"
+#include "vistrel/simul/CSimulCfigPage.h"
 #include "vistrel/simul/devices/lumeda/LdSuRanges.h"
 
 class CListCtrl;
 
-class CSimulLdSuCfig : public CDialog2 {
+class CSimulLdSuCfig : public CSimulCfigPage {
   Q_OBJECT
  public:
   enum : int {
@@ -22,12 +19,10 @@ class CSimulLdSuCfig : public CDialog2 {
 
   // Stores the service page, reads the file and fills the list.
   void Init(ISimulOwner* page);
-  // Builds the page hidden over its window (after Init).
-  bool CreatePage(QWidget* parent);
 
-  void LoadXml();
-  SimulFileResult SaveXml();
-  QString FilePath() const;
+  void LoadXml() override;
+  SimulFileResult SaveXml() override;
+  QString ZoneFilePath() const;
 
   // The handlers, also driven by tests.
   void OnClickRanges(int row);
@@ -41,13 +36,17 @@ class CSimulLdSuCfig : public CDialog2 {
   const LdSuRanges& Ranges() const { return m_ranges; }
 
   int m_zoneCount = LD_MAX_ZONES;
-  uint16_t m_dbVer = 0;
   LdZoneArray m_zones;
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override { Apply(); }
+  // Only when something changed and the edits validate: the rows into the records, the version lowered
+  // by one, then the file written and the service told.
+  void OnOK() override;
+  // The zone file has no node-file elements.
+  QStringList ElementLines() const override { return {}; }
+  void ReadElement(const QString&, CXmlStream&) override {}
 
  private:
   void FillList();
@@ -55,10 +54,6 @@ class CSimulLdSuCfig : public CDialog2 {
   void ShowSelection();
   void TraceLast();
 
-  ISimulOwner* m_pPage = nullptr;
-  int m_pageIndex;
-  int m_address;
-  int m_type;
   LdSuRanges m_ranges;
   LdSuRanges::Edit m_edit;   // the edits' values
   bool m_filling = false;    // controls being filled: no edit notices

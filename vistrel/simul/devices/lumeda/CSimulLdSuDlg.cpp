@@ -2,28 +2,16 @@
 
 #include "vistrel/model/DevTypes.h"
 
-CSimulLdSuDlg::CSimulLdSuDlg(int pageIndex, SimulNode* node, ISimulOwner* page, unsigned dialogId)
-    : CSimulNodeDlg(pageIndex, node, page, dialogId)
+CSimulCfigPage* CSimulLdSuDlg::MakeCfig()
 {
+  return new CSimulLdSuCfig(m_pageIndex, m_pNode ? m_pNode->address : 0, m_pNode ? m_pNode->type : DEVTYPE_LD_SU,
+                            this);
 }
 
 bool CSimulLdSuDlg::OnInitDialog()
 {
-  CSimulNodeDlg::OnInitDialog();
-  m_cfg = new CSimulLdSuCfig(m_pageIndex, m_pNode ? m_pNode->address : 0, m_pNode ? m_pNode->type : DEVTYPE_LD_SU,
-                             this);
-  m_cfg->CreatePage(this);
-  m_cfg->Init(m_pPage);
+  CSimulCfigNodeDlg::OnInitDialog();
+  // The list is filled from the file once the page exists.
+  Cfg()->Init(m_pPage);
   return true;
-}
-
-void CSimulLdSuDlg::ShowConfig()
-{
-  if (m_cfg) m_cfg->ShowOver(this);
-}
-
-void CSimulLdSuDlg::OnCancel()
-{
-  if (m_cfg) m_cfg->hide();
-  CSimulNodeDlg::OnCancel();
 }
