@@ -177,3 +177,15 @@ TEST(NetDesc, IpTextToDwordReadsStoredTextsWithoutValidation) {
   };
   for (const Case& c : cases) EXPECT_EQ(IpTextToDword(QString::fromUtf8(c.text)), c.want) << c.text;
 }
+
+TEST(NetDesc, IpDwordToTextWritesWhatIpTextToDwordReads) {
+  const struct {
+    uint32_t ip;
+    const char* text;
+  } cases[] = {{0xC0A80114, "192.168.1.20"}, {0, "0.0.0.0"}, {0xFFFFFFFF, "255.255.255.255"},
+               {0x0A000001, "10.0.0.1"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IpDwordToText(c.ip), QString::fromLatin1(c.text));
+    EXPECT_EQ(IpTextToDword(IpDwordToText(c.ip)), c.ip) << c.text;
+  }
+}

@@ -1,26 +1,9 @@
 #include "vistrel/config/NiuSection.h"
 
-#include <limits>
-
 #include "vistrel/common/core/SerialPorts.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
-
-int NiuDecimal(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    long long n = 0;
-    for (; i < text.size() && text[i].isDigit(); ++i)
-        n = std::min<long long>(n * 10 + text[i].digitValue(), 1LL << 32);
-    n = negative ? -n : n;
-    return int(std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 bool IsNiuBaudRate(int baud)
 {
@@ -28,11 +11,6 @@ bool IsNiuBaudRate(int baud)
         if (b == baud)
             return true;
     return false;
-}
-
-QString NiuIpText(uint32_t ip)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF);
 }
 
 void SkipNiuContent(CXmlStream& xml)
@@ -65,21 +43,21 @@ void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* ch
         int ch = -1;
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"id") {
-                ch = NiuDecimal(value) - 1;
+                ch = XmlDecimal(value) - 1;
                 continue;
             }
             if (ch < 0 || ch >= form.count)
                 continue;
             NiuChannel& c = channels[ch];
             if (attr == u"com") {
-                c.comPort = std::max(0, NiuDecimal(value));
+                c.comPort = std::max(0, XmlDecimal(value));
                 c.comText = ComTextOfPort(c.comPort);
             } else if (attr == u"usb" && form.usb) {
                 c.usbText = value;
             } else if (attr == u"ip") {
                 c.ip = IpTextToDword(value);
             } else if (attr == u"tcp") {
-                c.tcpPort = unsigned(NiuDecimal(value));
+                c.tcpPort = unsigned(XmlDecimal(value));
             }
         }
     }
@@ -105,7 +83,7 @@ void WriteNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* c
         if (!usb.isEmpty())
             line += QStringLiteral(" usb=\"%1\"").arg(XmlEscape(usb));
         if (c.ip != 0)
-            line += QStringLiteral(" ip=\"%1\" tcp=\"%2\"%3").arg(NiuIpText(c.ip)).arg(int(c.tcpPort))
+            line += QStringLiteral(" ip=\"%1\" tcp=\"%2\"%3").arg(IpDwordToText(c.ip)).arg(int(c.tcpPort))
                         .arg(form.blankAfterTcp ? QStringLiteral(" ") : QString());
         xml.WriteLine(line + QStringLiteral("/>"));
     }

@@ -1,19 +1,18 @@
 #pragma once
-// The pieces of the network pages' NIU sections that several families share: decimal attributes, dotted
-// addresses, and the CHANNEL elements of the pages with numbered channels (Velmor, TRL, Pellix, Ostrel).
+// The pieces of the network pages' NIU sections that several families share: the baud rates and the
+// CHANNEL elements of the pages with numbered channels (Velmor, TRL, Pellix, Ostrel).
 #include <QString>
 #include <cstdint>
 
-class CXmlStream;
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CXmlStream.h"
 
-// The number at the start of an attribute value as "%d" reads it: blanks, a sign, digits; 0 for none,
-// held at the int bounds.
-int NiuDecimal(const QString& text);
+// Until the last families read through XmlDecimal and IpDwordToText themselves.
+inline int NiuDecimal(const QString& text) { return XmlDecimal(text); }
+inline QString NiuIpText(uint32_t ip) { return IpDwordToText(ip); }
 // The baud rates of the Pellix and Ostrel lists, and whether a document's rate is one of them.
 inline constexpr int kNiuBaudRates[] = {2400, 4800, 9600, 19200};
 bool IsNiuBaudRate(int baud);
-// "%d.%d.%d.%d", the first octet from the high byte.
-QString NiuIpText(uint32_t ip);
 // Reads and passes over every tag up to the end tag NIU or the end of the document.
 void SkipNiuContent(CXmlStream& xml);
 

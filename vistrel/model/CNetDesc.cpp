@@ -98,3 +98,11 @@ uint32_t IpTextToDword(const QString& text) {
   }
   return result;
 }
+
+QString IpDwordToText(uint32_t address) {
+  return QStringLiteral("%1.%2.%3.%4")
+      .arg((address >> 24) & 0xFF)
+      .arg((address >> 16) & 0xFF)
+      .arg((address >> 8) & 0xFF)
+      .arg(address & 0xFF);
+}

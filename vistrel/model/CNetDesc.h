@@ -71,3 +71,5 @@ CNodeDesc* LookupNetNode(const CNetDesc* descs, int net, int addr);
 // Dotted IPv4 text to a number, first octet in the high byte. Four passes, no validation: a missing
 // octet counts 0, an octet above 255 keeps its low eight bits, anything but digits and dots stops it.
 uint32_t IpTextToDword(const QString& text);
+// The reverse: "%d.%d.%d.%d", the first octet from the high byte.
+QString IpDwordToText(uint32_t address);

@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -98,6 +99,23 @@ QString XmlUnescape(QStringView text)
     out.reserve(text.size());
     AppendUnescaped(out, text);
     return out;
+}
+
+int XmlDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
+        ++i;
+    bool neg = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        neg = text[i++] == u'-';
+    long long v = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        v = v * 10 + (text[i].unicode() - u'0');
+        if (v > std::numeric_limits<int>::max())
+            return neg ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    }
+    return int(neg ? -v : v);
 }
 
 CXmlStream::CXmlStream(QIODevice* file, int mode) : m_pFile(file), m_mode(mode)

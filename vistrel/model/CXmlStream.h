@@ -34,6 +34,9 @@ inline constexpr const char16_t* kXmlDeclaration = u"<?xml version=\"1.0\" encod
 QString XmlEscape(QStringView text);
 // The reverse; "&amp;" last, so that a typed "&lt;" (escaped "&amp;lt;") comes back as typed.
 QString XmlUnescape(QStringView text);
+// The number at the start of an attribute value as C's atoi reads it: blanks, an optional sign, decimal
+// digits ("12abc" is 12); 0 when there are none. A value beyond the int range is held at its bound.
+int XmlDecimal(QStringView text);
 
 class CXmlStream
 {

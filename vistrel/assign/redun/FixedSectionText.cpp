@@ -1,35 +1,7 @@
 #include "vistrel/assign/redun/FixedSectionText.h"
 
-#include <limits>
-
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNodeDesc.h"
-
-int XmlDecimal(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
-        ++i;
-    bool neg = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        neg = text[i++] == u'-';
-    long long v = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        v = v * 10 + (text[i].unicode() - u'0');
-        if (v > std::numeric_limits<int>::max())
-            return neg ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    }
-    return int(neg ? -v : v);
-}
-
-QString IpDwordToText(uint32_t address)
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg((address >> 24) & 0xFF)
-        .arg((address >> 16) & 0xFF)
-        .arg((address >> 8) & 0xFF)
-        .arg(address & 0xFF);
-}
 
 const CNodeDesc* QVOutputTarget(const CNetDesc* netDescs, const QVPnt& qv)
 {

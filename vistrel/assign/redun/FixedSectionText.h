@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the fixed pages' sections and report lines share: decimal attribute values read the way
-// the document has always been read, dotted addresses, and the front of a QV-output report line.
+// Small pieces the fixed pages' sections and report lines share: the target of a QV output and the front
+// of its report line.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -9,13 +9,6 @@
 
 class CNetDesc;
 class CNodeDesc;
-
-// The number at the start of an attribute value: blanks, an optional sign, decimal digits; 0 when
-// there are none. A value beyond the int range is held at its bound.
-int XmlDecimal(const QString& text);
-
-// "%d.%d.%d.%d", first octet from the high byte.
-QString IpDwordToText(uint32_t address);
 
 // The target node of an output through the ten descriptors; null when the output has no point, names
 // no network, or its node is not there.

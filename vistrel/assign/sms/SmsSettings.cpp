@@ -10,7 +10,6 @@
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigReports.h"
 #include "vistrel/common/core/SerialPorts.h"
-#include "vistrel/config/NiuSection.h"
 
 // ------------------------------------------------------------------------------------------ defaults
 
@@ -80,7 +79,7 @@ int AttrsAfterId(CXmlStream& xml, int maxId, Fn fn)
     while (xml.NextAttribute(name, value)) {
         if (id == 0) {
             if (name == u"id") {
-                const int n = NiuDecimal(value);
+                const int n = XmlDecimal(value);
                 if (n >= 1 && n <= maxId)
                     id = n;
             }
@@ -119,7 +118,7 @@ void ReadIpEntry(CXmlStream& xml, SmsIpPair& pair, QStringView portName)
         if (n == u"ip")
             pair.ip[size_t(id - 1)] = IpTextToDword(v);
         else if (n == portName)
-            pair.port[size_t(id - 1)] = NiuDecimal(v);
+            pair.port[size_t(id - 1)] = XmlDecimal(v);
     });
 }
 
@@ -129,7 +128,7 @@ void ReadServer(CXmlStream& xml, int& port, std::array<uint32_t, 2>& ip)
     QString n, v;
     while (xml.NextAttribute(n, v)) {
         if (n == u"tcp")
-            port = NiuDecimal(v);
+            port = XmlDecimal(v);
         else if (n == u"ip1")
             ip[0] = IpTextToDword(v);
         else if (n == u"ip2")
@@ -238,13 +237,13 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"net")
-                net = NiuDecimal(v);
+                net = XmlDecimal(v);
             else if (n == u"node")
-                node = NiuDecimal(v);
+                node = XmlDecimal(v);
             else if (n == u"type")
-                type = NiuDecimal(v);
+                type = XmlDecimal(v);
             else if (n == u"pnt")
-                pnt = NiuDecimal(v);
+                pnt = XmlDecimal(v);
         }
         if (pnt < 1)
             return;
@@ -270,7 +269,7 @@ struct SmsReader {
             if (n == u"ip")
                 c.ip = IpTextToDword(v);
             else if (n == u"TLS")
-                c.tls = NiuDecimal(v) != 0;
+                c.tls = XmlDecimal(v) != 0;
         });
         if (id == 0) {
             xml.SkipElement();
@@ -290,11 +289,11 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"snd_timeout")
-                g.sndTimeout = NiuDecimal(v);
+                g.sndTimeout = XmlDecimal(v);
             else if (n == u"rcv_timoeut")
-                g.rcvTimeout = NiuDecimal(v);
+                g.rcvTimeout = XmlDecimal(v);
             else if (n == u"retries")
-                g.retries = NiuDecimal(v);
+                g.retries = XmlDecimal(v);
         }
         return Children(xml, [&](int kind, const QString& name) {
             if (kind == XMLTAG_START && (name == u"URI" || name == u"CRED" || name == u"PSWD")) {
@@ -325,11 +324,11 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"comm_type") {
-                g.commType = NiuDecimal(v);
+                g.commType = XmlDecimal(v);
             } else if (n == u"encoding") {
-                g.encoding = NiuDecimal(v);
+                g.encoding = XmlDecimal(v);
             } else if (n == u"msg_size") {
-                const int size = NiuDecimal(v);
+                const int size = XmlDecimal(v);
                 g.minSize = size >= 0;
                 g.size = size >= 0 ? size : 0;
             } else if (n == u"msg_fill") {
@@ -357,9 +356,9 @@ struct SmsReader {
                     QString n, v;
                     while (xml.NextAttribute(n, v)) {
                         if (n == u"enable")
-                            g.keepAlive = NiuDecimal(v) != 0;
+                            g.keepAlive = XmlDecimal(v) != 0;
                         else if (n == u"period")
-                            g.period = NiuDecimal(v);
+                            g.period = XmlDecimal(v);
                     }
                     QString text;
                     const bool complete = xml.ReadText(text);
@@ -373,17 +372,17 @@ struct SmsReader {
             if (name == u"SERIAL") {
                 while (xml.NextAttribute(n, v)) {
                     if (n == u"com")
-                        g.port = ComTextOfPort(NiuDecimal(v));
+                        g.port = ComTextOfPort(XmlDecimal(v));
                     else if (n == u"baud")
                         g.baud = SmsXmlUntext(v);
                     else if (n == u"bits")
-                        g.bits = NiuDecimal(v);
+                        g.bits = XmlDecimal(v);
                     else if (n == u"stop")
-                        g.stop = NiuDecimal(v);
+                        g.stop = XmlDecimal(v);
                     else if (n == u"parity")
-                        g.parity = NiuDecimal(v);
+                        g.parity = XmlDecimal(v);
                     else if (n == u"flow")
-                        g.flow = NiuDecimal(v);
+                        g.flow = XmlDecimal(v);
                 }
             } else if (name == u"CLIENT") {
                 ReadIpEntry(xml, g.client, u"tcp");
@@ -394,15 +393,15 @@ struct SmsReader {
                 int id = 0;
                 while (xml.NextAttribute(n, v)) {
                     if (n == u"listen") {
-                        g.udpListen = NiuDecimal(v);
+                        g.udpListen = XmlDecimal(v);
                     } else if (n == u"id") {
-                        const int k = NiuDecimal(v);
+                        const int k = XmlDecimal(v);
                         if (id == 0 && k >= 1 && k <= 2)
                             id = k;
                     } else if (id != 0 && n == u"ip") {
                         g.udp.ip[size_t(id - 1)] = IpTextToDword(v);
                     } else if (id != 0 && n == u"udp") {
-                        g.udp.port[size_t(id - 1)] = NiuDecimal(v);
+                        g.udp.port[size_t(id - 1)] = XmlDecimal(v);
                     }
                 }
             }
@@ -418,7 +417,7 @@ struct SmsReader {
         if (name == u"SERIAL") {
             while (xml.NextAttribute(n, v)) {
                 if (n == u"com")
-                    b.port = ComTextOfPort(NiuDecimal(v));
+                    b.port = ComTextOfPort(XmlDecimal(v));
                 else if (n == u"baud")
                     b.baud = v;
             }
@@ -427,7 +426,7 @@ struct SmsReader {
                 if (n == u"ip")
                     b.tcpIp = IpTextToDword(v);
                 else if (n == u"tcp")
-                    b.tcpPort = NiuDecimal(v);
+                    b.tcpPort = XmlDecimal(v);
             }
         } else if (name == u"CLIENT") {
             ReadIpEntry(xml, b.client, u"tcp");
@@ -442,18 +441,18 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"comm_type")
-                b.commType = NiuDecimal(v);
+                b.commType = XmlDecimal(v);
             else if (kind != XMLTAG_EMPTY)
                 continue;
             // The older flat form carries the serial and serial-server settings itself.
             else if (n == u"com")
-                b.port = ComTextOfPort(NiuDecimal(v));
+                b.port = ComTextOfPort(XmlDecimal(v));
             else if (n == u"baud")
                 b.baud = v;
             else if (n == u"ip")
                 b.tcpIp = IpTextToDword(v);
             else if (n == u"tcp")
-                b.tcpPort = NiuDecimal(v);
+                b.tcpPort = XmlDecimal(v);
         }
         if (kind == XMLTAG_EMPTY)
             return true;
@@ -469,15 +468,15 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"alarm_hold")
-                s.alarmHold = NiuDecimal(v);
+                s.alarmHold = XmlDecimal(v);
             else if (n == u"queue_time" || n == u"hold_time")
-                s.queueTime = NiuDecimal(v);
+                s.queueTime = XmlDecimal(v);
             else if (n == u"locn_rprt")
-                s.tcp.SetLocnBits(NiuDecimal(v));
+                s.tcp.SetLocnBits(XmlDecimal(v));
             else if (n == u"alarm_filter")
-                s.tcp.alarmFilter = NiuDecimal(v) != 0;
+                s.tcp.alarmFilter = XmlDecimal(v) != 0;
             else if (n == u"pre_alarm")
-                s.tcp.preAlarm = NiuDecimal(v) != 0;
+                s.tcp.preAlarm = XmlDecimal(v) != 0;
         }
         QString name;
         for (;;) {
@@ -516,7 +515,7 @@ struct SmsReader {
                     s.genetec = false;
                     while (xml.NextAttribute(n, v))
                         if (n == u"enable")
-                            s.genetec = NiuDecimal(v) != 0;
+                            s.genetec = XmlDecimal(v) != 0;
                 }
             }
             if (!goOn)
@@ -549,7 +548,7 @@ QString Attr(const char* name, const QString& value)
 }
 QString IpAttr(const char* name, uint32_t ip)
 {
-    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), NiuIpText(ip));
+    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), IpDwordToText(ip));
 }
 
 void WriteIpEntries(CXmlStream& xml, const QString& indent, const char* element, const SmsIpPair& pair,
@@ -636,7 +635,7 @@ void WriteSmsSection(CXmlStream& xml, const SmsSettings& s, const CNetDesc* desc
     const BnLinkSettings& b = s.bn;
     xml.WriteLine(QStringLiteral("  <BRANNIC") + Attr("comm_type", b.commType) + QStringLiteral(">"));
     if (const int bnCom = ComPortOfText(b.port))
-        xml.WriteLine(QStringLiteral("   <SERIAL") + Attr("com", bnCom) + Attr("baud", NiuDecimal(b.baud)) + QStringLiteral("/>"));
+        xml.WriteLine(QStringLiteral("   <SERIAL") + Attr("com", bnCom) + Attr("baud", XmlDecimal(b.baud)) + QStringLiteral("/>"));
     if (b.tcpIp != 0)
         xml.WriteLine(QStringLiteral("   <TCP") + IpAttr("ip", b.tcpIp) + Attr("tcp", b.tcpPort) + QStringLiteral("/>"));
     WriteIpEntries(xml, in3, "CLIENT", b.client, "tcp");

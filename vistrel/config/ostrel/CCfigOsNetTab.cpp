@@ -48,7 +48,7 @@ int CCfigOsNetTab::ReadXml(CXmlStream& xml)
 {
     QString name, value;
     while (xml.NextAttribute(name, value)) {
-        const int n = NiuDecimal(value);
+        const int n = XmlDecimal(value);
         if (name == u"comm_type")
             m_commType = n;
         else if (name == u"rply_time")
@@ -66,6 +66,6 @@ int CCfigOsNetTab::ReadXml(CXmlStream& xml)
 void CCfigOsNetTab::WriteXml(CXmlStream& xml)
 {
     xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" baud=\"%2\" rply_time=\"%3\">")
-                      .arg(m_commType).arg(NiuDecimal(m_baudText)).arg(m_replyTime));
+                      .arg(m_commType).arg(XmlDecimal(m_baudText)).arg(m_replyTime));
     WriteChannels(xml);
 }

@@ -77,7 +77,7 @@ int CCfigPxNetTab::ReadXml(CXmlStream& xml)
 {
     QString name, value;
     while (xml.NextAttribute(name, value)) {
-        const int n = NiuDecimal(value);
+        const int n = XmlDecimal(value);
         if (name == u"comm_type")
             m_commType = n;
         else if (name == u"baud")
@@ -97,6 +97,6 @@ int CCfigPxNetTab::ReadXml(CXmlStream& xml)
 
 void CCfigPxNetTab::WriteXml(CXmlStream& xml)
 {
-    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" baud=\"%2\">").arg(m_commType).arg(NiuDecimal(m_baudText)));
+    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" baud=\"%2\">").arg(m_commType).arg(XmlDecimal(m_baudText)));
     WriteNiuChannels(xml, kForm, &m_chan);
 }

@@ -1,12 +1,11 @@
 #include "vistrel/config/pellix/CIpNodeTraits.h"
 
-#include "vistrel/config/NiuSection.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNode.h"
 
 QString CIpNodeTraits::IpAttr(uint32_t ip)
 {
-    return QStringLiteral(" ip=\"%1\"").arg(NiuIpText(ip));
+    return QStringLiteral(" ip=\"%1\"").arg(IpDwordToText(ip));
 }
 
 void CIpNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const

@@ -6,7 +6,6 @@
 #include "vistrel/common/CFolderSlctDlg.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Strings.h"
-#include "vistrel/config/NiuSection.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CNetDesc.h"
@@ -110,8 +109,8 @@ int CCfigSvAudio::AddRelayRow(uint32_t primIp, uint32_t secdIp, int unit)
     while (row < list->GetItemCount() && list->GetItemText(row, 0) <= key)
         ++row;
     row = list->InsertItem(row, key);
-    list->SetItemText(row, 1, NiuIpText(primIp));
-    list->SetItemText(row, 2, NiuIpText(secdIp));
+    list->SetItemText(row, 1, IpDwordToText(primIp));
+    list->SetItemText(row, 2, IpDwordToText(secdIp));
     list->SetItemText(row, 3, QString::number(unit));
     return row;
 }

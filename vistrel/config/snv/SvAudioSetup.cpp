@@ -1,6 +1,5 @@
 #include "vistrel/config/snv/SvAudioSetup.h"
 
-#include "vistrel/config/NiuSection.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
 
@@ -18,7 +17,7 @@ void SvAudioSetup::WriteXml(CXmlStream& xml) const
     xml.WriteLine(QStringLiteral("  <PA channel=\"%1\">").arg(paChannel));
     for (const SvPaRelay& r : relays)
         xml.WriteLine(QStringLiteral("   <RELAY prim_ip=\"%1\" secd_ip=\"%2\" id=\"%3\"/>")
-                          .arg(NiuIpText(r.primIp), NiuIpText(r.secdIp))
+                          .arg(IpDwordToText(r.primIp), IpDwordToText(r.secdIp))
                           .arg(r.id));
     xml.WriteLine(QStringLiteral("  </PA>"));
 }
