@@ -435,6 +435,18 @@ TEST_F(TrlTest, NodeDialogGetsTheNeighboursTypeAndTheSameTypeStampsNothing)
     EXPECT_EQ(offered, (std::vector<int>{DEVTYPE_TL_PAVK, DEVTYPE_TL_MXNA, DEVTYPE_TL_TIRZ}));
 }
 
+TEST_F(TrlTest, NodeDialogRefusesAPairWhoseOddAddressHoldsANode)
+{
+    // Only a document puts a pair's type on an odd address; the dialog at 4 then still offers the pairs.
+    ASSERT_EQ(Read(*page, QStringLiteral(" <NODES db_ver=\"1\">\n  <NODE id=\"5\" type=\"1539\">\n  </NODE>\n </NODES>\n")), 0);
+    AnswerNodeDlg(ui, CCfigTlNode::IDD, [](CCfigNode& d) {
+        ChooseType(d, DEVTYPE_TL_JTKA);
+        d.ClickButton(IDOK);
+    });
+    page->OnDblClk(Row(4));
+    EXPECT_EQ(Node(4), nullptr);
+}
+
 TEST_F(TrlTest, InputDropCopiesBothSetsWhateverTheTargetsSupervision)
 {
     ASSERT_EQ(Read(*page, Fixture("trl.xml")), 0);

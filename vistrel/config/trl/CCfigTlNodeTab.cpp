@@ -50,7 +50,12 @@ int CCfigTlNodeTab::RunNodeDlg(int /*slot*/, int address, CfigNodeValues& values
     const int neighbour = CTlNodeTraits::TypeAt(*this, address % 2 == 0 ? address + 1 : address - 1);
     CCfigTlNode dlg(address, values.type, neighbour, this);
     const int result = dlg.DoModal();
-    if (result == IDOK)
-        values.type = dlg.m_type;
+    if (result != IDOK)
+        return result;
+    // A pair whose odd address holds a node (a document may place one there) would overlap it.
+    if (CTlNodeTraits::IsTwoAddress(dlg.m_type) && dlg.m_type != values.type &&
+        !Traits().AcceptsNodeDrop(*this, dlg.m_type, address))
+        return IDCANCEL;
+    values.type = dlg.m_type;
     return result;
 }
