@@ -289,6 +289,15 @@ TEST_F(OstrelTest, RowSuffixFollowsTheStarMode)
         QStringLiteral("<NODE id=\"9\" type=\"4\" desc=\"Drom-6300\" loop=\"1\" ip=\"0.0.0.0\" tcp=\"0\">")));
 }
 
+TEST_F(OstrelTest, LoopAndPortReadTheirLeadingNumber)
+{
+    ASSERT_EQ(Read(*page, QStringLiteral(" <NODES>\n  <NODE id=\"4\" type=\"3\" loop=\"12abc\" tcp=\"10002x\">\n"
+                                         "  </NODE>\n </NODES>\n")),
+              0);
+    EXPECT_EQ(dynamic_cast<COsNode*>(Node(4))->m_nLoop, 12);
+    EXPECT_EQ(Node(4)->m_port, 10002);
+}
+
 TEST_F(OstrelTest, SameTypeTakesTheDialogsValuesAndKeepsTheAssignments)
 {
     ASSERT_EQ(Read(*page, QStringLiteral(" <NODES>\n  <NODE id=\"4\" type=\"3\" loop=\"2\">\n"
@@ -456,6 +465,15 @@ TEST_F(KavraTest, RowsCarryTheIpTextUntilFirstShownThenByTheNetworkPage)
     EXPECT_TRUE(Written(*page).contains(
         QStringLiteral(" <NODES db_ver=\"1800000000\">\n  <NODE id=\"5\" type=\"2560\" desc=\"Kavra\" ip=\"192.0.2.10\" "
                        "logging=\"1\" images=\"0\" >\n")));
+}
+
+TEST_F(KavraTest, SwitchesReadTheirLeadingNumber)
+{
+    ASSERT_EQ(Read(*page, QStringLiteral(" <NODES>\n  <NODE id=\"5\" type=\"2560\" logging=\"1abc\" images=\"12abc\">\n"
+                                         "  </NODE>\n </NODES>\n")),
+              0);
+    EXPECT_EQ(Node(4)->m_bLogging, 1);
+    EXPECT_EQ(Node(4)->m_bImages, 12);
 }
 
 TEST_F(KavraTest, SameTypeOkReplacesTheValuesAndStamps)

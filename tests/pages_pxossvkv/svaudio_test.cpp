@@ -112,6 +112,18 @@ TEST(SvAudioSection, ReaderDefaultsBadChannelsAndLongTexts)
     EXPECT_EQ(s.relays[0], (SvPaRelay{0, 0, 4}));
 }
 
+TEST(SvAudioSection, NumbersReadTheirLeadingDigits)
+{
+    SvAudioSetup s;
+    Read(s, QStringLiteral("<AUDIO channel=\"2abc\" ptt=\"12abc\" tone=\"0x\"/>\r\n"
+                           "<PA channel=\"3 \">\r\n<RELAY id=\"7z\"/>\r\n</PA>\r\n"));
+    EXPECT_EQ(s.chans[1].ptt, 12);
+    EXPECT_EQ(s.chans[1].tone, 0);
+    EXPECT_EQ(s.paChannel, 3);
+    ASSERT_EQ(s.relays.size(), 1u);
+    EXPECT_EQ(s.relays[0].id, 7);
+}
+
 TEST(SvAudioSection, SortKeysKeepUnitsInNumericOrder)
 {
     EXPECT_EQ(SvRelaySortKey(0x0A000001u, 9), "0a000001-9");

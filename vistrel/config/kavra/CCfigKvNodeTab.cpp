@@ -3,6 +3,7 @@
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/kavra/CCfigKvNode.h"
 #include "vistrel/model/CNode.h"
+#include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
 
 CKvNodeTraits::CKvNodeTraits() : CIpNodeTraits(NETTYPE_KV)
@@ -37,9 +38,9 @@ void CKvNodeTraits::ReadNodesAttr(CCfigNodeTab& /*page*/, const QString& /*name*
 void CKvNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
 {
     if (name == u"logging")
-        values.logging = value.toInt();
+        values.logging = XmlDecimal(value);
     else if (name == u"images")
-        values.images = value.toInt();
+        values.images = XmlDecimal(value);
     else
         CIpNodeTraits::ReadNodeAttr(values, name, value);
 }

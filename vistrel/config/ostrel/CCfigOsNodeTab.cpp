@@ -2,6 +2,7 @@
 
 #include "vistrel/config/ostrel/CCfigOsNode.h"
 #include "vistrel/model/COsNode.h"
+#include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
 
 COsNodeTraits::COsNodeTraits() : CIpNodeTraits(NETTYPE_OS) {}
@@ -35,9 +36,9 @@ QString COsNodeTraits::RowSuffix(const CNode& node, bool showIp) const
 void COsNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
 {
     if (name == u"loop")
-        values.loop = value.toInt();
+        values.loop = XmlDecimal(value);
     else if (name == u"tcp")
-        values.port = int(uint16_t(value.toInt()));
+        values.port = int(uint16_t(XmlDecimal(value)));
     else
         CIpNodeTraits::ReadNodeAttr(values, name, value);
 }

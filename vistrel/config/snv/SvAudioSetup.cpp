@@ -34,13 +34,13 @@ void SvAudioSetup::ReadAudio(CXmlStream& xml, int tagKind)
     QString name, value;
     while (xml.NextAttribute(name, value)) {
         if (name == QLatin1String("channel"))
-            channel = value.toInt();
+            channel = XmlDecimal(value);
         else if (name == QLatin1String("label"))
             c.label = value;
         else if (name == QLatin1String("ptt"))
-            c.ptt = value.toInt();
+            c.ptt = XmlDecimal(value);
         else if (name == QLatin1String("tone"))
-            c.tone = value.toInt() != 0;
+            c.tone = XmlDecimal(value) != 0;
         else if (name == QLatin1String("folder"))
             c.folder = value;
     }
@@ -55,7 +55,7 @@ void SvAudioSetup::ReadPa(CXmlStream& xml, int tagKind)
     QString name, value;
     while (xml.NextAttribute(name, value))
         if (name == QLatin1String("channel"))
-            paChannel = value.toInt();
+            paChannel = XmlDecimal(value);
     int kind;
     while ((kind = xml.NextTag(name)) != XMLTAG_EOF) {
         if (kind == XMLTAG_END && name == QLatin1String("PA"))
@@ -70,7 +70,7 @@ void SvAudioSetup::ReadPa(CXmlStream& xml, int tagKind)
                 else if (name == QLatin1String("secd_ip"))
                     r.secdIp = IpTextToDword(value);
                 else if (name == QLatin1String("id"))
-                    r.id = value.toInt();
+                    r.id = XmlDecimal(value);
             }
             relays.push_back(r);
         }
