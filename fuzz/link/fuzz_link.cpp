@@ -89,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   CFedLink link(&page);
   size_t pos = 1;
   while (pos < size) {
-    size_t n = std::min<size_t>(data[pos++] + 1, size - pos);
+    // The split length first, then what is left after it: never past the input.
+    const size_t want = size_t(data[pos]) + 1;
+    ++pos;
+    const size_t n = std::min(want, size - pos);
     link.Feed(data + pos, n);
     pos += n;
     QCoreApplication::sendPostedEvents(&page);
