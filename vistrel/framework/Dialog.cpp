@@ -79,11 +79,24 @@ void CDialog::ApplyWindowStyle(QWidget* parent) {
 
 QSize CDialog::MapDialogSize(int cx, int cy) const {
   // Base units as the platform measures them: the average width of the letters and the font's height.
-  QFontMetrics fm(font());
-  static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  int baseX = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
-  int baseY = fm.height();
-  return QSize(cx * baseX / 4, cy * baseY / 8);
+  // Measuring shapes the text, and every control of every page asks: the last font's units are kept.
+  struct Units {
+    QString fontKey;
+    int baseX = 0, baseY = 0;
+    bool valid = false;
+  };
+  thread_local Units units;
+  const QFont f = font();
+  const QString key = f.key();
+  if (!units.valid || units.fontKey != key) {
+    QFontMetrics fm(f);
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    units.fontKey = key;
+    units.baseX = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
+    units.baseY = fm.height();
+    units.valid = true;
+  }
+  return QSize(cx * units.baseX / 4, cy * units.baseY / 8);
 }
 
 QRect CDialog::MapDialogRect(const QRect& dlu) const {
