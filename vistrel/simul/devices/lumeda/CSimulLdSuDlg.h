@@ -1,8 +1,8 @@
 #pragma once
 // The Lumeda sensor unit's simulator window (dialog 258): its zones as inputs with five states, Comm Fail
 // only, and the editor page of the unit's zone file behind the configure icon.
+#include "vistrel/simul/devices/CSimulCfigNodeDlg.h"
 #include "vistrel/simul/devices/lumeda/CSimulLdSuCfig.h"
-#include "vistrel/simul/devices/vmdevices/SimulVmDlgs.h"
 
 class CSimulLdSuDlg : public CSimulCfigNodeDlg {
   Q_OBJECT

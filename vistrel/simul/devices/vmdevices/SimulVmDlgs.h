@@ -4,27 +4,8 @@
 // card selector).
 #include <memory>
 
-#include "vistrel/simul/CSimulNodeDlg.h"
+#include "vistrel/simul/devices/CSimulCfigNodeDlg.h"
 #include "vistrel/simul/devices/vmdevices/SimulVmCfig.h"
-
-// A node window whose configure icon shows the editor page of the node's file.
-class CSimulCfigNodeDlg : public CSimulNodeDlg {
-  Q_OBJECT
- public:
-  CSimulCfigNodeDlg(int pageIndex, SimulNode* node, ISimulOwner* page, unsigned dialogId);
-
-  CSimulCfigPage* Cfig() const { return m_cfg; }
-  // Closing the window hides its page too.
-  void OnCancel() override;
-
- protected:
-  bool OnInitDialog() override;
-  void ShowConfig() override;
-  // The device's page, not yet created.
-  virtual CSimulCfigPage* MakeCfig() = 0;
-
-  CSimulCfigPage* m_cfg = nullptr;  // child of this window
-};
 
 template <class Page>
 class CSimulVmPageDlg : public CSimulCfigNodeDlg {
