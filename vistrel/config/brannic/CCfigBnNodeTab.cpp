@@ -5,6 +5,7 @@
 #include "vistrel/config/brannic/CCfigBnNode.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CBnNode.h"
+#include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
 
 namespace {
@@ -57,7 +58,7 @@ QString CBnNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
 void CBnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
 {
     if (name == u"time_sync")
-        m_page->m_timeSync = value.trimmed().toInt() != 0 ? 1 : 0;
+        m_page->m_timeSync = XmlDecimal(value) != 0 ? 1 : 0;
     else
         CCfigNodeTraits::ReadNodesAttr(page, name, value);
 }
@@ -66,9 +67,9 @@ void CBnNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, co
 {
     // Counts beyond the device's points are cut when they are applied.
     if (name == u"actv_inp")
-        values.extra[QStringLiteral("inputs")] = value.trimmed().toInt();
+        values.extra[QStringLiteral("inputs")] = XmlDecimal(value);
     else if (name == u"actv_outp")
-        values.extra[QStringLiteral("outputs")] = value.trimmed().toInt();
+        values.extra[QStringLiteral("outputs")] = XmlDecimal(value);
 }
 
 QString CBnNodeTraits::NodeLineTail(const CNode& node) const

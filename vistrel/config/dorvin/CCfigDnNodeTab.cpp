@@ -9,6 +9,7 @@
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/model/CNode.h"
+#include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
 
 namespace {
@@ -16,27 +17,20 @@ namespace {
 constexpr int kMainLow = 420000001;
 constexpr int kMainHigh = 469999999;
 
-// The leading number of a text as C reads it (blanks, a sign, digits with a fraction and an exponent);
-// 0 without one.
-double LeadingNumber(const QString& text, bool integer)
+// The leading number of a text as C's strtod reads it (blanks, a sign, digits with a fraction and an
+// exponent); 0 without one.
+double LeadingNumber(const QString& text)
 {
     static const QRegularExpression real(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
-    static const QRegularExpression whole(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const QRegularExpressionMatch m = (integer ? whole : real).match(text);
+    const QRegularExpressionMatch m = real.match(text);
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
-
-int LeadingInt(const QString& text)
-{
-    const double v = LeadingNumber(text, true);
-    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 }  // namespace
 
 int DnNodesAttrs::ToHz(const QString& mhz)
 {
-    const double hz = std::trunc(LeadingNumber(mhz, false) * 1000000.0);
+    const double hz = std::trunc(LeadingNumber(mhz) * 1000000.0);
     if (!(hz == hz))
         return 0;
     return int(std::clamp(hz, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
@@ -76,7 +70,7 @@ QString DnNodesAttrs::Write(bool enabled, const DnGlobalSettings& s, int satuId)
 
 bool DnNodesAttrs::Read(const QString& name, const QString& value, int& enabled, DnGlobalSettings& s)
 {
-    const int v = LeadingInt(value);
+    const int v = XmlDecimal(value);
     const std::pair<const char*, int DnGlobalSettings::*> numbers[] = {
         {"hold_time", &DnGlobalSettings::m_holdTime}, {"bad_id", &DnGlobalSettings::m_badId},
         {"satu_low", &DnGlobalSettings::m_satuLow},   {"satu_high", &DnGlobalSettings::m_satuHigh},

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "vistrel/config/NiuSection.h"
 #include "vistrel/config/lumeda/CCfigLdNode.h"
 #include "vistrel/model/CLdRSuNode.h"
 #include "vistrel/model/CLdSuNode.h"
@@ -113,9 +112,9 @@ void CLdNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, co
     if (name == u"ip")
         values.ip = IpTextToDword(value);
     else if (name == u"tcp")
-        values.extra[kTcp] = int(uint16_t(value.trimmed().toInt()));
+        values.extra[kTcp] = int(uint16_t(XmlDecimal(value)));
     else if (name == u"zones")
-        values.extra[kZones] = value.trimmed().toInt();
+        values.extra[kZones] = XmlDecimal(value);
 }
 
 QString CLdNodeTraits::NodeLineTail(const CNode& node) const
@@ -125,7 +124,7 @@ QString CLdNodeTraits::NodeLineTail(const CNode& node) const
         return QStringLiteral(">");
     // The unit's second line follows the start line at once (a line feed becomes CR LF).
     if (ld->m_nType == DEVTYPE_LD_SU) {
-        QString s = QStringLiteral(" ip=\"%1\" tcp=\"%2\" zones=\"%3\">").arg(NiuIpText(ld->m_ip)).arg(ld->m_port).arg(ld->m_nZones);
+        QString s = QStringLiteral(" ip=\"%1\" tcp=\"%2\" zones=\"%3\">").arg(IpDwordToText(ld->m_ip)).arg(ld->m_port).arg(ld->m_nZones);
         if (ld->m_nTopology != LD_TOPOLOGY_NONE)
             s += QStringLiteral("\n   <TOPOL>%1</TOPOL>").arg(ld->m_nTopology == LD_TOPOLOGY_LOOP ? u"loop" : u"linear");
         return s;
@@ -150,9 +149,9 @@ bool CLdNodeTraits::ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& x
         QString attr, value;
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"prim")
-                ld->m_nPrimSu = value.trimmed().toInt();
+                ld->m_nPrimSu = XmlDecimal(value);
             else if (attr == u"alt")
-                ld->m_nAltSu = value.trimmed().toInt();
+                ld->m_nAltSu = XmlDecimal(value);
         }
     } else {
         return false;

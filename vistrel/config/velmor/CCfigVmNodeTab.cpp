@@ -75,9 +75,9 @@ QString CVmNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
 void CVmNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
 {
     if (name == u"net_length")
-        page.SetReadRowCount(ValidNetLength(value.trimmed().toInt()));
+        page.SetReadRowCount(ValidNetLength(XmlDecimal(value)));
     else if (name == u"time_sync")
-        m_page->m_timeSync = value.trimmed().toInt() != 0 ? 1 : 0;
+        m_page->m_timeSync = XmlDecimal(value) != 0 ? 1 : 0;
     else
         CIpNodeTraits::ReadNodesAttr(page, name, value);
 }
@@ -157,9 +157,9 @@ bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QS
         QString attr, value;
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"node")
-                m_audio.src.node = value.trimmed().toInt();
+                m_audio.src.node = XmlDecimal(value);
             else if (attr == u"pnt")
-                m_audio.src.pnt = value.trimmed().toInt();
+                m_audio.src.pnt = XmlDecimal(value);
         }
         m_audio.src.net = page.Owner() ? page.Owner()->ServiceNo() : 0;
         QString text;
@@ -182,7 +182,7 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
 {
     QString name, attr, value;
     while (xml.NextAttribute(attr, value)) {
-        const int v = value.trimmed().toInt();
+        const int v = XmlDecimal(value);
         if (attr == u"oper")
             m_logic.oper = LogicOperFromName(value);
         else if (attr == u"hold")
@@ -206,7 +206,7 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
         QVPnt ref;
         LogicSrc src;
         while (xml.NextAttribute(attr, value)) {
-            const int v = value.trimmed().toInt();
+            const int v = XmlDecimal(value);
             if (attr == u"id")
                 id = v;
             else if (attr == u"net")
@@ -248,7 +248,7 @@ void CVmNodeTraits::ReadFanout(CCfigNodeTab& page, CXmlStream& xml)
         if (name == u"DRIVE")
             while (xml.NextAttribute(attr, value))
                 if (attr == u"id")
-                    id = value.trimmed().toInt();
+                    id = XmlDecimal(value);
         if (id < 1 || id > FANOUT_DRIVE_COUNT) {
             xml.SkipElement();
             continue;
