@@ -7,9 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "QvStandIn.h"
-#include "SimCountsFromModels.h"
-#include "vistrel/app/CServiceTab.h"
+#include "../simul/SimulLinkSupport.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/UiService.h"
@@ -26,14 +24,6 @@ namespace {
 
 using qvs::Bytes;
 
-class CHost : public IServiceTabHost {
- public:
-  QPixmap LedPicture(int) const override { return QPixmap(); }
-  void ClearTabHighlight(int) override {}
-  int EventPort() const override { return 0; }
-  void SetMainTitle(const QString&) override {}
-};
-
 class DevicesOverLink : public ::testing::Test {
  protected:
   void SetUp() override
@@ -43,24 +33,11 @@ class DevicesOverLink : public ::testing::Test {
     RegisterSimulDevices();
     g_RootDir = root.path();
     ASSERT_TRUE(QDir(root.path()).mkdir("Network 1"));
-    qvs::ServiceScript svc = qvs::DefaultService(1);
-    svc.nodes = {{1, DEVTYPE_VM_GX200, 4, 0, 0, u""}, {2, DEVTYPE_VM_BTIO, 4, 0, 0, u""},
-                 {3, DEVTYPE_LD_SU, 4, 0, 0, u""},    {0, DEVTYPE_PX_NC, 4, 0, 0, u""},
-                 {4, DEVTYPE_PX_LTU, 4, 0, 0, u""}};
-    svc.family = 9;
-    qvs::Options o;
-    o.basePort = 0;
-    o.services = {svc};
-    o.simCounts = qvs::SimCountsFromModels;
-    s = std::make_unique<qvs::StandIn>(o);
-    std::string err;
-    ASSERT_TRUE(s->Start(&err)) << err;
-    page = std::make_unique<CServiceTab>(&host);
-    page->Create();
-    page->SetServicePort(s->Port(1));
-    page->SetRetries(1);
-    page->Connect();
-    ASSERT_TRUE(PumpUntil([&] { return page->m_nNodes == 5 && page->RunStatus() == 1; }, 10000));
+    ASSERT_TRUE(StartLinkedPage({{1, DEVTYPE_VM_GX200, 4, 0, 0, u""}, {2, DEVTYPE_VM_BTIO, 4, 0, 0, u""},
+                                 {3, DEVTYPE_LD_SU, 4, 0, 0, u""},    {0, DEVTYPE_PX_NC, 4, 0, 0, u""},
+                                 {4, DEVTYPE_PX_LTU, 4, 0, 0, u""}},
+                                0, &host, s, page));
+    ASSERT_TRUE(PumpUntil([&] { return page->RunStatus() == 1; }));
     page->OpenSimulation();
     sim = page->SimulDlg();
     ASSERT_NE(sim, nullptr);
@@ -97,7 +74,7 @@ class DevicesOverLink : public ::testing::Test {
   QTemporaryDir root;
   CScopedRegistryDirs reg;
   CFakeUiService ui;
-  CHost host;
+  CNullServiceHost host;
   std::unique_ptr<qvs::StandIn> s;
   std::unique_ptr<CServiceTab> page;
   CSimulDlg* sim = nullptr;
