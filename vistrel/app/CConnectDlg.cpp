@@ -5,6 +5,7 @@
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/Profile.h"
+#include "vistrel/model/CNetDesc.h"
 
 namespace {
 const QString kSection = QStringLiteral("ConnectDlg");
@@ -82,7 +83,7 @@ void CConnectDlg::OnOK()
         } else if (QString host; NameResolver().Reverse(m_ip, &host)) {
             m_name = host;
         } else {
-            m_name = DottedAddress(m_ip);
+            m_name = IpDwordToText(m_ip);
         }
         break;
     }

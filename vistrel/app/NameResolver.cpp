@@ -59,11 +59,6 @@ const INameResolver& NameResolver()
 
 void SetNameResolver(const INameResolver* resolver) { g_resolver = resolver; }
 
-QString DottedAddress(uint32_t a)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF).arg(a & 0xFF);
-}
-
 uint32_t ParseDottedAddress(const QString& text)
 {
     uint32_t a = 0;

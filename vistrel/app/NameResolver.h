@@ -28,8 +28,6 @@ public:
 const INameResolver& NameResolver();
 void SetNameResolver(const INameResolver* resolver);
 
-// "a.b.c.d" of an address.
-QString DottedAddress(uint32_t address);
 // A dotted address as the command line gives it: up to four decimal fields, each taken modulo 256 and
 // shifted in from the right.
 uint32_t ParseDottedAddress(const QString& text);

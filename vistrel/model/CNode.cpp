@@ -1,5 +1,6 @@
 #include "vistrel/model/CNode.h"
 
+#include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/DevModels.h"
 
 namespace {
@@ -183,11 +184,7 @@ bool CNode::PurgeAsgnTo(int net, int addr) {
 
 QString CNode::GetIpText() const {
   if (!m_bHasIp) return QString();
-  QString s = QStringLiteral(" (ip=%1.%2.%3.%4")
-                  .arg((m_ip >> 24) & 0xFF)
-                  .arg((m_ip >> 16) & 0xFF)
-                  .arg((m_ip >> 8) & 0xFF)
-                  .arg(m_ip & 0xFF);
+  QString s = QStringLiteral(" (ip=") + IpDwordToText(m_ip);
   if (m_port != 0) s += QStringLiteral(" port=%1").arg(m_port);
   return s + u')';
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "vistrel/common/core/Trace.h"
+#include "vistrel/model/CNetDesc.h"
 
 QString RelayFeedListPath(const QString& rootDir)
 {
@@ -15,11 +16,9 @@ QString RelayFeedListPath(const QString& rootDir)
 
 QByteArray RelayFeedLine(int serviceNo, const RelayFeedNode& node)
 {
-    const uint32_t ip = node.ip;
-    return QByteArray::number(serviceNo) + ',' + QByteArray::number(ip >> 24) + '.' +
-           QByteArray::number((ip >> 16) & 0xFF) + '.' + QByteArray::number((ip >> 8) & 0xFF) + '.' +
-           QByteArray::number(ip & 0xFF) + ',' + QByteArray::number(kRelayFeedPort) + ",KV" +
-           QByteArray::number(serviceNo) + '_' + QByteArray::number(node.address) + "\r\n";
+    return QByteArray::number(serviceNo) + ',' + IpDwordToText(node.ip).toLatin1() + ',' +
+           QByteArray::number(kRelayFeedPort) + ",KV" + QByteArray::number(serviceNo) + '_' +
+           QByteArray::number(node.address) + "\r\n";
 }
 
 QByteArray RewriteRelayFeedList(const QByteArray& old, int serviceNo, const std::vector<RelayFeedNode>& nodes)
