@@ -1,55 +1,14 @@
 // The node-page engine on a fake family, without widgets: rows, point texts, the NODES section as text,
 // the reader's checks, node removal, dragging and the version stamp.
-#include <QBuffer>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include "NodeFakes.h"
+#include "tests/support/NodesSectionText.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CXmlStream.h"
 
 namespace {
-
-QByteArray Utf16(const QString& text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    QByteArray bytes(t.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<quint16>(t.utf16(), t.size(), bytes.data());
-    return bytes;
-}
-
-// The section as the page writes it (after the stream's own declaration).
-QString Written(CCfigNodeTab& page)
-{
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    {
-        CXmlStream xml(&buf, XMLSTREAM_WRITE);
-        page.WriteXml(xml);
-    }
-    const QByteArray b = buf.data();
-    QString s = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
-    s.remove(0, 1);  // byte-order mark
-    s.remove(0, s.indexOf(u'\n') + 1);  // declaration
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
-}
-
-// Reads a NODES section text into the page; the reader's result.
-int Read(CCfigNodeTab& page, const QString& section)
-{
-    QByteArray bytes = Utf16(QString(QChar(0xFEFF)) + QString::fromUtf16(kXmlDeclaration) + u'\n' + section);
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    CXmlStream xml(&buf, XMLSTREAM_READ);
-    QString name;
-    while (xml.NextTag(name) != XMLTAG_EOF)
-        if (name == u"NODES")
-            return page.ReadXml(xml);
-    return -1;
-}
 
 struct Fixture : ::testing::Test {
     Fixture()

@@ -1,15 +1,14 @@
 #pragma once
 // The Pellix, Ostrel, Snv and Kavra pages without their windows: an owner that stands for the dialog,
 // the NODES section in and out as text, and the node dialogs answered through the UI double.
-#include <QBuffer>
 #include <QFile>
-#include <QtEndian>
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/configdlg/RecordingPages.h"
+#include "tests/support/NodesSectionText.h"
 #include "vistrel/config/CCfigNode.h"
 #include "vistrel/config/CCfigPageWnd.h"
 #include "vistrel/config/CfigPageRegistry.h"
@@ -18,7 +17,6 @@
 #include "vistrel/framework/UiService.h"
 #include "vistrel/model/CCfigNodeTab.h"
 #include "vistrel/model/CNetDesc.h"
-#include "vistrel/model/CXmlStream.h"
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -61,45 +59,6 @@ private:
     int m_serviceNo;
     CCfigNodeTab* m_page = nullptr;
 };
-
-inline QByteArray Utf16(const QString& text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    QByteArray bytes(t.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<quint16>(t.utf16(), t.size(), bytes.data());
-    return bytes;
-}
-
-// The section as the page writes it (LF line ends).
-inline QString Written(CCfigNodeTab& page)
-{
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    {
-        CXmlStream xml(&buf, XMLSTREAM_WRITE);
-        page.WriteXml(xml);
-    }
-    const QByteArray b = buf.data();
-    QString s = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
-    s.remove(0, 1);
-    s.remove(0, s.indexOf(u'\n') + 1);
-    return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-// Reads a section text (from its NODES start tag) into the page; the reader's result, -1 without NODES.
-inline int Read(CCfigNodeTab& page, const QString& section)
-{
-    QByteArray bytes = Utf16(QString(QChar(0xFEFF)) + QString::fromUtf16(kXmlDeclaration) + u'\n' + section);
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    CXmlStream xml(&buf, XMLSTREAM_READ);
-    QString name;
-    while (xml.NextTag(name) != XMLTAG_EOF)
-        if (name == u"NODES")
-            return page.ReadXml(xml);
-    return -1;
-}
 
 inline QString Fixture(const char* name)
 {

@@ -7,6 +7,7 @@
 
 #include "tests/relayfeed/FakeServiceManager.h"
 #include "PageSupport.h"
+#include "tests/support/SectionRoundTrip.h"
 #include "QvCfgDoc.h"
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 #include "vistrel/common/core/Globals.h"
@@ -97,41 +98,11 @@ void RegisterRoundTripPages()
 
 TEST_P(FamilyRoundTrip, ReadsAndWritesTheSameBytesThroughTheDocumentTool)
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    g_VersionText = QStringLiteral("2.4.1");
     const QString section = Fixture(GetParam().fixture);
     // The Kavra reader leaves the page's own stamp (its construction time): the clock gives the fixture's.
     const qint64 dbVer = section.mid(section.indexOf(u'"') + 1, 10).toLongLong();
-    CFakeClock clock(1000, QDateTime::fromSecsSinceEpoch(GetParam().netType == NETTYPE_KV ? dbVer : 1));
-    CScopedClock scoped(clock);
-    const QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<QV_Serv type=\"%1\" ver=\"2.4.1\">\n"
-                                       " <SMS v=\"s\">\n </SMS>\n <REDUN v=\"r\">\n </REDUN>\n <DRK v=\"d\">\n </DRK>\n"
-                                       " <XBAR v=\"x\">\n </XBAR>\n <LOGGING v=\"l\">\n </LOGGING>\n <NIU v=\"n\">\n </NIU>\n")
-                            .arg(QString::fromLatin1(GetParam().docType)) +
-                        section + QStringLiteral("</QV_Serv>\n");
-    const QByteArray bytes = Utf16(QString(QChar(0xFEFF)) + doc);
-    const QString path = root.filePath(QStringLiteral("Network 1/QV.xml"));
-    QDir().mkpath(QFileInfo(path).path());
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QString out, err;
-    QTextStream os(&out), es(&err);
-    ASSERT_EQ(RunQvCfgDoc({QStringLiteral("--root"), root.path(), QStringLiteral("--service"), QStringLiteral("1")}, os,
-                          es, RegisterRoundTripPages),
-              0)
-        << err.toStdString();
-    ClearCfigPageRegistry();
-    EXPECT_EQ(out, QString()) << "no reader problem";
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray written = f.readAll();
-    EXPECT_EQ(written.size(), bytes.size());
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(written.constData()), written.size() / 2).toStdString(),
-              QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2).toStdString());
+    ExpectSectionRoundTrip(section, GetParam().docType, RegisterRoundTripPages,
+                           GetParam().netType == NETTYPE_KV ? dbVer : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyRoundTrip,
