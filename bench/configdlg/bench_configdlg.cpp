@@ -2,7 +2,8 @@
 // holding its biggest model, every point assigned in every part): opening the dialog on it (tree
 // filled), reading it again, writing it, one node drop and one point double-click with its refresh,
 // beside a raw CXmlStream read of the same bytes. A family without a page of its own is measured on the
-// engine's plain traits. Prints milliseconds and the ratios to the raw read.
+// engine's plain traits. Prints milliseconds and the ratios to the raw read. Arguments: the families to measure
+// ("Vm Px", default all) and --cpu for the thread's processor time instead of the wall clock.
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include "vistrel/app/CfigPagesSetup.h"
@@ -29,8 +31,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// --cpu: the thread's processor time instead of the wall clock (steadier on a loaded machine).
+bool g_cpuTime = false;
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double Ms(const std::function<void()>& f)
 {
+    if (g_cpuTime) {
+        const double t0 = ThreadCpuMs();
+        f();
+        return ThreadCpuMs() - t0;
+    }
     const auto t0 = Clock::now();
     f();
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -180,6 +197,8 @@ int main(int argc, char** argv)
     const QString path = root.filePath(QStringLiteral("Network 1/QV.xml"));
     const QString outPath = root.filePath(QStringLiteral("out.xml"));
 
+    QStringList families = QApplication::arguments().mid(1);
+    g_cpuTime = families.removeAll(QStringLiteral("--cpu")) > 0;
     std::printf("%-8s %-22s %9s %9s %9s %9s %7s %7s %9s %9s %7s\n", "family", "page", "bytes", "raw ms", "open ms",
                 "read ms", "read/x", "write/x", "write ms", "drop ms", "dbl ms");
     // A drop or double-click that did not happen shows as -1.
@@ -190,7 +209,7 @@ int main(int argc, char** argv)
         if (CfigFamilyIndex(fam.netType) < 0)
             continue;
         // An argument names the families to measure ("Vm Px").
-        if (argc > 1 && !QApplication::arguments().mid(1).contains(QString::fromLatin1(fam.docText)))
+        if (!families.isEmpty() && !families.contains(QString::fromLatin1(fam.docText)))
             continue;
         const DevModelInfo* model = Biggest(fam.devFam);
         if (!model)

@@ -40,6 +40,32 @@ int AtoI(const QString& text)
     return int(uint32_t(v));  // wraps as a 32-bit value would
 }
 
+// The node tree's texts (ids 300 to 331) in the screen language, loaded again after it changed: every
+// point row's text is made of them.
+const QString& TreeText(unsigned id)
+{
+    struct Cache {
+        unsigned generation = 0;
+        bool loaded = false;
+        QString text[32];
+    };
+    thread_local Cache cache;
+    const unsigned generation = LanguageGeneration();
+    if (!cache.loaded || cache.generation != generation) {
+        for (unsigned i = 0; i < 32; ++i)
+            cache.text[i] = LoadString(300 + i);
+        cache.generation = generation;
+        cache.loaded = true;
+    }
+    return cache.text[id - 300];
+}
+
+template <typename... A>
+QString TreeFormat(unsigned id, const A&... args)
+{
+    return FormatMessageV(TreeText(id), {FmtArg(args)...});
+}
+
 bool IsCommonKind(int kind)
 {
     return kind >= TREEITEM_SMRY && kind <= TREEITEM_OUTPT;
@@ -574,7 +600,7 @@ void CCfigNodeTab::InsertNodeRows(CfigTreeItem row, CNode& node)
     const uint32_t base = TreeItemData::Make(node.m_nType, node.m_nAddr).value;
     std::vector<ICfigTree::Row> groups;
     auto group = [&](int g, unsigned nameId) {
-        ICfigTree::Row groupRow{LoadString(nameId), base | (uint32_t(g) << 18), {}};
+        ICfigTree::Row groupRow{TreeText(nameId), base | (uint32_t(g) << 18), {}};
         const int shown = m_traits->ShownPoints(node, g);
         groupRow.children.reserve(size_t(std::max(0, shown)));
         for (int p = 1; p <= shown; ++p) {
@@ -699,9 +725,9 @@ QString CCfigNodeTab::PointLabel(const CNode& node, int kind, int point) const
     switch (kind) {
     case TREEITEM_SMRY: return node.GetSmryName(point);
     case TREEITEM_COMM: return node.GetCommName(point);
-    case TREEITEM_DIAG: return QStringLiteral("%1 : %2").arg(point).arg(node.GetDiagName(point));
-    case TREEITEM_INPT: return QStringLiteral("%1 : %2").arg(point).arg(node.GetInptName(point));
-    default: return QStringLiteral("%1 : %2").arg(point).arg(node.GetOutptName(point));
+    case TREEITEM_DIAG: return QString::number(point) + QStringLiteral(" : ") + node.GetDiagName(point);
+    case TREEITEM_INPT: return QString::number(point) + QStringLiteral(" : ") + node.GetInptName(point);
+    default: return QString::number(point) + QStringLiteral(" : ") + node.GetOutptName(point);
     }
 }
 
@@ -715,22 +741,23 @@ QString CCfigNodeTab::AsgnPieces(const PntAsgn& a, int kind) const
             out += QStringLiteral(", ");
         out += piece;
     };
-    auto typeWord = [](unsigned base, int type) {
-        return type == 1 || type == 2 ? LoadString(base + unsigned(type)) : QString();
+    static const QString none;
+    auto typeWord = [](unsigned base, int type) -> const QString& {
+        return type == 1 || type == 2 ? TreeText(base + unsigned(type)) : none;
     };
     const bool output = kind == TREEITEM_OUTPT;
     auto brannic = [&] {
         if (a.bnType != 0)
-            add(LoadFormatMessage(307, a.bnPnt + 1, typeWord(324, a.bnType)));
+            add(TreeFormat(307, a.bnPnt + 1, typeWord(324, a.bnType)));
     };
     auto texts = [&] {
         if (!a.onText.IsEmpty())
-            add(LoadFormatMessage(output ? 309 : 308, a.onText.Str()));
+            add(TreeFormat(output ? 309 : 308, a.onText.Str()));
         if (!a.offText.IsEmpty())
-            add(LoadFormatMessage(output ? 311 : 310, a.offText.Str()));
+            add(TreeFormat(output ? 311 : 310, a.offText.Str()));
     };
     if (!output && a.qv.pnt >= 1)
-        add(LoadFormatMessage(316, a.qv.net, a.qv.node, a.qv.pnt));
+        add(TreeFormat(316, a.qv.net, a.qv.node, a.qv.pnt));
     if (m_traits->m_textsBeforeBrannic) {
         texts();
         brannic();
@@ -739,16 +766,16 @@ QString CCfigNodeTab::AsgnPieces(const PntAsgn& a, int kind) const
         texts();
     }
     if (a.onGPnt != 0) {
-        QString onG = LoadFormatMessage(312, a.onGPnl, a.onGPnt);
+        QString onG = TreeFormat(312, a.onGPnl, a.onGPnt);
         if (a.onGType != 0 && !output) {
-            const QString word = typeWord(kind == TREEITEM_INPT ? 329 : 327, a.onGType);
+            const QString& word = typeWord(kind == TREEITEM_INPT ? 329 : 327, a.onGType);
             if (!word.isEmpty())
                 onG += u' ' + word;
         }
         add(onG);
     }
     if (a.gtecPnt != 0 && !output)
-        add(LoadFormatMessage(313, a.gtecPnt));
+        add(TreeFormat(313, a.gtecPnt));
     return out;
 }
 
@@ -801,7 +828,7 @@ QString CCfigNodeTab::AsgnGroups(const CNode& node, int kind, int point) const
             continue;
         text += QStringLiteral(" (");
         if (count > 1)
-            text += LoadString(unsigned(325 + set)) + QStringLiteral(": ");
+            text += TreeText(unsigned(325 + set)) + QStringLiteral(": ");
         text += pieces + u')';
     }
     return text;

@@ -4,6 +4,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <atomic>
 
 #include "vistrel/res/ResStrings.h"
 
@@ -23,21 +24,26 @@ std::shared_ptr<const CStringTable>& LanguageSlot()
     return slot;
 }
 
+std::atomic<unsigned> g_languageGeneration{0};
+
+// A number's decimal digits appended without a temporary string.
+void AppendNumber(QString& out, qint64 v)
+{
+    char16_t buf[24];
+    int pos = 24;
+    quint64 u = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    do {
+        buf[--pos] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        buf[--pos] = u'-';
+    out.append(reinterpret_cast<const QChar*>(buf + pos), 24 - pos);
+}
+
 // Printf conversion for one insert: flags, width and precision are kept, length modifiers dropped.
 QString FormatInsert(QStringView conversion, const FmtArg& arg)
 {
-    // The plain forms that nearly every pattern uses, without the printf round trip.
-    if (conversion.size() == 1) {
-        const auto& v = arg.Value();
-        const char16_t c = conversion[0].unicode();
-        if (c == u'd' || c == u'i') {
-            if (auto p = std::get_if<qint64>(&v))
-                return QString::number(*p);
-        } else if (c == u's') {
-            if (auto p = std::get_if<QString>(&v); p && !p->contains(QChar(0)))
-                return *p;
-        }
-    }
     QString body;
     QChar conv = u's';
     for (QChar c : conversion) {
@@ -118,12 +124,39 @@ QString FormatInsert(QStringView conversion, const FmtArg& arg)
     }
 }
 
+// Appends one insert; the plain forms that nearly every pattern uses go in without the printf round trip.
+void AppendInsert(QString& out, QStringView conversion, const FmtArg& arg)
+{
+    if (conversion.size() == 1) {
+        const auto& v = arg.Value();
+        const char16_t c = conversion[0].unicode();
+        if (c == u'd' || c == u'i') {
+            if (auto p = std::get_if<qint64>(&v)) {
+                AppendNumber(out, *p);
+                return;
+            }
+        } else if (c == u's') {
+            if (auto p = std::get_if<QString>(&v); p && !p->contains(QChar(0))) {
+                out += *p;
+                return;
+            }
+        }
+    }
+    out += FormatInsert(conversion, arg);
+}
+
 }  // namespace
 
 void SetLanguageStrings(std::shared_ptr<const CStringTable> table)
 {
     QMutexLocker lock(&LanguageMutex());
     LanguageSlot() = std::move(table);
+    g_languageGeneration.fetch_add(1, std::memory_order_release);
+}
+
+unsigned LanguageGeneration()
+{
+    return g_languageGeneration.load(std::memory_order_acquire);
 }
 
 std::shared_ptr<const CStringTable> LanguageStrings()
@@ -154,10 +187,15 @@ QString FormatMessageV(const QString& pattern, std::initializer_list<FmtArg> arg
     QString out;
     out.reserve(pattern.size() + 16);
     const qsizetype n = pattern.size();
+    const QStringView view(pattern);
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = pattern[i];
-        if (c != u'%' || i + 1 >= n) {
-            out += c;
+        // Plain text up to the next insert goes in at once.
+        qsizetype next = view.indexOf(u'%', i);
+        if (next < 0 || next + 1 >= n)
+            next = n;
+        if (next > i) {
+            out += view.mid(i, next - i);
+            i = next - 1;
             continue;
         }
         const QChar e = pattern[i + 1];
@@ -178,7 +216,7 @@ QString FormatMessageV(const QString& pattern, std::initializer_list<FmtArg> arg
                 }
             }
             if (index >= 1 && index <= qsizetype(args.size()))
-                out += FormatInsert(conversion, *(args.begin() + (index - 1)));
+                AppendInsert(out, conversion, *(args.begin() + (index - 1)));
             else
                 out += QStringView(pattern).mid(i, end - i);
             i = end - 1;

@@ -10,6 +10,8 @@
 // Set once by start-up; a null pointer goes back to the built-in table.
 void SetLanguageStrings(std::shared_ptr<const CStringTable> table);
 std::shared_ptr<const CStringTable> LanguageStrings();
+// Counts the changes of the screen language: a cache of loaded texts is good while it stays the same.
+unsigned LanguageGeneration();
 
 // A text for the screen: from the language library when one is active and has the id, else built-in.
 // An id found nowhere gives an empty text.
