@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "RecordingPages.h"
-#include "TestDocs.h"
+#include "tests/support/TestDocs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Scramble.h"
 #include "vistrel/config/CCfigPageWnd.h"

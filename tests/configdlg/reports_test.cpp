@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "RecordingPages.h"
-#include "TestDocs.h"
+#include "tests/support/TestDocs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/CConfigDoc.h"

@@ -6,9 +6,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include "SectionIo.h"
+#include "tests/support/TestDocs.h"
 #include "vistrel/assign/elog/CCfigELogTab.h"
 #include "vistrel/assign/redun/CCfigRedunTab.h"
 #include "vistrel/assign/xbar/CCfigXBarTab.h"
@@ -22,16 +22,6 @@
 
 namespace {
 
-QByteArray Utf16(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    text.prepend(QChar(0xFEFF));
-    QByteArray b(text.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<quint16>(text.utf16(), text.size(), b.data());
-    return b;
-}
-
 QString FromUtf16(const QByteArray& b)
 {
     QString t = ReportText(b);
@@ -40,19 +30,11 @@ QString FromUtf16(const QByteArray& b)
     return t;
 }
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString Fixture(const char* name)
 {
     QFile f(QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
-
-const char* const kDecl = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n";
 
 // The document of service 1 with the four pages, a Velmor and a Lumeda node page, windows or not.
 struct Pages {
@@ -87,7 +69,7 @@ struct Pages {
         const QString path = dir.filePath(QStringLiteral("in.xml"));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Utf16(text));
+        f.write(Utf16Doc(text));
         f.close();
         doc.ReadConfigFile(path);
     }
@@ -95,7 +77,7 @@ struct Pages {
     {
         const QString path = dir.filePath(QStringLiteral("out.xml"));
         EXPECT_TRUE(doc.WriteConfigFile(path));
-        return FromUtf16(ReadBytes(path));
+        return FromUtf16(ReadFileBytes(path));
     }
     // The lines of one section as written (from its start line to its end line).
     QString Section(const QString& name)
@@ -112,7 +94,7 @@ struct Pages {
     {
         const QString path = dir.filePath(QStringLiteral("report.csv"));
         EXPECT_TRUE(WriteCsvReport(doc, report, path));
-        return FromUtf16(ReadBytes(path));
+        return FromUtf16(ReadFileBytes(path));
     }
 
     QTemporaryDir dir;
@@ -153,7 +135,7 @@ protected:
         QDir().mkpath(CConfigDoc::ServiceFolder(service));
         QFile f(CConfigDoc::ServiceDocPath(service));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Utf16(body));
+        f.write(Utf16Doc(body));
     }
 
     CScopedRegistryDirs m_dirs;

@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include "QvCfgDoc.h"
 #include "SectionIo.h"
+#include "tests/support/TestDocs.h"
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/assign/redun/CCfigRedunTab.h"
 #include "vistrel/assign/xbar/CCfigXBarTab.h"
@@ -22,15 +22,6 @@
 #include "vistrel/framework/core/Profile.h"
 
 namespace {
-
-QByteArray Utf16(QString text)
-{
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    text.prepend(QChar(0xFEFF));
-    QByteArray b(text.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<quint16>(text.utf16(), text.size(), b.data());
-    return b;
-}
 
 QString ReadText(const QString& path)
 {
@@ -87,7 +78,7 @@ protected:
         QDir().mkpath(CConfigDoc::ServiceFolder(service));
         QFile f(CConfigDoc::ServiceDocPath(service));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Utf16(text));
+        f.write(Utf16Doc(text));
     }
     int RunTool(const QString& outPath, const QString& reports, QString& outText)
     {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "NetPageHarness.h"
+#include "tests/support/TestDocs.h"
 #include "QvCfgDoc.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CCfigPageWnd.h"
@@ -90,14 +91,6 @@ protected:
         ResetProgramGlobals();
         NetPageTest::TearDown();
     }
-    static QByteArray Utf16(QString t)
-    {
-        t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-        t.prepend(QChar(0xFEFF));
-        QByteArray bytes(t.size() * 2, Qt::Uninitialized);
-        qToLittleEndian<quint16>(t.utf16(), t.size(), bytes.data());
-        return bytes;
-    }
     QTemporaryDir m_root;
 };
 
@@ -111,7 +104,7 @@ TEST_P(NetDialogTest, SaveWritesTheSectionAsItWasRead)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<QV_Serv type=\"%1\">\n%2</QV_Serv>\n")
+        f.write(Utf16Doc(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<QV_Serv type=\"%1\">\n%2</QV_Serv>\n")
                           .arg(QString::fromLatin1(d.type), niu)));
     }
     CConfigDlg dlg(1);
@@ -134,7 +127,7 @@ TEST_P(NetDialogTest, DocumentToolRoundTripsTheSection)
     const FamilyDoc& d = GetParam();
     SeedPorts({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM6")});
     g_VersionText = QStringLiteral("2.4.1");
-    const QByteArray doc = Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+    const QByteArray doc = Utf16Doc(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
                                                 "<QV_Serv type=\"%1\" ver=\"2.4.1\">\n%2</QV_Serv>\n")
                                      .arg(QString::fromLatin1(d.type), QString::fromUtf8(d.niu)));
     const QString in = m_root.filePath(QStringLiteral("Network 3/QV.xml"));

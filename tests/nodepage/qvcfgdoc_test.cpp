@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../configdlg/RecordingPages.h"
-#include "../configdlg/TestDocs.h"
+#include "tests/support/TestDocs.h"
 #include "PageFakes.h"
 #include "QvCfgDoc.h"
 #include "vistrel/common/core/Globals.h"

@@ -10,7 +10,7 @@
 
 #include "FakeServiceManager.h"
 #include "tests/pages_pxossvkv/PageSupport.h"
-#include "tests/configdlg/TestDocs.h"
+#include "tests/support/TestDocs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/config/kavra/CCfigKvNodeTab.h"

@@ -4,33 +4,21 @@
 #include <QBuffer>
 #include <QFile>
 #include <QString>
-#include <QtEndian>
 #include <memory>
 #include <vector>
 
+#include "tests/support/TestDocs.h"
 #include "vistrel/assign/sms/SmsSettings.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNodeDesc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/NodeFactory.h"
 
-inline QByteArray SmsUtf16(const QString& text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    t.prepend(QChar(0xFEFF));
-    QByteArray bytes(t.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<quint16>(t.utf16(), t.size(), bytes.data());
-    return bytes;
-}
-
 inline QString SmsFixture(const char* name)
 {
     QFile f(QStringLiteral(TEST_DATA_DIR "/") + QLatin1String(name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
-
-inline const char* kSmsDecl = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n";
 
 // Service 1 (own) with node 7 of type 518; service 2 with node 5 of type 515 (Zendra).
 struct SmsDescs {
@@ -67,7 +55,7 @@ struct SmsDescs {
 // Reads the first SMS section of a document (declaration added when missing) into s; -1 without one.
 inline int ReadSmsDoc(const QString& doc, SmsSettings& s, const CNetDesc* descs, int ownService = 1)
 {
-    QByteArray bytes = SmsUtf16(doc.startsWith(u"<?xml") ? doc : QString::fromLatin1(kSmsDecl) + doc);
+    QByteArray bytes = Utf16Doc(doc.startsWith(u"<?xml") ? doc : QString::fromLatin1(kDecl) + doc);
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
     CXmlStream xml(&buf, XMLSTREAM_READ);

@@ -26,7 +26,7 @@ void PutDoc(const QString& root, int service, const QString& body)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(SmsUtf16(QString::fromLatin1(kSmsDecl) + body));
+    f.write(Utf16Doc(QString::fromLatin1(kDecl) + body));
 }
 
 class SmsDocTest : public ::testing::Test

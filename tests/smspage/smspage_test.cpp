@@ -52,7 +52,7 @@ protected:
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(SmsUtf16(QString::fromLatin1(kSmsDecl) + body));
+        f.write(Utf16Doc(QString::fromLatin1(kDecl) + body));
     }
     // Service 1's document with an SMS section of this body, its root of this type.
     void PutOwn(const QString& smsBody, const char* type = "Vm")
@@ -568,14 +568,14 @@ TEST_F(SmsPageTest, OnGuardTabFollowsTheSectionAlsoAfterLoad)
     {
         QFile f(withOnGuard);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(SmsUtf16(QString::fromLatin1(kSmsDecl) +
+        f.write(Utf16Doc(QString::fromLatin1(kDecl) +
                          QStringLiteral("<QV_Serv>\n <SMS>\n  <OnGUARD id=\"2\" ip=\"10.9.9.9\"/>\n </SMS>\n</QV_Serv>\n")));
     }
     const QString withoutSms = m_root.filePath(QStringLiteral("nosms.xml"));
     {
         QFile f(withoutSms);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(SmsUtf16(QString::fromLatin1(kSmsDecl) + QStringLiteral("<QV_Serv>\n</QV_Serv>\n")));
+        f.write(Utf16Doc(QString::fromLatin1(kDecl) + QStringLiteral("<QV_Serv>\n</QV_Serv>\n")));
     }
     Run([&](CConfigDlg& dlg, CCfigSmsTab& sms) {
         EXPECT_FALSE(g_OnGuardConfigured) << "the section names no OnGuard server";
