@@ -11,6 +11,7 @@
 
 #include "RecordingPages.h"
 #include "tests/support/TestDocs.h"
+#include "tests/support/DialogTestEnv.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Scramble.h"
 #include "vistrel/config/CCfigPageWnd.h"
@@ -36,20 +37,14 @@ CDlgTemplate PageTemplate()
 using Tab = TRecordingTab<CCfigTabWnd>;
 using NodeTab = TRecordingNodeTab<CCfigNodeTabWnd>;
 
-class ConfigDlgTest : public ::testing::Test
+class ConfigDlgTest : public DialogTestEnv
 {
 protected:
     void SetUp() override
     {
-        EnsureTestApp();
-        SetUiService(&ui);
-        ASSERT_TRUE(m_root.isValid());
-        g_RootDir = m_root.path();
+        ASSERT_NO_FATAL_FAILURE(DialogTestEnv::SetUp());
         g_VersionText = QStringLiteral("2.4.1");
-        // The service runs as this test in tests.
-        CRegKey key;
-        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, g_RegKeyPath), 0);
-        key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray(getpwuid(geteuid())->pw_name));
+        ASSERT_NO_FATAL_FAILURE(SetServiceAccountToTestUser());
 
         const char* names[] = {"SMS", "REDUN", "DRK", "XBAR", "LOGGING"};
         for (int i = 0; i < CFIG_FIXED_COUNT; ++i) {
@@ -66,8 +61,7 @@ protected:
     void TearDown() override
     {
         ClearCfigPageRegistry();
-        SetUiService(nullptr);
-        ResetProgramGlobals();
+        DialogTestEnv::TearDown();
     }
     void RegisterFamily(int netType, const char* tag, int capacity, int first, int slot)
     {
@@ -122,9 +116,6 @@ protected:
         dlg.SendCommand(CConfigDlg::IDC_TABS, TCN_SELCHANGE);
     }
 
-    CFakeUiService ui;
-    CScopedRegistryDirs m_reg;
-    QTemporaryDir m_root;
     CallLog log;
     Tab* fixed[CFIG_FIXED_COUNT] = {};
     Tab* nets[2] = {};

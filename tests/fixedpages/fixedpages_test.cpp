@@ -9,6 +9,7 @@
 
 #include "SectionIo.h"
 #include "tests/support/TestDocs.h"
+#include "tests/support/DialogTestEnv.h"
 #include "vistrel/assign/elog/CCfigELogTab.h"
 #include "vistrel/assign/redun/CCfigRedunTab.h"
 #include "vistrel/assign/xbar/CCfigXBarTab.h"
@@ -113,23 +114,16 @@ void Choose(CDialog& page, int comboId, int index)
     page.SendCommand(comboId, CBN_SELCHANGE, index);
 }
 
-class FixedPagesTest : public ::testing::Test
+class FixedPagesTest : public DialogTestEnv
 {
 protected:
     void SetUp() override
     {
-        EnsureTestApp();
-        SetUiService(&ui);
-        ASSERT_TRUE(m_root.isValid());
-        g_RootDir = m_root.path();
+        ASSERT_NO_FATAL_FAILURE(DialogTestEnv::SetUp());
         g_VersionText = QStringLiteral("2.4.1");
         AppProfile().SetRegistryKey(QStringLiteral("Orvane\\Quorvel"), QStringLiteral("QVS Vistrel"));
     }
-    void TearDown() override
-    {
-        SetUiService(nullptr);
-        ResetProgramGlobals();
-    }
+    void TearDown() override { DialogTestEnv::TearDown(); }
     void PutDoc(int service, const QString& body)
     {
         QDir().mkpath(CConfigDoc::ServiceFolder(service));
@@ -138,9 +132,6 @@ protected:
         f.write(Utf16Doc(body));
     }
 
-    CScopedRegistryDirs m_dirs;
-    QTemporaryDir m_root;
-    CFakeUiService ui;
 };
 
 TEST_F(FixedPagesTest, DocumentReadAndWrittenBackByteForByte)

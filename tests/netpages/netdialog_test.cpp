@@ -9,6 +9,7 @@
 
 #include "NetPageHarness.h"
 #include "tests/support/TestDocs.h"
+#include "tests/support/DialogTestEnv.h"
 #include "QvCfgDoc.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CCfigPageWnd.h"
@@ -76,9 +77,7 @@ protected:
         NetPageTest::SetUp();
         ASSERT_TRUE(m_root.isValid());
         g_RootDir = m_root.path();
-        CRegKey key;
-        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, g_RegKeyPath), 0);
-        key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray(getpwuid(geteuid())->pw_name));
+        ASSERT_NO_FATAL_FAILURE(SetServiceAccountToTestUser());
         RegisterCfigNetPages();
         for (int i = 0; i < CFIG_FIXED_COUNT; ++i)
             RegisterCfigPage(CFIG_ROLE_FIXED, i, [](ICfigOwner* o) { return std::make_unique<CBlankTab>(o); });

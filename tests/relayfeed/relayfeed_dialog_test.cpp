@@ -11,6 +11,7 @@
 #include "FakeServiceManager.h"
 #include "tests/pages_pxossvkv/PageSupport.h"
 #include "tests/support/TestDocs.h"
+#include "tests/support/DialogTestEnv.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/config/kavra/CCfigKvNodeTab.h"
@@ -22,18 +23,13 @@
 
 namespace {
 
-class RelayFeedDialog : public testing::Test
+class RelayFeedDialog : public DialogTestEnv
 {
 protected:
     void SetUp() override
     {
-        EnsureTestApp();
-        SetUiService(&ui);
-        ASSERT_TRUE(m_root.isValid());
-        g_RootDir = m_root.path();
-        CRegKey key;
-        ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, g_RegKeyPath), 0);
-        key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray(getpwuid(geteuid())->pw_name));
+        ASSERT_NO_FATAL_FAILURE(DialogTestEnv::SetUp());
+        ASSERT_NO_FATAL_FAILURE(SetServiceAccountToTestUser());
         RegisterRecordingPages(&log, {NETTYPE_KV});
         RegisterCfigPxOsSvKvNodePages();
         SetRelayServiceManager(&manager);
@@ -48,16 +44,13 @@ protected:
     {
         SetRelayServiceManager(nullptr);
         ClearCfigPageRegistry();
-        SetUiService(nullptr);
+        DialogTestEnv::TearDown();
     }
     QString FeedPath() const { return m_root.filePath(QStringLiteral("GStreamer/config.txt")); }
 
     static constexpr const char* kOld = "2,10.0.0.1,10009,KV2_1\n3,10.0.0.9,10009,KV3_9\n";
     static constexpr const char* kNew = "2,10.0.0.1,10009,KV2_1\r\n3,192.0.2.4,10009,KV3_4\r\n";
 
-    CScopedRegistryDirs m_reg;
-    QTemporaryDir m_root;
-    CFakeUiService ui;
     CallLog log;
     FakeServiceManager manager;
 };

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "SmsTestDocs.h"
+#include "tests/support/DialogTestEnv.h"
 #include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/assign/sms/CCfigSmsHttp.h"
 #include "vistrel/assign/sms/CCfigSmsTab.h"
@@ -26,15 +27,12 @@ const char* kOtherService =
     "<QV_Serv type=\"Vm\">\n <NODES>\n  <NODE id=\"5\" type=\"515\">\n  </NODE>\n  <NODE id=\"6\" type=\"516\">\n  </NODE>\n"
     " </NODES>\n</QV_Serv>\n";
 
-class SmsPageTest : public ::testing::Test
+class SmsPageTest : public DialogTestEnv
 {
 protected:
     void SetUp() override
     {
-        EnsureTestApp();
-        SetUiService(&ui);
-        ASSERT_TRUE(m_root.isValid());
-        g_RootDir = m_root.path();
+        ASSERT_NO_FATAL_FAILURE(DialogTestEnv::SetUp());
         g_OnGuardConfigured = true;
         RegisterSmsPages();
         PutDoc(2, kOtherService);
@@ -42,8 +40,7 @@ protected:
     void TearDown() override
     {
         ClearCfigPageRegistry();
-        SetUiService(nullptr);
-        ResetProgramGlobals();
+        DialogTestEnv::TearDown();
         g_OnGuardConfigured = true;
     }
     void PutDoc(int service, const QString& body)
@@ -88,9 +85,6 @@ protected:
         return false;
     }
 
-    CFakeUiService ui;
-    CScopedRegistryDirs m_reg;
-    QTemporaryDir m_root;
 };
 
 QString Client(int id, int node, int pnt)
