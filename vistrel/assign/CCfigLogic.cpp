@@ -165,12 +165,7 @@ bool CCfigLogic::OnInitDialog()
 
     if (!m_pNode || !m_pNode->GetLogicElem(m_nNumber, m_elem))
         m_elem = LogicElem();
-    m_desc = m_elem.desc.Str();
-    m_nOper = m_elem.oper;
-    m_bHold = m_elem.hold != 0;
-    m_bElog = m_elem.elog != 0;
-    m_param[0].value = m_elem.var1;
-    m_param[1].value = m_elem.var2;
+    TakeElem();
     UpdateOperation();
 
     m_nInput = ReadProfileInt("AsgnQVIp", 0);
@@ -395,15 +390,20 @@ void CCfigLogic::OnInputTabChange()
     WriteProfileInt("AsgnQVIp", m_nInput);
 }
 
-void CCfigLogic::OnClear()
+void CCfigLogic::TakeElem()
 {
-    m_elem.Clear();
     m_desc = m_elem.desc.Str();
     m_nOper = m_elem.oper;
     m_bHold = m_elem.hold != 0;
     m_bElog = m_elem.elog != 0;
     m_param[0].value = m_elem.var1;
     m_param[1].value = m_elem.var2;
+}
+
+void CCfigLogic::OnClear()
+{
+    m_elem.Clear();
+    TakeElem();
     UpdateData(false);
     UpdateOperation();
     m_nInput = 0;

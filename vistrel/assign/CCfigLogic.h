@@ -67,6 +67,8 @@ protected:
     void OnOK() override;
 
     void UpdateOperation();
+    // The working copy into the members the controls exchange with.
+    void TakeElem();
     void SetSource(const LogicSrc& src);
     void GetSource(LogicSrc& out);
     void FillNetCombo();
