@@ -60,12 +60,6 @@ const QString& TreeText(unsigned id)
     return cache.text[id - 300];
 }
 
-template <typename... A>
-QString TreeFormat(unsigned id, const A&... args)
-{
-    return FormatMessageV(TreeText(id), {FmtArg(args)...});
-}
-
 bool IsCommonKind(int kind)
 {
     return kind >= TREEITEM_SMRY && kind <= TREEITEM_OUTPT;
@@ -95,6 +89,112 @@ OutptAsgn ToOutptAsgn(const PntAsgn& a)
     o.onText = a.onText;
     o.offText = a.offText;
     return o;
+}
+
+// The pieces of one condition set in a point row's text, joined by ", ", appended to out: a table of
+// points formats tens of thousands of them, so they are written in place.
+void AppendAsgnPieces(QString& out, const PntAsgn& a, int kind, bool textsBeforeBrannic)
+{
+    const qsizetype first = out.size();
+    // One piece after a separator; a piece that comes out empty leaves nothing behind.
+    auto piece = [&](auto&& write) {
+        const qsizetype mark = out.size();
+        if (mark > first)
+            out += QStringLiteral(", ");
+        const qsizetype start = out.size();
+        write();
+        if (out.size() == start)
+            out.truncate(mark);
+    };
+    static const QString none;
+    auto typeWord = [](unsigned base, int type) -> const QString& {
+        return type == 1 || type == 2 ? TreeText(base + unsigned(type)) : none;
+    };
+    const bool output = kind == TREEITEM_OUTPT;
+    auto brannic = [&] {
+        if (a.bnType != 0)
+            piece([&] { AppendFormatMessage(out, TreeText(307), {a.bnPnt + 1, typeWord(324, a.bnType)}); });
+    };
+    auto texts = [&] {
+        if (!a.onText.IsEmpty())
+            piece([&] { AppendFormatMessage(out, TreeText(output ? 309 : 308), {a.onText.Str()}); });
+        if (!a.offText.IsEmpty())
+            piece([&] { AppendFormatMessage(out, TreeText(output ? 311 : 310), {a.offText.Str()}); });
+    };
+    if (!output && a.qv.pnt >= 1)
+        piece([&] { AppendFormatMessage(out, TreeText(316), {a.qv.net, a.qv.node, a.qv.pnt}); });
+    if (textsBeforeBrannic) {
+        texts();
+        brannic();
+    } else {
+        brannic();
+        texts();
+    }
+    if (a.onGPnt != 0) {
+        piece([&] {
+            AppendFormatMessage(out, TreeText(312), {a.onGPnl, a.onGPnt});
+            if (a.onGType != 0 && !output) {
+                const QString& word = typeWord(kind == TREEITEM_INPT ? 329 : 327, a.onGType);
+                if (!word.isEmpty()) {
+                    out += u' ';
+                    out += word;
+                }
+            }
+        });
+    }
+    if (a.gtecPnt != 0 && !output)
+        piece([&] { AppendFormatMessage(out, TreeText(313), {a.gtecPnt}); });
+}
+
+// What follows a point's label: one " (...)" per condition set with something in it, the set's name
+// leading when the point has more than one set.
+void AppendAsgnGroups(QString& out, const CCfigNodeTraits& traits, const CNode& node, int kind, int point)
+{
+    // Most points hold nothing: they keep their label without any formatting.
+    auto empty = [](const PntAsgn& a) {
+        return a.qv.pnt < 1 && a.bnType == 0 && a.onText.IsEmpty() && a.offText.IsEmpty() && a.onGPnt == 0 &&
+               a.gtecPnt == 0;
+    };
+    const PntAsgn* sets[3] = {nullptr, nullptr, nullptr};
+    int count = 0;
+    PntAsgn output;
+    switch (kind) {
+    case TREEITEM_SMRY: sets[0] = node.SmryAsgn(point); break;
+    case TREEITEM_COMM: sets[0] = node.CommAsgn(point); break;
+    case TREEITEM_DIAG: sets[0] = node.DiagAsgn(point); break;
+    case TREEITEM_INPT:
+        // The sets this node has, in order.
+        for (int set = 0; set < std::min(3, traits.m_inputSets); ++set)
+            sets[set] = node.InptAsgn(point, set);
+        break;
+    case TREEITEM_OUTPT:
+        if (const OutptAsgn* o = node.OutptAsgnRec(point)) {
+            output = ToPntAsgn(*o);
+            sets[0] = &output;
+        }
+        break;
+    default:
+        break;
+    }
+    for (const PntAsgn* a : sets)
+        count += a ? 1 : 0;
+    for (int set = 0; set < 3; ++set) {
+        if (!sets[set] || empty(*sets[set]))
+            continue;
+        const qsizetype mark = out.size();
+        out += QStringLiteral(" (");
+        if (count > 1) {
+            out += TreeText(unsigned(325 + set));
+            out += QStringLiteral(": ");
+        }
+        const qsizetype start = out.size();
+        AppendAsgnPieces(out, *sets[set], kind, traits.m_textsBeforeBrannic);
+        if (out.size() == start) {
+            out.truncate(mark);
+            continue;
+        }
+        out += u')';
+    }
 }
 
 const char16_t* PointElemName(int group)
@@ -734,48 +834,7 @@ QString CCfigNodeTab::PointLabel(const CNode& node, int kind, int point) const
 QString CCfigNodeTab::AsgnPieces(const PntAsgn& a, int kind) const
 {
     QString out;
-    auto add = [&out](const QString& piece) {
-        if (piece.isEmpty())
-            return;
-        if (!out.isEmpty())
-            out += QStringLiteral(", ");
-        out += piece;
-    };
-    static const QString none;
-    auto typeWord = [](unsigned base, int type) -> const QString& {
-        return type == 1 || type == 2 ? TreeText(base + unsigned(type)) : none;
-    };
-    const bool output = kind == TREEITEM_OUTPT;
-    auto brannic = [&] {
-        if (a.bnType != 0)
-            add(TreeFormat(307, a.bnPnt + 1, typeWord(324, a.bnType)));
-    };
-    auto texts = [&] {
-        if (!a.onText.IsEmpty())
-            add(TreeFormat(output ? 309 : 308, a.onText.Str()));
-        if (!a.offText.IsEmpty())
-            add(TreeFormat(output ? 311 : 310, a.offText.Str()));
-    };
-    if (!output && a.qv.pnt >= 1)
-        add(TreeFormat(316, a.qv.net, a.qv.node, a.qv.pnt));
-    if (m_traits->m_textsBeforeBrannic) {
-        texts();
-        brannic();
-    } else {
-        brannic();
-        texts();
-    }
-    if (a.onGPnt != 0) {
-        QString onG = TreeFormat(312, a.onGPnl, a.onGPnt);
-        if (a.onGType != 0 && !output) {
-            const QString& word = typeWord(kind == TREEITEM_INPT ? 329 : 327, a.onGType);
-            if (!word.isEmpty())
-                onG += u' ' + word;
-        }
-        add(onG);
-    }
-    if (a.gtecPnt != 0 && !output)
-        add(TreeFormat(313, a.gtecPnt));
+    AppendAsgnPieces(out, a, kind, m_traits->m_textsBeforeBrannic);
     return out;
 }
 
@@ -786,51 +845,19 @@ QString CCfigNodeTab::PointText(const CNode& node, int kind, int point) const
         if (m_traits->FamilyPointText(*this, node, kind, point, text))
             return text;
     }
-    return PointLabel(node, kind, point) + AsgnGroups(node, kind, point);
+    // Built in a buffer that keeps its room, then copied once at its size: growing each row's text
+    // piece by piece cost more than formatting it.
+    thread_local QString scratch;
+    scratch.truncate(0);
+    scratch += PointLabel(node, kind, point);
+    AppendAsgnGroups(scratch, *m_traits, node, kind, point);
+    return QString(scratch.constData(), scratch.size());
 }
 
 QString CCfigNodeTab::AsgnGroups(const CNode& node, int kind, int point) const
 {
-    // Most points hold nothing: they keep their label without any formatting.
-    auto empty = [](const PntAsgn& a) {
-        return a.qv.pnt < 1 && a.bnType == 0 && a.onText.IsEmpty() && a.offText.IsEmpty() && a.onGPnt == 0 &&
-               a.gtecPnt == 0;
-    };
-    const PntAsgn* sets[3] = {nullptr, nullptr, nullptr};
-    int count = 0;
-    PntAsgn output;
-    switch (kind) {
-    case TREEITEM_SMRY: sets[0] = node.SmryAsgn(point); break;
-    case TREEITEM_COMM: sets[0] = node.CommAsgn(point); break;
-    case TREEITEM_DIAG: sets[0] = node.DiagAsgn(point); break;
-    case TREEITEM_INPT:
-        // The sets this node has, in order.
-        for (int set = 0; set < std::min(3, m_traits->m_inputSets); ++set)
-            sets[set] = node.InptAsgn(point, set);
-        break;
-    case TREEITEM_OUTPT:
-        if (const OutptAsgn* o = node.OutptAsgnRec(point)) {
-            output = ToPntAsgn(*o);
-            sets[0] = &output;
-        }
-        break;
-    default:
-        break;
-    }
-    for (const PntAsgn* a : sets)
-        count += a ? 1 : 0;
     QString text;
-    for (int set = 0; set < 3; ++set) {
-        if (!sets[set] || empty(*sets[set]))
-            continue;
-        const QString pieces = AsgnPieces(*sets[set], kind);
-        if (pieces.isEmpty())
-            continue;
-        text += QStringLiteral(" (");
-        if (count > 1)
-            text += TreeText(unsigned(325 + set)) + QStringLiteral(": ");
-        text += pieces + u')';
-    }
+    AppendAsgnGroups(text, *m_traits, node, kind, point);
     return text;
 }
 

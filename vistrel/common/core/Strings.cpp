@@ -186,6 +186,12 @@ QString FormatMessageV(const QString& pattern, std::initializer_list<FmtArg> arg
 {
     QString out;
     out.reserve(pattern.size() + 16);
+    AppendFormatMessage(out, pattern, args);
+    return out;
+}
+
+void AppendFormatMessage(QString& out, const QString& pattern, std::initializer_list<FmtArg> args)
+{
     const qsizetype n = pattern.size();
     const QStringView view(pattern);
     for (qsizetype i = 0; i < n; ++i) {
@@ -200,7 +206,7 @@ QString FormatMessageV(const QString& pattern, std::initializer_list<FmtArg> arg
         }
         const QChar e = pattern[i + 1];
         if (e == u'0')
-            return out;
+            return;
         if (e.isDigit()) {
             qsizetype j = i + 1;
             int index = 0;
@@ -230,5 +236,4 @@ QString FormatMessageV(const QString& pattern, std::initializer_list<FmtArg> arg
         }
         ++i;
     }
-    return out;
 }

@@ -48,6 +48,8 @@ private:
 // "%r" a carriage return, "%0" ends the text, "%%", "%!", "%." and "% " the character itself.
 // An insert without an argument stays as written. Numbers are formatted in the C locale.
 QString FormatMessageV(const QString& pattern, std::initializer_list<FmtArg> args);
+// The same text appended to out (a text built from many pieces).
+void AppendFormatMessage(QString& out, const QString& pattern, std::initializer_list<FmtArg> args);
 
 template <typename... A>
 QString FormatMessage(const QString& pattern, const A&... args)
