@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/TestCfigOwner.h"
 #include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/Dialog.h"
@@ -23,48 +24,6 @@ inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
-
-class AsgnTestOwner : public ICfigOwner
-{
-public:
-    AsgnTestOwner()
-    {
-        for (int i = 0; i < 10; ++i)
-            m_desc[size_t(i)].m_nSvc = i + 1;
-    }
-    int ServiceNo() const override { return m_service; }
-    int NetType() const override { return m_desc[size_t(m_service - 1)].m_nNetType; }
-    const CNetDesc* NetDescs() const override { return m_desc.data(); }
-    CCfigNodeTab* NodeTab() const override { return nullptr; }
-
-    // Service svc runs netType with nodes (type, address); returns the array.
-    CNode** SetNet(int svc, int netType, const std::vector<std::pair<int, int>>& nodes)
-    {
-        CNetDesc& d = m_desc[size_t(svc - 1)];
-        d.SetNet(netType, static_cast<CNode**>(nullptr));
-        auto& arr = m_arrays[size_t(svc - 1)];
-        arr.assign(size_t(d.m_nCapacity), nullptr);
-        for (auto [type, addr] : nodes) {
-            m_nodes.push_back(CreateNode(type, addr));
-            arr[size_t(addr - d.m_nFirstAddr)] = m_nodes.back().get();
-        }
-        d.SetNet(netType, arr.data());
-        return arr.data();
-    }
-    CNode* Node(int svc, int addr) const
-    {
-        const CNetDesc& d = m_desc[size_t(svc - 1)];
-        return m_arrays[size_t(svc - 1)][size_t(addr - d.m_nFirstAddr)];
-    }
-    int Slot(int svc, int addr) const { return addr - m_desc[size_t(svc - 1)].m_nFirstAddr; }
-    CNode** Array(int svc) { return m_arrays[size_t(svc - 1)].data(); }
-    int Capacity(int svc) const { return m_desc[size_t(svc - 1)].m_nCapacity; }
-
-    int m_service = 3;
-    std::array<CNetDesc, 10> m_desc;
-    std::array<std::vector<CNode*>, 10> m_arrays;
-    std::vector<std::unique_ptr<CNode>> m_nodes;
-};
 
 // Service 3 (the one configured) is a Velmor network: an Alarm Logic Engine at 5, an Audio Mux at 6, a
 // Horvik 20 (pre-alarm and audio-source inputs 3..22) at 7, a TPD730 (no supervision) at 8 and an IO16
@@ -103,5 +62,5 @@ protected:
 
     CScopedRegistryDirs m_dirs;
     CFakeUiService m_ui;
-    AsgnTestOwner m_owner;
+    TestCfigOwner m_owner;
 };

@@ -1,5 +1,6 @@
 // The page bases without widgets: the packed tree item data, the consecutive-output rule, the node
 // lookup through the dialog's descriptors, the node combos and the Ctrl-drag counting.
+#include "tests/support/TestCfigOwner.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CCfigNodeTab.h"
 #include "vistrel/model/CNetDesc.h"
@@ -21,38 +22,9 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-// The dialog as a page sees it: ten descriptors, each over an array it owns here.
-class FakeOwner : public ICfigOwner
-{
-public:
-    FakeOwner()
-    {
-        for (int i = 0; i < 10; ++i)
-            m_desc[size_t(i)].m_nSvc = i + 1;
-    }
-    int ServiceNo() const override { return 1; }
-    int NetType() const override { return m_desc[0].m_nNetType; }
-    const CNetDesc* NetDescs() const override { return m_desc.data(); }
-    CCfigNodeTab* NodeTab() const override { return nullptr; }
-
-    // Service svc runs netType with the given nodes (type, address).
-    void SetNet(int svc, int netType, std::vector<std::pair<int, int>> nodes)
-    {
-        CNetDesc& d = m_desc[size_t(svc - 1)];
-        d.SetNet(netType, static_cast<CNode**>(nullptr));
-        auto& arr = m_arrays[size_t(svc - 1)];
-        arr.assign(size_t(d.m_nCapacity), nullptr);
-        for (auto [type, addr] : nodes) {
-            m_nodes.push_back(CreateNode(type, addr));
-            EXPECT_TRUE(m_nodes.back()) << type;
-            arr[size_t(addr - d.m_nFirstAddr)] = m_nodes.back().get();
-        }
-        d.SetNet(netType, arr.data());
-    }
-
-    std::array<CNetDesc, 10> m_desc;
-    std::array<std::vector<CNode*>, 10> m_arrays;
-    std::vector<std::unique_ptr<CNode>> m_nodes;
+// The dialog as a page sees it, configuring service 1.
+struct FakeOwner : TestCfigOwner {
+    FakeOwner() { m_service = 1; }
 };
 
 class TestNodeTab : public CCfigNodeTab
