@@ -2,6 +2,7 @@
 // Sections in and out of memory: a writer's lines as text (after the declaration, "\n" for CR LF), and a
 // reader entered just behind a section's tag, as the configuration dialog enters it.
 #include <QBuffer>
+#include <QFile>
 #include <QString>
 #include <QtEndian>
 #include <functional>
@@ -43,6 +44,18 @@ inline QString ReportText(const QByteArray& b)
     qFromLittleEndian<quint16>(b.constData(), text.size(), text.data());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
+}
+
+// A file's text as written, without its byte-order mark, LF line ends.
+inline QString FileText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString t = ReportText(f.readAll());
+    if (t.startsWith(QChar(0xFEFF)))
+        t.remove(0, 1);
+    return t;
 }
 
 // A document whose first element is the section; Kind() is the kind of its tag.

@@ -23,14 +23,6 @@
 
 namespace {
 
-QString FromUtf16(const QByteArray& b)
-{
-    QString t = ReportText(b);
-    if (t.startsWith(QChar(0xFEFF)))
-        t.remove(0, 1);
-    return t;
-}
-
 QString Fixture(const char* name)
 {
     QFile f(QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name));
@@ -78,7 +70,7 @@ struct Pages {
     {
         const QString path = dir.filePath(QStringLiteral("out.xml"));
         EXPECT_TRUE(doc.WriteConfigFile(path));
-        return FromUtf16(ReadFileBytes(path));
+        return FileText(path);
     }
     // The lines of one section as written (from its start line to its end line).
     QString Section(const QString& name)
@@ -95,7 +87,7 @@ struct Pages {
     {
         const QString path = dir.filePath(QStringLiteral("report.csv"));
         EXPECT_TRUE(WriteCsvReport(doc, report, path));
-        return FromUtf16(ReadFileBytes(path));
+        return FileText(path);
     }
 
     QTemporaryDir dir;

@@ -23,17 +23,6 @@
 
 namespace {
 
-QString ReadText(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString t = ReportText(f.readAll());
-    if (t.startsWith(QChar(0xFEFF)))
-        t.remove(0, 1);
-    return t;
-}
-
 QString Fixture(const char* name)
 {
     QFile f(QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name));
@@ -105,7 +94,7 @@ TEST_F(FixedPagesDlgTest, RoundTripThroughEveryPage)
     ASSERT_EQ(RunTool(first, reports, outText), 0);
     EXPECT_FALSE(outText.contains(QStringLiteral("problem"))) << outText.toStdString();
     const QString fixture = Fixture("roundtrip_os.xml");
-    const QString written = ReadText(first);
+    const QString written = FileText(first);
     for (const QString& s : kSections)
         EXPECT_EQ(Section(written, s), Section(fixture, s)) << s.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral(" db_ver=\"1234\""))) << "nothing changed: no stamp";
@@ -119,14 +108,14 @@ TEST_F(FixedPagesDlgTest, RoundTripThroughEveryPage)
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
 
-    const QString qv = ReadText(QDir(reports).filePath(QStringLiteral("Output-QV.csv")));
+    const QString qv = FileText(QDir(reports).filePath(QStringLiteral("Output-QV.csv")));
     EXPECT_TRUE(qv.contains(QStringLiteral("\nNet 1,Node 5 : KTR-530,O/P 3,<-,Mate Offline\n"
                                            "Net 1,Node 5 : KTR-530,O/P 1,<-,QVS 2 Offline\n"
                                            "Net 1,Node 7 : Sabrel-Field,O/P 8,<-,QVS 10 Offline\n")))
         << qv.toStdString();
-    EXPECT_EQ(ReadText(QDir(reports).filePath(QStringLiteral("Genetec-QV.csv"))),
+    EXPECT_EQ(FileText(QDir(reports).filePath(QStringLiteral("Genetec-QV.csv"))),
               QStringLiteral("Genetec,,Quorvel\nAlarm 77,<-,Mate Offline\n"));
-    EXPECT_EQ(ReadText(QDir(reports).filePath(QStringLiteral("Brannic-QV.csv"))),
+    EXPECT_EQ(FileText(QDir(reports).filePath(QStringLiteral("Brannic-QV.csv"))),
               QStringLiteral("Brannic,,Quorvel,\nPoint    4 Detn,<-,Mate Offline\n"));
 }
 
@@ -168,7 +157,7 @@ TEST_F(FixedPagesDlgTest, DialogHooksOnTheRealPages)
     const QString path = m_root.filePath(QStringLiteral("out.xml"));
     QString error;
     ASSERT_TRUE(dlg.SaveTo(path, &error)) << error.toStdString();
-    QString doc = ReadText(path);
+    QString doc = FileText(path);
     EXPECT_EQ(Section(doc, QStringLiteral("XBAR")),
               QStringLiteral(" <XBAR>\n  <QVS id=\"2\"> <QV_PNT net=\"1\" node=\"5\" type=\"3\" pnt=\"1\"/> </QVS>\n </XBAR>\n"));
     EXPECT_FALSE(Section(doc, QStringLiteral("REDUN")).contains(QStringLiteral("QV_PNT")));
@@ -177,7 +166,7 @@ TEST_F(FixedPagesDlgTest, DialogHooksOnTheRealPages)
     dlg.ChangeNetType(NETTYPE_LD);
     dlg.ChangeNetType(NETTYPE_OS);
     ASSERT_TRUE(dlg.SaveTo(path, &error)) << error.toStdString();
-    doc = ReadText(path);
+    doc = FileText(path);
     EXPECT_EQ(Section(doc, QStringLiteral("XBAR")), QStringLiteral(" <XBAR>\n </XBAR>\n"));
     EXPECT_EQ(redun->QVOutputSelection(), QVPnt());
 }
