@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QtEndian>
 
+#include "tests/support/DialogTestEnv.h"
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
@@ -15,11 +16,6 @@
 #include "vistrel/framework/core/UsbXpress.h"
 #include "vistrel/model/CCfigTab.h"
 #include "vistrel/model/CXmlStream.h"
-
-// The application exists before any widget member is built.
-struct TestAppFirst {
-    TestAppFirst() { EnsureTestApp(); }
-};
 
 class NetPageTest : public ::testing::Test, private TestAppFirst
 {

@@ -2,14 +2,11 @@
 // typed, numbers as the C conversion reads them), Cancel storing nothing.
 #include <gtest/gtest.h>
 
+#include "tests/support/DialogTestEnv.h"
 #include "vistrel/config/dorvin/GlobalConfigDlg.h"
 #include "vistrel/framework/UiService.h"
 
 namespace {
-
-struct TestAppFirst {
-    TestAppFirst() { EnsureTestApp(); }
-};
 
 class DnGlobalTest : public ::testing::Test, private TestAppFirst
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PageFakes.h"
+#include "tests/support/DialogTestEnv.h"
 #include "vistrel/config/CfigPointDlgs.h"
 #include "vistrel/framework/TreeCtrlEx.h"
 
@@ -22,12 +23,7 @@ struct CtrlDown {
     ~CtrlDown() { SetCtrlKeyDownForTest(std::nullopt); }
 };
 
-// Widgets need the application before the fixtures build them.
-struct AppFirst {
-    AppFirst() { EnsureTestApp(); }
-};
-
-class TreeTest : public ::testing::Test, private AppFirst
+class TreeTest : public ::testing::Test, private TestAppFirst
 {
 protected:
     void SetUp() override
@@ -129,7 +125,7 @@ TEST(DragImage, FollowsTheCursorBesideTheHotSpot)
     EXPECT_FALSE(img.IsActive());
 }
 
-class PageTest : public ::testing::Test, private AppFirst
+class PageTest : public ::testing::Test, private TestAppFirst
 {
 protected:
     void SetUp() override

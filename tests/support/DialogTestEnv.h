@@ -21,6 +21,11 @@ inline void SetServiceAccountToTestUser()
     key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray(getpwuid(geteuid())->pw_name));
 }
 
+// A fixture's first base, so that the application exists before any widget member is built.
+struct TestAppFirst {
+    TestAppFirst() { EnsureTestApp(); }
+};
+
 class DialogTestEnv : public ::testing::Test
 {
 protected:
