@@ -25,15 +25,6 @@
 
 namespace {
 
-CDlgTemplate PageTemplate()
-{
-    CDlgTemplate t;
-    t.styles.insert(QStringLiteral("child"));
-    t.cx = 100;
-    t.cy = 80;
-    return t;
-}
-
 using Tab = TRecordingTab<CCfigTabWnd>;
 using NodeTab = TRecordingNodeTab<CCfigNodeTabWnd>;
 
@@ -50,7 +41,7 @@ protected:
         for (int i = 0; i < CFIG_FIXED_COUNT; ++i) {
             const QString name = QString::fromLatin1(names[i]);
             RegisterCfigPage(CFIG_ROLE_FIXED, i, [this, i, name](ICfigOwner* o) {
-                auto p = std::make_unique<Tab>(&log, name, PageTemplate(), o);
+                auto p = std::make_unique<Tab>(&log, name, ChildPageTemplate(), o);
                 fixed[i] = p.get();
                 return p;
             });
@@ -67,13 +58,13 @@ protected:
     {
         const QString t = QString::fromLatin1(tag);
         RegisterCfigPage(CFIG_ROLE_NET, netType, [this, t, slot](ICfigOwner* o) {
-            auto p = std::make_unique<Tab>(&log, t + QStringLiteral("Net"), PageTemplate(), o);
+            auto p = std::make_unique<Tab>(&log, t + QStringLiteral("Net"), ChildPageTemplate(), o);
             nets[slot] = p.get();
             return p;
         });
         RegisterCfigPage(CFIG_ROLE_NODE, netType, [=, this](ICfigOwner* o) {
             auto p = std::make_unique<NodeTab>(&log, t + QStringLiteral("Nodes"), netType, capacity, first,
-                                               PageTemplate(), capacity, o);
+                                               ChildPageTemplate(), capacity, o);
             nodes[slot] = p.get();
             return p;
         });

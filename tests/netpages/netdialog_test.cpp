@@ -21,26 +21,17 @@
 
 namespace {
 
-CDlgTemplate BlankTemplate()
-{
-    CDlgTemplate t;
-    t.styles.insert(QStringLiteral("child"));
-    t.cx = 100;
-    t.cy = 80;
-    return t;
-}
-
 // The other pages of the dialog, writing nothing (the documents have no other section).
 class CBlankTab : public CCfigTabWnd
 {
 public:
-    explicit CBlankTab(ICfigOwner* owner) : CCfigTabWnd(BlankTemplate(), owner) {}
+    explicit CBlankTab(ICfigOwner* owner) : CCfigTabWnd(ChildPageTemplate(), owner) {}
 };
 
 class CBlankNodeTab : public CCfigNodeTabWnd
 {
 public:
-    explicit CBlankNodeTab(ICfigOwner* owner) : CCfigNodeTabWnd(BlankTemplate(), 256, owner), m_nodes(256, nullptr) {}
+    explicit CBlankNodeTab(ICfigOwner* owner) : CCfigNodeTabWnd(ChildPageTemplate(), 256, owner), m_nodes(256, nullptr) {}
     CNode** GetNodeArray() override { return m_nodes.data(); }
 
 private:

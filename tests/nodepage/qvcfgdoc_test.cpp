@@ -6,6 +6,7 @@
 #include "../configdlg/RecordingPages.h"
 #include "tests/support/TestDocs.h"
 #include "PageFakes.h"
+#include "tests/support/DialogTestEnv.h"
 #include "QvCfgDoc.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CCfigPageWnd.h"
@@ -16,15 +17,6 @@ namespace {
 
 using Tab = TRecordingTab<CCfigTabWnd>;
 
-CDlgTemplate ChildTemplate()
-{
-    CDlgTemplate t;
-    t.styles.insert(QStringLiteral("child"));
-    t.cx = 100;
-    t.cy = 80;
-    return t;
-}
-
 CallLog g_log;
 
 void RegisterTestPages()
@@ -33,10 +25,10 @@ void RegisterTestPages()
     for (int i = 0; i < CFIG_FIXED_COUNT; ++i) {
         const QString name = QString::fromLatin1(names[i]);
         RegisterCfigPage(CFIG_ROLE_FIXED, i,
-                         [name](ICfigOwner* o) { return std::make_unique<Tab>(&g_log, name, ChildTemplate(), o); });
+                         [name](ICfigOwner* o) { return std::make_unique<Tab>(&g_log, name, ChildPageTemplate(), o); });
     }
     RegisterCfigPage(CFIG_ROLE_NET, NETTYPE_KV,
-                     [](ICfigOwner* o) { return std::make_unique<Tab>(&g_log, QStringLiteral("NIU"), ChildTemplate(), o); });
+                     [](ICfigOwner* o) { return std::make_unique<Tab>(&g_log, QStringLiteral("NIU"), ChildPageTemplate(), o); });
     RegisterFakeFamily();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/configdlg/RecordingPages.h"
+#include "tests/support/DialogTestEnv.h"
 #include "tests/support/NodesSectionText.h"
 #include "vistrel/config/CCfigNode.h"
 #include "vistrel/config/CCfigPageWnd.h"
@@ -103,20 +104,13 @@ inline std::vector<int> OfferedTypes(CCfigNode& d)
 inline void RegisterRecordingPages(CallLog* log, std::initializer_list<int> netTypes)
 {
     using Tab = TRecordingTab<CCfigTabWnd>;
-    auto child = [] {
-        CDlgTemplate t;
-        t.styles.insert(QStringLiteral("child"));
-        t.cx = 100;
-        t.cy = 80;
-        return t;
-    };
     const char* names[] = {"SMS", "REDUN", "DRK", "XBAR", "LOGGING"};
     for (int i = 0; i < CFIG_FIXED_COUNT; ++i) {
         const QString name = QString::fromLatin1(names[i]);
         RegisterCfigPage(CFIG_ROLE_FIXED, i,
-                         [=](ICfigOwner* o) { return std::make_unique<Tab>(log, name, child(), o); });
+                         [=](ICfigOwner* o) { return std::make_unique<Tab>(log, name, ChildPageTemplate(), o); });
     }
     for (int netType : netTypes)
         RegisterCfigPage(CFIG_ROLE_NET, netType,
-                         [=](ICfigOwner* o) { return std::make_unique<Tab>(log, QStringLiteral("NIU"), child(), o); });
+                         [=](ICfigOwner* o) { return std::make_unique<Tab>(log, QStringLiteral("NIU"), ChildPageTemplate(), o); });
 }

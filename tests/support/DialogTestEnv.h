@@ -21,6 +21,16 @@ inline void SetServiceAccountToTestUser()
     key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray(getpwuid(geteuid())->pw_name));
 }
 
+// A page's template in the tests: a 100 x 80 child.
+inline CDlgTemplate ChildPageTemplate()
+{
+    CDlgTemplate t;
+    t.styles.insert(QStringLiteral("child"));
+    t.cx = 100;
+    t.cy = 80;
+    return t;
+}
+
 // A fixture's first base, so that the application exists before any widget member is built.
 struct TestAppFirst {
     TestAppFirst() { EnsureTestApp(); }
