@@ -168,8 +168,11 @@ TEST_F(SimulOverLink, TransferByTheMarkersBitZero)
   ASSERT_EQ(page->RunStatus(), CServiceTab::kRunBusy);
   page->OnTransfer();
   ASSERT_TRUE(PumpUntil([&] { return s->Received(1).size() >= seen + 2; }));
+  // The stand-in answers the first transfer with a new run status, and the page may already have asked for
+  // the communication states after it: only the two transfers are compared.
   const std::vector<Bytes> got = s->Received(1);
-  EXPECT_EQ(std::vector<Bytes>(got.begin() + static_cast<long>(seen), got.end()), (std::vector<Bytes>{{0xCD}, {0xD7}}));
+  const auto from = got.begin() + static_cast<long>(seen);
+  EXPECT_EQ(std::vector<Bytes>(from, from + 2), (std::vector<Bytes>{{0xCD}, {0xD7}}));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "vistrel/app/CfigPagesSetup.h"
 
 #include "vistrel/assign/AssignSetup.h"
+#include "vistrel/assign/redun/FixedPagesSetup.h"
 #include "vistrel/assign/sms/CCfigSmsTab.h"
 #include "vistrel/config/CfigNetPages.h"
-#include "vistrel/assign/redun/FixedPagesSetup.h"
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 #include "vistrel/config/velmor/CfigVmTlLdBnDnPages.h"
 #include "vistrel/simul/devices/SimulDevices.h"
@@ -13,8 +13,8 @@
 void RegisterVistrelCfigPages()
 {
     RegisterAssignPointDlgs();
-    RegisterSmsPages();
     RegisterRedunLinkLogPages();
+    RegisterSmsPages();
     RegisterCfigNetPages();
     RegisterCfigPxOsSvKvNodePages();
     RegisterCfigVmTlLdBnDnNodePages();
