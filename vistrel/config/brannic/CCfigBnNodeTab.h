@@ -45,5 +45,6 @@ public:
     int m_timeSync = 0;
 
 protected:
+    using CCfigTab::DoDataExchange;
     void DoDataExchange(CDataExchange* pDX) override;
 };

@@ -63,6 +63,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    using CCfigTab::DoDataExchange;
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:

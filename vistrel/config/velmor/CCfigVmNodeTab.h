@@ -76,6 +76,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    using CCfigTab::DoDataExchange;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnSectionRead() override;
 };
