@@ -7,9 +7,6 @@
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
 
-// Until the last families read through XmlDecimal and IpDwordToText themselves.
-inline int NiuDecimal(const QString& text) { return XmlDecimal(text); }
-inline QString NiuIpText(uint32_t ip) { return IpDwordToText(ip); }
 // The baud rates of the Pellix and Ostrel lists, and whether a document's rate is one of them.
 inline constexpr int kNiuBaudRates[] = {2400, 4800, 9600, 19200};
 bool IsNiuBaudRate(int baud);

@@ -172,7 +172,7 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
     if (name == u"SERIAL") {
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"com") {
-                lastSerialCom = std::max(0, NiuDecimal(value));
+                lastSerialCom = std::max(0, XmlDecimal(value));
                 m_serialPage.m_portText = ComTextOfPort(lastSerialCom);
             } else if (attr == u"baud") {
                 m_serialPage.m_baudText = value;
@@ -183,26 +183,26 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
             if (attr == u"ip")
                 m_tcpPage.m_ip = IpTextToDword(value);
             else if (attr == u"tcp")
-                m_tcpPage.m_tcpPort = unsigned(NiuDecimal(value));
+                m_tcpPage.m_tcpPort = unsigned(XmlDecimal(value));
         }
     } else if (name == u"CLIENT") {
         int entry = -1;
         while (xml.NextAttribute(attr, value)) {
             if (entry < 0) {
                 if (attr == u"id") {
-                    const int n = NiuDecimal(value);
+                    const int n = XmlDecimal(value);
                     entry = n == 1 || n == 2 ? n - 1 : -1;
                 }
             } else if (attr == u"ip") {
                 m_clientPage.m_ip[size_t(entry)] = IpTextToDword(value);
             } else if (attr == u"tcp") {
-                m_clientPage.m_tcpPort[size_t(entry)] = unsigned(NiuDecimal(value));
+                m_clientPage.m_tcpPort[size_t(entry)] = unsigned(XmlDecimal(value));
             }
         }
     } else if (name == u"SERVER") {
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"tcp")
-                m_serverPage.m_tcpPort = unsigned(NiuDecimal(value));
+                m_serverPage.m_tcpPort = unsigned(XmlDecimal(value));
             else if (attr == u"ip1")
                 m_serverPage.m_ip[0] = IpTextToDword(value);
             else if (attr == u"ip2")
@@ -218,18 +218,18 @@ void CBnNetItfPages::WriteItfElements(CXmlStream& xml)
 {
     const int com = ComPortOfText(m_serialPage.m_portText);
     if (com != 0)
-        xml.WriteLine(QStringLiteral("  <SERIAL com=\"%1\" baud=\"%2\"/>").arg(com).arg(NiuDecimal(m_serialPage.m_baudText)));
+        xml.WriteLine(QStringLiteral("  <SERIAL com=\"%1\" baud=\"%2\"/>").arg(com).arg(XmlDecimal(m_serialPage.m_baudText)));
     if (m_tcpPage.m_ip != 0)
-        xml.WriteLine(QStringLiteral("  <TCP ip=\"%1\" tcp=\"%2\"/>").arg(NiuIpText(m_tcpPage.m_ip)).arg(int(m_tcpPage.m_tcpPort)));
+        xml.WriteLine(QStringLiteral("  <TCP ip=\"%1\" tcp=\"%2\"/>").arg(IpDwordToText(m_tcpPage.m_ip)).arg(int(m_tcpPage.m_tcpPort)));
     for (int i = 0; i < 2; ++i)
         if (m_clientPage.m_ip[size_t(i)] != 0)
             xml.WriteLine(QStringLiteral("  <CLIENT id=\"%1\" ip=\"%2\" tcp=\"%3\"/>")
-                              .arg(i + 1).arg(NiuIpText(m_clientPage.m_ip[size_t(i)])).arg(int(m_clientPage.m_tcpPort[size_t(i)])));
+                              .arg(i + 1).arg(IpDwordToText(m_clientPage.m_ip[size_t(i)])).arg(int(m_clientPage.m_tcpPort[size_t(i)])));
     if (m_serverPage.m_ip[0] != 0 || m_serverPage.m_ip[1] != 0) {
         QString line = QStringLiteral("  <SERVER tcp=\"%1\"").arg(int(m_serverPage.m_tcpPort));
         for (int k = 0; k < 2; ++k)
             if (m_serverPage.m_ip[size_t(k)] != 0)
-                line += QStringLiteral(" ip%1=\"%2\"").arg(k + 1).arg(NiuIpText(m_serverPage.m_ip[size_t(k)]));
+                line += QStringLiteral(" ip%1=\"%2\"").arg(k + 1).arg(IpDwordToText(m_serverPage.m_ip[size_t(k)]));
         xml.WriteLine(line + QStringLiteral("/>"));
     }
 }

@@ -57,7 +57,7 @@ int CCfigBnNetTab::ReadXml(CXmlStream& xml)
 {
     QString name, value;
     while (xml.NextAttribute(name, value)) {
-        const int n = NiuDecimal(value);
+        const int n = XmlDecimal(value);
         if (name == u"comm_type")
             m_commType = n;
         else if (name == u"timeout" && n >= 0 && n <= 30)

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "vistrel/config/CCfigPageWnd.h"
-#include "vistrel/config/NiuSection.h"
+#include "vistrel/model/CXmlStream.h"
 #include "vistrel/framework/DataExchange.h"
 
 namespace {
@@ -79,12 +79,12 @@ void GlobalConfigDlg::DoDataExchange(CDataExchange* pDX)
 
 void GlobalConfigDlg::OnOK()
 {
-    m_badId = NiuDecimal(GetDlgItemText(IDC_BAD_ID));
+    m_badId = XmlDecimal(GetDlgItemText(IDC_BAD_ID));
     m_frequency = GetDlgItemText(IDC_FREQUENCY);
     UpdateData(true);
     m_altFrequency = m_xferAltFrequency;
     for (const auto& [id, member] : kNumberEdits)
-        this->*member = NiuDecimal(GetDlgItemText(id));
+        this->*member = XmlDecimal(GetDlgItemText(id));
     for (const auto& [id, member] : kEventBoxes)
         this->*member = IsDlgButtonChecked(id) == BST_CHECKED ? 1 : 0;
     m_altFreqEn = m_xferAltFreqEn;

@@ -87,7 +87,7 @@ int CCfigTlNetTab::ReadXml(CXmlStream& xml)
     QString name, value;
     while (xml.NextAttribute(name, value))
         if (name == u"comm_type")
-            m_commType = NiuDecimal(value);
+            m_commType = XmlDecimal(value);
     m_baud = 1200;  // the line's only rate, whatever the document's baud says
     ReadNiuChannels(xml, kForm, m_chan.data());
     if (m_commType == 0) {
@@ -107,6 +107,6 @@ int CCfigTlNetTab::ReadXml(CXmlStream& xml)
 
 void CCfigTlNetTab::WriteXml(CXmlStream& xml)
 {
-    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" baud=\"%2\">").arg(m_commType).arg(NiuDecimal(m_baudText)));
+    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" baud=\"%2\">").arg(m_commType).arg(XmlDecimal(m_baudText)));
     WriteNiuChannels(xml, kForm, m_chan.data());
 }
