@@ -12,28 +12,6 @@
 
 namespace {
 
-// The leading decimal number of a text, as the C library reads it (blanks and a sign accepted, no
-// digits gives 0, an overflow saturates).
-int DecimalPrefix(const QString& text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    bool neg = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        neg = text[i++] == u'-';
-    qint64 v = 0;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-        v = v * 10 + (text[i++].unicode() - u'0');
-        if (v > qint64(INT_MAX) + 1)
-            v = qint64(INT_MAX) + 1;
-    }
-    if (neg)
-        v = -v;
-    return int(qBound(qint64(INT_MIN), v, qint64(INT_MAX)));
-}
-
 float Fraction(const QString& text)
 {
     // QString::toDouble reads the C locale's decimal point whatever the user's locale.
@@ -140,14 +118,14 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
     int count = 0;
     while (s.NextAttribute(an, av)) {
         if (an == u"type") {
-            if (DecimalPrefix(av) != type)
+            if (XmlDecimal(av) != type)
                 return false;  // another unit's file: zones unchanged
         } else if (an == u"db_ver") {
             haveDbVer = true;
-            dbVer = DecimalPrefix(av);
+            dbVer = XmlDecimal(av);
         } else if (an == u"zones") {
             haveZones = true;
-            count = DecimalPrefix(av);
+            count = XmlDecimal(av);
         }
     }
     if (haveDbVer)
@@ -172,13 +150,13 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
         int num = 0;
         while (s.NextAttribute(an, av)) {
             if (an == u"num")
-                num = DecimalPrefix(av);
+                num = XmlDecimal(av);
             else if (an == u"alarm")
-                zone.alarm = DecimalPrefix(av);
+                zone.alarm = XmlDecimal(av);
             else if (an == u"strt")
-                zone.strt = DecimalPrefix(av);
+                zone.strt = XmlDecimal(av);
             else if (an == u"end")
-                zone.end = DecimalPrefix(av);
+                zone.end = XmlDecimal(av);
         }
         for (;;) {
             const int k = s.NextTag(name);
