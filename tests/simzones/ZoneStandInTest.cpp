@@ -1,5 +1,6 @@
 // The zone devices' windows against the service stand-in over loopback: opened from the simulation
 // window through the factory table, a click sends the mapped point and the stand-in's reply is shown.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "../simul/SimulLinkSupport.h"
@@ -60,9 +61,13 @@ TEST(ZoneStandIn, ClicksReachTheServiceAndItsRepliesShow)
     const size_t before = s->Received(1).size();
     w->ClickButton(c.choiceId);
     ASSERT_TRUE(PumpUntil([&] { return w->IsDlgButtonChecked(c.choiceId) == BST_CHECKED; })) << c.type;
+    // The window's last opening request may reach the stand-in after `before` was taken: the click's
+    // message is the first set message from there.
     const std::vector<Bytes> all = s->Received(1);
-    ASSERT_GT(all.size(), before);
-    EXPECT_EQ(all[before], (Bytes{0xE1, static_cast<uint8_t>(addr), 0, static_cast<uint8_t>(c.point), 0, c.state}))
+    auto set = std::find_if(all.begin() + static_cast<long>(std::min(before, all.size())), all.end(),
+                            [](const Bytes& b) { return !b.empty() && b[0] == 0xE1; });
+    ASSERT_NE(set, all.end()) << c.type;
+    EXPECT_EQ(*set, (Bytes{0xE1, static_cast<uint8_t>(addr), 0, static_cast<uint8_t>(c.point), 0, c.state}))
         << c.type;
     EXPECT_EQ(sim->Node(static_cast<int>(i)).inputStates[static_cast<size_t>(c.point - 1)] & 0x0F, c.state);
     w->OnCancel();
