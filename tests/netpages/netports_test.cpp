@@ -6,6 +6,7 @@
 
 #include "NetPageHarness.h"
 #include "vistrel/common/core/SerialPorts.h"
+#include "vistrel/framework/core/Cp1252.h"
 #include "vistrel/config/brannic/CCfigBnNetTab.h"
 #include "vistrel/config/ostrel/CCfigOsNetTab.h"
 #include "vistrel/config/pellix/CCfigPxNetTab.h"
@@ -190,6 +191,7 @@ TEST(TtyNamesTest, ComNumbersMapBothWays)
         const char* tty;
         int com;
     } cases[] = {{"ttyS0", 1}, {"ttyS31", 32}, {"ttyUSB0", 101}, {"ttyUSB7", 108}, {"ttyACM3", 204},
+                 {"ttyS5", 6}, {"ttyS05", 0}, {"ttyUSB00", 0}, {"ttyS10", 11},
                  {"ttyUSB100", 0}, {"tty0", 0}, {"ttySAC0", 0}, {"ttyS", 0}, {"ptmx", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(ComNumberOfTty(QString::fromLatin1(c.tty)), c.com) << c.tty;
@@ -252,17 +254,23 @@ TEST(SysfsUsbTest, DevicesOfTheVendorBySerialNumber)
     MakeEntry(root, QStringLiteral("1-2"), {{QStringLiteral("idVendor"), "046d\n"}, {QStringLiteral("serial"), "MOUSE\n"}});
     MakeEntry(root, QStringLiteral("2-1"), {{QStringLiteral("idVendor"), "10C4\n"}});
     MakeEntry(root, QStringLiteral("3-1"), {{QStringLiteral("idVendor"), "10c4\n"}, {QStringLiteral("serial"), QByteArray(300, 'S')}});
+    MakeEntry(root, QStringLiteral("4-1"), {{QStringLiteral("idVendor"), "10c4\n"}, {QStringLiteral("serial"), "\xC3\x9C" "123\n"}});
+    MakeEntry(root, QStringLiteral("5-1"),
+              {{QStringLiteral("idVendor"), "10c4\n"}, {QStringLiteral("serial"), QByteArray("AB\0CD\n", 6)}});
     CSysfsUsbXpress lib(root);
     uint32_t count = 0;
     ASSERT_EQ(lib.GetNumDevices(count), 0);
-    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(count, 4u) << "a unit without a serial number is not counted and hides none after it";
     QByteArray serial;
     EXPECT_EQ(lib.GetSerialNumber(0, serial), 0);
     EXPECT_EQ(serial, QByteArray("QV0001"));
-    EXPECT_NE(lib.GetSerialNumber(1, serial), 0) << "no serial to read";
-    EXPECT_EQ(lib.GetSerialNumber(2, serial), 0);
+    EXPECT_EQ(lib.GetSerialNumber(1, serial), 0);
     EXPECT_EQ(serial.size(), 255);
-    EXPECT_NE(lib.GetSerialNumber(3, serial), 0);
+    EXPECT_EQ(lib.GetSerialNumber(2, serial), 0);
+    EXPECT_EQ(FromCp1252(serial), QStringLiteral("\u00DC123")) << "sysfs gives UTF-8, the call the code page";
+    EXPECT_EQ(lib.GetSerialNumber(3, serial), 0);
+    EXPECT_EQ(serial, QByteArray("AB")) << "the serial number ends at a NUL";
+    EXPECT_NE(lib.GetSerialNumber(4, serial), 0);
 
     CSysfsUsbXpress missing(root + QStringLiteral("/none"));
     EXPECT_NE(missing.GetNumDevices(count), 0);

@@ -25,7 +25,8 @@ int ComNumberOfTty(QStringView ttyName) {
   for (const auto& f : kFamilies) {
     if (!ttyName.startsWith(f.prefix)) continue;
     const QStringView digits = ttyName.mid(f.prefix.size());
-    if (digits.isEmpty() || digits.size() > 2) return 0;
+    // The kernel names its ttys in plain decimal: "ttyS05" is no device, and must not shadow ttyS5.
+    if (digits.isEmpty() || digits.size() > 2 || (digits.size() > 1 && digits.front() == u'0')) return 0;
     for (QChar c : digits)
       if (!c.isDigit()) return 0;
     return f.firstCom + digits.toInt();

@@ -18,8 +18,8 @@ struct SerialDevice {
   int comNo = 0;   // 101
 };
 
-// COMn number of a tty name ("ttyS0" 1, "ttyUSB0" 101, "ttyACM0" 201); 0 for any other name or a
-// number beyond 99.
+// COMn number of a tty name ("ttyS0" 1, "ttyUSB0" 101, "ttyACM0" 201); 0 for any other name, a number
+// beyond 99 or one written with a leading zero.
 int ComNumberOfTty(QStringView ttyName);
 // The device path of a COMn number ("/dev/ttyS0" for 1), empty when no tty maps to it.
 QString TtyDeviceOfComNumber(int comNo);

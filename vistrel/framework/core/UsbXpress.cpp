@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "vistrel/framework/core/Cp1252.h"
+
 namespace {
 
 constexpr int kFail = 1;
@@ -14,6 +16,18 @@ QByteArray ReadSysfsLine(const QString& path, bool* ok) {
   QFile f(path);
   *ok = f.open(QIODevice::ReadOnly);
   return *ok ? f.readLine().trimmed() : QByteArray();
+}
+
+// sysfs gives the serial number as UTF-8; the library call gives it in the system's 8-bit code page and
+// ends it at the first NUL.
+bool ReadSerial(const QString& device, QByteArray* serial) {
+  bool ok = false;
+  QByteArray utf8 = ReadSysfsLine(device + QStringLiteral("/serial"), &ok);
+  if (!ok) return false;
+  const qsizetype nul = utf8.indexOf('\0');
+  if (nul >= 0) utf8.truncate(nul);
+  *serial = ToCp1252(QString::fromUtf8(utf8)).left(kMaxSerial);
+  return true;
 }
 
 }  // namespace
@@ -36,7 +50,10 @@ QStringList CSysfsUsbXpress::Devices() const {
     bool ok = false;
     const QByteArray vendor = ReadSysfsLine(dir.filePath(name) + QStringLiteral("/idVendor"), &ok);
     bool isHex = false;
-    if (ok && vendor.toUInt(&isHex, 16) == m_vendor && isHex) out << dir.filePath(name);
+    if (!ok || vendor.toUInt(&isHex, 16) != m_vendor || !isHex) continue;
+    // A unit whose serial number cannot be read is not counted, so the devices after it still are.
+    QByteArray serial;
+    if (ReadSerial(dir.filePath(name), &serial)) out << dir.filePath(name);
   }
   return out;
 }
@@ -50,11 +67,7 @@ int CSysfsUsbXpress::GetNumDevices(uint32_t& count) {
 int CSysfsUsbXpress::GetSerialNumber(uint32_t index, QByteArray& serial) {
   const QStringList devices = Devices();
   if (index >= uint32_t(devices.size())) return kFail;
-  bool ok = false;
-  QByteArray s = ReadSysfsLine(devices[int(index)] + QStringLiteral("/serial"), &ok);
-  if (!ok) return kFail;
-  serial = s.left(kMaxSerial);
-  return 0;
+  return ReadSerial(devices[int(index)], &serial) ? 0 : kFail;
 }
 
 int CFakeUsbXpress::GetNumDevices(uint32_t& count) {

@@ -19,7 +19,7 @@ IUsbXpress& UsbXpress();
 void SetUsbXpress(IUsbXpress* library);  // null restores the sysfs one; not owned
 
 // Linux: the USB devices under a sysfs folder whose idVendor is the interface's vendor (Silicon Labs,
-// 10c4), in the order of their sysfs names; a device without a readable serial fails.
+// 10c4) that have a readable serial number, in the order of their sysfs names.
 class CSysfsUsbXpress : public IUsbXpress {
  public:
   explicit CSysfsUsbXpress(QString sysBusUsbDevices = QStringLiteral("/sys/bus/usb/devices"), uint16_t vendor = 0x10C4);
