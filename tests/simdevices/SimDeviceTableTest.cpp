@@ -53,6 +53,11 @@ const QStringList kPlainDiags = [] {
   for (int i = 1; i <= 18; ++i) l << QStringLiteral("D%1").arg(i);
   return l;
 }();
+const QStringList kZendraDiags = {
+    "Enclosure Tamper", "Program Flash Error", "RAM Error", "Processor Boot Fail", "Opt Card Fail", "8V Rail Fault",
+    "3V3 Rail Fault", "+5/-5V Rail Fault", "2V5/1V2 Rail Fault", "Battery Fault", "Input Power Fail",
+    "Side A Supervision", "Side B Supervision", "Side A Spoof", "Side B Spoof", "Jam", "Side A Service Req'd",
+    "Side B Service Req'd"};
 const std::type_index kPlain = typeid(CSimulNodeDlg);
 constexpr bool Y = true, N = false;
 
@@ -91,10 +96,7 @@ const std::vector<Row>& Rows()
       {DEVTYPE_VM_RNVX_LT, 238, kPlain, 8, AB, kPlainDiags, 16, "S A V", -1, 16, N, N, Y, D::IDC_IN_SUPERV + 15,
        {0xE1, 4, 0, 16, 0, 2}},
       {DEVTYPE_VM_ZNDR, 256, typeid(CSimulVmZNdrDlg), 8, AB,
-       {"Enclosure Tamper", "Program Flash Error", "RAM Error", "Processor Boot Fail", "Opt Card Fail", "8V Rail Fault",
-        "3V3 Rail Fault", "+5/-5V Rail Fault", "2V5/1V2 Rail Fault", "Battery Fault", "Input Power Fail",
-        "Side A Supervision", "Side B Supervision", "Side A Spoof", "Side B Spoof", "Jam", "Side A Service Req'd",
-        "Side B Service Req'd"},
+       kZendraDiags,
        12, "S A V", 10, 14, N, N, Y, D::IDC_IN_SUPERV + 9, {0xE1, 4, 0, 10, 0, 2}},
       {DEVTYPE_VM_IO16, 243, kPlain, 8, AB,
        {"Enclosure Tamper", "Program Flash Error", "RAM Error", "8V Rail Fault", "3V3 Rail Fault", "5V Rail Fault",
@@ -115,10 +117,7 @@ const std::vector<Row>& Rows()
         "Program Flash Error", "RAM Error", "3V3 Rail Fault"},
        16, "S A V", -1, 16, Y, Y, Y, D::IDC_IN_SUPERV + 15, {0xE1, 4, 0, 16, 0, 2}},
       {DEVTYPE_VM_ZNDR_LT, 256, typeid(CSimulVmZNdrDlg), 8, AB,
-       {"Enclosure Tamper", "Program Flash Error", "RAM Error", "Processor Boot Fail", "Opt Card Fail", "8V Rail Fault",
-        "3V3 Rail Fault", "+5/-5V Rail Fault", "2V5/1V2 Rail Fault", "Battery Fault", "Input Power Fail",
-        "Side A Supervision", "Side B Supervision", "Side A Spoof", "Side B Spoof", "Jam", "Side A Service Req'd",
-        "Side B Service Req'd"},
+       kZendraDiags,
        12, "S A V", 10, 14, N, N, Y, D::IDC_IN_ALARM + 11, {0xE1, 4, 0, 12, 0, 1}},
       {DEVTYPE_VM_HVK20, 250, typeid(CSimulVmHvkn20Dlg), 8, AB, {}, -1, "", -1, -1, N, N, Y, 0, {}},
       {DEVTYPE_VM_MRN_SC, 248, kPlain, 8, AB,
