@@ -1,128 +1,22 @@
-// The device simulator windows: what the factory opens for each device, their labels and rows, the
+// The device simulator windows beyond their layout (SimDeviceTableTest): the Lumeda unit's choices, the
 // Brontel I/O card points and diagnostic card selector, the Pellix LTU's rows of 16, the Pellix NC's
 // spreading clicks, and the editor pages behind the configure icon.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QTemporaryDir>
 
-#include "../simul/SimulTestSupport.h"
-#include "vistrel/common/core/Globals.h"
+#include "SimDeviceTestSupport.h"
 #include "vistrel/framework/Dialog.h"
-#include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/DevTypes.h"
-#include "vistrel/simul/SimulFactory.h"
 #include "vistrel/simul/SimulMsg.h"
-#include "vistrel/simul/devices/SimulDevices.h"
 #include "vistrel/simul/devices/lumeda/CSimulLdSuDlg.h"
 #include "vistrel/simul/devices/pellix/CSimulPxNcDlg.h"
 #include "vistrel/simul/devices/vmdevices/SimulVmDlgs.h"
 
 namespace {
 
-class DeviceWindows : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-    EnsureTestApp();
-    g_RootDir = root.path();
-    RegisterSimulDevices();
-    node.address = 4;
-    node.name = QStringLiteral("Dev");
-  }
-  void TearDown() override
-  {
-    w.reset();
-    ResetSimulWindows();
-    ResetProgramGlobals();
-  }
-  CSimulNodeDlg& Open(int type)
-  {
-    node.type = type;
-    w = MakeSimulWindow(0, &node, &owner);
-    node.window = w.get();
-    EXPECT_TRUE(w->Open(nullptr));
-    owner.sent.clear();
-    return *w;
-  }
-  QTemporaryDir root;
-  CScopedRegistryDirs reg;
-  CRecordingOwner owner;
-  SimulNode node;
-  std::unique_ptr<CSimulNodeDlg> w;
-};
-
-bool Visible(CDialog& d, int id)
+TEST_F(DeviceWindows, SensorUnitStatesAndDisabledFiberCut)
 {
-  QWidget* c = d.GetDlgItem(id);
-  return c && !c->isHidden();
-}
-
-// Dialog, points per row, the comm and diagnostic labels and the rows each device window shows.
-TEST_F(DeviceWindows, FactoryTableLabelsAndRows)
-{
-  struct Case {
-    int type;
-    unsigned dialog;
-    int perRow;
-    const char* sideA;       // label of 1051 ("" hidden)
-    const char* firstDiag;   // label of 1061 ("" none)
-    int diagBoxes;
-    int inputColumns;        // labels 1151 + k
-    int outputColumns;       // buttons 1401 + k
-    bool icon;
-  };
-  const Case cases[] = {
-      {DEVTYPE_VM_GX200, 246, 8, "A Side Fault", "Enclosure Tamper", 12, 2, 3, true},
-      {DEVTYPE_VM_W9000, 247, 8, "A Side Fault", "", 0, 8, 8, true},
-      {DEVTYPE_VM_RV800, 251, 8, "A Side Fault", "Program Flash Error", 7, 10, 10, true},
-      {DEVTYPE_VM_ZNDR, 256, 8, "A Side Fault", "Enclosure Tamper", 18, 12, 14, true},
-      {DEVTYPE_VM_ZNDR_LT, 256, 8, "A Side Fault", "Enclosure Tamper", 18, 12, 14, true},
-      {DEVTYPE_VM_BTIO, 254, 8, "A Side Fault", "Program Flash Error", 9, 16, 16, true},
-      {DEVTYPE_PX_LTU, 272, 16, "X Side Fault", "ROM Error", 3, 32, 32, false},
-      {DEVTYPE_OS_510, 267, 16, "A Side Fault", "", 0, 32, 32, false},
-      {DEVTYPE_OS_520, 267, 16, "A Side Fault", "", 0, 32, 32, false},
-      {DEVTYPE_PX_NC, 275, 8, "X Side Fault", "ROM Error", 4, 0, 0, false},
-      {DEVTYPE_LD_SU, 258, 8, "", "Processor Fault", 10, 16, 0, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
-    EXPECT_EQ(SimulWindowFor(c.type).dialogId, c.dialog);
-    CSimulNodeDlg& d = Open(c.type);
-    EXPECT_EQ(d.m_inputsPerRow, c.perRow);
-    EXPECT_EQ(d.m_outputsPerRow, c.perRow);
-    EXPECT_EQ(d.windowTitle(), "Dev : QV 1 Node 4 Simulation");
-    EXPECT_TRUE(Visible(d, CSimulNodeDlg::IDC_COMM_FAIL));
-    if (*c.sideA) {
-      EXPECT_EQ(d.GetDlgItemText(CSimulNodeDlg::IDC_COMM_SIDE_A), c.sideA);
-    } else {
-      EXPECT_FALSE(Visible(d, CSimulNodeDlg::IDC_COMM_SIDE_A));
-    }
-    if (*c.firstDiag) {
-      EXPECT_EQ(d.GetDlgItemText(CSimulNodeDlg::IDC_DIAG_FIRST), c.firstDiag);
-    }
-    int diags = 0;
-    while (d.GetDlgItem(CSimulNodeDlg::IDC_DIAG_FIRST + diags)) ++diags;
-    EXPECT_EQ(diags, c.diagBoxes);
-    int ins = 0, outs = 0;
-    while (d.GetDlgItem(CSimulNodeDlg::IDC_INPUT_LABEL + ins)) ++ins;
-    while (d.GetDlgItem(CSimulNodeDlg::IDC_OUTPUT_BUTTON + outs)) ++outs;
-    EXPECT_EQ(ins, c.inputColumns);
-    EXPECT_EQ(outs, c.outputColumns);
-    EXPECT_EQ(d.GetDlgItem(CSimulNodeDlg::IDC_CONFIG_ICON) != nullptr, c.icon);
-  }
-}
-
-TEST_F(DeviceWindows, ChoicesOfTheColumns)
-{
-  // GX200: supervision on the first input only; Zendra on the first ten.
-  CSimulNodeDlg& gx = Open(DEVTYPE_VM_GX200);
-  EXPECT_TRUE(gx.GetDlgItem(CSimulNodeDlg::IDC_IN_SUPERV));
-  EXPECT_FALSE(gx.GetDlgItem(CSimulNodeDlg::IDC_IN_SUPERV + 1));
-  CSimulNodeDlg& z = Open(DEVTYPE_VM_ZNDR);
-  EXPECT_TRUE(z.GetDlgItem(CSimulNodeDlg::IDC_IN_SUPERV + 9));
-  EXPECT_FALSE(z.GetDlgItem(CSimulNodeDlg::IDC_IN_SUPERV + 10));
-  EXPECT_TRUE(z.GetDlgItem(CSimulNodeDlg::IDC_IN_ALARM + 11));
   // The sensor unit: five states, Fiber Cut disabled.
   CSimulNodeDlg& su = Open(DEVTYPE_LD_SU);
   for (int base : CSimulNodeDlg::kChoiceBase) EXPECT_TRUE(su.GetDlgItem(base + 15)) << base;

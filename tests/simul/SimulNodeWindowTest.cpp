@@ -2,7 +2,9 @@
 // the exact bytes every click sends (the shown state changes only with the service's reply).
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <tuple>
 
 #include "SimulTestSupport.h"
 #include "vistrel/framework/Dialog.h"
@@ -104,6 +106,55 @@ TEST_F(NodeWindow, InputStateByteToChoiceAndColour)
   EXPECT_FALSE(d.IsDlgItemVisible(S + 1));
   // Labels are numbered from the first visible input.
   EXPECT_EQ(d.GetDlgItemText(CSimulNodeDlg::IDC_INPUT_LABEL), "1");
+}
+
+int PixelsOf(const QImage& img, const QColor& c)
+{
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+  return n;
+}
+
+// As the label is drawn: its fill covers the control and the text background lies behind the text, so
+// alarm and alarm with supervision differ; the highlighted choices are filled.
+TEST_F(NodeWindow, InputColoursArePainted)
+{
+  node.inputCount = 1;
+  node.inputStates = {0x80};
+  CSimulNodeDlg& d = Open();
+  QWidget* label = d.GetDlgItem(CSimulNodeDlg::IDC_INPUT_LABEL);
+  ASSERT_NE(label, nullptr);
+  const QColor face(240, 240, 240), red(255, 0, 0), magenta(255, 0, 255);
+  struct Case { uint8_t s; QColor fill, textBk; };
+  const Case cases[] = {
+      {0x81, QColor(187, 0, 0), red},        {0x82, QColor(187, 0, 187), magenta},
+      {0x83, QColor(187, 0, 187), red},      {0x88, face, QColor(240, 166, 70)},
+      {0x84, face, QColor(128, 128, 128)},
+  };
+  for (const Case& c : cases) {
+    node.inputStates[0] = c.s;
+    d.ShowInputStatus();
+    const QImage img = label->grab().toImage();
+    EXPECT_EQ(img.pixelColor(0, 0), c.fill) << int(c.s);
+    EXPECT_EQ(img.pixelColor(img.width() - 1, img.height() - 1), c.fill) << int(c.s);
+    EXPECT_GT(PixelsOf(img, c.textBk), 0) << int(c.s);
+  }
+  // Back to secure: nothing of the alarm is left.
+  node.inputStates[0] = 0x80;
+  d.ShowInputStatus();
+  QImage img = label->grab().toImage();
+  EXPECT_EQ(PixelsOf(img, red) + PixelsOf(img, QColor(187, 0, 187)), 0);
+
+  const QColor hilite(250, 190, 15);
+  QWidget* alarm = d.GetDlgItem(CSimulNodeDlg::IDC_IN_ALARM);
+  QWidget* superv = d.GetDlgItem(CSimulNodeDlg::IDC_IN_SUPERV);
+  for (auto [s, alarmLit, supervLit] : {std::tuple{0x91, true, false}, {0xA2, false, true}, {0x81, false, false}}) {
+    node.inputStates[0] = uint8_t(s);
+    d.ShowInputStatus();
+    EXPECT_EQ(PixelsOf(alarm->grab().toImage(), hilite) > 0, alarmLit) << s;
+    EXPECT_EQ(PixelsOf(superv->grab().toImage(), hilite) > 0, supervLit) << s;
+  }
 }
 
 TEST_F(NodeWindow, OutputsShowTheirTwoBits)

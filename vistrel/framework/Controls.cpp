@@ -3,14 +3,49 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 constexpr int kDataRole = Qt::UserRole + 1;
+
+// Fills its control before the control paints itself, as the brush of WM_CTLCOLOR does.
+class CCtlColourPainter : public QObject {
+ public:
+  static constexpr const char* kName = "vistrelCtlColours";
+  explicit CCtlColourPainter(QWidget* w) : QObject(w) {
+    setObjectName(QLatin1String(kName));
+    w->installEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    auto* w = static_cast<QWidget*>(o);
+    QPainter p(w);
+    if (colours.fill.isValid()) p.fillRect(w->rect(), colours.fill);
+    auto* l = qobject_cast<QLabel*>(w);
+    if (l && colours.textBk.isValid() && !l->text().isEmpty()) {
+      // The text's cells, laid out as the label lays out its text.
+      const QRect cr = l->contentsRect();
+      int flags = int(QStyle::visualAlignment(l->layoutDirection(), l->alignment()));
+      if (l->wordWrap()) flags |= Qt::TextWordWrap;
+      p.fillRect(l->fontMetrics().boundingRect(cr, flags, l->text()) & cr, colours.textBk);
+    }
+    return false;
+  }
+  CCtlColours colours;
+};
+
+CCtlColourPainter* FindCtlColourPainter(const QWidget* w) {
+  return w ? static_cast<CCtlColourPainter*>(
+                 w->findChild<QObject*>(QLatin1String(CCtlColourPainter::kName), Qt::FindDirectChildrenOnly))
+           : nullptr;
+}
 
 int SortedPos(int count, const std::function<QString(int)>& textAt, const QString& s) {
   // Sorted boxes order case-insensitively and put an equal text after the ones there.
@@ -581,6 +616,37 @@ qint64 CDateTimeCtrl::GetTime() const {
   QDateTime t = m_format == Time ? QDateTime(m_keptDate, shown.time(), Qt::LocalTime)
                                  : QDateTime(shown.date(), m_keptTime, Qt::LocalTime);
   return t.toSecsSinceEpoch();
+}
+
+// ---- owner-drawn colours
+
+void SetCtlColours(QWidget* w, const CCtlColours* c) {
+  if (!w) return;
+  CCtlColourPainter* painter = FindCtlColourPainter(w);
+  if (!c) {
+    if (!painter) return;
+    delete painter;
+    w->setPalette(QPalette());
+  } else {
+    if (painter && painter->colours.fill == c->fill && painter->colours.textBk == c->textBk &&
+        painter->colours.text == c->text)
+      return;  // already so: no repaint
+    if (!painter) painter = new CCtlColourPainter(w);
+    painter->colours = *c;
+    w->setPalette(QPalette());
+    if (c->text.isValid()) {
+      QPalette pal = w->palette();
+      pal.setColor(QPalette::WindowText, c->text);
+      pal.setColor(QPalette::ButtonText, c->text);
+      w->setPalette(pal);
+    }
+  }
+  w->update();
+}
+
+const CCtlColours* GetCtlColours(const QWidget* w) {
+  const CCtlColourPainter* painter = FindCtlColourPainter(w);
+  return painter ? &painter->colours : nullptr;
 }
 
 // ---- CScrollBar

@@ -7,6 +7,7 @@
 //   TREEVIEW CTreeCtrl, SPIN CSpinButtonCtrl, TAB CTabCtrl, IPADDRESS CIPAddressCtrl, SCROLLBAR CScrollBar,
 //   DATETIMEPICKER CDateTimeCtrl.
 // Indexes are 0-based; -1 (LB_ERR / CB_ERR) means none.
+#include <QColor>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -22,6 +23,19 @@
 
 constexpr int LB_ERR = -1;
 constexpr int CB_ERR = -1;
+
+// The colours a control's owner gives it (the answer to WM_CTLCOLOR): the brush that fills the whole
+// control and, for a static text, the background of the cells behind its text and the text's colour.
+// An invalid colour keeps the control's own.
+struct CCtlColours {
+  QColor fill;
+  QColor textBk;
+  QColor text;
+};
+// Paints w with c from now on (before the control draws itself); null gives back its own colours.
+void SetCtlColours(QWidget* w, const CCtlColours* c);
+// The colours set on w, or null.
+const CCtlColours* GetCtlColours(const QWidget* w);
 
 class CComboBox : public QComboBox {
   Q_OBJECT

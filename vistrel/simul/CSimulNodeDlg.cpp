@@ -7,6 +7,7 @@
 
 #include "vistrel/common/WindowPos.h"
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/framework/Controls.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/simul/SimulMsg.h"
@@ -33,30 +34,21 @@ class CIconClick : public QObject {
   int m_id;
 };
 
+// The label's fill covers the control, its text background only the cells behind the text.
 void SetLabelColours(QWidget* w, const SimulLabelColours& c)
 {
-  if (!w) return;
-  QPalette pal = w->palette();
   if (c.plain) {
-    w->setAutoFillBackground(false);
-    w->setPalette(QPalette());
-  } else {
-    w->setAutoFillBackground(true);
-    pal.setColor(QPalette::Window, c.textBk);
-    pal.setColor(QPalette::Button, c.fill);
-    pal.setColor(QPalette::WindowText, c.whiteText ? Qt::white : Qt::black);
-    w->setPalette(pal);
+    SetCtlColours(w, nullptr);
+    return;
   }
-  w->update();
+  const CCtlColours colours{c.fill, c.textBk, c.whiteText ? QColor(Qt::white) : QColor(Qt::black)};
+  SetCtlColours(w, &colours);
 }
 
 void SetHighlight(QWidget* w, bool on)
 {
-  if (!w) return;
-  w->setAutoFillBackground(on);
-  QPalette pal = on ? w->palette() : QPalette();
-  if (on) pal.setColor(QPalette::Window, SimulHighlightColour());
-  w->setPalette(pal);
+  const CCtlColours colours{SimulHighlightColour(), {}, {}};
+  SetCtlColours(w, on ? &colours : nullptr);
 }
 
 }  // namespace
@@ -200,9 +192,8 @@ void CSimulNodeDlg::ColourInput(int k, uint8_t s)
 
 QColor CSimulNodeDlg::InputLabelBk(int k) const
 {
-  QWidget* w = GetDlgItem(IDC_INPUT_LABEL + k);
-  if (!w || !w->autoFillBackground()) return QColor();
-  return w->palette().color(QPalette::Window);
+  const CCtlColours* c = GetCtlColours(GetDlgItem(IDC_INPUT_LABEL + k));
+  return c ? c->textBk : QColor();
 }
 
 void CSimulNodeDlg::ShowInputStatus()
@@ -249,7 +240,8 @@ void CSimulNodeDlg::ShowOutputStatus()
     const int i = m_outputPos + k;
     const bool column = m_outputCount >= 0 && k < m_outputCount && i < m_outputCount && i < stored;
     const int f = column ? SimulOutputBits(m_pNode->outputStates.data(), i) : 0;
-    m_outputPicture[static_cast<size_t>(k)] = (f & 2) ? ((f & 1) ? IDB_SIM_GREEN : IDB_SIM_GREY) : 0;
+    const unsigned on = IDB_SIM_GREEN, off = IDB_SIM_GREY;
+    m_outputPicture[static_cast<size_t>(k)] = (f & 2) ? ((f & 1) ? on : off) : 0;
     auto* b = Item<QAbstractButton>(IDC_OUTPUT_BUTTON + k);
     if (!b) continue;
     b->setVisible(f & 2);

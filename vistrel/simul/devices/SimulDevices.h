@@ -1,4 +1,4 @@
 #pragma once
-// Registers the device simulator windows of the Velmor, Pellix, Ostrel and Lumeda devices in the
-// simulation's factory table.
+// Registers the device simulator windows of the Ostrel, Pellix, Velmor, TRL, Lumeda, Brannic and Kavra
+// devices (all but the zone devices) in the simulation's factory table.
 void RegisterSimulDevices();
