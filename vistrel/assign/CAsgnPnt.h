@@ -53,8 +53,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    // Enter inside a page closes nothing; Esc is the host's.
-    void OnOK() override {}
+    // Esc is the host's (Enter inside a page closes nothing: the framework's page OK).
     void OnCancel() override;
 
     // What follows the Enable box: the page's other controls.
