@@ -455,11 +455,13 @@ void CSpinButtonCtrl::Step(int delta) {
   int inc = m_accel.empty() ? 1 : m_accel.front().increment;
   // A range given upper-first counts the other way, as the platform's default range does.
   if (m_lower > m_upper) delta = -delta;
-  int pos = GetPos() + delta * inc;
   int lo = std::min(m_lower, m_upper), hi = std::max(m_lower, m_upper);
-  pos = std::clamp(pos, lo, hi);
-  emit deltaPos(pos, delta * inc);
-  SetPos(pos);
+  long long pos = static_cast<long long>(GetPos()) + delta * inc;
+  if (m_wrap && pos > hi) pos = lo;
+  else if (m_wrap && pos < lo) pos = hi;
+  else pos = std::clamp<long long>(pos, lo, hi);
+  emit deltaPos(static_cast<int>(pos), delta * inc);
+  SetPos(static_cast<int>(pos));
 }
 
 bool CSpinButtonCtrl::eventFilter(QObject* o, QEvent* e) {
