@@ -343,6 +343,9 @@ TEST_F(LogicFanout, FanoutDriveChangeCollectsTicksAndIsVetoedByAFailingPage)
     EXPECT_EQ(Run<CCfigFanout>(dlg, [this](CCfigFanout& d) {
                   CTabCtrlEx& drives = d.DriveTabs();
                   ASSERT_EQ(drives.GetItemCount(), 8);
+                  // The eight tabs fit their row: it does not scroll.
+                  QTabBar* bar = drives.Ctrl()->TabBar();
+                  EXPECT_LE(bar->tabRect(7).right(), bar->width() - 1);
                   EXPECT_EQ(drives.GetItemText(0), QStringLiteral("O/P 1"));
                   EXPECT_EQ(d.CurrentDrive(), 0);
                   EXPECT_EQ(drives.GetItemImage(0), 0);

@@ -30,7 +30,7 @@ public:
 
     // Builds the page as a child of host and initialises it (remembered values of m_nKind).
     bool CreatePage(QWidget* host);
-    // Moves the page to the top-left corner of rect (host coordinates).
+    // Puts the page into rect (host coordinates): at its top-left corner, grown to fill it.
     void Place(const QRect& rect);
     void ShowPage(bool show);
     // The page's data exchange with its range checks; false after the message was shown.

@@ -475,7 +475,27 @@ bool CSpinButtonCtrl::eventFilter(QObject* o, QEvent* e) {
 
 // ---- CTabCtrl
 
-CTabCtrl::CTabCtrl(QWidget* parent) : QWidget(parent), m_bar(new QTabBar(this)) {
+namespace {
+// A row of tabs that is too wide for its control first gives up the style's spacing around the captions,
+// down to the caption and its image, as the platform's tabs are drawn; only then does it scroll.
+class CTabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+
+ protected:
+  QSize minimumTabSizeHint(int index) const override {
+    const QSize hint = tabSizeHint(index);
+    int w = fontMetrics().horizontalAdvance(tabText(index)) + 2 * kCaptionPad;
+    if (!tabIcon(index).isNull()) w += iconSize().width() + kCaptionPad;
+    return QSize(std::min(hint.width(), w), hint.height());
+  }
+
+ private:
+  static constexpr int kCaptionPad = 4;
+};
+}  // namespace
+
+CTabCtrl::CTabCtrl(QWidget* parent) : QWidget(parent), m_bar(new CTabBar(this)) {
   m_bar->setExpanding(false);
   m_bar->setDrawBase(true);
   connect(m_bar, &QTabBar::currentChanged, this, [this](int i) {
