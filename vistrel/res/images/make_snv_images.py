@@ -3,12 +3,7 @@
 # record folder, delete relays), 141 a green plus (add a relay).
 import os, sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the images
-from pngfile import png
-
-def seg_dist(px, py, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return ((px - ax - t * dx) ** 2 + (py - ay - t * dy) ** 2) ** 0.5
+from pngfile import png, seg_dist
 
 def stroke(d, colour):
     # A line 2.2 pixels wide with a soft edge.
