@@ -457,9 +457,11 @@ void CSpinButtonCtrl::Step(int delta) {
   if (m_lower > m_upper) delta = -delta;
   int lo = std::min(m_lower, m_upper), hi = std::max(m_lower, m_upper);
   long long pos = static_cast<long long>(GetPos()) + delta * inc;
-  if (m_wrap && pos > hi) pos = lo;
-  else if (m_wrap && pos < lo) pos = hi;
-  else pos = std::clamp<long long>(pos, lo, hi);
+  if (m_wrap && (pos > hi || pos < lo)) {
+    pos = pos > hi ? lo : hi;
+  } else {
+    pos = std::clamp<long long>(pos, lo, hi);
+  }
   emit deltaPos(static_cast<int>(pos), delta * inc);
   SetPos(static_cast<int>(pos));
 }
