@@ -2,6 +2,8 @@
 // remembered values under their profile names, for every page and kind.
 #include "AsgnTestEnv.h"
 
+#include "vistrel/assign/AsgnLists.h"
+
 #include "vistrel/assign/CAsgnBnPnt.h"
 #include "vistrel/assign/CAsgnGTecPnt.h"
 #include "vistrel/assign/CAsgnGTxt.h"
@@ -356,10 +358,7 @@ TEST_F(AsgnPages, QVOutputChoosingTheRememberedEntryRefillsTheListBelow)
         auto* list = page.Item<CComboBox>(r.list);
         auto* below = page.Item<CComboBox>(r.below);
         ASSERT_EQ(below->GetCount(), 0);
-        int at = -1;
-        for (int i = 0; i < list->GetCount(); ++i)
-            if (int(list->GetItemData(i) & 0xFFFF) == r.choose)
-                at = i;
+        const int at = FindItemData(*list, r.choose, ItemWord::Low);
         ASSERT_GE(at, 0);
         list->SetCurSel(at);
         page.SendCommand(r.list, CBN_SELCHANGE);

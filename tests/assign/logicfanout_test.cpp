@@ -2,6 +2,8 @@
 // changes, their veto and the ticks) on the Alarm Logic Engine of a Velmor network.
 #include "AsgnTestEnv.h"
 
+#include "vistrel/assign/AsgnLists.h"
+
 #include <QTabBar>
 #include <QTest>
 
@@ -281,10 +283,7 @@ TEST_F(LogicFanout, ChoosingTheRememberedNetworkOrNodeAfterAGoneSourceRefillsThe
             auto* list = d.Item<CComboBox>(r.list);
             auto* below = d.Item<CComboBox>(r.below);
             ASSERT_EQ(below->GetCount(), 0);
-            int at = -1;
-            for (int i = 0; i < list->GetCount(); ++i)
-                if (int(list->GetItemData(i) >> 16) == r.choose)
-                    at = i;
+            const int at = FindItemData(*list, r.choose, ItemWord::High);
             ASSERT_GE(at, 0);
             list->SetCurSel(at);
             d.SendCommand(r.list, CBN_SELCHANGE);
