@@ -2,6 +2,8 @@
 // remembered values under their profile names, for every page and kind.
 #include "AsgnTestEnv.h"
 
+#include "vistrel/assign/AsgnLists.h"
+
 #include "vistrel/assign/CAsgnBnPnt.h"
 #include "vistrel/assign/CAsgnGTecPnt.h"
 #include "vistrel/assign/CAsgnGTxt.h"
@@ -330,6 +332,39 @@ TEST_F(AsgnPages, QVOutputShowsStoredOutputsAndWhatIsGone)
     ASSERT_EQ(nets->GetCount(), 3);
     EXPECT_EQ(nets->GetItemData(0), uintptr_t(3 | (2 << 16)));
     EXPECT_EQ(nets->GetItemData(2), uintptr_t(6 | (5 << 16)));
+}
+
+TEST_F(AsgnPages, QVOutputChoosingTheRememberedEntryRefillsTheListBelow)
+{
+    // After a stored output that has gone the list below is empty, though the page remembers the entry
+    // the user now chooses; the choice refills it all the same.
+    const struct {
+        const char* what;
+        QVPnt stored;
+        int list, below;
+        int choose;  // the entry's low word: service number or node address
+    } rows[] = {
+        {"network gone, the own network chosen", {2, 1, 1}, 1125, 1122, 3},
+        {"output beyond the node's, that node chosen", {3, 9, 17}, 1122, 1123, 9},
+        {"node gone, the remembered slot chosen", {3, 40, 1}, 1122, 1123, 5},
+    };
+    SetProfile("OPntRedunNode", m_owner.Slot(3, 5));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        CAsgnQVPnt page;
+        page.SetNetTable(m_owner.NetDescs(), 2);
+        Make(page, ASGNKIND_REDUN);
+        page.SetAssignment(r.stored);
+        auto* list = page.Item<CComboBox>(r.list);
+        auto* below = page.Item<CComboBox>(r.below);
+        ASSERT_EQ(below->GetCount(), 0);
+        const int at = FindItemData(*list, r.choose, ItemWord::Low);
+        ASSERT_GE(at, 0);
+        list->SetCurSel(at);
+        page.SendCommand(r.list, CBN_SELCHANGE);
+        EXPECT_GT(below->GetCount(), 0);
+        EXPECT_EQ(below->GetCurSel(), -1);
+    }
 }
 
 TEST_F(AsgnPages, QVOutputTickingEnableStoresTheRememberedChoiceAndWritesItsNames)

@@ -2,6 +2,8 @@
 // changes, their veto and the ticks) on the Alarm Logic Engine of a Velmor network.
 #include "AsgnTestEnv.h"
 
+#include "vistrel/assign/AsgnLists.h"
+
 #include <QTabBar>
 #include <QTest>
 
@@ -53,12 +55,20 @@ TEST(LogicParam, ParseAndRange)
         {"90", 7, 0, 3600, 90},
         {"", 7, 0, 3600, 0},        // empty is 0
         {"", 7, 1, 3600, 7},        // ... unless 0 is outside the range
-        {"abc", 7, 1, 10000, 7},
-        {"1:x", 7, 0, 3600, 7},
+        {"abc", 7, 1, 10000, 7},    // no digits read as 0, outside 1..10000
+        {"abc", 7, 0, 3600, 0},     // ... and inside 0..3600
+        {"12abc", 7, 1, 10000, 12}, // the number at the start
+        {"1:x", 7, 0, 3600, 60},
+        {"1:-30", 7, 0, 3600, 30},  // 60 - 30 seconds
+        {"-1:30", 7, 0, 3600, 7},   // -30
+        {":45", 7, 0, 3600, 45},
+        {"2:5x", 7, 0, 3600, 125},
         {" 10000 ", 7, 1, 10000, 10000},
         {"-5", 7, 1, 10000, 7},
-        {"99999999999999", 7, INT_MIN, INT_MAX, 7},
-        {"1:9223372036854775807", 7, INT_MIN, INT_MAX, 7},
+        {"99999999999999", 7, 1, 10000, 7},             // held at the int bound, outside the range
+        {"99999999999999", 7, INT_MIN, INT_MAX, INT_MAX},
+        {"1:9223372036854775807", 7, INT_MIN, INT_MAX, 7},  // 60 + INT_MAX is beyond the int range
+        {"-99999999999:0", 7, INT_MIN, INT_MAX, 7},
     };
     for (const auto& r : rows)
         EXPECT_EQ(ParseLogicParam(QString::fromLatin1(r.text), r.old, r.lo, r.hi), r.expected) << r.text;
@@ -245,6 +255,45 @@ TEST_F(LogicFanout, ASourceOnANetworkThatWentIsStoredEmpty)
     EXPECT_EQ(e.src[0], LogicSrc());
 }
 
+TEST_F(LogicFanout, ChoosingTheRememberedNetworkOrNodeAfterAGoneSourceRefillsTheListBelow)
+{
+    // Remembered: the own network (index 2) and the engine's slot.
+    SetProfile("LogicSrcNet", 2);
+    SetProfile("LogicSrcNode", AleSlot());
+    const struct {
+        const char* what;
+        LogicSrc src;
+        int list, below;
+        int choose;  // high word: network index or node slot
+    } rows[] = {
+        {"network gone, the own network chosen", {2, 1, 1, 0, 0}, CCfigLogic::IDC_SRC_NET, CCfigLogic::IDC_SRC_NODE, 2},
+        {"node gone, the remembered slot chosen", {3, 40, 1, 0, 0}, CCfigLogic::IDC_SRC_NODE, CCfigLogic::IDC_SRC_POINT,
+         4},
+    };
+    ASSERT_EQ(AleSlot(), 4);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        LogicElem e;
+        e.oper = LOGIC_OR;
+        e.src[0] = r.src;
+        Ale()->SetLogicElem(4, e);
+        SetProfile("AsgnQVIp", 0);
+        CCfigLogic dlg(m_owner.Array(3), AleSlot(), 4, &m_owner);
+        Run<CCfigLogic>(dlg, [&r](CCfigLogic& d) {
+            auto* list = d.Item<CComboBox>(r.list);
+            auto* below = d.Item<CComboBox>(r.below);
+            ASSERT_EQ(below->GetCount(), 0);
+            const int at = FindItemData(*list, r.choose, ItemWord::High);
+            ASSERT_GE(at, 0);
+            list->SetCurSel(at);
+            d.SendCommand(r.list, CBN_SELCHANGE);
+            EXPECT_GT(below->GetCount(), 0);
+            EXPECT_EQ(below->GetCurSel(), -1);
+            d.ClickButton(IDCANCEL);
+        });
+    }
+}
+
 TEST_F(LogicFanout, ClearThenOKEmptiesTheElementAndKeepsTheConditions)
 {
     LogicElem e;
@@ -293,6 +342,9 @@ TEST_F(LogicFanout, FanoutDriveChangeCollectsTicksAndIsVetoedByAFailingPage)
     EXPECT_EQ(Run<CCfigFanout>(dlg, [this](CCfigFanout& d) {
                   CTabCtrlEx& drives = d.DriveTabs();
                   ASSERT_EQ(drives.GetItemCount(), 8);
+                  // The eight tabs fit their row: it does not scroll.
+                  QTabBar* bar = drives.Ctrl()->TabBar();
+                  EXPECT_LE(bar->tabRect(7).right(), bar->width() - 1);
                   EXPECT_EQ(drives.GetItemText(0), QStringLiteral("O/P 1"));
                   EXPECT_EQ(d.CurrentDrive(), 0);
                   EXPECT_EQ(drives.GetItemImage(0), 0);

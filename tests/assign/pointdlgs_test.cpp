@@ -3,6 +3,7 @@
 #include "AsgnTestEnv.h"
 
 #include <QTabBar>
+#include <QTest>
 
 #include "vistrel/assign/AssignSetup.h"
 #include "vistrel/assign/CCfigDiag.h"
@@ -132,15 +133,87 @@ TEST_F(PointDlgs, ValidationFailureKeepsTheDialogOpenOnTheFailingPage)
 {
     CCfigDiag dlg(Io16(), CCfigDiag::SMRY, 1, &m_owner);
     Run<CCfigDiag>(dlg, [this](CCfigDiag& d) {
+        d.Condition(0).m_onG.ClickButton(1124);
         d.Condition(0).m_onG.SetDlgItemText(1128, QStringLiteral("9"));
         d.ClickButton(IDOK);
         EXPECT_FALSE(d.IsEnded());
         EXPECT_EQ(d.AsgnTabs().GetItemData(d.AsgnTabs().GetCurSel()), ASGNPAGE_ONG);
         ASSERT_NE(m_ui.LastMessageBox(), nullptr);
         EXPECT_EQ(m_ui.LastMessageBox()->text, QStringLiteral("Enter an integer between 1 and 8."));
+        // The failing field has the focus, not its page.
+        EXPECT_EQ(d.focusWidget(), d.Condition(0).m_onG.GetDlgItem(1128));
         d.ClickButton(IDCANCEL);
     });
     EXPECT_EQ(Io16()->SmryAsgn(1)->onGPnt, 0);
+
+    // The same in the output dialog, whose failing page was not the one shown.
+    SetProfile("AsgnOutpt", OUTPTPAGE_TEXT);
+    CCfigOutpt outpt(m_owner.Array(3), m_owner.Capacity(3), m_owner.Slot(3, 9), 2, &m_owner);
+    Run<CCfigOutpt>(outpt, [](CCfigOutpt& d) {
+        d.Pages().m_bn.ClickButton(1124);
+        d.Pages().m_bn.SetDlgItemText(1123, QStringLiteral("0"));
+        d.ClickButton(IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_TRUE(d.Pages().m_bn.isVisible());
+        EXPECT_EQ(d.focusWidget(), d.Pages().m_bn.GetDlgItem(1123));
+        d.ClickButton(IDCANCEL);
+    });
+}
+
+TEST_F(PointDlgs, EnterInAPageClosesNothingAndEscCancelsTheDialog)
+{
+    // Each row: the dialog, the field of one of its pages that gets the key (after the page was
+    // enabled), and whether the node still holds nothing there.
+    using Press = std::function<int(int key, bool& endedByKey)>;
+    const auto press = [](CDialog& host, CAsgnPnt& page, int field, int key, bool& ended) {
+        if (page.IsDlgButtonChecked(1124) != BST_CHECKED)
+            page.ClickButton(1124);
+        page.SetDlgItemText(field, QStringLiteral("7"));
+        QTest::keyClick(page.GetDlgItem(field), Qt::Key(key));
+        ended = host.IsEnded();
+        if (!ended)
+            host.ClickButton(IDCANCEL);
+    };
+    const struct {
+        const char* name;
+        Press run;
+        std::function<bool()> untouched;
+    } rows[] = {
+        {"diagnostic point, Brannic page",
+         [&](int key, bool& ended) {
+             CCfigDiag dlg(Io16(), CCfigDiag::DIAG, 1, &m_owner);
+             return Run<CCfigDiag>(dlg, [&](CCfigDiag& d) { press(d, d.Condition(0).m_bn, 1123, key, ended); });
+         },
+         [&] { return Io16()->DiagAsgn(1) && Io16()->DiagAsgn(1)->bnType == 0; }},
+        {"input, alarm OnGuard page",
+         [&](int key, bool& ended) {
+             CCfigInpt dlg(Io16(), 1, &m_owner);
+             return Run<CCfigInpt>(dlg, [&](CCfigInpt& d) { press(d, d.Condition(0).m_onG, 1128, key, ended); });
+         },
+         [&] { return Io16()->InptAsgn(1, INPT_ALARM) && Io16()->InptAsgn(1, INPT_ALARM)->onGPnt == 0; }},
+        {"output point, Text page",
+         [&](int key, bool& ended) {
+             CCfigOutpt dlg(m_owner.Array(3), m_owner.Capacity(3), m_owner.Slot(3, 9), 2, &m_owner);
+             return Run<CCfigOutpt>(dlg, [&](CCfigOutpt& d) { press(d, d.Pages().m_text, 1130, key, ended); });
+         },
+         [&] { return Io16()->OutptAsgnRec(2) && !HasGTxtAsgn(*Io16()->OutptAsgnRec(2)); }},
+        {"audio channel, Brannic Input page",
+         [&](int key, bool& ended) {
+             CCfigChan dlg(m_owner.Array(3), m_owner.Slot(3, 6), 1, &m_owner);
+             return Run<CCfigChan>(dlg, [&](CCfigChan& d) { press(d, d.Pages().m_bn, 1123, key, ended); });
+         },
+         [&] { return m_owner.Node(3, 6)->OutptAsgnRec(1) && m_owner.Node(3, 6)->OutptAsgnRec(1)->bnType == 0; }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        bool ended = true;
+        EXPECT_EQ(r.run(Qt::Key_Return, ended), IDCANCEL);
+        EXPECT_FALSE(ended) << "Enter reached the dialog's default button";
+        ended = false;
+        EXPECT_EQ(r.run(Qt::Key_Escape, ended), IDCANCEL);
+        EXPECT_TRUE(ended) << "Esc is the dialog's Cancel";
+        EXPECT_TRUE(r.untouched());
+    }
 }
 
 TEST_F(PointDlgs, InputWithoutSupervisionCannotEnableItsSupervisionPages)
@@ -282,6 +355,28 @@ TEST_F(PointDlgs, AudioChannelTakesItsSourceFromTheOwnNetworkOnly)
     });
     amux->GetAudioChan(1, chan);
     EXPECT_EQ(chan.src, QVPnt());
+}
+
+TEST_F(PointDlgs, AudioChannelChoosingTheRememberedNodeAfterAGoneSourceRefillsItsInputs)
+{
+    SetProfile("AudioSrcNode", m_owner.Slot(3, 7));
+    CNode* amux = m_owner.Node(3, 6);
+    AudioChan chan;
+    chan.src = {3, 12, 5};  // no node at 12
+    amux->SetAudioChan(1, chan);
+    CCfigChan dlg(m_owner.Array(3), m_owner.Slot(3, 6), 1, &m_owner);
+    Run<CCfigChan>(dlg, [](CCfigChan& d) {
+        auto* nodes = d.Item<CComboBox>(1122);
+        auto* points = d.Item<CComboBox>(1123);
+        ASSERT_EQ(nodes->GetCount(), 1);
+        EXPECT_EQ(nodes->GetCurSel(), -1);
+        ASSERT_EQ(points->GetCount(), 0);
+        nodes->SetCurSel(0);
+        d.SendCommand(1122, CBN_SELCHANGE);
+        EXPECT_EQ(points->GetCount(), 20);
+        EXPECT_EQ(points->GetCurSel(), -1);
+        d.ClickButton(IDCANCEL);
+    });
 }
 
 TEST_F(PointDlgs, AudioChannelClearThenOKRemovesEverythingAndCancelNothing)

@@ -227,26 +227,56 @@ TEST_F(CompanionTest, SystemToolsElevateOnlyWithoutAdminRights) {
   EXPECT_EQ(traces, QStringList{"Error 2 starting /opt/vistrel/Tarnquill.exe"});
 }
 
-TEST_F(CompanionTest, ServicesElevatesOnlyTheFixedConsole) {
-  // A per-user console runs as it is where no elevation is needed ...
-  settings.hkcu["MMC"] = kStandin;
+TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
+  // A fake console that says what it was given.
+  const QString console = root + "/systemctl";
+  {
+    QFile f(console);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho \"UNIT LOAD ACTIVE SUB\"\necho \"args: $*\"\necho oops >&2\n");
+  }
+  ASSERT_TRUE(QFile::setPermissions(console, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  settings.hkcu["MMC"] = console;
+  QStringList shown;
+  launcher->m_showText = [&shown](const QString& text) { shown << text; };
+
+  // Without a terminal the output, error lines too, goes to Vistrel's window; nothing is elevated.
+  launcher->m_findTerminal = [] { return QString(); };
+  launcher->OnServices();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0], "UNIT LOAD ACTIVE SUB\nargs: list-units --type=service\noops\n");
+  EXPECT_TRUE(elevation.calls.empty());
+  EXPECT_TRUE(traces.isEmpty());
+
+  // With one the terminal runs the console itself, as the user.
+  launcher->m_findTerminal = [] { return QStringLiteral("/usr/bin/x-terminal-emulator"); };
   launcher->OnServices();
   ASSERT_EQ(elevation.calls.size(), 1u);
-  EXPECT_EQ(elevation.calls[0].program, kStandin);
+  EXPECT_EQ(elevation.calls[0].program, "/usr/bin/x-terminal-emulator");
+  EXPECT_EQ(elevation.calls[0].args, (QStringList{"-e", console, "list-units", "--type=service"}));
   EXPECT_FALSE(elevation.calls[0].runAs);
-  // ... but is never what gets elevated.
-  settings.hklmWritable = false;
+  EXPECT_EQ(shown.size(), 1);
+
+  // A terminal that fails is traced and the window shows the list instead.
+  elevation.result = 2;
   launcher->OnServices();
-  ASSERT_EQ(elevation.calls.size(), 2u);
-  EXPECT_EQ(elevation.calls[1].program, kServicesConsolePath);
-  EXPECT_TRUE(elevation.calls[1].runAs);
-  EXPECT_EQ(elevation.calls[1].args, ServicesConsoleArgs());
+  EXPECT_EQ(traces, QStringList{"Error 2 starting /usr/bin/x-terminal-emulator"});
+  EXPECT_EQ(shown.size(), 2);
+
+  // A console that cannot run is traced as the other programs are, and no window opens.
+  traces.clear();
+  launcher->m_findTerminal = [] { return QString(); };
+  ASSERT_TRUE(QFile::setPermissions(console, QFile::ReadOwner | QFile::WriteOwner));
+  launcher->OnServices();
+  EXPECT_EQ(traces, QStringList{QStringLiteral("Error 13 starting %1/systemctl").arg(root)});
+  EXPECT_EQ(shown.size(), 2);
 
   // A console path that does not exist is located first; Cancel ends the command.
   settings.hkcu["MMC"] = "/gone/console";
   launcher->OnServices();
   EXPECT_EQ(locator.asked, QStringList{"/gone/console"});
-  EXPECT_EQ(elevation.calls.size(), 2u);
+  EXPECT_EQ(shown.size(), 2);
+  EXPECT_EQ(traces.size(), 1);
 }
 
 TEST_F(CompanionTest, ElevationRunsDirectlyAsRootElseThroughPkexec) {

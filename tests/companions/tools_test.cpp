@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -54,4 +55,20 @@ TEST(CompanionToolsTest, LocatedProgramIsStoredUnderTheApplicationKey) {
   SetUiService(nullptr);
   qunsetenv("STANDIN_LOG");
   ResetProgramGlobals();
+}
+
+TEST(CompanionToolsTest, ServicesWindowIsReadOnlyAndReusedWhenShownAgain) {
+  EnsureTestApp();
+  QWidget* first = ShowTextWindow(nullptr, "Services", "a.service loaded active running\n");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->windowTitle(), "Services");
+  auto* view = first->findChild<QPlainTextEdit*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isReadOnly());
+  EXPECT_EQ(view->toPlainText(), "a.service loaded active running\n");
+  EXPECT_TRUE(first->isVisible());
+  // Shown again, the same window gets the new list.
+  EXPECT_EQ(ShowTextWindow(nullptr, "Services", "b.service\n"), first);
+  EXPECT_EQ(view->toPlainText(), "b.service\n");
+  delete first;
 }

@@ -339,6 +339,10 @@ TEST_F(FixedPagesTest, RedunTabsAndRememberedPage)
     CTabCtrlEx& tabs = p.redun->Tabs();
     ASSERT_EQ(tabs.GetItemCount(), 4);
     EXPECT_EQ(tabs.GetItemText(3), QStringLiteral("Genetec"));
+    // The five pages fill the frame they are placed in.
+    const QRect frame = p.redun->GetDlgItem(CCfigRedunTab::IDC_PAGE_FRAME)->geometry();
+    for (int page = ASGNPAGE_QV; page <= ASGNPAGE_GTEC; ++page)
+        EXPECT_EQ(p.redun->m_pages.Page(page)->geometry(), frame) << page;
     p.redun->UpdateOnGuardPage();
     EXPECT_EQ(tabs.GetItemCount(), 4);
     g_OnGuardConfigured = true;

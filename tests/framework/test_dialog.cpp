@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -148,6 +150,39 @@ TEST_F(DialogTest, DataExchangeFailureShowsTheStandardTextAndKeepsTheFocus) {
     EXPECT_EQ(boxes[0].caption, "QVS Vistrel");
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_EQ(dlg.m_name, "abc");  // fields after the failing one are not taken
+  }
+}
+
+TEST_F(DialogTest, EnterInAPageIsThePagesOwnOkAndEscGoesToItsHost) {
+  CDlgTemplate page;
+  QString error;
+  ASSERT_TRUE(ParseDialogTemplate("DIALOG 301 \"\" 100 40 child\nEDITTEXT 1100 \"\" 5 5 60 12\n", page, error))
+      << error.toStdString();
+  for (const bool pageHandlesOk : {false, true}) {
+    SCOPED_TRACE(pageHandlesOk);
+    SettingsDlg host;
+    int hostOks = 0, pageOks = 0;
+    host.OnCommand(IDOK, [&] { ++hostOks; });
+    host.OnCommand(IDCANCEL, [&] { host.EndDialog(IDCANCEL); });
+    ASSERT_TRUE(host.Create());
+    CDialog child(page);
+    if (pageHandlesOk) child.OnCommand(IDOK, [&] { ++pageOks; });
+    ASSERT_TRUE(child.Create(&host));
+    host.show();
+    child.show();
+    QWidget* field = child.GetDlgItem(1100);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      QKeyEvent enter(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      QApplication::sendEvent(field, &enter);
+    }
+    EXPECT_EQ(hostOks, 0) << "the host's default button";
+    EXPECT_EQ(pageOks, pageHandlesOk ? 2 : 0);
+    EXPECT_TRUE(child.isVisible()) << "a page is not ended by its OK";
+    EXPECT_FALSE(host.IsEnded());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(field, &esc);
+    EXPECT_TRUE(host.IsEnded());
+    EXPECT_EQ(host.ModalResult(), IDCANCEL);
   }
 }
 

@@ -312,6 +312,28 @@ TEST_F(NetPageTest, PortReadOutOfRangeIsRefusedWithTheRangeMessage)
               " <NIU comm_type=\"2\" timeout=\"15\" startup=\"5\" ack=\"0\">\n  <CHANNEL id=\"1\" ip=\"1.1.1.1\" tcp=\"4001\" />\n </NIU>\n");
 }
 
+TEST_F(NetPageTest, VelmorPortSpinsWrapAroundTheirRange)
+{
+    CCfigVmNetTab page(nullptr);
+    ASSERT_TRUE(page.Create(&host));
+    const std::pair<int, int> ports[] = {{1020, 1021}, {1023, 1024}, {1032, 1033}, {1035, 1036},
+                                         {1051, 1052}, {1054, 1055}, {1065, 1066}, {1068, 1069}};
+    for (const auto& [edit, spin] : ports) {
+        SCOPED_TRACE(spin);
+        auto* s = page.Item<CSpinButtonCtrl>(spin);
+        ASSERT_NE(s, nullptr);
+        page.SetDlgItemText(edit, QStringLiteral("65535"));
+        s->Step(+1);
+        EXPECT_EQ(page.GetDlgItemText(edit), QStringLiteral("0"));
+        s->Step(-1);
+        EXPECT_EQ(page.GetDlgItemText(edit), QStringLiteral("65535")) << "no thousands separator";
+    }
+    // The times do not wrap.
+    page.SetDlgItemText(1100, QStringLiteral("60"));
+    page.Item<CSpinButtonCtrl>(1101)->Step(+1);
+    EXPECT_EQ(page.GetDlgItemText(1100), QStringLiteral("60"));
+}
+
 TEST_F(NetPageTest, ClickingAnInterfaceSwitchesLabelsAndControls)
 {
     CCfigOsNetTab page(nullptr);

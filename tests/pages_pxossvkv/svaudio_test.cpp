@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "vistrel/common/CFolderSlctDlg.h"
 #include "vistrel/config/snv/CCfigSvAudio.h"
 #include "vistrel/config/snv/SvAudioSetup.h"
 #include "vistrel/framework/Controls.h"
+#include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/CXmlStream.h"
@@ -197,6 +199,26 @@ TEST_F(SvAudioDlgTest, CopiesInAndStoresOnlyOnSave)
     EXPECT_EQ(setup.chans[4].ptt, 0);
     EXPECT_EQ(setup.chans[4].tone, 0);
     EXPECT_EQ(setup.paChannel, 0);
+}
+
+TEST_F(SvAudioDlgTest, SmallButtonsShowTheirIcons)
+{
+    Run([](CCfigSvAudio& d) {
+        // The clear and delete buttons the cross (131), the add button the plus (141), both drawn.
+        const QImage cross = LoadResIcon(131).pixmap(12, 12).toImage();
+        const QImage plus = LoadResIcon(141).pixmap(12, 12).toImage();
+        ASSERT_FALSE(cross.isNull());
+        ASSERT_FALSE(plus.isNull());
+        EXPECT_NE(cross, plus);
+        for (int id : {1056, 1057, 1058, 1059, 1060, 1066, 1067}) {
+            SCOPED_TRACE(id);
+            auto* b = d.Item<QPushButton>(id);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->icon().pixmap(12, 12).toImage(), id == 1067 ? plus : cross);
+            EXPECT_TRUE(b->text().isEmpty());
+        }
+        d.ClickButton(IDCANCEL);
+    });
 }
 
 TEST_F(SvAudioDlgTest, RangesStopSaveWithTheStandardMessage)

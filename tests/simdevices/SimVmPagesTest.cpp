@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -202,3 +203,19 @@ TEST_F(VmPages, MissingFolderIsReported)
 }
 
 }  // namespace
+
+TEST_F(VmPages, EnterInAPageAppliesAndEscHidesIt)
+{
+  auto p = Open(std::make_unique<CSimulVmGX200Cfig>(0, kAddr));
+  QWidget* field = p->GetDlgItem(CSimulVmGX200Cfig::IDC_MODE);
+  ASSERT_NE(field, nullptr);
+  p->show();
+  owner.sent.clear();
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(owner.sent.size(), 1u) << "Enter is Apply";
+  EXPECT_TRUE(QFile::exists(Path()));
+  EXPECT_TRUE(p->isVisible()) << "the page stays open";
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_FALSE(p->isVisible());
+  EXPECT_EQ(owner.sent.size(), 1u);
+}

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "SmsTestDocs.h"
 #include "tests/support/DialogTestEnv.h"
@@ -94,6 +95,56 @@ QString Client(int id, int node, int pnt)
         .arg(node)
         .arg(node == 5 ? 515 : 516)
         .arg(pnt);
+}
+
+TEST_F(SmsPageTest, EnterInAHostedPageSavesNothingAndEscClosesTheDialog)
+{
+    PutOwn(QString());
+    // Each row: a page held by the configuration dialog, by the SMS page or by one of its sub-pages.
+    const struct {
+        const char* name;
+        std::function<CDialog*(CCfigSmsTab&)> page;
+    } rows[] = {
+        {"SMS page", [](CCfigSmsTab& s) -> CDialog* { return &s; }},
+        {"TCP/IP sub-page", [](CCfigSmsTab& s) -> CDialog* { return &s.m_tcpTab; }},
+        {"Text sub-page", [](CCfigSmsTab& s) -> CDialog* { return &s.m_gtxtTab; }},
+        {"text serial interface page", [](CCfigSmsTab& s) { return s.m_gtxtTab.ItfPage(0); }},
+        {"text TCP client interface page", [](CCfigSmsTab& s) { return s.m_gtxtTab.ItfPage(2); }},
+        {"text HTTP interface page", [](CCfigSmsTab& s) { return s.m_gtxtTab.ItfPage(5); }},
+        {"Brannic serial server interface page", [](CCfigSmsTab& s) -> CDialog* { return &s.m_bnTab.m_itf.m_tcpPage; }},
+        {"Brannic server interface page", [](CCfigSmsTab& s) -> CDialog* { return &s.m_bnTab.m_itf.m_serverPage; }},
+        {"OnGuard sub-page", [](CCfigSmsTab& s) -> CDialog* { return &s.m_onGTab; }},
+    };
+    for (const auto& r : rows) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(r.name) + (key == Qt::Key_Return ? ", Enter" : ", Esc"));
+            ui.Clear();
+            bool ended = false;
+            CConfigDlg dlg(1);
+            ui.AnswerDialog(133, [&](CDialog& d) {
+                auto* sms = dynamic_cast<CCfigSmsTab*>(static_cast<CConfigDlg&>(d).FixedPage(CFIG_SMS));
+                ASSERT_NE(sms, nullptr);
+                CDialog* page = r.page(*sms);
+                ASSERT_NE(page, nullptr);
+                // The first edit of the page, else its first list.
+                QWidget* field = nullptr;
+                for (QLineEdit* e : page->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (!field && e->isEnabled())
+                        field = e;
+                for (CComboBox* c : page->findChildren<CComboBox*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (!field && c->isEnabled())
+                        field = c;
+                ASSERT_NE(field, nullptr);
+                QTest::keyClick(field, key);
+                ended = d.IsEnded();
+                if (!ended)
+                    d.ClickButton(IDCANCEL);
+            });
+            EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+            EXPECT_EQ(ended, key == Qt::Key_Escape);
+            EXPECT_TRUE(ui.MessageBoxes().empty()) << "nothing was saved or checked";
+        }
+    }
 }
 
 TEST_F(SmsPageTest, FlipShowsTheOtherPairAndBack)

@@ -5,7 +5,12 @@
 #include "vistrel/common/core/Trace.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFontDatabase>
 #include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -16,6 +21,28 @@ CompanionContext ProgramContext() {
 }
 
 }  // namespace
+
+QWidget* ShowTextWindow(QWidget* owner, const QString& title, const QString& text) {
+  static QPointer<QDialog> window;
+  if (!window) {
+    window = new QDialog(owner, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* view = new QPlainTextEdit(window);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    window->resize(900, 500);
+  }
+  window->setWindowTitle(title);
+  if (auto* view = window->findChild<QPlainTextEdit*>()) view->setPlainText(text);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
 
 bool CFindFileLocator::Locate(QString* path) {
   CFindFile dlg(*path, m_owner);
@@ -29,6 +56,8 @@ CCompanionTools::CCompanionTools(QWidget* mainWnd)
       m_elevation(CProcessLauncher::Instance()),
       m_launcher(CProcessLauncher::Instance(), m_elevation, m_settings, m_locator, ProgramContext()) {
   m_launcher.m_trace = [](const QString& line) { TraceText(line); };
+  QPointer<QWidget> owner(mainWnd);
+  m_launcher.m_showText = [owner](const QString& text) { ShowTextWindow(owner, QStringLiteral("Services"), text); };
   // A refused elevation is only known when pkexec ends, on the reaper's thread: traced on ours.
   m_elevation.SetFailureHandler([](int error, const QString& program) {
     if (QCoreApplication* app = QCoreApplication::instance()) {

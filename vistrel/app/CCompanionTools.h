@@ -19,6 +19,9 @@ class CFindFileLocator : public IFileLocator {
   QPointer<QWidget> m_owner;
 };
 
+// Vistrel's read-only text window (one at a time, brought forward and refilled when shown again).
+QWidget* ShowTextWindow(QWidget* owner, const QString& title, const QString& text);
+
 class CCompanionTools {
  public:
   // mainWnd: the owner of the locating dialog; the program globals must be filled (start-up).

@@ -6,6 +6,10 @@
 #include "vistrel/common/core/RegHelpers.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cerrno>
 
 namespace {
 
@@ -94,10 +98,29 @@ bool ProgramFileExists(const QString& path) {
   return !path.isEmpty() && info.exists() && !info.isDir();
 }
 
+int RunAndCollect(const QString& program, const QStringList& args, int timeoutMs, QString* output) {
+  QProcess proc;
+  proc.setProcessChannelMode(QProcess::MergedChannels);
+  proc.setStandardInputFile(QProcess::nullDevice());
+  proc.start(program, args, QIODevice::ReadOnly);
+  if (!proc.waitForStarted(timeoutMs)) {
+    const QFileInfo info(program);
+    return !info.exists() ? ENOENT : !info.isExecutable() || info.isDir() ? EACCES : EIO;
+  }
+  // A console that hangs is ended; what it wrote so far is still shown.
+  if (!proc.waitForFinished(timeoutMs)) {
+    proc.kill();
+    proc.waitForFinished(1000);
+  }
+  if (output) *output = QString::fromLocal8Bit(proc.readAll());
+  return 0;
+}
+
 CCompanionLauncher::CCompanionLauncher(IProcessLauncher& processes, IElevation& elevation,
                                        IToolSettings& settings, IFileLocator& locator,
                                        CompanionContext context)
-    : m_setEvent(&NamedEvent::Set),
+    : m_findTerminal([] { return QStandardPaths::findExecutable(QString::fromLatin1(kTerminalProgram)); }),
+      m_setEvent(&NamedEvent::Set),
       m_processes(processes),
       m_elevation(elevation),
       m_settings(settings),
@@ -147,19 +170,28 @@ void CCompanionLauncher::OnPasswordMaintenance(unsigned languageId) {
 }
 
 void CCompanionLauncher::OnServices() {
-  const QString fixed = QString::fromLatin1(kServicesConsolePath);
-  QString path = m_settings.ReadHkcu(QStringLiteral("MMC"), fixed);
+  QString path = m_settings.ReadHkcu(QStringLiteral("MMC"), QString::fromLatin1(kServicesConsolePath));
   if (!ProgramFileExists(path)) {
     if (!m_locator.Locate(&path)) return;
     m_settings.WriteHkcu(QStringLiteral("MMC"), path);
   }
-  const bool admin = AccessTest();
-  // Elevation goes only to the fixed console, never to a program a per-user value names.
-  const QString program = admin ? path : fixed;
-  if (const int err = m_elevation.Execute(program, ServicesConsoleArgs(), !admin))
-    Trace(QStringLiteral("Error %1 starting %2/%3")
-              .arg(err)
-              .arg(FolderOf(program), QFileInfo(program).fileName()));
+  const auto traceFailure = [this](int err, const QString& program) {
+    Trace(QStringLiteral("Error %1 starting %2/%3").arg(err).arg(FolderOf(program), QFileInfo(program).fileName()));
+  };
+  // Listing the services needs no rights, so nothing is elevated. The list goes where the operator sees
+  // it: the desktop's terminal (whose pager keeps it open), else Vistrel's own text window.
+  const QString terminal = m_findTerminal ? m_findTerminal() : QString();
+  if (!terminal.isEmpty()) {
+    const int err = m_elevation.Execute(terminal, QStringList{QStringLiteral("-e"), path} + ServicesConsoleArgs(), false);
+    if (err == 0) return;
+    traceFailure(err, terminal);
+  }
+  QString output;
+  if (const int err = RunAndCollect(path, ServicesConsoleArgs(), kServicesCaptureMs, &output)) {
+    traceFailure(err, path);
+    return;
+  }
+  if (m_showText) m_showText(output);
 }
 
 void CCompanionLauncher::StartRegistryWriter(unsigned languageId) {

@@ -34,10 +34,19 @@ QStringList CompanionArgs(CompanionTool tool, int serviceNo, std::uint32_t targe
 QStringList PasswordMaintenanceArgs(unsigned languageId);
 QStringList RegistryWriterArgs(const QString& regKeyPath, unsigned languageId);
 
-// The services console that "Services..." runs. Only this fixed system program is ever elevated; a
-// console named by the per-user setting "MMC" runs only where no elevation is needed.
+// The services console that "Services..." runs (or the program the per-user setting "MMC" names), as the
+// user: its list of the services needs no rights.
 inline constexpr const char* kServicesConsolePath = "/usr/bin/systemctl";
 QStringList ServicesConsoleArgs();
+// The desktop's terminal, in which the console's list is shown when there is one.
+inline constexpr const char* kTerminalProgram = "x-terminal-emulator";
+// How long the console may take when its output is collected for Vistrel's own window.
+inline constexpr int kServicesCaptureMs = 10000;
+
+// Runs program with its arguments (argv[0] not included) and collects what it writes to its standard
+// output and error, waiting at most timeoutMs. Returns 0 when it ran (whatever its exit status), else
+// the error code of the start (errno).
+int RunAndCollect(const QString& program, const QStringList& args, int timeoutMs, QString* output);
 
 // Per-user and machine-wide values under the application key (HKCU and HKLM).
 class IToolSettings {
@@ -85,6 +94,8 @@ class CCompanionLauncher {
   // One companion program for the current page (-1: none).
   void LaunchTool(CompanionTool tool, int curPage, std::uint32_t targetIp, int family);
   void OnPasswordMaintenance(unsigned languageId);
+  // "Services...": the console's list in the terminal, else collected and given to m_showText; a console
+  // that cannot be started is traced as the other programs are.
   void OnServices();
   // The registry writer, a step of the language change; not waited for.
   void StartRegistryWriter(unsigned languageId);
@@ -92,6 +103,10 @@ class CCompanionLauncher {
   const ProcessRecord& Record(int page, int slot) const { return m_toolProcs[page][slot]; }
   // Trace output (one line per failure); the program routes it to its trace.
   std::function<void(const QString&)> m_trace;
+  // The terminal's path, empty when the desktop has none; replaceable for tests.
+  std::function<QString()> m_findTerminal;
+  // Shows the console's output in a read-only text window where there is no terminal.
+  std::function<void(const QString&)> m_showText;
   // Sets a named event; replaceable for tests.
   std::function<bool(const QString&)> m_setEvent;
 

@@ -75,10 +75,10 @@ int FindItemData(const CComboBox& combo, int value, ItemWord word, bool fromLast
     return -1;
 }
 
-bool TakeHighChoice(const CComboBox& combo, int& remembered)
+bool TakeHighChoice(const CComboBox& combo, int& remembered, const CComboBox& below)
 {
     const int sel = combo.GetCurSel();
-    if (sel < 0 || ItemHigh(combo, sel) == remembered)
+    if (sel < 0 || (ItemHigh(combo, sel) == remembered && below.GetCount() > 0))
         return false;
     remembered = ItemHigh(combo, sel);
     return true;

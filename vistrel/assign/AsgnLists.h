@@ -23,8 +23,9 @@ void FillPointList(CComboBox& combo, const CNodeDesc* node, AsgnPointKind kind);
 const CNodeDesc* NetSlotNode(const CNetDesc* descs, int netIndex, int slot);
 // The entry whose data (or one word of it) equals value, searched from the first or the last; -1.
 int FindItemData(const CComboBox& combo, int value, ItemWord word, bool fromLast = false);
-// The user chose an entry of a network or node list: its high word (index or slot) becomes remembered
-// when it differs; true then, and the caller refills the list below it.
-bool TakeHighChoice(const CComboBox& combo, int& remembered);
+// The user chose an entry of a network or node list: its high word (index or slot) becomes remembered.
+// True, and the caller refills the list below it, when it differs or when that list is empty (a stored
+// entry that has gone left it so, though the remembered value may be the one chosen now).
+bool TakeHighChoice(const CComboBox& combo, int& remembered, const CComboBox& below);
 int ItemLow(const CComboBox& combo, int index);
 int ItemHigh(const CComboBox& combo, int index);

@@ -167,6 +167,13 @@ void InsertOutptTabs(CTabCtrlEx& tabs, bool onGuardOffered)
         tabs.InsertItem(tabs.GetItemCount(), LoadString(224), OUTPTPAGE_ONG);
 }
 
+void CAsgnPageList::ShowFailed(CTabCtrlEx& tabs, int page)
+{
+    tabs.SelectByData(page);
+    ShowPage(SelectedPage(tabs));
+    Page(page)->FocusFailedCtrl();
+}
+
 int SelectedPage(const CTabCtrlEx& tabs)
 {
     const int sel = tabs.GetCurSel();

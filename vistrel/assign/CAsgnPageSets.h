@@ -31,6 +31,8 @@ public:
     // Shows the page of that number and hides the others (an unknown number shows the first).
     void ShowPage(int page);
     CAsgnPnt* Page(int page);
+    // After page's check failed: its tab selected, it shown and the focus in its failing control.
+    void ShowFailed(CTabCtrlEx& tabs, int page);
 
 protected:
     std::vector<CAsgnPnt*> m_list;

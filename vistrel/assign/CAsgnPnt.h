@@ -30,7 +30,7 @@ public:
 
     // Builds the page as a child of host and initialises it (remembered values of m_nKind).
     bool CreatePage(QWidget* host);
-    // Moves the page to the top-left corner of rect (host coordinates).
+    // Puts the page into rect (host coordinates): at its top-left corner, grown to fill it.
     void Place(const QRect& rect);
     void ShowPage(bool show);
     // The page's data exchange with its range checks; false after the message was shown.
@@ -53,8 +53,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    // Enter inside a page closes nothing; Esc is the host's.
-    void OnOK() override {}
+    // Esc is the host's (Enter inside a page closes nothing: the framework's page OK).
     void OnCancel() override;
 
     // What follows the Enable box: the page's other controls.

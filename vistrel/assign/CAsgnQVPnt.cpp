@@ -9,7 +9,7 @@
 CAsgnQVPnt::CAsgnQVPnt(unsigned templateId, QWidget* parent) : CAsgnPnt(templateId, parent)
 {
     OnNotify(IDC_NETWORK, CBN_SELCHANGE, [this] {
-        if (TakeHighChoice(*Combo(IDC_NETWORK), m_nNetIdx)) {
+        if (TakeHighChoice(*Combo(IDC_NETWORK), m_nNetIdx, *Combo(IDC_NODE))) {
             FillNodeCombo(m_nNetIdx);
             m_nNodeSlot = -1;
             Combo(IDC_NODE)->SetCurSel(-1);
@@ -18,7 +18,7 @@ CAsgnQVPnt::CAsgnQVPnt(unsigned templateId, QWidget* parent) : CAsgnPnt(template
         m_bModified = true;
     });
     OnNotify(IDC_NODE, CBN_SELCHANGE, [this] {
-        if (TakeHighChoice(*Combo(IDC_NODE), m_nNodeSlot)) {
+        if (TakeHighChoice(*Combo(IDC_NODE), m_nNodeSlot, *Combo(IDC_POINT))) {
             FillPointCombo(m_nNodeSlot);
             Combo(IDC_POINT)->SetCurSel(-1);
         }

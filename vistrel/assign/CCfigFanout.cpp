@@ -104,8 +104,7 @@ bool CCfigFanout::ValidateDrivePages()
     const int failed = m_drive.Validate(m_driveOffer);
     if (failed < 0)
         return true;
-    m_drivePageTabs.SelectByData(failed);
-    m_drive.ShowPage(SelectedPage(m_drivePageTabs));
+    m_drive.ShowFailed(m_drivePageTabs, failed);
     return false;
 }
 
@@ -138,8 +137,7 @@ void CCfigFanout::OnOK()
         return;
     const int failed = m_act.Validate(m_bActOnG);
     if (failed >= 0) {
-        m_actTabs.SelectByData(failed);
-        m_act.ShowPage(failed);
+        m_act.ShowFailed(m_actTabs, failed);
         return;
     }
     if (!ValidateDrivePages())

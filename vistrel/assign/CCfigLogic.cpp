@@ -9,6 +9,7 @@
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/model/CNode.h"
+#include "vistrel/model/CXmlStream.h"
 
 namespace {
 constexpr unsigned kTickImages = 184;
@@ -40,24 +41,13 @@ const LogicOperSpec& GetLogicOperSpec(int oper)
 
 int ParseLogicParam(const QString& text, int oldValue, int minValue, int maxValue)
 {
-    const QString t = text.trimmed();
+    // Numbers are read as everywhere in the document: "12abc" is 12, "abc" (and an empty text) 0.
     long long value = 0;
-    if (!t.isEmpty()) {
-        bool ok = false;
-        const int colon = int(t.indexOf(u':'));
-        if (colon >= 0) {
-            bool okSec = false;
-            const long long minutes = t.left(colon).trimmed().toLongLong(&ok);
-            const long long seconds = t.mid(colon + 1).trimmed().toLongLong(&okSec);
-            if (!ok || !okSec || minutes < 0 || seconds < 0 || minutes > INT_MAX / 60 || seconds > INT_MAX)
-                return oldValue;
-            value = minutes * 60 + seconds;
-        } else {
-            value = t.toLongLong(&ok);
-            if (!ok)
-                return oldValue;
-        }
-    }
+    const qsizetype colon = text.indexOf(u':');
+    if (colon >= 0)
+        value = (long long)XmlDecimal(QStringView(text).left(colon)) * 60 + XmlDecimal(QStringView(text).mid(colon + 1));
+    else
+        value = XmlDecimal(text);
     return value >= minValue && value <= maxValue ? int(value) : oldValue;
 }
 
@@ -112,7 +102,7 @@ CCfigLogic::CCfigLogic(CNode** nodeTable, int index, int number, ICfigOwner* own
         EnableSourceControls();
     });
     OnNotify(IDC_SRC_NET, CBN_SELCHANGE, [this] {
-        if (TakeHighChoice(*Combo(IDC_SRC_NET), m_nSrcNet)) {
+        if (TakeHighChoice(*Combo(IDC_SRC_NET), m_nSrcNet, *Combo(IDC_SRC_NODE))) {
             FillNodeCombo(m_nSrcNet);
             m_nSrcSlot = -1;
             Combo(IDC_SRC_NODE)->SetCurSel(-1);
@@ -120,7 +110,7 @@ CCfigLogic::CCfigLogic(CNode** nodeTable, int index, int number, ICfigOwner* own
         }
     });
     OnNotify(IDC_SRC_NODE, CBN_SELCHANGE, [this] {
-        if (TakeHighChoice(*Combo(IDC_SRC_NODE), m_nSrcSlot)) {
+        if (TakeHighChoice(*Combo(IDC_SRC_NODE), m_nSrcSlot, *Combo(IDC_SRC_POINT))) {
             FillPointCombo(m_nSrcSlot);
             Combo(IDC_SRC_POINT)->SetCurSel(-1);
         }

@@ -20,8 +20,9 @@ struct LogicOperSpec {
 };
 // The table row of an operation (LOGIC_NONE .. LOGIC_LOOP); another value reads as none.
 const LogicOperSpec& GetLogicOperSpec(int oper);
-// A parameter entry: "m:ss" (a colon) as minutes * 60 + seconds, anything else as a whole number, an
-// empty text as 0; the old value stays when the text is no number or the result is outside min..max.
+// A parameter entry: "m:ss" (a colon) as minutes * 60 + seconds, anything else as a whole number, each
+// number read as C's atoi reads it (an empty text or one without digits is 0); the old value stays when
+// the result is outside min..max.
 int ParseLogicParam(const QString& text, int oldValue, int minValue, int maxValue);
 QString FormatMinSec(int seconds);
 QString FormatInt(int value);

@@ -51,8 +51,7 @@ void CCfigOutpt::OnOK()
 {
     const int failed = m_pages.Validate(m_bOnGOffered);
     if (failed >= 0) {
-        m_tabs.SelectByData(failed);
-        m_pages.ShowPage(failed);
+        m_pages.ShowFailed(m_tabs, failed);
         return;
     }
     const OutptAsgn a = m_pages.Collect(m_stored, m_bOnGOffered);
@@ -68,7 +67,7 @@ CCfigChan::CCfigChan(CNode** nodeTable, int index, int channel, ICfigOwner* owne
     OnNotify(IDC_ASGN_TAB, TCN_SELCHANGE, [this] { OnTabChange(); });
     OnCommand(IDC_CLEAR, [this] { OnClear(); });
     OnNotify(IDC_SRC_NODE, CBN_SELCHANGE, [this] {
-        if (TakeHighChoice(*Combo(IDC_SRC_NODE), m_nSrcSlot)) {
+        if (TakeHighChoice(*Combo(IDC_SRC_NODE), m_nSrcSlot, *Combo(IDC_SRC_POINT))) {
             FillPointCombo(m_nSrcSlot);
             Combo(IDC_SRC_POINT)->SetCurSel(-1);
         }
@@ -162,8 +161,7 @@ void CCfigChan::OnOK()
         return;
     const int failed = m_pages.Validate(true);
     if (failed >= 0) {
-        m_tabs.SetCurSel(failed);
-        m_pages.ShowPage(failed);
+        m_pages.ShowFailed(m_tabs, failed);
         return;
     }
     m_chan.desc = m_desc.left(ASGN_TEXT_MAX);

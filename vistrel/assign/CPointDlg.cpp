@@ -96,7 +96,7 @@ bool CAlrmPointDlg::ValidateConditions()
         if (failed >= 0) {
             m_asgnTabs.SelectByData(failed);
             ShowAsgnPage(SelectedPage(m_asgnTabs));
-            set->Page(failed)->setFocus();
+            set->Page(failed)->FocusFailedCtrl();
             return false;
         }
     }

@@ -183,7 +183,8 @@ CTabCtrlEx::DrawSpec CTabCtrlEx::ItemDrawSpec(int index, const QRect& rect) cons
     const int image = GetItemImage(index);
     if (image >= 0 && image < int(m_imageList.size())) {
         spec.icon = m_imageList[size_t(image)];
-        spec.iconRect = QRect(spec.textRect.left() + 4 + kImageGap,
+        // Image and caption fit the narrowest tab the bar gives a squeezed row.
+        spec.iconRect = QRect(spec.textRect.left() + kImageGap,
                               spec.textRect.center().y() - kImageSize / 2, kImageSize, kImageSize);
         spec.textRect.setLeft(spec.iconRect.right() + 1);
     }

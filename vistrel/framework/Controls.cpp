@@ -490,11 +490,15 @@ void CSpinButtonCtrl::Step(int delta) {
   int inc = m_accel.empty() ? 1 : m_accel.front().increment;
   // A range given upper-first counts the other way, as the platform's default range does.
   if (m_lower > m_upper) delta = -delta;
-  int pos = GetPos() + delta * inc;
   int lo = std::min(m_lower, m_upper), hi = std::max(m_lower, m_upper);
-  pos = std::clamp(pos, lo, hi);
-  emit deltaPos(pos, delta * inc);
-  SetPos(pos);
+  long long pos = static_cast<long long>(GetPos()) + delta * inc;
+  if (m_wrap && (pos > hi || pos < lo)) {
+    pos = pos > hi ? lo : hi;
+  } else {
+    pos = std::clamp<long long>(pos, lo, hi);
+  }
+  emit deltaPos(static_cast<int>(pos), delta * inc);
+  SetPos(static_cast<int>(pos));
 }
 
 bool CSpinButtonCtrl::eventFilter(QObject* o, QEvent* e) {
@@ -508,7 +512,27 @@ bool CSpinButtonCtrl::eventFilter(QObject* o, QEvent* e) {
 
 // ---- CTabCtrl
 
-CTabCtrl::CTabCtrl(QWidget* parent) : QWidget(parent), m_bar(new QTabBar(this)) {
+namespace {
+// A row of tabs that is too wide for its control first gives up the style's spacing around the captions,
+// down to the caption and its image, as the platform's tabs are drawn; only then does it scroll.
+class CTabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+
+ protected:
+  QSize minimumTabSizeHint(int index) const override {
+    const QSize hint = tabSizeHint(index);
+    int w = fontMetrics().horizontalAdvance(tabText(index)) + 2 * kCaptionPad;
+    if (!tabIcon(index).isNull()) w += iconSize().width() + kCaptionPad;
+    return QSize(std::min(hint.width(), w), hint.height());
+  }
+
+ private:
+  static constexpr int kCaptionPad = 4;
+};
+}  // namespace
+
+CTabCtrl::CTabCtrl(QWidget* parent) : QWidget(parent), m_bar(new CTabBar(this)) {
   m_bar->setExpanding(false);
   m_bar->setDrawBase(true);
   connect(m_bar, &QTabBar::currentChanged, this, [this](int i) {

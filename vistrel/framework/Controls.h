@@ -171,6 +171,9 @@ class CSpinButtonCtrl : public QWidget {
   void SetBuddy(QLineEdit* buddy, bool arrowKeys);
   QLineEdit* GetBuddy() const { return m_buddy; }
   void SetRange(int lower, int upper) { m_lower = lower; m_upper = upper; }
+  // A step beyond one end of the range goes on from the other (the "wrap" style).
+  void SetWrap(bool wrap) { m_wrap = wrap; }
+  bool IsWrap() const { return m_wrap; }
   void GetRange(int& lower, int& upper) const { lower = m_lower; upper = m_upper; }
   void SetPos(int pos);   // shown in the buddy
   int GetPos() const;     // the buddy's number, clamped to the range
@@ -187,6 +190,7 @@ class CSpinButtonCtrl : public QWidget {
  private:
   QLineEdit* m_buddy = nullptr;
   int m_lower = 0, m_upper = 100;
+  bool m_wrap = false;
   std::vector<Accel> m_accel;
 };
 

@@ -537,6 +537,7 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
     }
     case CtlKind::Spin: {
       auto* sp = new CSpinButtonCtrl(this, t.Has("horizontal"));
+      sp->SetWrap(t.Has("wrap"));
       auto* buddy = dynamic_cast<QLineEdit*>(previous);
       if (buddy) {
         sp->SetBuddy(buddy, t.Has("arrowkeys"));
@@ -769,6 +770,7 @@ bool CDialog::OnInitDialog() {
 void CDialog::DoDataExchange(CDataExchange* pDX) { (void)pDX; }
 
 void CDialog::OnOK() {
+  if (m_tmpl.Has("child")) return;  // a page is ended with the window that holds it
   if (!UpdateData(true)) return;
   EndDialog(IDOK);
 }
@@ -778,7 +780,12 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 bool CDialog::UpdateData(bool saveAndValidate) {
   CDataExchange dx(this, saveAndValidate);
   DoDataExchange(&dx);
+  m_failedId = dx.Failed() ? dx.m_idLastControl : 0;
   return !dx.Failed();
+}
+
+void CDialog::FocusFailedCtrl() {
+  if (m_failedId) GotoDlgCtrl(m_failedId);
 }
 
 int CDialog::MessageBox(const QString& text, std::optional<QString> caption, unsigned type) {
@@ -796,8 +803,15 @@ void CDialog::closeEvent(QCloseEvent* e) {
 }
 
 void CDialog::keyPressEvent(QKeyEvent* e) {
-  // A child dialog (a page) leaves Enter and Esc to the window that holds it, as the platform does.
+  // A child dialog (a page) takes Enter as its own OK, which ends nothing, so Enter inside a page never
+  // reaches the default button of the window that holds it; Esc goes on to that window.
   if (m_tmpl.Has("child")) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      e->accept();
+      SendCommand(IDOK);
+      return;
+    }
     QWidget::keyPressEvent(e);
     return;
   }

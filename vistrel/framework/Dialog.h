@@ -18,7 +18,9 @@
 // Lifecycle: the constructor only notes the template; DoModal (through the UI service) or Create
 // (modeless) builds the controls and calls OnInitDialog. Enter and the default button send IDOK, Esc and
 // the close box IDCANCEL; IDOK calls OnOK (UpdateData(true), then EndDialog(IDOK)), IDCANCEL calls
-// OnCancel (EndDialog(IDCANCEL)). EndDialog of a modeless dialog hides it.
+// OnCancel (EndDialog(IDCANCEL)). EndDialog of a modeless dialog hides it. A child dialog (a page,
+// template style "child") takes Enter as its own IDOK, whose default OnOK does nothing, and leaves Esc
+// to the window that holds it.
 #include <QDialog>
 #include <QPointer>
 #include <functional>
@@ -107,6 +109,10 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   intptr_t NotifyParam() const { return m_notifyParam; }
 
   bool UpdateData(bool saveAndValidate = true);
+  // The control the last UpdateData failed on (0 when it passed). A host that brings a hidden page to
+  // the front after its check failed puts the focus back into that control with FocusFailedCtrl.
+  int FailedCtrlId() const { return m_failedId; }
+  void FocusFailedCtrl();
 
   // MessageBox with this dialog as owner; no caption given means the program's name.
   int MessageBox(const QString& text, std::optional<QString> caption = std::nullopt, unsigned type = MB_OK);
@@ -201,6 +207,7 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   bool m_inited = false;
   bool m_ended = false;
   int m_modalResult = IDCANCEL;
+  int m_failedId = 0;
   intptr_t m_notifyParam = 0;
   std::map<int, QWidget*> m_items;                 // by id
   std::vector<std::pair<int, QWidget*>> m_order;   // template order

@@ -55,7 +55,7 @@ const QHash<QString, KindInfo>& Kinds() {
       {"PICTURE", {CtlKind::Picture, 0, "bitmap icon frame centerimage"}},
       {"PROGRESS", {CtlKind::Progress, 0, "smooth vertical"}},
       {"SCROLLBAR", {CtlKind::ScrollBar, 0, "vertical horizontal"}},
-      {"SPIN", {CtlKind::Spin, 0, "arrowkeys setbuddyint alignright horizontal"}},
+      {"SPIN", {CtlKind::Spin, 0, "arrowkeys setbuddyint alignright horizontal wrap"}},
       {"TAB", {CtlKind::Tab, 0, "multiline buttons"}},
       {"IPADDRESS", {CtlKind::IpAddress, 0, ""}},
       {"DATETIMEPICKER", {CtlKind::DateTime, 0, "shortdate longdate time updown"}},

@@ -29,7 +29,7 @@
 //   LISTVIEW: report singlesel showselalways nosortheader noheader gridlines fullrowselect checkboxes
 //   TREEVIEW: buttons lines linesatroot showselalways editlabels checkboxes
 //   PICTURE: bitmap icon frame centerimage   PROGRESS: smooth vertical   SCROLLBAR: vertical horizontal
-//   SPIN: arrowkeys setbuddyint alignright horizontal   TAB: multiline buttons
+//   SPIN: arrowkeys setbuddyint alignright horizontal wrap   TAB: multiline buttons
 //   DATETIMEPICKER: shortdate (default) longdate time updown
 #include <QByteArrayView>
 #include <QSet>

@@ -2,18 +2,22 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 
 #include "vistrel/common/CFolderSlctDlg.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/DataExchange.h"
+#include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/model/CNetDesc.h"
 
 namespace {
 
 constexpr int kLabelMax = 40;
 constexpr int kFolderMax = 259;
+constexpr unsigned kIconDelete = 131;
+constexpr unsigned kIconAdd = 141;
 
 }  // namespace
 
@@ -54,6 +58,20 @@ bool CCfigSvAudio::OnInitDialog()
     list->InsertColumn(1, LoadString(841), CListCtrl::LVCFMT_LEFT, left(IDC_SECD_IP) - listLeft);
     list->InsertColumn(2, LoadString(842), CListCtrl::LVCFMT_LEFT, left(IDC_UNIT) - left(IDC_SECD_IP));
     list->InsertColumn(3, LoadString(843), CListCtrl::LVCFMT_LEFT, right(IDC_UNIT_SPIN) - left(IDC_UNIT));
+    // The small buttons show their icons in place of their texts.
+    const auto showIcon = [this](int id, unsigned iconId) {
+        auto* button = Item<QPushButton>(id);
+        const QIcon icon = LoadResIcon(iconId);
+        if (!button || icon.isNull())
+            return;
+        button->setIcon(icon);
+        button->setIconSize(QSize(12, 12));
+        button->setText(QString());
+    };
+    for (int id : kClearIds)
+        showIcon(id, kIconDelete);
+    showIcon(IDC_DELETE, kIconDelete);
+    showIcon(IDC_ADD, kIconAdd);
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_UNIT_SPIN)) {
         spin->SetRange(1, 10);
         spin->SetPos(1);

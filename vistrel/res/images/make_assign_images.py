@@ -3,12 +3,7 @@
 # image 0 empty, image 1 a green tick.
 import os, sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the images
-from pngfile import png
-
-def seg_dist(px, py, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return ((px - ax - t * dx) ** 2 + (py - ay - t * dy) ** 2) ** 0.5
+from pngfile import png, seg_dist
 
 def ticks(x, y):
     if x < 12:
