@@ -54,8 +54,9 @@ void CSimulDlg::Send(std::vector<uint8_t> body)
 
 void CSimulDlg::SendRun(bool run)
 {
+  const int due = m_runRepliesDue;
   Send(SimulRun(run));
-  if (run) m_startReplyIn = m_runRepliesDue;
+  if (run && m_runRepliesDue > due) m_startReplyIn = m_runRepliesDue;
 }
 
 bool CSimulDlg::OnInitDialog()
