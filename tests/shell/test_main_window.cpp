@@ -14,6 +14,8 @@
 #include "vistrel/framework/core/Profile.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -408,4 +410,43 @@ TEST_F(MainWindow, SimulationLockStandsInFrontOfTheSimulationWindow)
     ui.Clear();
     page->OpenSimulation();   // open already: brought forward, no second password
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// The main window closing (SIGTERM, SIGINT, the end of the session) while the simulation window asks
+// whether to stop: the question ends, the simulation stops, and the window, a child of its service
+// page, goes once the box has returned.
+TEST_F(MainWindow, ClosingWhileTheSimulationWindowAsks)
+{
+    Start({Service(1)});
+    ASSERT_TRUE(LinkedUp(0));
+    CServiceTab* page = Page(0);
+    page->OpenSimulation();
+    QPointer<CSimulDlg> simul = page->SimulDlg();
+    ASSERT_FALSE(simul.isNull());
+    EXPECT_EQ(simul->parentWidget(), page);
+    EXPECT_TRUE(simul->isWindow());
+    page->hide();
+    EXPECT_TRUE(simul->isVisible());
+    page->show();
+    simul->ClickButton(CSimulDlg::IDC_RUN_HALT);
+    ASSERT_TRUE(PumpUntil([&] { return simul->IsRunning(); }));
+    bool aliveUnder = false;
+    ui.AnswerMessageBox(IDYES);   // never reached: the close ends the box first
+    ui.WhileMessageBox([&] {
+        wnd->RequestClose();
+        aliveUnder = !simul.isNull();
+    });
+    simul->CloseWindow();
+    ASSERT_NE(ui.LastMessageBox(), nullptr);
+    EXPECT_TRUE(ui.LastMessageBox()->text.startsWith("Closing dialog will terminate simulation"));
+    EXPECT_EQ(ui.LastMessageBox()->result, IDNO);
+    EXPECT_TRUE(aliveUnder);
+    EXPECT_TRUE(wnd->IsEnded());
+    EXPECT_EQ(page->SimulDlg(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(simul.isNull());
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto got = Received(1);
+        return !got.empty() && got.back() == qvs::Bytes{0xD9, 0};
+    }));
 }

@@ -2,9 +2,14 @@
 // trace lines, the 1440-range limit, Apply against a golden zone file, and the zone counts of a file.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <limits>
+#include <string>
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "../simul/SimulTestSupport.h"
@@ -14,11 +19,72 @@
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/DevTypes.h"
+#include "vistrel/simul/SimulDecimal.h"
 #include "vistrel/simul/SimulMsg.h"
 #include "vistrel/simul/devices/lumeda/CSimulLdSuCfig.h"
 #include "vistrel/simul/devices/lumeda/LdSuRanges.h"
 
 namespace {
+
+// The C library's numeric locale switched, for the scope, to one whose decimal separator is a comma:
+// an installed one, else one built once per run with localedef from a numbers-only definition into a
+// temporary folder named by LOCPATH.
+class ScopedCommaLocale {
+ public:
+  ScopedCommaLocale()
+  {
+    m_old = std::setlocale(LC_NUMERIC, nullptr);
+    m_oldLocPath = qgetenv("LOCPATH");
+    m_hadLocPath = qEnvironmentVariableIsSet("LOCPATH");
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"})
+      if (Try(name)) return;
+    static QTemporaryDir dir;
+    static const std::string why = Build(dir);
+    if (!why.empty()) {
+      m_why = why;
+      return;
+    }
+    qputenv("LOCPATH", dir.path().toLocal8Bit());
+    if (!Try("xx_XX.UTF-8")) m_why = "the locale localedef built cannot be set";
+  }
+  ~ScopedCommaLocale()
+  {
+    std::setlocale(LC_NUMERIC, m_old.c_str());
+    if (m_hadLocPath) qputenv("LOCPATH", m_oldLocPath);
+    else qunsetenv("LOCPATH");
+  }
+  bool Active() const { return m_active; }
+  const std::string& Why() const { return m_why; }
+
+ private:
+  // An empty text when the locale was built, else why not.
+  static std::string Build(const QTemporaryDir& dir)
+  {
+    if (!dir.isValid()) return "no temporary folder for a built locale";
+    QFile src(dir.filePath("comma.src"));
+    if (!src.open(QIODevice::WriteOnly) ||
+        src.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\n"
+                  "END LC_NUMERIC\n") < 0)
+      return "the locale definition cannot be written";
+    src.close();
+    QProcess def;
+    def.start("localedef", {"-c", "-i", src.fileName(), "-f", "UTF-8", dir.filePath("xx_XX.UTF-8")});
+    if (!def.waitForFinished(60000)) return "localedef did not run: no comma-decimal locale can be built here";
+    return {};
+  }
+  bool Try(const char* name)
+  {
+    if (!std::setlocale(LC_NUMERIC, name)) return false;
+    if (std::localeconv()->decimal_point[0] == ',') return m_active = true;
+    std::setlocale(LC_NUMERIC, m_old.c_str());
+    return false;
+  }
+  std::string m_old;
+  QByteArray m_oldLocPath;
+  bool m_hadLocPath = false;
+  bool m_active = false;
+  std::string m_why;
+};
 
 QByteArray FileBytes(const QString& path)
 {
@@ -227,6 +293,7 @@ class LdSuPage : public ::testing::Test, public ITraceSink {
       out << list->GetItemText(i, 0) + "|" + list->GetItemText(i, 1) + "|" + list->GetItemText(i, 2);
     return out;
   }
+  void EditsAndApply();
   QTemporaryDir root;
   CFakeUiService ui;
   CRecordingOwner owner;
@@ -235,7 +302,7 @@ class LdSuPage : public ::testing::Test, public ITraceSink {
 
 // The file read, a split and an update through the controls, Apply compared with the golden file:
 // records numbered by row, "Zone n", the version lowered by one, the zone count clamped.
-TEST_F(LdSuPage, EditsAndApplyAgainstTheGoldenFile)
+void LdSuPage::EditsAndApply()
 {
   auto p = Open("LdNode_in.xml");
   EXPECT_EQ(p->m_zoneCount, LD_MAX_ZONES);  // 5000 in the file
@@ -275,6 +342,81 @@ TEST_F(LdSuPage, EditsAndApplyAgainstTheGoldenFile)
   p->SendCommand(IDOK);
   EXPECT_EQ(p->m_dbVer, 65535);
   EXPECT_EQ(owner.sent.size(), 2u);
+}
+
+TEST_F(LdSuPage, EditsAndApplyAgainstTheGoldenFile)
+{
+  EditsAndApply();
+}
+
+// A hand-edited file's ranges up at the int bound: selecting and splitting them stays defined.
+TEST(LdSuRangesAtTheBound, SelectAndSplitDoNotOverflow)
+{
+  const int top = std::numeric_limits<int>::max();
+  LdZoneArray zones;
+  zones[0] = Zone(1, 0, 10);
+  zones[1] = Zone(2, top - 600, top);
+  LdSuRanges r;
+  r.Fill(zones);
+  ASSERT_EQ(r.RowCount(), 3);
+  r.Select(2);   // the rest of the cable, from the bound
+  EXPECT_EQ(r.Current().endMin, top);
+  r.Select(1);
+  ASSERT_TRUE(r.CanSplit());
+  ASSERT_TRUE(r.Split());
+  EXPECT_EQ(r.Rows()[2].start, top - 300);
+}
+
+// "%lf" and the path pattern as the C library reads them in the C locale, under any locale: leading
+// blanks, a sign, the longest number; the count of numbers read up to the first mismatch.
+TEST(LdSuNumbers, ScannedAsTheCLocaleReadsThem)
+{
+  struct Case { const char* text; int count; std::vector<double> values; };
+  const Case cases[] = {
+      {"(45.5000, -73.2500)-(45.6000, -73.3000)", 4, {45.5, -73.25, 45.6, -73.3}},
+      {"(1.0000, 2.0000)", 2, {1, 2}},
+      {"( +1.5e1,2x)", 2, {15, 2}},
+      {"(1.5", 1, {1.5}},
+      {"(,2)", 0, {}},
+      {"(1,5; 2)", 2, {1, 5}},   // a comma is no decimal separator here
+      {"", 0, {}},
+  };
+  const auto run = [&] {
+    for (const Case& c : cases) {
+      double v[4] = {0, 0, 0, 0};
+      ASSERT_EQ(ScanDoubles(QString::fromLatin1(c.text), "(%lf,%lf)-(%lf,%lf)", v, 4), c.count) << c.text;
+      for (int i = 0; i < c.count; ++i) EXPECT_DOUBLE_EQ(v[i], c.values[size_t(i)]) << c.text;
+    }
+    qsizetype pos = 0;
+    double d = 7;
+    EXPECT_TRUE(ScanDouble(u"  45.1234abc", pos, d));
+    EXPECT_DOUBLE_EQ(d, 45.1234);
+    EXPECT_EQ(pos, 9);
+    pos = 0;
+    EXPECT_FALSE(ScanDouble(u"abc", pos, d));
+    EXPECT_FALSE(ScanDouble(u"+-1", pos, d));
+    EXPECT_EQ(pos, 0);
+    EXPECT_DOUBLE_EQ(d, 45.1234);
+  };
+  run();
+  ScopedCommaLocale comma;
+  if (comma.Active()) run();
+}
+
+// Under a locale that writes decimals with a comma (Qt may set the user's for the C library), the
+// edits and the path column still read the decimal point: the same edits write the same file, and a
+// typed latitude keeps its decimals.
+TEST_F(LdSuPage, CommaDecimalLocaleReadsTheDecimalPoint)
+{
+  ScopedCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << comma.Why();
+  ASSERT_EQ(std::localeconv()->decimal_point[0], ',');
+  EditsAndApply();
+  auto p = Open("LdNode_in.xml");
+  p->OnClickRanges(1);
+  Type(*p, CSimulLdSuCfig::IDC_START_LAT, "45.1234");
+  EXPECT_EQ(p->GetDlgItemText(CSimulLdSuCfig::IDC_START_LAT), "45.1234");
+  EXPECT_EQ(ListRows(*p)[1], "400-1000|2|(45.1234, 2.0000)");
 }
 
 // Validation stops the update; Cancel drops unsaved edits; Apply without a change does nothing.

@@ -14,6 +14,7 @@
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
+#include "vistrel/model/CXmlStream.h"
 #include "vistrel/simul/SimulMsg.h"
 #include "vistrel/simul/devices/vmdevices/SimulVmCfig.h"
 
@@ -177,6 +178,24 @@ TEST_F(VmPages, ValuesNoChoiceShowsAreKept)
   Apply(*gx);
   EXPECT_EQ(gx->m_operMode, 7);
   EXPECT_TRUE(Text(Path()).contains(" <Oper mode=\"7\"/>\r\n <AuxIO remote=\"1\"/>\r\n"));
+}
+
+// A file edited by hand: every number read as C's atoi reads it ("532x" is 532), none lost as 0.
+TEST_F(VmPages, HandEditedNumbersReadTheirLeadingDecimals)
+{
+  {
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    CXmlStream xs(&f, XMLSTREAM_WRITE);
+    for (const char* l : {"<VmNet type=\"532x\" desc=\"GX\" db_ver=\" 9 \">", " <Oper mode=\"2nd\"/>",
+                          " <AuxIO remote=\"0x\"/>", "</VmNet>"})
+      xs.WriteLine(QString::fromLatin1(l));
+    ASSERT_TRUE(xs.Flush());
+  }
+  auto gx = Open(std::make_unique<CSimulVmGX200Cfig>(0, kAddr));
+  EXPECT_EQ(gx->m_dbVer, 9);
+  EXPECT_EQ(gx->m_operMode, 2);
+  EXPECT_EQ(gx->m_auxRemote, 0);
 }
 
 // The Zendra LT writes the Zendra's type and reads only files of it.

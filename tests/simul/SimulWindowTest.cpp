@@ -2,7 +2,16 @@
 // opens (at most ten), closing while running.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+
 #include "SimulTestSupport.h"
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/model/DevTypes.h"
+#include "vistrel/simul/SimulFactory.h"
+#include "vistrel/simul/devices/CSimulCfigNodeDlg.h"
+#include "vistrel/simul/devices/SimulDevices.h"
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
@@ -212,6 +221,74 @@ TEST_F(SimulWindow, PendingStartIsStoppedOnClose)
   EXPECT_TRUE(ui.MessageBoxes().empty());
   EXPECT_EQ(owner.Take(), (std::vector<Bytes>{{0xD9, 1}, {0xD9, 0}}));
   EXPECT_FALSE(dlg->IsOpen());
+}
+
+// Only the start's own reply ends the wait: a late answer to the opening query does not.
+TEST_F(SimulWindow, LateReplyToTheOpeningQueryKeepsTheStart)
+{
+  struct Case { const char* name; std::vector<Bytes> replies; bool stopSent; };
+  const Case cases[] = {
+      {"query answered late", {{0xD9, 0}}, true},
+      {"start answered stopped", {{0xD9, 0}, {0xD9, 0}}, false},
+      {"start answered running", {{0xD9, 0}, {0xD9, 1}}, true},   // running: the close asks, Yes stops
+      {"an unasked reply after both", {{0xD9, 0}, {0xD9, 0}, {0xD9, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    Make(1);
+    dlg->ClickButton(CSimulDlg::IDC_RUN_HALT);
+    for (const Bytes& r : c.replies) Reply(r);
+    owner.Take();
+    if (dlg->IsRunning()) ui.AnswerMessageBox(IDYES);
+    dlg->CloseWindow();
+    const std::vector<Bytes> stop = c.stopSent ? std::vector<Bytes>{{0xD9, 0}} : std::vector<Bytes>{};
+    EXPECT_EQ(owner.Take(), stop) << c.name;
+    EXPECT_FALSE(dlg->IsOpen()) << c.name;
+    dlg.reset();
+    ui.Clear();
+  }
+}
+
+// An unprompted stop, or Halt, while a node's editor page shows its "Unable to locate" box: the box
+// ends, the node window goes once the box has returned.
+TEST_F(SimulWindow, NodeWindowUnderAnOpenBoxGoesAfterIt)
+{
+  QTemporaryDir root;
+  g_RootDir = root.path() + "/none";   // no service folder: Apply reports it
+  RegisterSimulDevices();
+  struct Case { const char* name; std::function<void()> whileUp; };
+  const Case cases[] = {
+      {"stopped reply", [this] { Reply({0xD9, 0}); }},
+      {"Halt", [this] { dlg->ClickButton(CSimulDlg::IDC_RUN_HALT); }},
+      {"Stop", [this] { dlg->Stop(); }},
+  };
+  for (const Case& c : cases) {
+    Make(1, {DEVTYPE_VM_GX200});
+    Running();
+    dlg->OpenNodeWindow(0);
+    QPointer<CSimulNodeDlg> w = dlg->Node(0).window;
+    auto* cfg = dynamic_cast<CSimulCfigNodeDlg*>(w.data());
+    ASSERT_NE(cfg, nullptr) << c.name;
+    ASSERT_NE(cfg->Cfig(), nullptr) << c.name;
+    QPointer<CSimulCfigPage> page = cfg->Cfig();
+    bool aliveUnder = false;
+    ui.WhileMessageBox([&] {
+      c.whileUp();
+      aliveUnder = !w.isNull() && !page.isNull();
+    });
+    page->ClickButton(IDOK);
+    ASSERT_NE(ui.LastMessageBox(), nullptr) << c.name;
+    EXPECT_TRUE(ui.LastMessageBox()->text.startsWith("Unable to locate")) << c.name;
+    EXPECT_TRUE(aliveUnder) << c.name;
+    EXPECT_EQ(dlg->Node(0).window, nullptr) << c.name;
+    EXPECT_EQ(dlg->OpenWindows(), 0) << c.name;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull()) << c.name;
+    EXPECT_TRUE(page.isNull()) << c.name;
+    dlg.reset();
+    ui.Clear();
+  }
+  ResetSimulWindows();
+  ResetProgramGlobals();
 }
 
 }  // namespace

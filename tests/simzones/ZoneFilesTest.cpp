@@ -2,6 +2,7 @@
 // values that must not index outside the arrays.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "vistrel/model/CXmlStream.h"
@@ -22,6 +23,15 @@ class ZoneFiles : public ::testing::Test {
  protected:
   QString Path() const { return dir.filePath(QStringLiteral("VmNode3.xml")); }
   void Write(int type, const QStringList& lines) { ASSERT_EQ(WriteSimulNodeFile(Path(), type, "x", 7, lines), SimulFileResult::Written); }
+  // A file edited by hand: the root line too as given.
+  void WriteRaw(const QStringList& lines)
+  {
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    CXmlStream xs(&f, XMLSTREAM_WRITE);
+    for (const QString& l : lines) xs.WriteLine(l);
+    ASSERT_TRUE(xs.Flush());
+  }
   QTemporaryDir dir;
 };
 
@@ -112,6 +122,32 @@ TEST_F(ZoneFiles, HostileHeadsStayInsideTheArrays)
   EXPECT_EQ(f.zoneAux[49], 1);
   EXPECT_EQ(f.zoneAux[50], 1);
   EXPECT_EQ(f.auxDir, 0x3FF);
+}
+
+// Every number as C's atoi reads it, from the root to the zone texts ("527x" is 527, "5x" is 5); one past
+// the int range is held at its bound, cut to a byte, and a metre there stores nothing.
+TEST_F(ZoneFiles, NumbersReadAsTheirLeadingDecimals)
+{
+  WriteRaw({"<VmNet type=\" 527x\" desc=\"x\" db_ver=\"70000x\">", " <Cable num=\"1st\">",
+            "  <Zone meter=\"10 m\">5x, 6,x,99999999999</Zone>", "  <Zone meter=\"99999999999\">9</Zone>",
+            " </Cable>", " <GMDefn>1x,0,2</GMDefn>", " <OptIO type=\"64x\"/>", " <AuxIO remote=\"0x\"/>", "</VmNet>"});
+  CableZoneFile f(360, true);
+  uint16_t ver = 0;
+  ASSERT_TRUE(Reload(Path(), 527, f, ver));
+  EXPECT_EQ(ver, uint16_t(70000));
+  const uint8_t* b = f.Cable(1);
+  EXPECT_EQ((std::vector<int>{b[10], b[11], b[12], b[13], b[14]}), (std::vector<int>{5, 6, 0, 255, 128}));
+  EXPECT_EQ(f.opt.gsmEnable, (std::array<int, 4>{1, 0, 1, 0}));
+  EXPECT_EQ(f.opt.optCard, 2);
+  EXPECT_EQ(f.opt.auxRemote, 0);
+
+  WriteRaw({"<VmNet type=\"530\" desc=\"x\" db_ver=\"1\">", " <Heads>", "  <Zone head=\"2x\">4z</Zone>",
+            "  <ZnAux zone=\"3 \">1</ZnAux>", " </Heads>", " <AuxIO remote=\"1\" type=\" 3Fz\"/>", "</VmNet>"});
+  HeadZoneFile h;
+  ASSERT_TRUE(Reload(Path(), 530, h, ver));
+  EXPECT_EQ(h.headMap[2], 4);
+  EXPECT_EQ(h.zoneAux[3], 1);
+  EXPECT_EQ(h.auxDir, 0x3F);
 }
 
 }  // namespace

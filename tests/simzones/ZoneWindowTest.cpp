@@ -194,6 +194,27 @@ TEST_F(ZoneWindow, HorvikShowsPreAlarmAndHidesMissingInputs)
   EXPECT_EQ(d.InputLabelBk(18), QColor(255, 0, 0));
 }
 
+// The choice checked is the state's own: secure 0, alarm 1, supervision 2, both 3, pre-alarm 8; a state
+// no choice stands for checks none. Shown on zone 1 (S, T, A) and on GSM 1's module (S, A, V, AV).
+TEST_F(ZoneWindow, HorvikChecksTheChoiceOfTheStateOnly)
+{
+  struct Case { uint8_t state; int zoneChecked; int moduleChecked; };
+  const Case cases[] = {
+      {0x80, 1103, 1119}, {0x81, 1203, 1219}, {0x82, 0, 1319}, {0x83, 0, 1369}, {0x88, 1253, 0},
+      {0x8A, 0, 0}, {0x8B, 0, 0}, {0x89, 0, 0}, {0xB4, 1103, 1119},   // grey and highlight bits aside
+  };
+  CSimulZoneNodeDlg& d = Open(DEVTYPE_VM_HVKN, 74);
+  for (const Case& c : cases) {
+    node.inputStates[2] = c.state;
+    node.inputStates[62] = c.state;
+    d.ShowInputStatus();
+    for (int id : {1103, 1253, 1203})
+      EXPECT_EQ(d.IsDlgButtonChecked(id), id == c.zoneChecked ? BST_CHECKED : BST_UNCHECKED) << int(c.state) << " " << id;
+    for (int id : {1119, 1219, 1319, 1369})
+      EXPECT_EQ(d.IsDlgButtonChecked(id), id == c.moduleChecked ? BST_CHECKED : BST_UNCHECKED) << int(c.state) << " " << id;
+  }
+}
+
 TEST_F(ZoneWindow, KD300LightingButtons)
 {
   auto& d = dynamic_cast<CSimulVmKD300Dlg&>(Open(DEVTYPE_VM_KD300, 122));

@@ -41,6 +41,7 @@
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/common/core/Trace.h"
+#include "vistrel/framework/ModalLoops.h"
 #include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/Profile.h"
@@ -553,7 +554,7 @@ void CQVVistrelDlg::OnClose()
         m_pBulkDlg->OnClose();
         if (m_pBulkDlg->IsOpen())
             return;
-        delete m_pBulkDlg;
+        DestroyWindow(m_pBulkDlg);
         m_pBulkDlg = nullptr;
     }
     for (CServiceTab* page : m_pages) {

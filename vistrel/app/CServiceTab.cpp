@@ -238,7 +238,7 @@ void CServiceTab::SetLedImage(QLabel* ctrl, int bitmapId)
 
 void CServiceTab::SetSimulDlg(std::unique_ptr<CSimulDlg> dlg)
 {
-  m_pSimulDlg = std::move(dlg);
+  m_pSimulDlg.reset(dlg.release());
 }
 
 void CServiceTab::SetNodeLayoutWnd(std::unique_ptr<INodeLayoutWnd> wnd)

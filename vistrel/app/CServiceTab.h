@@ -17,6 +17,7 @@
 
 #include "vistrel/app/QVMsg.h"
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/ModalLoops.h"
 #include "vistrel/framework/core/WndMessage.h"
 #include "vistrel/simul/ISimulOwner.h"
 
@@ -228,7 +229,8 @@ class CServiceTab : public CDialog, public ISimulOwner {
   std::array<int, kLoopLists> m_loopLen{};
   std::array<std::array<uint8_t, kLoopListMax>, kLoopLists> m_loopAddr{};
   std::unique_ptr<INodeLayoutWnd> m_pNodeLayoutDlg;
-  std::unique_ptr<CSimulDlg> m_pSimulDlg;
+  // Goes through DestroyWindow: a box of the window may be up when the main window closes.
+  WindowPtr<CSimulDlg> m_pSimulDlg;
   QLabel* m_pStatus = nullptr;
   int m_nRunStatus = kRunNone;
   std::array<int, 4> m_smsState;

@@ -249,9 +249,8 @@ void CServiceTab::OpenSimulation()
     }
     if (!PasswordLockPasses("Password_Simul", ScrambleKeySimul(), this))
         return;
-    auto dlg = std::make_unique<CSimulDlg>(m_nIndex, m_nNodes, m_nodeType, m_nodeAddr, m_nodeName, this);
-    dlg->Open(nullptr);
-    m_pSimulDlg = std::move(dlg);
+    m_pSimulDlg.reset(new CSimulDlg(m_nIndex, m_nNodes, m_nodeType, m_nodeAddr, m_nodeName, this));
+    m_pSimulDlg->Open(this);
 }
 
 void CServiceTab::OnSize(int cx, int cy)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/ModalLoops.h"
 
 namespace {
 CQtUiService g_qtService;
@@ -44,6 +45,14 @@ void SetUiService(IUiService* service) { g_service = service; }
 
 void SetAppTitle(const QString& title) { g_appTitle = title; }
 QString AppTitle() { return g_appTitle.isEmpty() ? QCoreApplication::applicationName() : g_appTitle; }
+
+int ClosedMessageBoxButton(unsigned type) {
+  // Closed without a button: never a Yes or an OK of a question.
+  std::vector<int> ids = ButtonsOf(type);
+  for (int id : {IDCANCEL, IDNO, IDABORT})
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return id;
+  return ids.back();
+}
 
 int DefaultMessageBoxButton(unsigned type) {
   std::vector<int> ids = ButtonsOf(type);
@@ -110,14 +119,14 @@ int CQtUiService::MessageBox(QWidget* owner, const QString& text, const QString&
   bool hasCancel = std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end();
   if (hasCancel) box.setEscapeButton(QMessageBox::Cancel);
   else if (ids.size() == 1) box.setEscapeButton(QtButton(ids.front()));
-  box.exec();
+  {
+    CModalLoop loop(&box, [&box] { box.done(0); });
+    box.exec();
+  }
   QAbstractButton* clicked = box.clickedButton();
   for (int id : ids)
     if (clicked && box.button(QtButton(id)) == clicked) return id;
-  // Closed without a button: never a Yes or an OK of a question.
-  for (int id : {IDCANCEL, IDNO, IDABORT})
-    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return id;
-  return ids.back();
+  return ClosedMessageBoxButton(type);
 }
 
 int CQtUiService::RunFileDialog(CFileDialog& dlg) {
@@ -136,7 +145,12 @@ int CQtUiService::RunFileDialog(CFileDialog& dlg) {
     if (dlg.m_fileName.contains(u'/')) fd.setDirectory(fi.absolutePath());
     fd.selectFile(fi.fileName());
   }
-  if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return IDCANCEL;
+  int done = 0;
+  {
+    CModalLoop loop(&fd, [&fd] { fd.reject(); });
+    done = fd.exec();
+  }
+  if (done != QDialog::Accepted || fd.selectedFiles().isEmpty()) return IDCANCEL;
   dlg.m_path = fd.selectedFiles().front();
   return IDOK;
 }
@@ -144,12 +158,19 @@ int CQtUiService::RunFileDialog(CFileDialog& dlg) {
 int CQtUiService::RunModal(CDialog& dlg) {
   if (!dlg.BuildAndInit()) return -1;
   if (dlg.IsEnded()) return dlg.ModalResult();  // ended during its initialisation
-  dlg.exec();
+  {
+    CModalLoop loop(&dlg, [&dlg] { dlg.EndDialog(IDCANCEL); });
+    dlg.exec();
+  }
   return dlg.ModalResult();
 }
 
 int CQtUiService::TrackPopupMenu(QMenu& menu, const QPoint& globalPos) {
-  QAction* a = menu.exec(globalPos);
+  QAction* a = nullptr;
+  {
+    CModalLoop loop(&menu, [&menu] { menu.close(); });
+    a = menu.exec(globalPos);
+  }
   return a && a->data().isValid() ? a->data().toInt() : 0;
 }
 
@@ -188,14 +209,25 @@ CFakeUiService::~CFakeUiService() {
   if (g_service == this) g_service = nullptr;
 }
 
-int CFakeUiService::MessageBox(QWidget*, const QString& text, const QString& caption, unsigned type) {
+int CFakeUiService::MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
   int answer = DefaultMessageBoxButton(type);
   if (!m_boxAnswers.empty()) {
     answer = m_boxAnswers.front();
     m_boxAnswers.pop_front();
   }
-  Shown s{Kind::MessageBox, text, caption, type, 0, false, {}, answer};
-  shown.push_back(s);
+  const size_t index = shown.size();
+  shown.push_back(Shown{Kind::MessageBox, text, caption, type, 0, false, {}, answer});
+  if (!m_whileBox.empty()) {
+    auto action = std::move(m_whileBox.front());
+    m_whileBox.pop_front();
+    bool ended = false;
+    {
+      CModalLoop loop(owner, [&ended] { ended = true; });
+      action();
+    }
+    if (ended) answer = ClosedMessageBoxButton(type);
+    shown[index].result = answer;
+  }
   return answer;
 }
 
@@ -227,6 +259,7 @@ int CFakeUiService::RunModal(CDialog& dlg) {
     if (it != m_dialogScripts.end() && !it->second.empty()) {
       auto script = std::move(it->second.front());
       it->second.pop_front();
+      CModalLoop loop(&dlg, [&dlg] { dlg.EndDialog(IDCANCEL); });
       script(dlg);
     }
     if (!dlg.IsEnded()) dlg.SendCommand(IDCANCEL);

@@ -94,6 +94,9 @@ class CFakeUiService : public IUiService {
   ~CFakeUiService() override;  // uninstalls itself when installed
 
   void AnswerMessageBox(int button) { m_boxAnswers.push_back(button); }
+  // Runs while the next message box is up, as a message arriving under it would; a box that the action
+  // ends (a window going under it) answers as closed without a button.
+  void WhileMessageBox(std::function<void()> action) { m_whileBox.push_back(std::move(action)); }
   void AnswerFileDialog(const QString& path) { m_fileAnswers.push_back(path); }
   void CancelFileDialog() { m_fileAnswers.push_back(std::nullopt); }
   // The command to choose from the next context menu (0: dismiss it). A disabled item is not chosen.
@@ -117,9 +120,12 @@ class CFakeUiService : public IUiService {
  private:
   std::deque<int> m_menuAnswers;
   std::deque<int> m_boxAnswers;
+  std::deque<std::function<void()>> m_whileBox;
   std::deque<std::optional<QString>> m_fileAnswers;
   std::map<unsigned, std::deque<std::function<void(CDialog&)>>> m_dialogScripts;
 };
 
 // The default button of a message-box type (its MB_DEFBUTTONn among the type's buttons).
 int DefaultMessageBoxButton(unsigned type);
+// The answer of a box closed without a button: Cancel, No or Abort where it has one, else its last button.
+int ClosedMessageBoxButton(unsigned type);

@@ -1,10 +1,10 @@
 #include "vistrel/simul/CDialog2.h"
 
 #include <QLineEdit>
-#include <cstdio>
 
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/DataExchange.h"
+#include "vistrel/simul/SimulDecimal.h"
 
 QStringList CDialog2::ComboItems(const QString& text)
 {
@@ -41,8 +41,9 @@ void DDX_TextDouble4(CDataExchange* pDX, int id, double& value)
     edit->setText(QString::asprintf("%.4f", value));
     return;
   }
-  // "%lf": leading blanks, the longest number at the start; nothing readable keeps the value.
-  const QByteArray text = edit->text().toLatin1();
+  // "%lf" with the decimal point: leading blanks, the longest number at the start; nothing readable
+  // keeps the value.
+  qsizetype pos = 0;
   double v = 0;
-  if (std::sscanf(text.constData(), "%lf", &v) == 1) value = v;
+  if (ScanDouble(edit->text(), pos, v)) value = v;
 }

@@ -34,5 +34,5 @@ class CDialog2 : public CDialog {
 };
 
 class CDataExchange;
-// A double in an edit control: written with "%.4f", read with "%lf".
+// A double in an edit control: written with "%.4f", read with "%lf", both with the decimal point.
 void DDX_TextDouble4(CDataExchange* pDX, int id, double& value);

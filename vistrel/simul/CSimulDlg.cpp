@@ -33,8 +33,9 @@ CSimulDlg::CSimulDlg(int pageIndex, int count, const int* types, const int* addr
 
 CSimulDlg::~CSimulDlg()
 {
-  // The node windows go before the nodes they refer to.
+  // The node windows go before the nodes they refer to, those still waiting for a loop under them too.
   for (auto& w : m_nodeWindows) w.reset();
+  qDeleteAll(findChildren<CSimulNodeDlg*>(Qt::FindDirectChildrenOnly));
 }
 
 bool CSimulDlg::Open(QWidget* parent)
@@ -46,7 +47,16 @@ bool CSimulDlg::Open(QWidget* parent)
 
 void CSimulDlg::Send(std::vector<uint8_t> body)
 {
-  if (m_pPage) m_pPage->SendToService(std::move(body));
+  const bool run = !body.empty() && body[0] == QVMSG_SIMUL_RUN;
+  // Only what went out gets a reply.
+  if (m_pPage && m_pPage->SendToService(std::move(body)) && run) ++m_runRepliesDue;
+}
+
+void CSimulDlg::SendRun(bool run)
+{
+  const int due = m_runRepliesDue;
+  Send(SimulRun(run));
+  if (run && m_runRepliesDue > due) m_startReplyIn = m_runRepliesDue;
 }
 
 bool CSimulDlg::OnInitDialog()
@@ -118,7 +128,12 @@ void CSimulDlg::OnServiceMsg(const uint8_t* body, int length)
   if (!ParseSimulReply(body, length, r)) return;
   if (r.code == QVMSG_SIMUL_RUN) {
     SetDlgItemText(IDC_RUN_HALT, r.running ? QStringLiteral("Halt") : QStringLiteral("Run"));
-    m_startPending = false;
+    // A reply nothing asked for leaves the count as it is; a late answer to the opening query does not
+    // stand for the start's.
+    if (m_runRepliesDue > 0) {
+      --m_runRepliesDue;
+      if (m_startReplyIn > 0) --m_startReplyIn;
+    }
     if (r.running == m_running) return;
     m_running = r.running;
     if (m_running) {
@@ -161,8 +176,8 @@ void CSimulDlg::ResendAll()
 void CSimulDlg::Stop()
 {
   // A start still on its way counts as running: the service is never left simulating unattended.
-  if (m_running || m_startPending) Send(SimulRun(false));
-  m_startPending = false;
+  if (m_running || m_startReplyIn > 0) Send(SimulRun(false));
+  m_startReplyIn = 0;
   CloseNodeWindows();
   KillTimer(TIMER_SIMUL_KEEPALIVE);
 }
@@ -186,7 +201,7 @@ void CSimulDlg::OpenNodeWindow(int row)
   }
   auto slot = std::find_if(m_nodeWindows.begin(), m_nodeWindows.end(), [](const auto& w) { return !w; });
   if (slot == m_nodeWindows.end()) return;
-  std::unique_ptr<CSimulNodeDlg> w = MakeSimulWindow(m_pageIndex, &node, m_pPage);
+  WindowPtr<CSimulNodeDlg> w(MakeSimulWindow(m_pageIndex, &node, m_pPage).release());
   if (!w) return;
   node.window = w.get();
   CSimulNodeDlg* raw = w.get();
@@ -199,8 +214,9 @@ void CSimulDlg::OpenNodeWindow(int row)
 
 void CSimulDlg::OnRunHalt()
 {
-  Send(SimulRun(!m_running));
-  m_startPending = !m_running;
+  const bool start = !m_running;
+  SendRun(start);
+  if (!start) m_startReplyIn = 0;
   CloseNodeWindows();
   KillTimer(TIMER_SIMUL_KEEPALIVE);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "vistrel/framework/ModalLoops.h"
 #include "vistrel/simul/CDialog2.h"
 #include "vistrel/simul/ISimulOwner.h"
 #include "vistrel/simul/SimulNode.h"
@@ -67,6 +68,8 @@ class CSimulDlg : public CDialog2 {
 
  private:
   void Send(std::vector<uint8_t> body);
+  // [D9, run]; a start is remembered until its own reply.
+  void SendRun(bool run);
   void CloseNodeWindows();
   void FillRows();
   void EnableRows(bool enable);
@@ -77,6 +80,9 @@ class CSimulDlg : public CDialog2 {
   std::vector<SimulNode> m_simNodes;
   int m_position = 0;
   bool m_running = false;
-  bool m_startPending = false;
-  std::array<std::unique_ptr<CSimulNodeDlg>, kMaxWindows> m_nodeWindows;
+  // Replies still due to the [D9...] sent (each gets one, in order), and of them the number up to and
+  // including the reply to the last start (0: no start waits for its reply).
+  int m_runRepliesDue = 0;
+  int m_startReplyIn = 0;
+  std::array<WindowPtr<CSimulNodeDlg>, kMaxWindows> m_nodeWindows;
 };

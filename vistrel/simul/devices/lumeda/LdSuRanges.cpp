@@ -1,15 +1,15 @@
 #include "vistrel/simul/devices/lumeda/LdSuRanges.h"
 
-#include <cstdio>
+#include <limits>
+
+#include "vistrel/simul/SimulDecimal.h"
 
 namespace {
 
-// "(%lf,%lf)-(%lf,%lf)" as the C library reads it: the count of numbers read.
+// "(%lf,%lf)-(%lf,%lf)" as the C library reads it in the C locale: the count of numbers read.
 int ScanPath(const QString& path, double v[4])
 {
-  const QByteArray text = path.toLatin1();
-  const int n = std::sscanf(text.constData(), "(%lf,%lf)-(%lf,%lf)", &v[0], &v[1], &v[2], &v[3]);
-  return n < 0 ? 0 : n;
+  return ScanDoubles(path, "(%lf,%lf)-(%lf,%lf)", v, 4);
 }
 
 QString Pair(double a, double b) { return QString::asprintf("(%.4f, %.4f)", a, b); }
@@ -55,7 +55,8 @@ void LdSuRanges::Bounds()
   // Never more ranges than the unit holds records.
   m_canSplit = m_edit.start < m_edit.end - 1 && RowCount() < LD_MAX_ZONES;
   m_edit.startMax = m_edit.end - 1;
-  m_edit.endMin = m_edit.start + 1;
+  // A file's last range may start at the int bound.
+  m_edit.endMin = m_edit.start < std::numeric_limits<int>::max() ? m_edit.start + 1 : m_edit.start;
 }
 
 void LdSuRanges::Trace(const char* op)
@@ -96,7 +97,7 @@ void LdSuRanges::Select(int row)
 bool LdSuRanges::Split()
 {
   if (m_row < 0 || !m_canSplit) return false;
-  const int mid = (m_edit.start + m_edit.end) / 2;
+  const int mid = int((qint64(m_edit.start) + m_edit.end) / 2);
   const int oldEnd = m_edit.end;
   Row& r = m_rows[size_t(m_row)];
   r.start = m_edit.start;

@@ -2,6 +2,7 @@
 
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/simul/SimulDecimal.h"
 
 namespace {
 
@@ -12,20 +13,8 @@ constexpr SimulComboFill kBTIOCombos[] = {
     {2609, 20012}, {2610, 20012}, {2611, 20012}, {2612, 20012},
     {2613, 20012}, {2614, 20012}, {2615, 20012}, {2616, 20012}, {0, 0}};
 
-int Decimal(const QString& v) { return v.trimmed().toInt(); }
-
-// The leading hexadecimal digits of a text, either case; none gives 0.
-unsigned HexPrefix(const QString& v)
-{
-  unsigned n = 0;
-  for (QChar c : v.trimmed()) {
-    const int d = c.isDigit() ? c.unicode() - '0'
-                  : (c.toLower() >= u'a' && c.toLower() <= u'f') ? c.toLower().unicode() - 'a' + 10 : -1;
-    if (d < 0) break;
-    n = (n << 4 | unsigned(d)) & 0xFFFFu;
-  }
-  return n;
-}
+// Numbers of the file as C's atoi reads them ("5x" is 5), held at the int bounds.
+int Decimal(const QString& v) { return XmlDecimal(v); }
 
 // A combo that shows a stored value: a choice the list has no item for leaves the value as read.
 void DDX_KeptIndex(CDataExchange* pDX, int id, int& value)
@@ -96,7 +85,7 @@ void CSimulVmW9000Cfig::ReadElement(const QString& name, CXmlStream& xs)
   QString n, v;
   while (xs.NextAttribute(n, v)) {
     if (n != QLatin1String("type")) continue;
-    const unsigned bits = HexPrefix(v);
+    const unsigned bits = ScanHex16(v);
     for (int i = 0; i < 8; ++i) m_ioDir[size_t(i)] = (bits >> i) & 1;
   }
 }

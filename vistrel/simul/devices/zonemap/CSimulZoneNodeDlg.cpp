@@ -57,12 +57,13 @@ void CSimulZoneNodeDlg::ShowInputStatus()
     const int i = ColumnInput(c);
     const uint8_t s = i >= 0 && i < m_inputCount && i < stored ? m_pNode->inputStates[static_cast<size_t>(i)] : 0;
     const bool exists = SimulInputExists(s);
-    const uint8_t shown = static_cast<uint8_t>(s & (0x80 | StateMask()));
+    // The choice of the state exactly: a state no choice stands for (0x8A, 0x8B) checks none.
+    const uint8_t state = static_cast<uint8_t>(s & StateMask());
     for (int ch = 0; ch < SIMCH_COUNT; ++ch) {
       const int id = kChoiceBase[ch] + c;
       if (!GetDlgItem(id)) continue;
       ShowDlgItem(id, exists);
-      const int want = exists && SimulInputChecked(shown, ch) ? BST_CHECKED : BST_UNCHECKED;
+      const int want = exists && state == SimulInputSetState(ch) ? BST_CHECKED : BST_UNCHECKED;
       if (IsDlgButtonChecked(id) != want) CheckDlgButton(id, want);
     }
     ColourInput(c, exists ? s : 0);

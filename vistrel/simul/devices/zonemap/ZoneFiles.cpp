@@ -1,6 +1,7 @@
 #include "vistrel/simul/devices/zonemap/ZoneFiles.h"
 
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/simul/SimulDecimal.h"
 
 namespace {
 
@@ -19,19 +20,15 @@ QString GsmLine(const ZoneDeviceOptions& o)
 
 QString OptLine(const ZoneDeviceOptions& o) { return QStringLiteral(" <OptIO type=\"%1\"/>").arg((o.optCard & 3) << 5); }
 
-// The attribute's value as a number; false when absent or not a number.
-bool IntAttr(CXmlStream& xs, const char* wanted, int& value, int base = 10)
+// The attribute's value as C's atoi reads it ("10x" is 10); false when absent.
+bool IntAttr(CXmlStream& xs, const char* wanted, int& value)
 {
   QString a, v;
   bool found = false;
   while (xs.NextAttribute(a, v)) {
     if (a != QLatin1String(wanted)) continue;
-    bool ok = false;
-    const int n = v.trimmed().toInt(&ok, base);
-    if (ok) {
-      value = n;
-      found = true;
-    }
+    value = XmlDecimal(v);
+    found = true;
   }
   return found;
 }
@@ -74,7 +71,7 @@ std::vector<int> ZoneFileNumbers(const QString& text)
 {
   std::vector<int> out;
   if (text.trimmed().isEmpty()) return out;
-  for (const QString& piece : text.split(QLatin1Char(','))) out.push_back(piece.trimmed().toInt());
+  for (const QString& piece : text.split(QLatin1Char(','))) out.push_back(XmlDecimal(piece));
   return out;
 }
 
@@ -162,14 +159,8 @@ void HeadZoneFile::ReadEmpty(const QString& name, CXmlStream& xs)
   if (name != QLatin1String("AuxIO")) return;
   QString a, v;
   while (xs.NextAttribute(a, v)) {
-    bool ok = false;
-    if (a == QLatin1String("remote")) {
-      const int n = v.trimmed().toInt(&ok);
-      if (ok) opt.auxRemote = n != 0 ? 1 : 0;
-    } else if (a == QLatin1String("type")) {
-      const uint n = v.trimmed().toUInt(&ok, 16);
-      if (ok) auxDir = static_cast<uint16_t>(n & 0x3FF);
-    }
+    if (a == QLatin1String("remote")) opt.auxRemote = XmlDecimal(v) != 0 ? 1 : 0;
+    else if (a == QLatin1String("type")) auxDir = static_cast<uint16_t>(ScanHex16(v) & 0x3FF);
   }
 }
 

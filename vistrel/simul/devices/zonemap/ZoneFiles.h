@@ -45,5 +45,5 @@ struct HeadZoneFile {
   void ReadStart(const QString& name, CXmlStream& xs);
 };
 
-// The numbers of a comma-separated text (pieces that are not numbers read as 0).
+// The numbers of a comma-separated text, each as C's atoi reads it ("5x" is 5, "x" is 0).
 std::vector<int> ZoneFileNumbers(const QString& text);
