@@ -137,26 +137,19 @@ namespace {
 IServiceManager* g_relayManager = nullptr;
 IFeedListFiles* g_relayFiles = nullptr;
 
+// The double a test installed, or the program's own.
+template <class Real, class Interface>
+Interface& Installed(Interface* installed)
+{
+    static Real real;
+    return installed ? *installed : real;
+}
+
 }  // namespace
 
-IServiceManager& RelayServiceManager()
-{
-    if (g_relayManager)
-        return *g_relayManager;
-    static CSystemdServiceManager systemd;
-    return systemd;
-}
-
+IServiceManager& RelayServiceManager() { return Installed<CSystemdServiceManager>(g_relayManager); }
 void SetRelayServiceManager(IServiceManager* manager) { g_relayManager = manager; }
-
-IFeedListFiles& RelayFeedListFiles()
-{
-    if (g_relayFiles)
-        return *g_relayFiles;
-    static CFeedListFiles files;
-    return files;
-}
-
+IFeedListFiles& RelayFeedListFiles() { return Installed<CFeedListFiles>(g_relayFiles); }
 void SetRelayFeedListFiles(IFeedListFiles* files) { g_relayFiles = files; }
 
 std::optional<QByteArray> ReadRelayFeedList(const QString& rootDir, IFeedListFiles& files, RelayFeedOutcome& outcome)
