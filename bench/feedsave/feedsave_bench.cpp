@@ -2,7 +2,7 @@
 // of a new endpoint of the restarted relay, with no client connected and with one client watching
 // another feed. Prints the median and the spread of five runs, split into the dialog's part (document,
 // feed list, stop, start request), the relay's start and the first frame. Then the restart through a
-// systemctl that takes 10 s a call and a service that never stops, against the restart's bound.
+// systemctl that takes 9 s a call and a service that never stops, against the restart's bound.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -96,13 +96,13 @@ int main()
     QFile script(slow);
     if (!script.open(QIODevice::WriteOnly))
         return 1;
-    script.write("#!/bin/sh\nsleep 10\ncase \"$*\" in *LoadState*) echo loaded ;; *show*) echo deactivating ;; esac\n");
+    script.write("#!/bin/sh\nsleep 9\ncase \"$*\" in *LoadState*) echo loaded ;; *show*) echo deactivating ;; esac\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     CSystemdServiceManager systemd(slow);
     const Clock::time_point begin = Clock::now();
     const RestartOutcome out = RestartService(systemd, QStringLiteral("KavraRTSPServer"));
-    std::printf("restart through a systemctl of 10 s a call, service never stopping: %.1f s (bound %.1f s); %s\n",
+    std::printf("restart through a systemctl of 9 s a call (its own limit 10 s), service never stopping: %.1f s (bound %.1f s); %s\n",
                 Seconds(begin, Clock::now()), RestartLimits{}.maxTotalMs / 1000.0,
                 out.Describe(QStringLiteral("KavraRTSPServer")).toUtf8().constData());
     return 0;
