@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include <gst/base/gstbasesrc.h>
+#include <gst/rtp/gstrtpbuffer.h>
 #include <gst/video/video-event.h>
 
 namespace {
@@ -21,7 +23,101 @@ std::string ClientIp(GstRTSPClient* client)
     return ip ? ip : "";
 }
 
+// The packets of one picture, held until its last (the RTP marker) and sent on as one list. The packets,
+// their order and stamps stay as they were; the first waits only for the rest of its picture, which the
+// payloader makes in the same call.
+struct PictureBatch {
+    std::mutex mutex;  // a flush comes from another thread
+    GstPad* src = nullptr;  // the payloader's, not owned: the probes go with the payloader
+    GstBufferList* list = nullptr;
+    static constexpr guint kMaxPackets = 256;  // a picture without a marker is not held for ever
+
+    GstBufferList* Take()
+    {
+        std::lock_guard lock(mutex);
+        return std::exchange(list, nullptr);
+    }
+    ~PictureBatch()
+    {
+        if (list)
+            gst_buffer_list_unref(list);
+    }
+};
+using SharedBatch = std::shared_ptr<PictureBatch>;
+
+GstFlowReturn PushBatch(GstPad* pad, PictureBatch& batch)
+{
+    GstBufferList* list = batch.Take();
+    return list ? gst_pad_push_list(pad, list) : GST_FLOW_OK;
+}
+
+GstPadProbeReturn BatchPicture(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+{
+    PictureBatch& batch = **static_cast<SharedBatch*>(data);
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+        bool last = true;
+        if (gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp)) {
+            last = gst_rtp_buffer_get_marker(&rtp);
+            gst_rtp_buffer_unmap(&rtp);
+        }
+        {
+            std::lock_guard lock(batch.mutex);
+            if (!batch.list)
+                batch.list = gst_buffer_list_new();
+            gst_buffer_list_add(batch.list, buffer);  // takes the probe's reference
+            last = last || gst_buffer_list_length(batch.list) >= PictureBatch::kMaxPackets;
+        }
+        GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+        GST_PAD_PROBE_INFO_FLOW_RETURN(info) = last ? PushBatch(pad, batch) : GST_FLOW_OK;
+        return GST_PAD_PROBE_HANDLED;
+    }
+    if (info->type & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_START)
+            if (GstBufferList* dropped = batch.Take())
+                gst_buffer_list_unref(dropped);
+        return GST_PAD_PROBE_OK;
+    }
+    // Whatever else goes down the stream in order (a list, an event) follows the packets before it.
+    if (!(info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) ||
+        (gst_event_type_get_flags(GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) & GST_EVENT_TYPE_SERIALIZED))
+        PushBatch(pad, batch);
+    return GST_PAD_PROBE_OK;
+}
+
+// The end of the stream is seen at the payloader's input: at its output the pad already refuses data.
+GstPadProbeReturn BatchBeforeTheEnd(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    PictureBatch& batch = **static_cast<SharedBatch*>(data);
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
+        PushBatch(batch.src, batch);
+    return GST_PAD_PROBE_OK;
+}
+
+void ReleaseBatch(gpointer data) { delete static_cast<SharedBatch*>(data); }
+
 }  // namespace
+
+void RTSPServer::BatchPictures(GstElement* payloader)
+{
+    GstPad* src = gst_element_get_static_pad(payloader, "src");
+    GstPad* sink = gst_element_get_static_pad(payloader, "sink");
+    if (src && sink) {
+        auto batch = std::make_shared<PictureBatch>();
+        batch->src = src;
+        gst_pad_add_probe(src,
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                          &BatchPicture, new SharedBatch(batch), &ReleaseBatch);
+        gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &BatchBeforeTheEnd, new SharedBatch(batch),
+                          &ReleaseBatch);
+    }
+    if (src)
+        gst_object_unref(src);
+    if (sink)
+        gst_object_unref(sink);
+}
 
 RTSPServer::RTSPServer(const std::vector<ConfigEntry>& endpoints, std::shared_ptr<ILogger> logger)
     : m_endpoints(endpoints), m_port("7444"), m_logger(std::move(logger)), m_hub(std::make_shared<ClientHub>())
@@ -168,6 +264,9 @@ bool RTSPServer::Setup(std::string& error)
     return true;
 }
 
+// The encoder works on one thread: at 320x240 its slice threads cost more in hand-offs than they save
+// (each picture was cut into as many slices as the machine has threads); the relay's parallelism is
+// across feeds. The pictures, their size, rate and the zero-latency tuning are unchanged.
 std::string RTSPServer::BuildLaunchLine(const ConfigEntry& entry)
 {
     std::string line = "tcpclientsrc host=";
@@ -179,7 +278,7 @@ std::string RTSPServer::BuildLaunchLine(const ConfigEntry& entry)
         line += " ! image/jpeg,width=320,height=240,framerate=5/1";
         line += " ! jpegparse";
         line += " ! jpegdec";
-        line += " ! x264enc tune=zerolatency";
+        line += " ! x264enc tune=zerolatency threads=1";
         line += " ! rtph264pay name=pay0 pt=96";
     } else {
         line += " timeout=10 do-timestamp=true";
@@ -190,7 +289,7 @@ std::string RTSPServer::BuildLaunchLine(const ConfigEntry& entry)
         line += " ! jpegdec";
         line += " ! textoverlay name=\"text0\" font-desc=\"Arial 10\" valignment=top halignment=center "
                 "auto-resize=false outline-color=4278190080 deltay=-20";
-        line += " ! x264enc tune=zerolatency";
+        line += " ! x264enc tune=zerolatency threads=1";
         line += " ! rtph264pay name=pay0 pt=96";
         line += " tee0. ! queue ! kavrametaparse ! text0.";
     }
@@ -255,6 +354,10 @@ void RTSPServer::OnMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpo
     }
     g_value_unset(&item);
     gst_iterator_free(it);
+    if (GstElement* pay = gst_bin_get_by_name(GST_BIN(element), "pay0")) {
+        RTSPServer::BatchPictures(pay);
+        gst_object_unref(pay);
+    }
     gst_object_unref(element);
 }
 

@@ -27,6 +27,9 @@ public:
     void Stop();
 
     static std::string BuildLaunchLine(const ConfigEntry& entry);
+    // Sends the payloader's packets on one list per picture (up to the RTP marker): the server hands
+    // each buffer or list from the media's thread to its sending thread, so one hand-off per picture.
+    static void BatchPictures(GstElement* payloader);
 
 private:
     void Run();

@@ -1,10 +1,14 @@
 // Save benchmark: from the press of Save and Restart on a Kavra page with two cameras to the first frame
 // of a new endpoint of the restarted relay, with no client connected and with one client watching
 // another feed. Prints the median and the spread of five runs, split into the dialog's part (document,
-// feed list, stop, start request), the relay's start and the first frame.
+// feed list, stop, start request), the relay's start and the first frame. Then the restart through a
+// systemctl that takes 9 s a call and a service that never stops, against the restart's bound.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "FeedSaveSupport.h"
 #include "tests/relay/RtspClient.h"
@@ -86,5 +90,20 @@ int main()
         }
         Show(watching ? "one client watching:" : "no client connected:", runs);
     }
+
+    QTemporaryDir slowDir;
+    const QString slow = slowDir.filePath(QStringLiteral("systemctl"));
+    QFile script(slow);
+    if (!script.open(QIODevice::WriteOnly))
+        return 1;
+    script.write("#!/bin/sh\nsleep 9\ncase \"$*\" in *LoadState*) echo loaded ;; *show*) echo deactivating ;; esac\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    CSystemdServiceManager systemd(slow);
+    const Clock::time_point begin = Clock::now();
+    const RestartOutcome out = RestartService(systemd, QStringLiteral("KavraRTSPServer"));
+    std::printf("restart through a systemctl of 9 s a call (its own limit 10 s), service never stopping: %.1f s (bound %.1f s); %s\n",
+                Seconds(begin, Clock::now()), RestartLimits{}.maxTotalMs / 1000.0,
+                out.Describe(QStringLiteral("KavraRTSPServer")).toUtf8().constData());
     return 0;
 }

@@ -1,10 +1,13 @@
 // Relay benchmark: CPU per feed of KavraRTSPServer against the same pipelines run bare in gst-launch-1.0,
 // twice: ending in a fake sink (no packet leaves) and, the fair baseline, sending the RTP to one client
-// over UDP on loopback; time to the first frame for a first and a joining client, and how many feeds this
-// machine holds at the full picture rate. Runs in a private network namespace (root), so port 7444 is its own.
+// over UDP on loopback; time to the first frame for a first and a joining client, how many feeds this
+// machine holds at the full picture rate, and whether 200 feeds hold it with the relay on two cores.
+// Runs in a private network namespace (root), so port 7444 is its own.
 // Environment: RELAY_BENCH_PROTOCOLS=udp (clients' RTP transport, default tcp), RELAY_BENCH_LATENCY (their
 // jitter buffer in ms, default 200), RELAY_BENCH_ONLY=N (one relay run of N feeds), RELAY_BENCH_DEBUG=1,
-// RELAY_BENCH_CPU_ONLY=1 (the CPU table alone).
+// RELAY_BENCH_CPU_ONLY=1 (the CPU table alone), RELAY_BENCH_CPUS=0,1 (with RELAY_BENCH_ONLY: the relay held
+// to those CPUs).
+#include "relay/RTSPServer.h"
 #include "tests/relay/RelayTestSupport.h"
 #include "tests/relay/RtspClient.h"
 
@@ -23,10 +26,14 @@ using namespace relaytest;
 
 namespace {
 
-const std::string kLaunchBare =
-    "tcpclientsrc host=127.0.0.1 port=10009 do-timestamp=true timeout=10"
-    " ! image/jpeg,width=320,height=240,framerate=5/1 ! jpegparse ! jpegdec ! x264enc tune=zerolatency"
-    " ! rtph264pay pt=96 ! ";
+// The relay's own line for a feed of the camera, without the name the server looks its payloader up by.
+std::string BareLine()
+{
+    std::string line = RTSPServer::BuildLaunchLine(ConfigEntry{"1", "127.0.0.1", "10009", "F0", false});
+    const std::string name = " name=pay0";
+    line.erase(line.find(name), name.size());
+    return line + " ! ";
+}
 const std::string kFakeSink = "fakesink";
 // The fair baseline's client: one UDP port per feed from here, drained by this process.
 constexpr int kUdpBase = 21000;
@@ -36,22 +43,20 @@ std::string g_protocols = "tcp";  // RTP over the RTSP connection, or "udp"
 int g_latencyMs = 200;            // the clients' jitter buffer
 constexpr auto kWindow = 5s;
 
+// CPU time of the process's threads, to the nanosecond (the scheduler's own account): the tick count of
+// /proc/<pid>/stat gives one feed over five seconds in steps of 1/6. The pipelines' threads live through
+// the window.
 double CpuSeconds(pid_t pid)
 {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream in(stat.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && in >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
+    double total = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::istringstream in(ReadFile(task.path() / "schedstat"));
+        unsigned long long ns = 0;
+        if (in >> ns)
+            total += double(ns) / 1e9;
     }
-    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    return total;
 }
 
 // CPU share of one core used by the process over the window.
@@ -115,7 +120,7 @@ double BareCpu(int feeds, bool udp)
         const std::string sink = udp ? "udpsink host=127.0.0.1 sync=false async=false port=" +
                                            std::to_string(kUdpBase + i)
                                      : kFakeSink;
-        std::istringstream words(kLaunchBare + sink);
+        std::istringstream words(BareLine() + sink);
         std::string w;
         while (words >> w)
             args.push_back(w);
@@ -146,11 +151,13 @@ std::string FeedList(int feeds)
     return config;
 }
 
+// cpus: the relay is held to these CPUs (taskset's list), or runs on all when empty.
 RelayRun RelayCpu(RelayFolder& folder, int feeds, std::chrono::seconds warmUp = kWarmUp,
-                  std::chrono::seconds window = kWindow)
+                  std::chrono::seconds window = kWindow, const std::string& cpus = {})
 {
     folder.WriteConfig(FeedList(feeds));
-    Child relay({folder.program(), "-console"});
+    Child relay(cpus.empty() ? std::vector<std::string>{folder.program(), "-console"}
+                             : std::vector<std::string>{"/usr/bin/taskset", "-c", cpus, folder.program(), "-console"});
     RelayRun run;
     if (!relay.WaitFor("Press Ctrl+C to exit...", 30s)) {
         run.failed = feeds;
@@ -226,8 +233,9 @@ int main()
         g_latencyMs = std::atoi(latency);
     if (const char* protocols = std::getenv("RELAY_BENCH_PROTOCOLS"))
         g_protocols = protocols;
+    const char* onlyCpus = std::getenv("RELAY_BENCH_CPUS");
     if (const char* only = std::getenv("RELAY_BENCH_ONLY")) {
-        const RelayRun r = RelayCpu(folder, std::atoi(only));
+        const RelayRun r = RelayCpu(folder, std::atoi(only), kWarmUp, kWindow, onlyCpus ? onlyCpus : "");
         std::printf("feeds %s: relay %.3f cores, min fps %.2f, slow %d, failed %d\n", only, r.cpu, r.minRate, r.slow,
                     r.failed);
         return 0;
@@ -306,6 +314,14 @@ int main()
         held = feeds;
     }
     std::printf("held at full rate: %d feeds (at least; %d CPUs)\n", held, int(std::thread::hardware_concurrency()));
+
+    // The goal: 200 feeds at the full rate with the relay held to two cores (the clients run elsewhere).
+    {
+        const RelayRun r = RelayCpu(folder, 200, 3s, 5s, "0,1");
+        const bool full = r.failed == 0 && r.minRate >= 4.5;
+        std::printf("200 feeds on two cores (taskset -c 0,1): min client fps %.2f, slow clients %d, relay %.2f cores%s\n",
+                    r.minRate, r.slow, r.cpu, full ? "" : "  <- below full rate");
+    }
     camera.Signal(SIGTERM);
     camera.Wait(10s);
     return 0;

@@ -12,7 +12,7 @@
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/kavra/CCfigKvNode.h"
-#include "vistrel/config/kavra/CCfigKvNodeTab.h"
+#include "vistrel/config/kavra/CConfigKvNodeTab.h"
 #include "vistrel/config/ostrel/CCfigOsNodeTab.h"
 #include "vistrel/config/pellix/CCfigPxNodeTab.h"
 #include "vistrel/config/snv/CCfigSvAudio.h"
@@ -133,7 +133,7 @@ std::unique_ptr<CCfigNodeTab> MakePage(int netType, ICfigOwner* owner)
     case NETTYPE_PX: return std::make_unique<CCfigPxNodeTab>(owner);
     case NETTYPE_OS: return std::make_unique<CCfigOsNodeTab>(owner);
     case NETTYPE_SNV: return std::make_unique<CCfigSvNodeTab>(owner);
-    default: return std::make_unique<CCfigKvNodeTab>(owner);
+    default: return std::make_unique<CConfigKvNodeTab>(owner);
     }
 }
 
@@ -390,7 +390,7 @@ TEST_F(SnvTest, NodeDialogTakesTheIpAddressForTheSameType)
 
 // ---- Kavra
 
-struct KavraTest : PageTest<CCfigKvNodeTab> {
+struct KavraTest : PageTest<CConfigKvNodeTab> {
     KavraTest() : PageTest(NETTYPE_KV, 4)
     {
         page->SetServiceNo(4);

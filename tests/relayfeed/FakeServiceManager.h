@@ -1,6 +1,9 @@
 #pragma once
-// A service manager double: scripted answers, every call recorded, pauses moving a fake clock.
+// A service manager double: scripted answers, every call recorded, pauses and slow calls moving a fake
+// clock.
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,20 +23,24 @@ public:
     std::deque<std::optional<SvcStatus>> statuses;
     std::vector<std::string> calls;  // "open", "query", "stop", "pause 100", "start"
     int pausedMs = 0;
+    // Each call takes callMs on the clock; one that takes longer than its limit is given up at the limit.
+    int callMs = 0;
+    std::vector<uint32_t> callTicks;  // the clock when each call (pauses too) began
+    std::vector<int> limits;          // the limit each call was given
+    std::function<void(const std::string&)> onCall;
 
-    SvcResult Open(const QString&) override { return Record("open"), open; }
-    std::optional<SvcStatus> QueryStatus(const QString&) override
+    SvcResult Open(const QString&, int limitMs) override { return Call("open", limitMs) ? open : SvcResult::Failed; }
+    std::optional<SvcStatus> QueryStatus(const QString&, int limitMs) override
     {
-        Record("query");
-        if (statuses.empty())
+        if (!Call("query", limitMs) || statuses.empty())
             return std::nullopt;
         std::optional<SvcStatus> s = statuses.front();
         if (statuses.size() > 1)
             statuses.pop_front();
         return s;
     }
-    SvcResult Stop(const QString&) override { return Record("stop"), stop; }
-    SvcResult Start(const QString&) override { return Record("start"), start; }
+    SvcResult Stop(const QString&, int limitMs) override { return Call("stop", limitMs) ? stop : SvcResult::Failed; }
+    SvcResult Start(const QString&, int limitMs) override { return Call("start", limitMs) ? start : SvcResult::Failed; }
     void Pause(int ms) override
     {
         Record("pause " + std::to_string(ms));
@@ -51,7 +58,22 @@ public:
     }
 
 private:
-    void Record(const std::string& call) { calls.push_back(call); }
+    void Record(const std::string& call)
+    {
+        calls.push_back(call);
+        callTicks.push_back(m_clock ? m_clock->TickCount() : 0);
+        if (onCall)
+            onCall(call);
+    }
+    // False when the call ran into its limit.
+    bool Call(const std::string& call, int limitMs)
+    {
+        Record(call);
+        limits.push_back(limitMs);
+        if (m_clock)
+            m_clock->Advance(uint32_t(std::min(callMs, limitMs)));
+        return callMs <= limitMs;
+    }
     CFakeClock* m_clock;
 };
 

@@ -21,7 +21,7 @@
 #include "vistrel/config/CCfigNode.h"
 #include "vistrel/config/CfigPageRegistry.h"
 #include "vistrel/config/kavra/CCfigKvNode.h"
-#include "vistrel/config/kavra/CCfigKvNodeTab.h"
+#include "vistrel/config/kavra/CConfigKvNodeTab.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
@@ -87,7 +87,7 @@ public:
     }
     bool StartRelay()
     {
-        relay->Start(QString());
+        relay->Start(QString(), 10000);
         return relay->WaitReady(std::chrono::seconds(30));
     }
 
@@ -105,7 +105,7 @@ public:
         doc.close();
         CConfigDlg dlg(service);
         ui.AnswerDialog(CConfigDlg::IDD, [this, onSave](CDialog& d) {
-            auto* page = dynamic_cast<CCfigKvNodeTab*>(dynamic_cast<CConfigDlg&>(d).m_pNodeTab);
+            auto* page = dynamic_cast<CConfigKvNodeTab*>(dynamic_cast<CConfigDlg&>(d).m_pNodeTab);
             if (!page)
                 return;
             for (int slot : {0, 1}) {

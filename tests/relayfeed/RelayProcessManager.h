@@ -25,15 +25,15 @@ public:
     RelayProcessManager(std::string program, std::string log) : m_program(std::move(program)), m_log(std::move(log)) {}
     ~RelayProcessManager() override { Kill(); }
 
-    SvcResult Open(const QString&) override { return SvcResult::Ok; }
-    std::optional<SvcStatus> QueryStatus(const QString&) override
+    SvcResult Open(const QString&, int) override { return SvcResult::Ok; }
+    std::optional<SvcStatus> QueryStatus(const QString&, int) override
     {
         Reap();
         if (m_pid <= 0)
             return SvcStatus{SvcState::Stopped, 0};
         return SvcStatus{m_stopping ? SvcState::StopPending : SvcState::Running, 0};
     }
-    SvcResult Stop(const QString&) override
+    SvcResult Stop(const QString&, int) override
     {
         Reap();
         if (m_pid > 0) {
@@ -42,7 +42,7 @@ public:
         }
         return SvcResult::Ok;
     }
-    SvcResult Start(const QString&) override
+    SvcResult Start(const QString&, int) override
     {
         Reap();
         if (m_pid > 0)

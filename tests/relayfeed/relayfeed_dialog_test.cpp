@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <pwd.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@
 #include "tests/support/DialogTestEnv.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CConfigDlg.h"
-#include "vistrel/config/kavra/CCfigKvNodeTab.h"
+#include "vistrel/config/kavra/CConfigKvNodeTab.h"
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
@@ -59,12 +60,21 @@ TEST_F(RelayFeedDialog, SaveAndRestartRewritesTheListAfterTheDocument)
 {
     CConfigDlg dlg(3);
     ui.AnswerDialog(CConfigDlg::IDD, [&](CDialog& d) {
-        ASSERT_TRUE(dynamic_cast<CCfigKvNodeTab*>(dynamic_cast<CConfigDlg&>(d).m_pNodeTab));
+        ASSERT_TRUE(dynamic_cast<CConfigKvNodeTab*>(dynamic_cast<CConfigDlg&>(d).m_pNodeTab));
         d.ClickButton(IDOK);
     });
+    // The restart may take seconds: the user sees a wait cursor through every call, and none after.
+    std::vector<std::string> withoutWaitCursor;
+    manager.onCall = [&](const std::string& call) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (!cursor || cursor->shape() != Qt::WaitCursor)
+            withoutWaitCursor.push_back(call);
+    };
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(ReadFileBytes(FeedPath()), kNew);
     EXPECT_EQ(manager.Count("start"), 1);
+    EXPECT_TRUE(withoutWaitCursor.empty()) << withoutWaitCursor.front();
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
     EXPECT_TRUE(ReadFileBytes(CConfigDoc::ServiceDocPath(3)).size() > 0);
 }
 

@@ -1,6 +1,6 @@
 // The relay's feed list as a Kavra page rewrites it (exact bytes, read back by the relay's own loader) and
-// the relay restart through the service manager: the bounded wait against a double, and the systemd form
-// against a fake systemctl.
+// the relay restart through the service manager: the bound of the whole restart against a double on a fake
+// clock, and the systemd form against a fake systemctl.
 #include "FakeServiceManager.h"
 #include "vistrel/config/kavra/RelayFeedList.h"
 #include "vistrel/framework/core/Clock.h"
@@ -123,15 +123,33 @@ protected:
         QFile f(Path());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
+    // What the page does: the list read whole, then rewritten and the relay restarted.
     RelayFeedOutcome Update(const std::vector<RelayFeedNode>& nodes)
     {
-        return UpdateRelayFeedList(m_root.path(), 2, nodes, m_manager);
+        RelayFeedOutcome out;
+        if (const std::optional<QByteArray> old = ReadRelayFeedList(m_root.path(), m_files, out))
+            SaveRelayFeedList(m_root.path(), *old, 2, nodes, m_files, m_manager, out);
+        return out;
     }
+
+    // The files themselves, except for a folder that allows no new file (tests run as root, whom the
+    // folder's rights would not stop).
+    struct Files : CFeedListFiles {
+        bool folderForbidsNewFiles = false;
+        Replaced Replace(const QString& path, const QByteArray& bytes, QString& error) override
+        {
+            if (!folderForbidsNewFiles)
+                return CFeedListFiles::Replace(path, bytes, error);
+            error = QStringLiteral("Permission denied");
+            return Replaced::NoTemporary;
+        }
+    };
 
     QTemporaryDir m_root;
     CFakeClock m_clock;
     CScopedClock m_scoped{m_clock};
     FakeServiceManager m_manager{&m_clock};
+    Files m_files;
 };
 
 TEST_F(RelayFeedFile, MissingListIsNeitherCreatedNorFollowedByARestart)
@@ -188,6 +206,38 @@ TEST_F(RelayFeedFile, UnreadableListIsLeftAloneAndReported)
     EXPECT_TRUE(m_manager.calls.empty());
 }
 
+// A file that opens but fails when read: the shorter (here empty) text must not pass for the list, or the
+// other services' lines would be dropped and the save reported as done.
+TEST_F(RelayFeedFile, ReadErrorIsAnErrorNotAShorterList)
+{
+    QDir().mkpath(QFileInfo(Path()).path());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), Path()));
+    const RelayFeedOutcome out = Update(kNodes13);
+    EXPECT_EQ(out.file, RelayFeedOutcome::ReadFailed) << out.Message().toStdString();
+    EXPECT_TRUE(out.Failed());
+    EXPECT_TRUE(out.Message().contains("cannot be read"));
+    EXPECT_TRUE(QFileInfo(Path()).isSymLink());
+    EXPECT_TRUE(m_manager.calls.empty());
+}
+
+// The site granted write access to the list but not to its folder: the list is written over in place
+// (the same file) and the relay restarted.
+TEST_F(RelayFeedFile, FolderWithoutNewFilesGetsTheListInPlace)
+{
+    Write("5,10.0.0.5,10009,KV5_1\n2,10.0.0.1,10009,KV2_1\n");
+    QFile probe(Path());
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly));  // held open: a rename would leave it on the old text
+    m_files.folderForbidsNewFiles = true;
+    m_manager.statuses = {Status(SvcState::Stopped)};
+    const RelayFeedOutcome out = Update(kNodes13);
+    EXPECT_EQ(out.file, RelayFeedOutcome::Written);
+    EXPECT_TRUE(out.inPlace);
+    EXPECT_FALSE(out.Failed()) << out.Message().toStdString();
+    EXPECT_EQ(Read(), "5,10.0.0.5,10009,KV5_1\r\n" + kOwn);
+    EXPECT_EQ(probe.readAll(), "5,10.0.0.5,10009,KV5_1\r\n" + kOwn) << "the same file, written in place";
+    EXPECT_EQ(m_manager.Count("start"), 1);
+}
+
 // The list stands for a file in a folder where nothing can be created: the old list stays whole.
 TEST_F(RelayFeedFile, FailedWriteKeepsTheOldListAndIsReported)
 {
@@ -237,7 +287,7 @@ TEST_P(RelayRestart, StopsWaitsWithinTheLimitsAndStarts)
     manager.start = c.start;
     manager.statuses = c.statuses;
     const RestartOutcome out =
-        RestartService(manager, "KavraRTSPServer", RestartLimits{100, 1000, 3000});
+        RestartService(manager, "KavraRTSPServer", RestartLimits{100, 1000, 5000, 2000});
     EXPECT_EQ(out.result, c.result);
     EXPECT_EQ(out.stopTimedOut, c.timedOut);
     EXPECT_EQ(manager.calls, c.calls);
@@ -290,13 +340,35 @@ TEST(RelayRestartBound, ServiceThatNeverStopsIsStartedAfterTheLimit)
     CScopedClock scoped(clock);
     FakeServiceManager manager(&clock);
     manager.statuses = {kRunning, kStopPending};
-    const RestartOutcome out = RestartService(manager, "KavraRTSPServer", RestartLimits{100, 1000, 3000});
+    const RestartOutcome out = RestartService(manager, "KavraRTSPServer", RestartLimits{100, 1000, 5000, 2000});
     EXPECT_TRUE(out.stopTimedOut);
     EXPECT_EQ(out.result, RestartOutcome::Started);
     EXPECT_EQ(manager.pausedMs, 3000);
     EXPECT_EQ(manager.Count("pause"), 30);
     EXPECT_EQ(manager.calls.back(), "start");
     EXPECT_TRUE(out.Describe("KavraRTSPServer").contains("did not stop"));
+}
+
+// A manager whose every call is slow (a systemctl waiting on a busy bus): from the first call to the end
+// of the start request the restart keeps its bound, and the start is always asked for.
+TEST(RelayRestartBound, SlowCallsKeepTheWholeRestartWithinTheBound)
+{
+    for (int callMs : {0, 700, 1500, 4000, 10000}) {
+        CFakeClock clock;
+        CScopedClock scoped(clock);
+        FakeServiceManager manager(&clock);
+        manager.callMs = callMs;
+        manager.statuses = {kRunning, kStopPending};  // never stops
+        const uint32_t begin = clock.TickCount();
+        const RestartOutcome out = RestartService(manager, "KavraRTSPServer");
+        ASSERT_FALSE(manager.calls.empty());
+        EXPECT_EQ(manager.calls.back(), "start") << callMs;
+        EXPECT_LE(manager.callTicks.back() - begin, 13000u) << callMs << ": the start keeps its reserve";
+        EXPECT_LE(clock.TickCount() - begin, 15000u) << callMs;
+        EXPECT_TRUE(out.stopTimedOut) << callMs;
+        // A call that fits in the start's reserve gets the start through.
+        EXPECT_EQ(out.result, callMs <= 2000 ? RestartOutcome::Started : RestartOutcome::StartFailed) << callMs;
+    }
 }
 
 // ---- the systemd form against a fake systemctl
@@ -338,9 +410,9 @@ protected:
 TEST_F(SystemdForm, RunsSystemctlWithArgumentListsWithoutPrompting)
 {
     CSystemdServiceManager m(Fake("loaded"));
-    EXPECT_EQ(m.Open("KavraRTSPServer"), SvcResult::Ok);
-    EXPECT_EQ(m.Stop("KavraRTSPServer"), SvcResult::Ok);
-    EXPECT_EQ(m.Start("KavraRTSPServer"), SvcResult::Ok);
+    EXPECT_EQ(m.Open("KavraRTSPServer", 5000), SvcResult::Ok);
+    EXPECT_EQ(m.Stop("KavraRTSPServer", 5000), SvcResult::Ok);
+    EXPECT_EQ(m.Start("KavraRTSPServer", 5000), SvcResult::Ok);
     EXPECT_EQ(Calls(), (QStringList{
                            "--no-ask-password show --property=LoadState --value KavraRTSPServer.service",
                            "--no-ask-password --no-block stop KavraRTSPServer.service",
@@ -358,7 +430,7 @@ TEST_F(SystemdForm, MapsUnitStates)
     };
     for (const auto& [text, state] : table) {
         CSystemdServiceManager m(Fake(text));
-        const std::optional<SvcStatus> s = m.QueryStatus("KavraRTSPServer");
+        const std::optional<SvcStatus> s = m.QueryStatus("KavraRTSPServer", 5000);
         ASSERT_TRUE(s) << text;
         EXPECT_EQ(s->state, state) << text;
     }
@@ -366,20 +438,21 @@ TEST_F(SystemdForm, MapsUnitStates)
 
 TEST_F(SystemdForm, TellsNotInstalledRefusedAndFailedApart)
 {
-    EXPECT_EQ(CSystemdServiceManager(Fake("not-found")).Open("KavraRTSPServer"), SvcResult::NotInstalled);
+    EXPECT_EQ(CSystemdServiceManager(Fake("not-found")).Open("KavraRTSPServer", 5000), SvcResult::NotInstalled);
     EXPECT_EQ(CSystemdServiceManager(Fake("loaded", "Failed to stop KavraRTSPServer.service: Access denied"))
-                  .Stop("KavraRTSPServer"),
+                  .Stop("KavraRTSPServer", 5000),
               SvcResult::Refused);
     EXPECT_EQ(CSystemdServiceManager(Fake("loaded", "Failed to start: Interactive authentication required.", "start"))
-                  .Start("KavraRTSPServer"),
+                  .Start("KavraRTSPServer", 5000),
               SvcResult::Refused);
-    EXPECT_EQ(CSystemdServiceManager(Fake("loaded", "Failed to connect to bus")).Stop("KavraRTSPServer"),
+    EXPECT_EQ(CSystemdServiceManager(Fake("loaded", "Failed to connect to bus")).Stop("KavraRTSPServer", 5000),
               SvcResult::Failed);
-    EXPECT_EQ(CSystemdServiceManager(m_dir.filePath("no-such-program")).Open("KavraRTSPServer"), SvcResult::Failed);
-    EXPECT_FALSE(CSystemdServiceManager(m_dir.filePath("no-such-program")).QueryStatus("KavraRTSPServer"));
+    EXPECT_EQ(CSystemdServiceManager(m_dir.filePath("no-such-program")).Open("KavraRTSPServer", 5000),
+              SvcResult::Failed);
+    EXPECT_FALSE(CSystemdServiceManager(m_dir.filePath("no-such-program")).QueryStatus("KavraRTSPServer", 5000));
 }
 
-// A systemctl that hangs is given up after the call's time limit.
+// A systemctl that hangs is given up at the call's own limit or at the one it was given, the lower.
 TEST_F(SystemdForm, HangingCallIsBounded)
 {
     const QString path = m_dir.filePath("hang");
@@ -388,11 +461,38 @@ TEST_F(SystemdForm, HangingCallIsBounded)
     f.write("#!/bin/sh\nexec sleep 30\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-    CSystemdServiceManager m(path, 300);
+    for (const auto& [own, given] : {std::pair{300, 20000}, std::pair{20000, 300}}) {
+        CSystemdServiceManager m(path, own);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(m.QueryStatus("KavraRTSPServer", given));
+        EXPECT_LT(t.elapsed(), 5000);
+    }
+}
+
+// The systemctl named by VISTREL_SYSTEMCTL answers each call slowly and the service never stops: the
+// whole restart keeps the bound it was given and ends with the start request.
+TEST_F(SystemdForm, SlowSystemctlRestartKeepsItsBound)
+{
+    const QString path = m_dir.filePath("slow");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho \"$@\" >> '" + m_log.toUtf8() + "'\nsleep 0.2\n");
+    f.write("case \"$*\" in *LoadState*) echo loaded ;; *show*) echo deactivating ;; esac\nexit 0\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("VISTREL_SYSTEMCTL", path.toUtf8());
+    CSystemdServiceManager m;
+    qunsetenv("VISTREL_SYSTEMCTL");
+    EXPECT_EQ(m.Program(), path);
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(m.QueryStatus("KavraRTSPServer"));
-    EXPECT_LT(t.elapsed(), 5000);
+    const RestartOutcome out = RestartService(m, "KavraRTSPServer", RestartLimits{100, 1000, 1500, 700});
+    EXPECT_LT(t.elapsed(), 2500);
+    EXPECT_TRUE(out.stopTimedOut);
+    EXPECT_EQ(out.result, RestartOutcome::Started);
+    ASSERT_FALSE(Calls().isEmpty());
+    EXPECT_EQ(Calls().back(), "--no-ask-password --no-block start KavraRTSPServer.service");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vistrel/common/core/ServiceManager.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
@@ -35,17 +36,19 @@ QString CSystemdServiceManager::DefaultProgram()
     return v.isEmpty() ? QStringLiteral("systemctl") : v;
 }
 
-CSystemdServiceManager::Run CSystemdServiceManager::Call(const QStringList& args) const
+CSystemdServiceManager::Run CSystemdServiceManager::Call(const QStringList& args, int limitMs) const
 {
     Run run;
+    // One deadline for the whole call: starting the program counts against it too.
+    const QDeadlineTimer deadline(std::clamp(limitMs, 0, m_callTimeoutMs));
+    if (deadline.hasExpired())
+        return run;
     QProcess p;
     p.setProgram(m_program);
     // Never wait for a password prompt: a refusal must come back as a refusal.
     p.setArguments(QStringList{QStringLiteral("--no-ask-password")} + args);
     p.start();
-    if (!p.waitForStarted(m_callTimeoutMs))
-        return run;
-    if (!p.waitForFinished(m_callTimeoutMs)) {
+    if (!p.waitForStarted(int(deadline.remainingTime())) || !p.waitForFinished(int(deadline.remainingTime()))) {
         p.kill();
         p.waitForFinished(1000);
         return run;
@@ -65,10 +68,11 @@ CSystemdServiceManager::Run CSystemdServiceManager::Call(const QStringList& args
     return run;
 }
 
-SvcResult CSystemdServiceManager::Open(const QString& service)
+SvcResult CSystemdServiceManager::Open(const QString& service, int limitMs)
 {
     const Run run = Call({QStringLiteral("show"), QStringLiteral("--property=LoadState"), QStringLiteral("--value"),
-                          UnitName(service)});
+                          UnitName(service)},
+                         limitMs);
     if (run.result != SvcResult::Ok)
         return run.result;
     if (run.out == QLatin1String("loaded"))
@@ -76,10 +80,11 @@ SvcResult CSystemdServiceManager::Open(const QString& service)
     return run.out == QLatin1String("not-found") || run.out.isEmpty() ? SvcResult::NotInstalled : SvcResult::Failed;
 }
 
-std::optional<SvcStatus> CSystemdServiceManager::QueryStatus(const QString& service)
+std::optional<SvcStatus> CSystemdServiceManager::QueryStatus(const QString& service, int limitMs)
 {
     const Run run = Call({QStringLiteral("show"), QStringLiteral("--property=ActiveState"), QStringLiteral("--value"),
-                          UnitName(service)});
+                          UnitName(service)},
+                         limitMs);
     if (run.result != SvcResult::Ok || run.out.isEmpty())
         return std::nullopt;
     SvcStatus status;
@@ -94,14 +99,14 @@ std::optional<SvcStatus> CSystemdServiceManager::QueryStatus(const QString& serv
     return status;
 }
 
-SvcResult CSystemdServiceManager::Stop(const QString& service)
+SvcResult CSystemdServiceManager::Stop(const QString& service, int limitMs)
 {
-    return Call({QStringLiteral("--no-block"), QStringLiteral("stop"), UnitName(service)}).result;
+    return Call({QStringLiteral("--no-block"), QStringLiteral("stop"), UnitName(service)}, limitMs).result;
 }
 
-SvcResult CSystemdServiceManager::Start(const QString& service)
+SvcResult CSystemdServiceManager::Start(const QString& service, int limitMs)
 {
-    return Call({QStringLiteral("--no-block"), QStringLiteral("start"), UnitName(service)}).result;
+    return Call({QStringLiteral("--no-block"), QStringLiteral("start"), UnitName(service)}, limitMs).result;
 }
 
 void CSystemdServiceManager::Pause(int ms) { QThread::msleep(ulong(std::max(ms, 0))); }
@@ -129,13 +134,21 @@ RestartOutcome RestartService(IServiceManager& manager, const QString& service, 
 {
     RestartOutcome outcome;
     const QByteArray name = service.toUtf8();
-    outcome.openResult = manager.Open(service);
+    const uint32_t begin = GetTickCount();
+    // What is left of the bound: for a step before the start (keeping the start's reserve), or for the start.
+    const auto left = [&](int reserve) { return std::max(0, limits.maxTotalMs - reserve - int(GetTickCount() - begin)); };
+    const auto beforeStart = [&] { return left(limits.startReserveMs); };
+    const auto query = [&]() -> std::optional<SvcStatus> {
+        return beforeStart() > 0 ? manager.QueryStatus(service, beforeStart()) : std::nullopt;
+    };
+
+    outcome.openResult = manager.Open(service, beforeStart());
     if (outcome.openResult != SvcResult::Ok) {
         TracePrint("Can't open service %s: %s", name, ResultText(outcome.openResult));
         return outcome;
     }
-    const std::optional<SvcStatus> before = manager.QueryStatus(service);
-    const SvcResult stop = manager.Stop(service);
+    const std::optional<SvcStatus> before = query();
+    const SvcResult stop = beforeStart() > 0 ? manager.Stop(service, beforeStart()) : SvcResult::Failed;
     if (stop == SvcResult::Refused || stop == SvcResult::NotInstalled) {
         // The stop is the first call that needs the rights: a refusal here is the open failing.
         outcome.openResult = stop;
@@ -145,26 +158,22 @@ RestartOutcome RestartService(IServiceManager& manager, const QString& service, 
     if (stop != SvcResult::Ok)
         TracePrint("Stop of service %s failed", name);
 
-    std::optional<SvcStatus> status = before || stop == SvcResult::Ok ? manager.QueryStatus(service) : std::nullopt;
-    const uint32_t start = GetTickCount();
-    while (status && status->state != SvcState::Stopped) {
-        const int waited = int(GetTickCount() - start);
-        if (waited >= limits.maxWaitMs) {
-            outcome.stopTimedOut = true;
-            TracePrint("Service %s did not stop within %d ms", name, waited);
-            break;
-        }
+    std::optional<SvcStatus> status = before || stop == SvcResult::Ok ? query() : std::nullopt;
+    while (status && status->state != SvcState::Stopped && beforeStart() > 0) {
         const int pause = std::clamp(status->waitHintMs, limits.minPollMs, limits.maxPollMs);
-        manager.Pause(std::min(pause, limits.maxWaitMs - waited));
-        status = manager.QueryStatus(service);
+        manager.Pause(std::min(pause, beforeStart()));
+        status = query();
         if (!status)
-            TracePrint("Status query of service %s failed; starting it", name);
+            TracePrint("Status query of service %s failed or ran out of time; starting it", name);
     }
-    outcome.waitedMs = int(GetTickCount() - start);
+    outcome.stopTimedOut = !(status && status->state == SvcState::Stopped) && beforeStart() <= 0;
+    outcome.waitedMs = int(GetTickCount() - begin);
+    if (outcome.stopTimedOut)
+        TracePrint("Service %s not seen stopped within %d ms", name, outcome.waitedMs);
 
-    outcome.startResult = manager.Start(service);
+    outcome.startResult = manager.Start(service, left(0));
     outcome.result = outcome.startResult == SvcResult::Ok ? RestartOutcome::Started : RestartOutcome::StartFailed;
-    TracePrint("Service %s start: %s (waited %d ms for the stop)", name, ResultText(outcome.startResult),
+    TracePrint("Service %s start: %s (%d ms after the first call)", name, ResultText(outcome.startResult),
                outcome.waitedMs);
     return outcome;
 }

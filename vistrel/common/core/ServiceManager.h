@@ -1,7 +1,8 @@
 #pragma once
 // Stopping and starting another program's service: one interface, the systemd form (systemctl run with an
-// argument list, never through a shell) and, in the tests, a double. The restart on top of it waits for
-// the stop with a bound, so a service that never stops cannot hang the window that asked.
+// argument list, never through a shell) and, in the tests, a double. The restart on top of it is bounded
+// as a whole, so neither a service that never stops nor a manager that answers slowly hangs the window
+// that asked.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,33 +21,35 @@ struct SvcStatus {
     int waitHintMs = 0;  // the service's own estimate of its next step; 0 when it gave none
 };
 
+// Each call is given up (Failed, or no status) once it has taken limitMs.
 class IServiceManager
 {
 public:
     virtual ~IServiceManager() = default;
     // Whether the service can be controlled at all (installed, reachable).
-    virtual SvcResult Open(const QString& service) = 0;
+    virtual SvcResult Open(const QString& service, int limitMs) = 0;
     // Its status now; none when the query failed.
-    virtual std::optional<SvcStatus> QueryStatus(const QString& service) = 0;
+    virtual std::optional<SvcStatus> QueryStatus(const QString& service, int limitMs) = 0;
     // Asks it to stop without waiting for the stop to complete.
-    virtual SvcResult Stop(const QString& service) = 0;
+    virtual SvcResult Stop(const QString& service, int limitMs) = 0;
     // Asks it to start without waiting for it to be ready.
-    virtual SvcResult Start(const QString& service) = 0;
+    virtual SvcResult Start(const QString& service, int limitMs) = 0;
     // Sleeps between two status queries (tests move a fake clock instead).
     virtual void Pause(int ms) = 0;
 };
 
 // The systemd form: the service is the unit "<service>.service", controlled with systemctl --no-block,
 // its state read from ActiveState. The program path is a setting (VISTREL_SYSTEMCTL, default systemctl).
+// A call never takes longer than callTimeoutMs, whatever limit it is given.
 class CSystemdServiceManager : public IServiceManager
 {
 public:
     explicit CSystemdServiceManager(QString systemctl = DefaultProgram(), int callTimeoutMs = 10000);
 
-    SvcResult Open(const QString& service) override;
-    std::optional<SvcStatus> QueryStatus(const QString& service) override;
-    SvcResult Stop(const QString& service) override;
-    SvcResult Start(const QString& service) override;
+    SvcResult Open(const QString& service, int limitMs) override;
+    std::optional<SvcStatus> QueryStatus(const QString& service, int limitMs) override;
+    SvcResult Stop(const QString& service, int limitMs) override;
+    SvcResult Start(const QString& service, int limitMs) override;
     void Pause(int ms) override;
 
     static QString DefaultProgram();
@@ -57,18 +60,20 @@ private:
         SvcResult result = SvcResult::Failed;
         QString out;
     };
-    Run Call(const QStringList& args) const;
+    Run Call(const QStringList& args, int limitMs) const;
 
     QString m_program;
     int m_callTimeoutMs;
 };
 
-// Bounds of the wait for the stop: a status query at most every minPollMs (however small the service's
-// hint), at most maxPollMs apart, given up after maxWaitMs.
+// Bounds of the restart: a status query at most every minPollMs (however small the service's hint), at
+// most maxPollMs apart; from the first call to the end of the start request at most maxTotalMs, of which
+// the last startReserveMs are kept for the start, so a slow open, query or stop cannot leave it no time.
 struct RestartLimits {
     int minPollMs = 100;
     int maxPollMs = 1000;
-    int maxWaitMs = 15000;
+    int maxTotalMs = 15000;
+    int startReserveMs = 2000;
 };
 
 struct RestartOutcome {
@@ -79,12 +84,12 @@ struct RestartOutcome {
     } result = NotOpened;
     SvcResult openResult = SvcResult::Ok;
     SvcResult startResult = SvcResult::Ok;
-    bool stopTimedOut = false;  // still not stopped at maxWaitMs; the start was requested all the same
-    int waitedMs = 0;
+    bool stopTimedOut = false;  // not seen stopped within the bound; the start was requested all the same
+    int waitedMs = 0;           // from the first call to the start request
     // A plain account of what happened, for the trace and the user.
     QString Describe(const QString& service) const;
 };
 
 // Stops the service when it is not stopped, waits for the stop within the limits, then starts it. Every
-// step is traced. Measures the wait on the program's clock (GetTickCount).
+// step is traced. Measures the time on the program's clock (GetTickCount).
 RestartOutcome RestartService(IServiceManager& manager, const QString& service, const RestartLimits& limits = {});

@@ -67,6 +67,10 @@ QString RelayFeedOutcome::Message() const
                               "restarted.")
             .arg(fileError);
     case WriteFailed:
+        if (inPlace)
+            return QStringLiteral("The relay feed list cannot be written (%1); it may be incomplete and the relay "
+                                  "was not restarted.")
+                .arg(fileError);
         return QStringLiteral("The relay feed list cannot be written (%1); it was left unchanged and the relay was "
                               "not restarted.")
             .arg(fileError);
@@ -77,53 +81,116 @@ QString RelayFeedOutcome::Message() const
     return QStringLiteral("The relay feed list was updated. %1").arg(restarted);
 }
 
+bool CFeedListFiles::Exists(const QString& path) { return QFileInfo::exists(path); }
+
+std::optional<QByteArray> CFeedListFiles::Read(const QString& path, QString& error)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = in.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = in.readAll();
+    // A read that stopped part way gives a shorter list: the other services' lines after it would be lost.
+    if (in.error() != QFileDevice::NoError) {
+        error = in.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+IFeedListFiles::Replaced CFeedListFiles::Replace(const QString& path, const QByteArray& bytes, QString& error)
+{
+    QSaveFile out(path);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error = out.errorString();
+        return Replaced::NoTemporary;
+    }
+    if (out.write(bytes) != bytes.size() || !out.commit()) {
+        error = out.errorString();
+        out.cancelWriting();
+        return Replaced::Failed;
+    }
+    return Replaced::Done;
+}
+
+bool CFeedListFiles::Overwrite(const QString& path, const QByteArray& bytes, QString& error)
+{
+    QFile out(path);
+    // Only an existing list: a path that went meanwhile is not created.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly) ||
+        out.write(bytes) != bytes.size() || !out.flush()) {
+        error = out.errorString();
+        return false;
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError) {
+        error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 IServiceManager* g_relayManager = nullptr;
+IFeedListFiles* g_relayFiles = nullptr;
+
+// The double a test installed, or the program's own.
+template <class Real, class Interface>
+Interface& Installed(Interface* installed)
+{
+    static Real real;
+    return installed ? *installed : real;
+}
 
 }  // namespace
 
-IServiceManager& RelayServiceManager()
-{
-    if (g_relayManager)
-        return *g_relayManager;
-    static CSystemdServiceManager systemd;
-    return systemd;
-}
-
+IServiceManager& RelayServiceManager() { return Installed<CSystemdServiceManager>(g_relayManager); }
 void SetRelayServiceManager(IServiceManager* manager) { g_relayManager = manager; }
+IFeedListFiles& RelayFeedListFiles() { return Installed<CFeedListFiles>(g_relayFiles); }
+void SetRelayFeedListFiles(IFeedListFiles* files) { g_relayFiles = files; }
 
-RelayFeedOutcome UpdateRelayFeedList(const QString& rootDir, int serviceNo, const std::vector<RelayFeedNode>& nodes,
-                                     IServiceManager& manager, const RestartLimits& limits)
+std::optional<QByteArray> ReadRelayFeedList(const QString& rootDir, IFeedListFiles& files, RelayFeedOutcome& outcome)
 {
-    RelayFeedOutcome outcome;
+    outcome = RelayFeedOutcome{};
     const QString path = RelayFeedListPath(rootDir);
     const QByteArray pathText = path.toUtf8();
-    QFile in(path);
-    if (!QFileInfo::exists(path)) {
+    if (!files.Exists(path)) {
         TracePrint("No relay feed list %s; relay not restarted", pathText);
-        return outcome;
+        return std::nullopt;
     }
-    if (!in.open(QIODevice::ReadOnly)) {
+    std::optional<QByteArray> old = files.Read(path, outcome.fileError);
+    if (!old) {
         outcome.file = RelayFeedOutcome::ReadFailed;
-        outcome.fileError = in.errorString();
         TracePrint("Can't read relay feed list %s: %s", pathText, outcome.fileError);
-        return outcome;
     }
-    const QByteArray old = in.readAll();
-    in.close();
+    return old;
+}
 
-    QSaveFile out(path);
+void SaveRelayFeedList(const QString& rootDir, const QByteArray& old, int serviceNo,
+                       const std::vector<RelayFeedNode>& nodes, IFeedListFiles& files, IServiceManager& manager,
+                       RelayFeedOutcome& outcome, const RestartLimits& limits)
+{
+    const QString path = RelayFeedListPath(rootDir);
+    const QByteArray pathText = path.toUtf8();
     const QByteArray text = RewriteRelayFeedList(old, serviceNo, nodes);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
+    IFeedListFiles::Replaced replaced = files.Replace(path, text, outcome.fileError);
+    if (replaced == IFeedListFiles::Replaced::NoTemporary) {
+        // A site may grant write access to the one file only: the relay must still get the new list.
+        TracePrint("No temporary file beside %s (%s); writing it in place", pathText, outcome.fileError);
+        outcome.inPlace = true;
+        replaced = files.Overwrite(path, text, outcome.fileError) ? IFeedListFiles::Replaced::Done
+                                                                  : IFeedListFiles::Replaced::Failed;
+    }
+    if (replaced != IFeedListFiles::Replaced::Done) {
         outcome.file = RelayFeedOutcome::WriteFailed;
-        outcome.fileError = out.errorString();
-        out.cancelWriting();
         TracePrint("Can't write relay feed list %s: %s", pathText, outcome.fileError);
-        return outcome;
+        return;
     }
     outcome.file = RelayFeedOutcome::Written;
+    outcome.fileError.clear();
     TracePrint("Relay feed list %s: %d lines of service %d", pathText, int(nodes.size()), serviceNo);
     outcome.restart = RestartService(manager, QString::fromLatin1(kRelayServiceName), limits);
-    return outcome;
 }

@@ -33,11 +33,12 @@ QByteArray RewriteRelayFeedList(const QByteArray& old, int serviceNo, const std:
 struct RelayFeedOutcome {
     enum File {
         NoFile,       // no config.txt: nothing created, nothing restarted
-        ReadFailed,   // it exists but cannot be read: left alone, nothing restarted
-        WriteFailed,  // the new list could not be written: the old one stands, nothing restarted
+        ReadFailed,   // it exists but cannot be read whole: left alone, nothing restarted
+        WriteFailed,  // the new list could not be written: nothing restarted
         Written,
     } file = NoFile;
     QString fileError;
+    bool inPlace = false;                   // written over the old file: its folder allows no new file
     std::optional<RestartOutcome> restart;  // after Written only
 
     // True when the user should hear of it: the file could not be read or written, or the restart failed.
@@ -45,11 +46,43 @@ struct RelayFeedOutcome {
     QString Message() const;
 };
 
-// Rewrites the list for the service's nodes (the temporary file renamed over the old one, so a failed
-// write never leaves a truncated list) and then restarts the relay through the manager. Call only once
-// the configuration document itself has been written. Traces the outcome.
-RelayFeedOutcome UpdateRelayFeedList(const QString& rootDir, int serviceNo, const std::vector<RelayFeedNode>& nodes,
-                                     IServiceManager& manager, const RestartLimits& limits = {});
+// The feed list's file operations, so that a test can stand for a disk or a folder that refuses.
+class IFeedListFiles
+{
+public:
+    enum class Replaced { Done, NoTemporary, Failed };
+    virtual ~IFeedListFiles() = default;
+    virtual bool Exists(const QString& path) = 0;
+    // The whole file; none when it cannot be opened or a read fails part way.
+    virtual std::optional<QByteArray> Read(const QString& path, QString& error) = 0;
+    // Through a new file beside it, renamed over it with the old one's rights; NoTemporary when the
+    // folder allows no new file (nothing was written).
+    virtual Replaced Replace(const QString& path, const QByteArray& bytes, QString& error) = 0;
+    // Over the file itself, truncating it.
+    virtual bool Overwrite(const QString& path, const QByteArray& bytes, QString& error) = 0;
+};
+
+// The files themselves.
+class CFeedListFiles : public IFeedListFiles
+{
+public:
+    bool Exists(const QString& path) override;
+    std::optional<QByteArray> Read(const QString& path, QString& error) override;
+    Replaced Replace(const QString& path, const QByteArray& bytes, QString& error) override;
+    bool Overwrite(const QString& path, const QByteArray& bytes, QString& error) override;
+};
+
+// The list under the root folder, whole: none when there is none (outcome NoFile) or it cannot be read
+// (ReadFailed). Traces the outcome.
+std::optional<QByteArray> ReadRelayFeedList(const QString& rootDir, IFeedListFiles& files, RelayFeedOutcome& outcome);
+
+// Writes the list read before, rewritten for the service's nodes, and then restarts the relay through
+// the manager. A temporary file renamed over the old one, so a failed write never leaves a truncated
+// list; where the folder allows no new file but the list itself is writable, the list is written in
+// place. Call only once the configuration document itself has been written. Traces the outcome.
+void SaveRelayFeedList(const QString& rootDir, const QByteArray& old, int serviceNo,
+                       const std::vector<RelayFeedNode>& nodes, IFeedListFiles& files, IServiceManager& manager,
+                       RelayFeedOutcome& outcome, const RestartLimits& limits = {});
 
 // A page with work to do once the configuration document has been written in full (Save and Restart,
 // Archive): the Kavra page rewrites the feed list and restarts the relay.
@@ -60,6 +93,9 @@ public:
     virtual void AfterDocumentWritten() = 0;
 };
 
-// The manager the program uses (systemd); tests install a double (not owned; null restores).
+// The manager and the files the program uses (systemd, the files themselves); tests install doubles
+// (not owned; null restores).
 IServiceManager& RelayServiceManager();
 void SetRelayServiceManager(IServiceManager* manager);
+IFeedListFiles& RelayFeedListFiles();
+void SetRelayFeedListFiles(IFeedListFiles* files);

@@ -1,7 +1,7 @@
 #include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
 
 #include "vistrel/config/CfigPageRegistry.h"
-#include "vistrel/config/kavra/CCfigKvNodeTab.h"
+#include "vistrel/config/kavra/CConfigKvNodeTab.h"
 #include "vistrel/config/ostrel/CCfigOsNodeTab.h"
 #include "vistrel/config/pellix/CCfigPxNodeTab.h"
 #include "vistrel/config/snv/CCfigSvNodeTab.h"
@@ -20,5 +20,5 @@ void RegisterCfigPxOsSvKvNodePages()
     Register<CCfigPxNodeTab>(NETTYPE_PX);
     Register<CCfigOsNodeTab>(NETTYPE_OS);
     Register<CCfigSvNodeTab>(NETTYPE_SNV);
-    Register<CCfigKvNodeTab>(NETTYPE_KV);
+    Register<CConfigKvNodeTab>(NETTYPE_KV);
 }

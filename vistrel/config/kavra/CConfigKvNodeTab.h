@@ -2,6 +2,7 @@
 // The Kavra Nodes page (dialog 227): up to 32 cameras at addresses 1 to 32, each with its IP address and
 // its logging and image-saving switches. Once a document with the page's section has been written, the
 // relay's feed list gets one line per camera of the service and the relay is restarted.
+#include <optional>
 #include <vector>
 
 #include "vistrel/config/CCfigNodePage.h"
@@ -26,20 +27,28 @@ public:
     QString NodeLineTail(const CNode& node) const override;
 };
 
-class CCfigKvNodeTab : public CCfigNodePage, public ICfigKvNodePage, public ICfigWrittenHook
+class CConfigKvNodeTab : public CCfigNodePage, public ICfigKvNodePage, public ICfigWrittenHook
 {
     Q_OBJECT
 public:
     enum { IDD = 227 };
-    explicit CCfigKvNodeTab(ICfigOwner* owner, QWidget* parent = nullptr);
+    explicit CConfigKvNodeTab(ICfigOwner* owner, QWidget* parent = nullptr);
 
     // CCfigKvNode: the type, the IP address and the two switches.
     int RunNodeDlg(int slot, int address, CfigNodeValues& values) override;
     void SetServiceNo(int serviceNo) override { m_serviceNo = serviceNo; }
     // The feed list rewritten for the page's cameras and the relay restarted; a failure is shown.
     void AfterDocumentWritten() override;
+    // Reads the feed list whole; false when there is none or it cannot be read (the outcome says which).
+    bool LoadRtspConfig();
+    // Writes the list read last, with the page's cameras in place of the service's old lines, and restarts
+    // the relay, under a wait cursor: the restart may take up to its bound.
+    void SaveRtspConfig();
     // The page's cameras in address order.
     std::vector<RelayFeedNode> FeedNodes();
 
     int m_serviceNo = 0;
+    // From LoadRtspConfig to SaveRtspConfig: the list as read, and what became of it.
+    std::optional<QByteArray> m_rtspConfig;
+    RelayFeedOutcome m_rtspOutcome;
 };

@@ -1,4 +1,6 @@
-#include "vistrel/config/kavra/CCfigKvNodeTab.h"
+#include "vistrel/config/kavra/CConfigKvNodeTab.h"
+
+#include <QGuiApplication>
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/kavra/CCfigKvNode.h"
@@ -50,14 +52,14 @@ QString CKvNodeTraits::NodeLineTail(const CNode& node) const
     return IpAttr(node.m_ip) + QStringLiteral(" logging=\"%1\" images=\"%2\" >").arg(node.m_bLogging).arg(node.m_bImages);
 }
 
-CCfigKvNodeTab::CCfigKvNodeTab(ICfigOwner* owner, QWidget* parent)
+CConfigKvNodeTab::CConfigKvNodeTab(ICfigOwner* owner, QWidget* parent)
     : CCfigNodePage(IDD, std::make_unique<CKvNodeTraits>(), owner, parent)
 {
     // Rows built before the page is first shown (the dialog's first read) carry the IP text.
     m_showIp = true;
 }
 
-int CCfigKvNodeTab::RunNodeDlg(int /*slot*/, int address, CfigNodeValues& values)
+int CConfigKvNodeTab::RunNodeDlg(int /*slot*/, int address, CfigNodeValues& values)
 {
     CCfigKvNode dlg(GetNodeArray(), address, m_showIp, this);
     const int result = dlg.DoModal();
@@ -70,7 +72,7 @@ int CCfigKvNodeTab::RunNodeDlg(int /*slot*/, int address, CfigNodeValues& values
     return result;
 }
 
-std::vector<RelayFeedNode> CCfigKvNodeTab::FeedNodes()
+std::vector<RelayFeedNode> CConfigKvNodeTab::FeedNodes()
 {
     std::vector<RelayFeedNode> nodes;
     for (int slot = 0; slot < m_nodeCapacity; ++slot)
@@ -79,9 +81,27 @@ std::vector<RelayFeedNode> CCfigKvNodeTab::FeedNodes()
     return nodes;
 }
 
-void CCfigKvNodeTab::AfterDocumentWritten()
+void CConfigKvNodeTab::AfterDocumentWritten()
 {
-    const RelayFeedOutcome outcome = UpdateRelayFeedList(g_RootDir, m_serviceNo, FeedNodes(), RelayServiceManager());
-    if (outcome.Failed())
-        MessageBox(outcome.Message(), std::nullopt, MB_ICONEXCLAMATION);
+    if (LoadRtspConfig())
+        SaveRtspConfig();
+    if (m_rtspOutcome.Failed())
+        MessageBox(m_rtspOutcome.Message(), std::nullopt, MB_ICONEXCLAMATION);
+}
+
+bool CConfigKvNodeTab::LoadRtspConfig()
+{
+    m_rtspConfig = ReadRelayFeedList(g_RootDir, RelayFeedListFiles(), m_rtspOutcome);
+    return m_rtspConfig.has_value();
+}
+
+void CConfigKvNodeTab::SaveRtspConfig()
+{
+    if (!m_rtspConfig)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    SaveRelayFeedList(g_RootDir, *m_rtspConfig, m_serviceNo, FeedNodes(), RelayFeedListFiles(), RelayServiceManager(),
+                      m_rtspOutcome);
+    QGuiApplication::restoreOverrideCursor();
+    m_rtspConfig.reset();
 }
