@@ -264,9 +264,6 @@ bool RTSPServer::Setup(std::string& error)
     return true;
 }
 
-// The encoder works on one thread: at 320x240 its slice threads cost more in hand-offs than they save
-// (each picture was cut into as many slices as the machine has threads); the relay's parallelism is
-// across feeds. The pictures, their size, rate and the zero-latency tuning are unchanged.
 std::string RTSPServer::BuildLaunchLine(const ConfigEntry& entry)
 {
     std::string line = "tcpclientsrc host=";
@@ -278,7 +275,7 @@ std::string RTSPServer::BuildLaunchLine(const ConfigEntry& entry)
         line += " ! image/jpeg,width=320,height=240,framerate=5/1";
         line += " ! jpegparse";
         line += " ! jpegdec";
-        line += " ! x264enc tune=zerolatency threads=1";
+        line += " ! x264enc tune=zerolatency";
         line += " ! rtph264pay name=pay0 pt=96";
     } else {
         line += " timeout=10 do-timestamp=true";
@@ -289,7 +286,7 @@ std::string RTSPServer::BuildLaunchLine(const ConfigEntry& entry)
         line += " ! jpegdec";
         line += " ! textoverlay name=\"text0\" font-desc=\"Arial 10\" valignment=top halignment=center "
                 "auto-resize=false outline-color=4278190080 deltay=-20";
-        line += " ! x264enc tune=zerolatency threads=1";
+        line += " ! x264enc tune=zerolatency";
         line += " ! rtph264pay name=pay0 pt=96";
         line += " tee0. ! queue ! kavrametaparse ! text0.";
     }
