@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QvCfgDoc.h"
+#include "tests/smspage/SmsTestDocs.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/assign/AsgnDefs.h"
@@ -23,18 +24,12 @@
 namespace {
 
 // The SMS section as the writer gives it for a page at its defaults; rows change lines of it.
-const char* const kSms =
-    " <SMS alarm_hold=\"5\" queue_time=\"0\" locn_rprt=\"1\" alarm_filter=\"0\" pre_alarm=\"0\">\n"
-    "  <GTEXT comm_type=\"0\" encoding=\"0\" msg_size=\"-1\" msg_fill=\"00\" delim1=\"0D\">\n"
-    "   <HTTP snd_timeout=\"10000\" rcv_timoeut=\"500\" retries=\"1\">\n"
-    "   </HTTP>\n"
-    "   <KEEP_ALIVE enable=\"0\" period=\"15\"></KEEP_ALIVE>\n"
-    "  </GTEXT>\n"
-    "  <BRANNIC comm_type=\"0\">\n"
-    "  </BRANNIC>\n"
-    "  <TLS_LOC location=\"\">\n"
-    "  </TLS_LOC>\n"
-    " </SMS>\n";
+QString DefaultSms()
+{
+    SmsSettings s;
+    s.SetDefaults(1);
+    return WriteSmsText(s, nullptr);
+}
 const char* const kFixed = " <DRK>\n </DRK>\n <XBAR>\n </XBAR>\n <LOGGING>\n </LOGGING>\n";
 const char* const kVmNiu = " <NIU comm_type=\"1\" timeout=\"15\" startup=\"5\" ack=\"0\">\n </NIU>\n";
 const char* const kTlNiu = " <NIU comm_type=\"0\" baud=\"1200\">\n </NIU>\n";
@@ -57,7 +52,7 @@ QString Doc(const char* type, const QString& sms, const QString& redun, const ch
 // A Velmor document whose SMS section has the edits applied.
 QString SmsDoc(const Edits& smsEdits)
 {
-    QString sms = QLatin1String(kSms);
+    QString sms = DefaultSms();
     for (const auto& [from, to] : smsEdits)
         sms.replace(from, to);
     return Doc("Vm", sms, QString(), kVmNiu, QLatin1String(kVmNodes));
@@ -86,7 +81,7 @@ std::vector<Row> Rows()
         // A length the radio buttons do not offer is taken as it stands; above 32 it saves as 60, and
         // the node at 45 stays.
         {"VelmorLengthBetween32And60KeepsItsNodes",
-         {{1, Doc("Vm", QLatin1String(kSms), QString(), kVmNiu,
+         {{1, Doc("Vm", DefaultSms(), QString(), kVmNiu,
                   QStringLiteral(" <NODES net_length=\"45\" time_sync=\"1\" db_ver=\"1234\">\n"
                                  "  <NODE id=\"45\" type=\"530\" desc=\"KD300\" ip=\"10.0.0.45\">\n"
                                  "  </NODE>\n"
@@ -95,7 +90,7 @@ std::vector<Row> Rows()
          {{QStringLiteral("net_length=\"45\""), QStringLiteral("net_length=\"60\"")}}},
         // Mate Offline drives the third output (Self Test) of another service's Drom-6300.
         {"MateOfflineToAnotherServicesThirdOutputIsKept",
-         {{4, Doc("Tl", QLatin1String(kSms),
+         {{4, Doc("Tl", DefaultSms(),
                   QStringLiteral(" <REDUN ip1=\"192.168.1.5\" ip2=\"192.168.1.20\" mate_time=\"30\">\n"
                                  " <QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/> </REDUN>\n"),
                   kTlNiu,
