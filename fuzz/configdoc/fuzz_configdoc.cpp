@@ -1,6 +1,8 @@
 // The configuration documents as the dialog reads them: the input is both another service's document
 // (its node list with custom names) and the edited service's own (sections into pages), read into bare
 // pages and then through the configuration dialog with every registered page, and written back.
+// The dialog's pass costs some fifty times the bare one, so it runs on the first inputs (the seeds, and a
+// single input given to reproduce a crash) and on every kDialogEvery-th input after them.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -71,6 +75,16 @@ private:
     std::vector<CNode*> m_array;
 };
 
+constexpr long kDialogFirst = 32;
+constexpr long kDialogEvery = 32;
+long g_inputs = 0;
+long g_dialogRuns = 0;
+
+void PrintCounts()
+{
+    std::fprintf(stderr, "fuzz_configdoc: %ld inputs read, %ld of them through the dialog\n", g_inputs, g_dialogRuns);
+}
+
 QTemporaryDir& Root()
 {
     static QTemporaryDir dir;
@@ -109,6 +123,8 @@ CConfigDlg& Dialog()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (g_inputs++ == 0)
+        std::atexit(PrintCounts);
     g_RootDir = Root().path();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (int service : {1, 2}) {
@@ -134,6 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (const CNodeDesc* n = LookupNetNode(doc.NetDescs(), net2, addr))
                 (void)n->GetOutptName(1);
 
+    if (g_inputs > kDialogFirst && g_inputs % kDialogEvery != 0)
+        return 0;
+    ++g_dialogRuns;
     CConfigDlg& dlg = Dialog();
     Ui().Clear();
     dlg.m_netType = NETTYPE_NONE;

@@ -10,6 +10,7 @@
 #include "vistrel/assign/CAsgnOnGPnt.h"
 #include "vistrel/assign/CAsgnQVPnt.h"
 #include "vistrel/framework/Controls.h"
+#include "vistrel/framework/UiService.h"
 
 namespace {
 
@@ -251,10 +252,21 @@ TEST_F(AsgnPages, TextShowsDefaultsGreyedAndCutsAt64)
     page.GetAssignment(out);
     EXPECT_EQ(out, (TextPair{QStringLiteral("3:12:7 Alrm"), QStringLiteral("3:12:7 -Alrm")}));
 
+    // A longer text is shown whole, and the save refuses it with the standard message.
     const QString longText(70, u'k');
     page.SetAssignment({longText, QString()});
     EXPECT_TRUE(Checked(page, 1124));
     EXPECT_FALSE(page.m_bModified);
+    EXPECT_EQ(page.GetDlgItemText(1130), longText);
+    {
+        CFakeUiService ui;
+        SetUiService(&ui);
+        EXPECT_FALSE(page.Validate());
+        ASSERT_NE(ui.LastMessageBox(), nullptr);
+        EXPECT_EQ(ui.LastMessageBox()->text, QStringLiteral("Enter no more than 64 characters."));
+        SetUiService(nullptr);
+    }
+    page.SetDlgItemText(1130, QString(64, u'k'));
     page.SetDlgItemText(1131, QStringLiteral("off"));
     EXPECT_TRUE(page.m_bModified);
     ASSERT_TRUE(page.Validate());

@@ -285,3 +285,36 @@ TEST_F(DialogTest, ReplacedControlTakesThePlaceAndIdOfTheOld) {
   EXPECT_EQ(mine->parentWidget(), &dlg);
   EXPECT_EQ(dlg.SubclassDlgItem(4242, new QLabel(&dlg)), nullptr);
 }
+
+// The limit holds what is typed, never what the program loads: a longer value stays whole until the save
+// refuses it, typing cannot lengthen it, and once it is back within the limit the limit holds again.
+TEST_F(DialogTest, LengthLimitHoldsTypingNotTheLoadedValue) {
+  SettingsDlg dlg;
+  dlg.m_name = "abcdefghijklmn";  // 14, the limit is 10
+  ui.AnswerDialog(300, [this](CDialog& d) {
+    auto* e = d.Item<QLineEdit>(1004);
+    EXPECT_EQ(e->text(), "abcdefghijklmn");
+    e->end(false);
+    e->insert("x");
+    EXPECT_EQ(e->text(), "abcdefghijklmn");
+    d.ClickButton(IDOK);
+    EXPECT_FALSE(d.IsEnded());
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, "Enter no more than 10 characters.");
+    e->home(false);
+    for (int i = 0; i < 4; ++i) e->del();
+    EXPECT_EQ(e->text(), "efghijklmn");
+    EXPECT_EQ(e->cursorPosition(), 0);  // the caret stays where the user works
+    e->insert("y");
+    EXPECT_EQ(e->text(), "efghijklmn");
+    d.SetDlgItemText(1004, "a value longer than ten");  // the program sets it whole again
+    EXPECT_EQ(e->text(), "a value longer than ten");
+    d.SetDlgItemText(1004, "short");
+    e->end(false);
+    e->insert("123456");
+    EXPECT_EQ(e->text(), "short12345");
+    d.ClickButton(IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_name, "short12345");
+}

@@ -343,9 +343,9 @@ TEST_F(SnvTest, ReadingAgainStartsFromAFreshAudioSetup)
 {
     const QString doc = Fixture("snv.xml");
     ASSERT_EQ(Read(*page, doc), 0);
-    ASSERT_EQ(page->m_audio.relays.size(), 3u);
+    ASSERT_EQ(page->m_audio.m_paRelays.size(), 3u);
     ASSERT_EQ(Read(*page, doc), 0);
-    EXPECT_EQ(page->m_audio.relays.size(), 3u);
+    EXPECT_EQ(page->m_audio.m_paRelays.size(), 3u);
     ASSERT_EQ(Read(*page, Fixture("snv_empty.xml")), 0);
     EXPECT_EQ(page->m_audio, SvAudioSetup());
     Read(*page, doc);
@@ -362,7 +362,7 @@ TEST_F(SnvTest, AudioSetupStoresOnSaveAndNeverStamps)
         d.ClickButton(IDOK);
     });
     page->ClickButton(CCfigSvNodeTab::IDC_AUDIO_SETUP);
-    EXPECT_EQ(page->m_audio.chans[0].label.Str(), "Gate");
+    EXPECT_EQ(page->m_audio.m_audioChans[0].label.Str(), "Gate");
     EXPECT_EQ(page->m_dbVer, stamp);
     EXPECT_TRUE(Written(*page).contains(QStringLiteral("label=\"Gate\"")));
 }

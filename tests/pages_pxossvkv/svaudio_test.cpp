@@ -3,6 +3,8 @@
 // Delete with and without a selection, the PTT and unit ranges, the record folder.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QBuffer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -65,9 +67,9 @@ TEST(SvAudioSection, FreshSetupWritesFiveChannelsAndAnEmptyPa)
 TEST(SvAudioSection, WritesEscapedTextsAndRelaysAndReadsThemBack)
 {
     SvAudioSetup s;
-    s.chans[1] = SvAudioChan{QStringLiteral("Gate \"A\" & B"), 0, 0, QStringLiteral("/rec/<gate>")};
-    s.paChannel = 2;
-    s.relays = {{0x0A000001u, 0x0A000002u, 9}, {0xC0000201u, 0, 0}, {1, 2, 3}};
+    s.m_audioChans[1] = SvAudioChan{QStringLiteral("Gate \"A\" & B"), 0, 0, QStringLiteral("/rec/<gate>")};
+    s.m_paChannel = 2;
+    s.m_paRelays = {{0x0A000001u, 0x0A000002u, 9}, {0xC0000201u, 0, 0}, {1, 2, 3}};
     const QString text = Written(s);
     EXPECT_NE(text.indexOf(QStringLiteral("  <AUDIO channel=\"2\" ptt=\"0\" tone=\"0\" label=\"Gate &quot;A&quot; "
                                           "&amp; B\" folder=\"/rec/&lt;gate&gt;\"  />\n")),
@@ -89,8 +91,8 @@ TEST(SvAudioSection, WritesEscapedTextsAndRelaysAndReadsThemBack)
 TEST(SvAudioSection, ReaderDefaultsBadChannelsAndLongTexts)
 {
     SvAudioSetup s;
-    s.chans[0].ptt = 3;
-    s.chans[0].tone = 0;
+    s.m_audioChans[0].ptt = 3;
+    s.m_audioChans[0].tone = 0;
     Read(s, QStringLiteral("<AUDIO channel=\"1\" label=\"x\"/>\r\n"
                            "<AUDIO channel=\"6\" ptt=\"4\"/>\r\n<AUDIO channel=\"0\" ptt=\"4\"/>\r\n"
                            "<AUDIO channel=\"-1\" ptt=\"4\"/>\r\n<AUDIO ptt=\"4\"/>\r\n"
@@ -100,18 +102,18 @@ TEST(SvAudioSection, ReaderDefaultsBadChannelsAndLongTexts)
                            "</PA>\r\n<PA channel=\"3\"/>\r\n")
                 .arg(QString(50, u'L'), QString(300, u'F')));
     // A channel element without ptt and tone reads as input 1 with the tone on, replacing the old values.
-    EXPECT_EQ(s.chans[0].ptt, 1);
-    EXPECT_EQ(s.chans[0].tone, 1);
-    EXPECT_EQ(s.chans[0].label.Str(), "x");
-    EXPECT_EQ(s.chans[1].ptt, 9);  // kept as read; the dialog refuses it on Save
-    EXPECT_EQ(s.chans[1].tone, 1);
-    EXPECT_EQ(s.chans[1].label.Str(), QString(40, u'L'));
-    EXPECT_EQ(s.chans[1].folder.Str(), QString(259, u'F'));
+    EXPECT_EQ(s.m_audioChans[0].ptt, 1);
+    EXPECT_EQ(s.m_audioChans[0].tone, 1);
+    EXPECT_EQ(s.m_audioChans[0].label.Str(), "x");
+    EXPECT_EQ(s.m_audioChans[1].ptt, 9);  // kept as read; the dialog refuses it on Save
+    EXPECT_EQ(s.m_audioChans[1].tone, 1);
+    EXPECT_EQ(s.m_audioChans[1].label.Str(), QString(40, u'L'));
+    EXPECT_EQ(s.m_audioChans[1].folder.Str(), QString(259, u'F'));
     for (int i = 2; i < 5; ++i)
-        EXPECT_EQ(s.chans[size_t(i)], SvAudioChan()) << i;
-    EXPECT_EQ(s.paChannel, 9);  // the empty PA is ignored
-    ASSERT_EQ(s.relays.size(), 1u);
-    EXPECT_EQ(s.relays[0], (SvPaRelay{0, 0, 4}));
+        EXPECT_EQ(s.m_audioChans[size_t(i)], SvAudioChan()) << i;
+    EXPECT_EQ(s.m_paChannel, 9);  // the empty PA is ignored
+    ASSERT_EQ(s.m_paRelays.size(), 1u);
+    EXPECT_EQ(s.m_paRelays[0], (SvPaRelay{0, 0, 4}));
 }
 
 TEST(SvAudioSection, NumbersReadTheirLeadingDigits)
@@ -119,11 +121,11 @@ TEST(SvAudioSection, NumbersReadTheirLeadingDigits)
     SvAudioSetup s;
     Read(s, QStringLiteral("<AUDIO channel=\"2abc\" ptt=\"12abc\" tone=\"0x\"/>\r\n"
                            "<PA channel=\"3 \">\r\n<RELAY id=\"7z\"/>\r\n</PA>\r\n"));
-    EXPECT_EQ(s.chans[1].ptt, 12);
-    EXPECT_EQ(s.chans[1].tone, 0);
-    EXPECT_EQ(s.paChannel, 3);
-    ASSERT_EQ(s.relays.size(), 1u);
-    EXPECT_EQ(s.relays[0].id, 7);
+    EXPECT_EQ(s.m_audioChans[1].ptt, 12);
+    EXPECT_EQ(s.m_audioChans[1].tone, 0);
+    EXPECT_EQ(s.m_paChannel, 3);
+    ASSERT_EQ(s.m_paRelays.size(), 1u);
+    EXPECT_EQ(s.m_paRelays[0].id, 7);
 }
 
 TEST(SvAudioSection, SortKeysKeepUnitsInNumericOrder)
@@ -142,8 +144,8 @@ protected:
     {
         EnsureTestApp();
         SetUiService(&ui);
-        setup.chans[0] = SvAudioChan{QStringLiteral("North"), 2, 0, QStringLiteral("/rec/north")};
-        setup.paChannel = 3;
+        setup.m_audioChans[0] = SvAudioChan{QStringLiteral("North"), 2, 0, QStringLiteral("/rec/north")};
+        setup.m_paChannel = 3;
     }
     void TearDown() override { SetUiService(nullptr); }
 
@@ -194,11 +196,11 @@ TEST_F(SvAudioDlgTest, CopiesInAndStoresOnlyOnSave)
                   d.ClickButton(IDOK);
               }),
               IDOK);
-    EXPECT_EQ(setup.chans[0].label.Str(), "South");
-    EXPECT_TRUE(setup.chans[0].folder.IsEmpty());
-    EXPECT_EQ(setup.chans[4].ptt, 0);
-    EXPECT_EQ(setup.chans[4].tone, 0);
-    EXPECT_EQ(setup.paChannel, 0);
+    EXPECT_EQ(setup.m_audioChans[0].label.Str(), "South");
+    EXPECT_TRUE(setup.m_audioChans[0].folder.IsEmpty());
+    EXPECT_EQ(setup.m_audioChans[4].ptt, 0);
+    EXPECT_EQ(setup.m_audioChans[4].tone, 0);
+    EXPECT_EQ(setup.m_paChannel, 0);
 }
 
 TEST_F(SvAudioDlgTest, SmallButtonsShowTheirIcons)
@@ -247,7 +249,7 @@ TEST_F(SvAudioDlgTest, RangesStopSaveWithTheStandardMessage)
 
 TEST_F(SvAudioDlgTest, RelaysStandByAddressAndUnitAndSaveInThatOrder)
 {
-    setup.relays = {{0x0A000001u, 7, 2}, {0x0A000001u, 8, 0}, {0x0A000001u, 9, 1}, {0x0A000001u, 0, 9},
+    setup.m_paRelays = {{0x0A000001u, 7, 2}, {0x0A000001u, 8, 0}, {0x0A000001u, 9, 1}, {0x0A000001u, 0, 9},
                     {0x01000000u, 0, 9}};
     Run([](CCfigSvAudio& d) {
         EXPECT_EQ(Rows(d), (QStringList{"1.0.0.0 0.0.0.0 10", "10.0.0.1 0.0.0.8 1", "10.0.0.1 0.0.0.9 2",
@@ -262,17 +264,28 @@ TEST_F(SvAudioDlgTest, RelaysStandByAddressAndUnitAndSaveInThatOrder)
                   (QStringList{"10.0.0.1 0.0.0.7 3", "10.0.0.1 10.0.0.2 9", "10.0.0.1 10.0.0.2 9"}));
         d.ClickButton(IDOK);
     });
-    ASSERT_EQ(setup.relays.size(), 7u);
-    EXPECT_EQ(setup.relays[0], (SvPaRelay{0x01000000u, 0, 9}));
-    EXPECT_EQ(setup.relays[1], (SvPaRelay{0x0A000001u, 8, 0}));
-    EXPECT_EQ(setup.relays[4], (SvPaRelay{0x0A000001u, 0x0A000002u, 8}));
-    EXPECT_EQ(setup.relays[5], (SvPaRelay{0x0A000001u, 0x0A000002u, 8}));
-    EXPECT_EQ(setup.relays[6], (SvPaRelay{0x0A000001u, 0, 9}));
+    ASSERT_EQ(setup.m_paRelays.size(), 7u);
+    EXPECT_EQ(setup.m_paRelays[0], (SvPaRelay{0x01000000u, 0, 9}));
+    EXPECT_EQ(setup.m_paRelays[1], (SvPaRelay{0x0A000001u, 8, 0}));
+    EXPECT_EQ(setup.m_paRelays[4], (SvPaRelay{0x0A000001u, 0x0A000002u, 8}));
+    EXPECT_EQ(setup.m_paRelays[5], (SvPaRelay{0x0A000001u, 0x0A000002u, 8}));
+    EXPECT_EQ(setup.m_paRelays[6], (SvPaRelay{0x0A000001u, 0, 9}));
+}
+
+TEST_F(SvAudioDlgTest, RelayIdsAtTheIntBoundsSurviveSave)
+{
+    setup.m_paRelays = {{1, 0, std::numeric_limits<int>::max()}, {2, 0, std::numeric_limits<int>::min()}};
+    const SvAudioSetup before = setup;
+    Run([](CCfigSvAudio& d) {
+        EXPECT_EQ(Rows(d), (QStringList{"0.0.0.1 0.0.0.0 2147483648", "0.0.0.2 0.0.0.0 -2147483647"}));
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(setup, before);
 }
 
 TEST_F(SvAudioDlgTest, DeleteTakesTheSelectionOrAsksForAll)
 {
-    setup.relays = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+    setup.m_paRelays = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
     Run([this](CCfigSvAudio& d) {
         CListCtrl* l = d.RelayList();
         ui.AnswerMessageBox(IDNO);
@@ -296,7 +309,7 @@ TEST_F(SvAudioDlgTest, DeleteTakesTheSelectionOrAsksForAll)
         EXPECT_EQ(l->GetItemCount(), 0);
         d.ClickButton(IDOK);
     });
-    EXPECT_TRUE(setup.relays.empty());
+    EXPECT_TRUE(setup.m_paRelays.empty());
 }
 
 TEST_F(SvAudioDlgTest, BrowseStoresTheFolderWithoutItsTrailingSeparator)
@@ -320,8 +333,8 @@ TEST_F(SvAudioDlgTest, BrowseStoresTheFolderWithoutItsTrailingSeparator)
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(startedAt, "/rec/north/");
-    EXPECT_EQ(setup.chans[0].folder.Str(), dir.path());
-    EXPECT_EQ(setup.chans[1].folder.Str(), "/");
+    EXPECT_EQ(setup.m_audioChans[0].folder.Str(), dir.path());
+    EXPECT_EQ(setup.m_audioChans[1].folder.Str(), "/");
 }
 
 }  // namespace

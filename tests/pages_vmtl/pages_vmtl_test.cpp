@@ -74,19 +74,30 @@ TEST_F(VelmorTest, ReadingAShorterNetworkKeepsNoNodeBeyondIt)
     EXPECT_NE(Node(5), nullptr);
 }
 
-TEST_F(VelmorTest, NetLengthOutsideThirtyTwoAndSixtyTakesTheNearer)
+// A length other than 32 and 60 gives that many rows (at most 60); the radio then shows 60 above 32,
+// and the length written is the radio's, so the nodes read stay.
+TEST_F(VelmorTest, NetLengthIsTakenAsItStandsAndWrittenAsTheRadioShows)
 {
     const struct {
         const char* value;
         int rows;
-    } cases[] = {{"100", 60}, {"61", 60}, {"47", 60}, {"45", 32}, {"0", 32}, {"-5", 32}, {"x", 32}};
+        int written;
+    } cases[] = {{"100", 60, 60}, {"61", 60, 60}, {"47", 47, 60}, {"45", 45, 60}, {"33", 33, 60},
+                 {"32", 32, 32}, {"20", 20, 32}, {"19", 19, 32}, {"0", 0, 32}, {"-5", 0, 32}};
     for (const auto& c : cases) {
         ASSERT_EQ(Read(*page, QStringLiteral(" <NODES net_length=\"%1\" db_ver=\"5\">\n").arg(QLatin1String(c.value)) +
+                                  NodeLine(20, DEVTYPE_VM_ZNDR) + NodeLine(45, DEVTYPE_VM_ZNDR) +
                                   NodeLine(60, DEVTYPE_VM_ZNDR) + QStringLiteral(" </NODES>\n")),
                   0);
         EXPECT_EQ(page->Tree().ChildCount(nullptr), c.rows) << c.value;
-        EXPECT_EQ(Node(60) != nullptr, c.rows == 60) << c.value;
-        EXPECT_TRUE(Written(*page).startsWith(QStringLiteral(" <NODES net_length=\"%1\"").arg(c.rows))) << c.value;
+        EXPECT_EQ(page->m_netLengthRadio, c.written == 60 ? 1 : 0) << c.value;
+        for (int address : {20, 45, 60})
+            EXPECT_EQ(Node(address) != nullptr, address <= c.rows) << c.value << " " << address;
+        const QString written = Written(*page);
+        EXPECT_TRUE(written.startsWith(QStringLiteral(" <NODES net_length=\"%1\"").arg(c.written))) << c.value;
+        for (int address : {20, 45, 60})
+            EXPECT_EQ(written.contains(QStringLiteral("<NODE id=\"%1\"").arg(address)), address <= c.rows)
+                << c.value << " " << address;
     }
 }
 

@@ -134,7 +134,9 @@ TEST_F(ShellDialogs, WrongPasswordAsksAgainUntilRightOrCancel)
 TEST_F(ShellDialogs, PasswordEditTakesAtMostTenCharacters)
 {
     ui.AnswerDialog(CPasswordDlg::IDD, [](CDialog& d) {
-        d.SetDlgItemText(CPasswordDlg::IDC_PASSWORD, "0123456789AB");
+        auto* e = d.Item<QLineEdit>(CPasswordDlg::IDC_PASSWORD);
+        e->clear();
+        e->insert("0123456789AB");  // typed: the edit takes ten
         d.ClickButton(IDOK);
     });
     CPasswordDlg dlg;

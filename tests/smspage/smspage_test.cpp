@@ -448,7 +448,9 @@ TEST_F(SmsPageTest, TextPageEncodingRewritesTheFieldsAndLimitsTheirLength)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.typed);
             t.ClickButton(c.encoding ? CCfigSmsGTxtTab::IDC_UNICODE : CCfigSmsGTxtTab::IDC_ASCII);
-            t.SetDlgItemText(c.id, QLatin1String(c.typed));
+            auto* e = t.Item<QLineEdit>(c.id);
+            e->clear();
+            e->insert(QLatin1String(c.typed));  // typed: the edit takes no more than its width
             EXPECT_TRUE(sms.UpdateAll(true));
             EXPECT_EQ(t.GetDlgItemText(c.id), QLatin1String(c.kept));
         }

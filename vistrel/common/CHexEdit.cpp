@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/EditLimit.h"
 
 CHexEdit::CHexEdit(QWidget* parent) : QLineEdit(parent) {}
 
@@ -12,8 +13,8 @@ CHexEdit* CHexEdit::Attach(CDialog& dlg, int id)
     if (!old)
         return nullptr;
     auto* edit = new CHexEdit;
-    edit->setMaxLength(old->maxLength());
-    edit->setText(old->text());
+    SetEditLimit(edit, EditLimit(old));
+    SetEditText(edit, old->text());
     return static_cast<CHexEdit*>(dlg.SubclassDlgItem(id, edit));
 }
 

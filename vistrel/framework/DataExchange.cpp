@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/EditLimit.h"
 #include "vistrel/framework/UiService.h"
 
 namespace {
@@ -180,7 +181,7 @@ void DDV_MinMaxUInt(CDataExchange* pDX, unsigned long long value, unsigned long 
 void DDV_MaxChars(CDataExchange* pDX, const QString& value, int maxChars) {
   if (Skip(pDX)) return;
   if (!pDX->m_bSaveAndValidate) {
-    if (auto* e = dynamic_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))) e->setMaxLength(maxChars);
+    if (auto* e = dynamic_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))) SetEditLimit(e, maxChars);
     return;
   }
   if (value.size() > maxChars) pDX->Fail(QString::fromLatin1(kMaxChars).arg(maxChars));

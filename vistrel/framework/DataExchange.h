@@ -61,5 +61,6 @@ void DDX_IPAddress(CDataExchange* pDX, int id, uint32_t& value);
 // Range checks, applied to the control of the DDX_ call before them and only when saving.
 void DDV_MinMaxInt(CDataExchange* pDX, long long value, long long minVal, long long maxVal);
 void DDV_MinMaxUInt(CDataExchange* pDX, unsigned long long value, unsigned long long minVal, unsigned long long maxVal);
-// Loading limits the edit to maxChars; saving refuses a longer text.
+// Loading limits what the user can type to maxChars (a longer value loaded stays whole); saving refuses
+// a longer text.
 void DDV_MaxChars(CDataExchange* pDX, const QString& value, int maxChars);

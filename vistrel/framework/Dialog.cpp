@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include "vistrel/framework/DataExchange.h"
+#include "vistrel/framework/EditLimit.h"
 #include "vistrel/framework/Monitors.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/ResPixmaps.h"
@@ -410,7 +411,7 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
         e->setText(t.text);
         e->setReadOnly(t.Has("readonly"));
         if (t.Has("password")) e->setEchoMode(QLineEdit::Password);
-        if (t.limit > 0) e->setMaxLength(t.limit);
+        if (t.limit > 0) SetEditLimit(e, t.limit);
         if (t.Has("number"))
           e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
         if (t.Has("right")) e->setAlignment(Qt::AlignRight);
@@ -611,7 +612,7 @@ int CDialog::GetDlgCtrlID(const QWidget* w) const {
 
 void CDialog::SetDlgItemText(int id, const QString& text) {
   QWidget* w = GetDlgItem(id);
-  if (auto* e = dynamic_cast<QLineEdit*>(w)) e->setText(text);
+  if (auto* e = dynamic_cast<QLineEdit*>(w)) SetEditText(e, text);
   else if (auto* p = dynamic_cast<QPlainTextEdit*>(w)) p->setPlainText(text);
   else if (auto* c = dynamic_cast<CComboBox*>(w)) c->SetWindowText(text);
   else if (auto* b = dynamic_cast<QAbstractButton*>(w)) b->setText(text);

@@ -35,7 +35,11 @@ CNodeDesc* CNetDesc::GetNode(int slot) const {
   return nullptr;
 }
 
-CNodeDesc* CNetDesc::GetNodeByAddr(int addr) const { return GetNode(addr - m_nFirstAddr); }
+CNodeDesc* CNetDesc::GetNodeByAddr(int addr) const {
+  // An address from a document may lie anywhere in the int range: the slot is taken in a wider type.
+  const long long slot = static_cast<long long>(addr) - m_nFirstAddr;
+  return slot < 0 || slot >= m_nCapacity ? nullptr : GetNode(static_cast<int>(slot));
+}
 
 void CNetDesc::SetNone() {
   m_nNetType = NETTYPE_NONE;

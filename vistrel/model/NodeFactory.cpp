@@ -68,6 +68,11 @@ std::unique_ptr<CNodeDesc> CreateNetNodeDesc(int addr, int type) {
   d->m_pInptNames = PntNameTable(m->inptTbl).data;
   d->m_nOutpt = m->nOutpt;
   d->m_pOutptNames = PntNameTable(m->outptTbl).data;
+  if (type == DEVTYPE_OS_6300) {
+    // Seen from another service an Ostrel Drom-6300 has a third output, its self test.
+    d->m_nOutpt = 3;
+    d->m_pOutptNames = PntNameTable(PNT_TBL_OS6300_NET_OUTPT).data;
+  }
   if (m->nLogic > 0) d->AllocInptCustom();
   if (m->nLogic > 0 || m->nAudio > 0) d->AllocOutptCustom();
   return d;

@@ -166,6 +166,7 @@ Tables Build() {
   t[PNT_TBL_OS530_OUTPT] = Tb().I(713, 1, 8).Done();
   t[PNT_TBL_OS6300_INPT] = Tb().I(712, 1, 2).Done();
   t[PNT_TBL_OS6300_OUTPT] = Tb().I(714, 1, 2).Done();
+  t[PNT_TBL_OS6300_NET_OUTPT] = Tb().I(714, 1, 2).S(716, {BLANK}).Done();
   t[PNT_TBL_SBRX_DIAG] = Tb().P(721).P(722).Done();
   t[PNT_TBL_SBRX_INPT] = Tb().I(711, 1, 2).P(SIDE_A).P(SIDE_B).Done();
   t[PNT_TBL_SBRX_OUTPT] = Tb().I(713, 1, 2).S(715, {SIDE_A, SIDE_B}).S(716, {SIDE_A, SIDE_B}).Done();

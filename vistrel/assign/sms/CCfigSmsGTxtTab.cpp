@@ -5,6 +5,7 @@
 #include "vistrel/common/CHexEdit.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/DataExchange.h"
+#include "vistrel/framework/EditLimit.h"
 #include "vistrel/model/ConfigReports.h"
 
 namespace {
@@ -147,7 +148,7 @@ void CCfigSmsGTxtTab::OnEncoding(int encoding)
         for (int id : {PrefixId(k), DelimId(k)}) {
             const QString text = GetDlgItemText(id);
             if (auto* edit = Item<QLineEdit>(id))
-                edit->setMaxLength(encoding == 1 ? 4 : 2);
+                SetEditLimit(edit, encoding == 1 ? 4 : 2);
             if (!text.trimmed().isEmpty())
                 SetDlgItemText(id, RecodeHexField(text, encoding));
         }

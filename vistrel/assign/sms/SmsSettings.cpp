@@ -91,20 +91,24 @@ int AttrsAfterId(CXmlStream& xml, int maxId, Fn fn)
     return id;
 }
 
-// The children of an element up to an end tag. fn(kind, name) handles each start or empty tag; it must
-// consume a start tag's element (SkipElement or a loop of its own). False when the file ended or the end
-// tag was that of SMS: the section is over.
+// The children of an element up to its own end tag; any other end tag is passed over. fn(kind, name)
+// handles each start or empty tag; it consumes a start tag's element (SkipElement or a loop of its own)
+// or passes over the tag alone. False when the file ended or the end tag was that of SMS: the section is
+// over.
 template <typename Fn>
-bool Children(CXmlStream& xml, Fn fn)
+bool Children(CXmlStream& xml, QStringView element, Fn fn)
 {
     QString name;
     for (;;) {
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF)
             return false;
-        if (kind == XMLTAG_END)
-            return name != u"SMS";
-        if (kind == XMLTAG_START || kind == XMLTAG_EMPTY) {
+        if (kind == XMLTAG_END) {
+            if (name == element)
+                return true;
+            if (name == u"SMS")
+                return false;
+        } else if (kind == XMLTAG_START || kind == XMLTAG_EMPTY) {
             if (!fn(kind, name))
                 return false;
         }
@@ -276,7 +280,7 @@ struct SmsReader {
             return true;
         }
         SmsClient& c = s.tcp.client[size_t(id - 1)];
-        return Children(xml, [&](int kind, const QString& name) {
+        return Children(xml, u"CLIENT", [&](int kind, const QString& name) {
             if (kind == XMLTAG_EMPTY && name == u"QV_PNT")
                 QvPnt(c);
             return SkipStart(kind);
@@ -295,7 +299,7 @@ struct SmsReader {
             else if (n == u"retries")
                 g.retries = XmlDecimal(v);
         }
-        return Children(xml, [&](int kind, const QString& name) {
+        return Children(xml, u"HTTP", [&](int kind, const QString& name) {
             if (kind == XMLTAG_START && (name == u"URI" || name == u"CRED" || name == u"PSWD")) {
                 QString text;
                 const bool complete = xml.ReadText(text);
@@ -348,7 +352,7 @@ struct SmsReader {
     {
         GTextAttrs();
         GTxtSettings& g = s.gtxt;
-        return Children(xml, [&](int kind, const QString& name) {
+        return Children(xml, u"GTEXT", [&](int kind, const QString& name) {
             if (kind == XMLTAG_START) {
                 if (name == u"HTTP")
                     return Http();
@@ -456,10 +460,11 @@ struct SmsReader {
         }
         if (kind == XMLTAG_EMPTY)
             return true;
-        return Children(xml, [&](int k, const QString& name) {
+        // Other tags are passed over: the children of an unknown element read as if they stood here.
+        return Children(xml, u"BRANNIC", [&](int k, const QString& name) {
             if (k == XMLTAG_EMPTY)
                 BnEntry(name);
-            return SkipStart(k);
+            return true;
         });
     }
 

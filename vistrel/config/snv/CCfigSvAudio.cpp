@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <limits>
+
 #include "vistrel/common/CFolderSlctDlg.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Strings.h"
@@ -21,21 +24,29 @@ constexpr unsigned kIconAdd = 141;
 
 }  // namespace
 
-QString SvRelaySortKey(uint32_t primIp, int unit)
+QString SvRelaySortKey(uint32_t primIp, qint64 unit)
 {
-    return QStringLiteral("%1-%2").arg(primIp, 8, 16, QLatin1Char('0')).arg(unsigned(unit), 0, 16);
+    return QStringLiteral("%1-%2").arg(primIp, 8, 16, QLatin1Char('0')).arg(quint32(unit), 0, 16);
 }
+
+namespace {
+// The record's id of a unit shown in the list; a unit read from a document keeps its value.
+int UnitToRelayId(const QString& unit)
+{
+    return int(std::clamp<qint64>(unit.toLongLong() - 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
 
 CCfigSvAudio::CCfigSvAudio(SvAudioSetup& setup, QWidget* parent) : CDialog(IDD, parent), m_setup(setup)
 {
     for (int i = 0; i < kSvAudioChans; ++i) {
-        const SvAudioChan& c = setup.chans[size_t(i)];
+        const SvAudioChan& c = setup.m_audioChans[size_t(i)];
         m_label[i] = c.label.Str();
         m_ptt[i] = c.ptt;
         m_tone[i] = c.tone ? 1 : 0;
         m_folder[i] = c.folder.Str();
     }
-    m_paIndex = setup.paChannel;
+    m_paIndex = setup.m_paChannel;
     for (int i = 0; i < kSvAudioChans; ++i) {
         OnCommand(kBrowseIds[i], [this, i] { OnBrowseFolder(i); });
         OnCommand(kClearIds[i], [this, i] { OnClearFolder(i); });
@@ -79,8 +90,8 @@ bool CCfigSvAudio::OnInitDialog()
     for (int i = 0; i < kSvAudioChans; ++i)
         if (auto* spin = Item<CSpinButtonCtrl>(kPttIds[i] + 1))
             spin->SetRange(1, 4);
-    for (const SvPaRelay& r : m_setup.relays)
-        AddRelayRow(r.primIp, r.secdIp, r.id + 1);
+    for (const SvPaRelay& r : m_setup.m_paRelays)
+        AddRelayRow(r.primIp, r.secdIp, qint64(r.id) + 1);  // a document's id may be at the int bound
     UpdateData(false);
     return true;
 }
@@ -119,7 +130,7 @@ void CCfigSvAudio::ShowFolders()
     }
 }
 
-int CCfigSvAudio::AddRelayRow(uint32_t primIp, uint32_t secdIp, int unit)
+int CCfigSvAudio::AddRelayRow(uint32_t primIp, uint32_t secdIp, qint64 unit)
 {
     CListCtrl* list = RelayList();
     const QString key = SvRelaySortKey(primIp, unit);
@@ -182,19 +193,19 @@ void CCfigSvAudio::OnOK()
     if (!UpdateData(true))
         return;
     for (int i = 0; i < kSvAudioChans; ++i) {
-        SvAudioChan& c = m_setup.chans[size_t(i)];
+        SvAudioChan& c = m_setup.m_audioChans[size_t(i)];
         c.label = m_label[i];
         c.ptt = m_ptt[i];
         c.tone = m_tone[i] ? 1 : 0;
         c.folder = m_folder[i];
     }
     if (m_paIndex >= 0)
-        m_setup.paChannel = m_paIndex;
+        m_setup.m_paChannel = m_paIndex;
     CListCtrl* list = RelayList();
-    m_setup.relays.clear();
+    m_setup.m_paRelays.clear();
     for (int row = 0; row < list->GetItemCount(); ++row)
-        m_setup.relays.push_back(SvPaRelay{IpTextToDword(list->GetItemText(row, 1)),
+        m_setup.m_paRelays.push_back(SvPaRelay{IpTextToDword(list->GetItemText(row, 1)),
                                            IpTextToDword(list->GetItemText(row, 2)),
-                                           list->GetItemText(row, 3).toInt() - 1});
+                                           UnitToRelayId(list->GetItemText(row, 3))});
     EndDialog(IDOK);
 }

@@ -6,7 +6,7 @@
 void SvAudioSetup::WriteXml(CXmlStream& xml) const
 {
     for (int i = 0; i < kSvAudioChans; ++i) {
-        const SvAudioChan& c = chans[size_t(i)];
+        const SvAudioChan& c = m_audioChans[size_t(i)];
         QString line = QStringLiteral("  <AUDIO channel=\"%1\" ptt=\"%2\" tone=\"%3\"").arg(i + 1).arg(c.ptt).arg(int(c.tone));
         if (!c.label.IsEmpty())
             line += QStringLiteral(" label=\"%1\"").arg(XmlEscape(c.label.Str()));
@@ -14,8 +14,8 @@ void SvAudioSetup::WriteXml(CXmlStream& xml) const
             line += QStringLiteral(" folder=\"%1\"").arg(XmlEscape(c.folder.Str()));
         xml.WriteLine(line + QStringLiteral("  />"));
     }
-    xml.WriteLine(QStringLiteral("  <PA channel=\"%1\">").arg(paChannel));
-    for (const SvPaRelay& r : relays)
+    xml.WriteLine(QStringLiteral("  <PA channel=\"%1\">").arg(m_paChannel));
+    for (const SvPaRelay& r : m_paRelays)
         xml.WriteLine(QStringLiteral("   <RELAY prim_ip=\"%1\" secd_ip=\"%2\" id=\"%3\"/>")
                           .arg(IpDwordToText(r.primIp), IpDwordToText(r.secdIp))
                           .arg(r.id));
@@ -45,7 +45,7 @@ void SvAudioSetup::ReadAudio(CXmlStream& xml, int tagKind)
             c.folder = value;
     }
     if (channel >= 1 && channel <= kSvAudioChans)
-        chans[size_t(channel - 1)] = c;
+        m_audioChans[size_t(channel - 1)] = c;
 }
 
 void SvAudioSetup::ReadPa(CXmlStream& xml, int tagKind)
@@ -55,7 +55,7 @@ void SvAudioSetup::ReadPa(CXmlStream& xml, int tagKind)
     QString name, value;
     while (xml.NextAttribute(name, value))
         if (name == QLatin1String("channel"))
-            paChannel = XmlDecimal(value);
+            m_paChannel = XmlDecimal(value);
     int kind;
     while ((kind = xml.NextTag(name)) != XMLTAG_EOF) {
         if (kind == XMLTAG_END && name == QLatin1String("PA"))
@@ -72,7 +72,7 @@ void SvAudioSetup::ReadPa(CXmlStream& xml, int tagKind)
                 else if (name == QLatin1String("id"))
                     r.id = XmlDecimal(value);
             }
-            relays.push_back(r);
+            m_paRelays.push_back(r);
         }
     }
 }

@@ -30,9 +30,9 @@ struct SvPaRelay {
 inline constexpr int kSvAudioChans = 5;
 
 struct SvAudioSetup {
-    std::array<SvAudioChan, kSvAudioChans> chans;
-    int paChannel = 0;  // 1..5, 0 none
-    std::vector<SvPaRelay> relays;  // in list order
+    std::array<SvAudioChan, kSvAudioChans> m_audioChans;
+    int m_paChannel = 0;  // 1..5, 0 none
+    std::vector<SvPaRelay> m_paRelays;  // in list order
 
     // Back to a new page's setup (five fresh channels, no public address, no relays).
     void Reset() { *this = SvAudioSetup(); }

@@ -39,11 +39,6 @@ CVmNodeTraits::CVmNodeTraits(CCfigVmNodeTab* page) : CIpNodeTraits(NETTYPE_VM), 
     m_inputSets = 3;  // the Horvik models have a pre-alarm set
 }
 
-int CVmNodeTraits::ValidNetLength(int value)
-{
-    return value > (kShortNet + kLongNet) / 2 ? kLongNet : kShortNet;
-}
-
 void CVmNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) const
 {
     node.m_ip = node.m_bHasIp ? values.ip : 0;
@@ -75,7 +70,7 @@ QString CVmNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
 void CVmNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
 {
     if (name == u"net_length")
-        page.SetReadRowCount(ValidNetLength(XmlDecimal(value)));
+        page.SetReadRowCount(XmlDecimal(value));  // taken as it stands, at most the 60 slots
     else if (name == u"time_sync")
         m_page->m_timeSync = XmlDecimal(value) != 0 ? 1 : 0;
     else

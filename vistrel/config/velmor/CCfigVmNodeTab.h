@@ -22,7 +22,8 @@ public:
 
     // ` net_length="%d" time_sync="%d" db_ver="%d"`.
     QString NodesStartAttrs(const CCfigNodeTab& page) const override;
-    // net_length (32 or 60: anything else is taken as the nearer of them), time_sync, db_ver.
+    // net_length (the number of address rows as it stands, 0 to 60; the radio then shows 60 when it is
+    // above 32, and the writer writes the length the radio shows), time_sync, db_ver.
     void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
     // ` <NODES net_length="%d">` and ` </NODES>`.
     void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const override;
@@ -37,9 +38,6 @@ public:
                          QString& text) const override;
     bool DropFamilyPoint(CCfigNodeTab& page, CNode& node, int kind, int fromPoint, int toPoint,
                          bool countOn) const override;
-
-    // The nearer valid network length of a document's value.
-    static int ValidNetLength(int value);
 
 private:
     void ReadLogic(CCfigNodeTab& page, CXmlStream& xml);

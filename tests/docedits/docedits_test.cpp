@@ -1,0 +1,219 @@
+// Documents edited by hand, read and saved by the document tool with every page: what the tool prints
+// and the bytes it writes. A value that a page cannot take fails the save with the standard message and
+// nothing is written; everything else comes back as it stood, bar the edits a row names.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "QvCfgDoc.h"
+#include "tests/smspage/SmsTestDocs.h"
+#include "tests/support/TestDocs.h"
+#include "vistrel/app/CfigPagesSetup.h"
+#include "vistrel/assign/AsgnDefs.h"
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/core/FwTestSupport.h"
+
+namespace {
+
+// The SMS section as the writer gives it for a page at its defaults; rows change lines of it.
+QString DefaultSms()
+{
+    SmsSettings s;
+    s.SetDefaults(1);
+    return WriteSmsText(s, nullptr);
+}
+const char* const kFixed = " <DRK>\n </DRK>\n <XBAR>\n </XBAR>\n <LOGGING>\n </LOGGING>\n";
+const char* const kVmNiu = " <NIU comm_type=\"1\" timeout=\"15\" startup=\"5\" ack=\"0\">\n </NIU>\n";
+const char* const kTlNiu = " <NIU comm_type=\"0\" baud=\"1200\">\n </NIU>\n";
+// A Velmor network with a Zendra at address 5.
+const char* const kVmNodes =
+    " <NODES net_length=\"32\" time_sync=\"1\" db_ver=\"1234\">\n"
+    "  <NODE id=\"5\" type=\"515\" desc=\"Zendra\" ip=\"0.0.0.0\">\n"
+    "  </NODE>\n"
+    " </NODES>\n";
+
+using Edits = std::vector<std::pair<QString, QString>>;
+
+// A whole document: declaration, root, the sections in the writer's order.
+QString Doc(const char* type, const QString& sms, const QString& redun, const char* niu, const QString& nodes)
+{
+    return QString::fromLatin1(kDecl) + QStringLiteral("<QV_Serv type=\"%1\" ver=\"2.4.1\">\n").arg(QLatin1String(type)) +
+           sms + redun + QLatin1String(kFixed) + QLatin1String(niu) + nodes + QStringLiteral("</QV_Serv>\n");
+}
+
+// A Velmor document whose SMS section has the edits applied.
+QString SmsDoc(const Edits& smsEdits)
+{
+    QString sms = DefaultSms();
+    for (const auto& [from, to] : smsEdits)
+        sms.replace(from, to);
+    return Doc("Vm", sms, QString(), kVmNiu, QLatin1String(kVmNodes));
+}
+
+struct Row {
+    const char* name;
+    std::map<int, QString> docs;  // service -> document
+    int service;
+    int rc;
+    QString problems;  // what the tool prints, one "problem <id>" a line
+    QString message;   // a message box text the run must show ("" for none at all)
+    Edits written;     // the document written is the service's own with these edits; none when rc != 0
+};
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+std::vector<Row> Rows()
+{
+    const QString text70(70, u'k');
+    const QString uri300 = QStringLiteral("/") + QString(299, u'u');
+    return {
+        // A length the radio buttons do not offer is taken as it stands; above 32 it saves as 60, and
+        // the node at 45 stays.
+        {"VelmorLengthBetween32And60KeepsItsNodes",
+         {{1, Doc("Vm", DefaultSms(), QString(), kVmNiu,
+                  QStringLiteral(" <NODES net_length=\"45\" time_sync=\"1\" db_ver=\"1234\">\n"
+                                 "  <NODE id=\"45\" type=\"530\" desc=\"KD300\" ip=\"10.0.0.45\">\n"
+                                 "  </NODE>\n"
+                                 " </NODES>\n"))}},
+         1, 0, QString(), QString(),
+         {{QStringLiteral("net_length=\"45\""), QStringLiteral("net_length=\"60\"")}}},
+        // Mate Offline drives the third output (Self Test) of another service's Drom-6300.
+        {"MateOfflineToAnotherServicesThirdOutputIsKept",
+         {{4, Doc("Tl", DefaultSms(),
+                  QStringLiteral(" <REDUN ip1=\"192.168.1.5\" ip2=\"192.168.1.20\" mate_time=\"30\">\n"
+                                 " <QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/> </REDUN>\n"),
+                  kTlNiu,
+                  QStringLiteral(" <NODES db_ver=\"1234\">\n"
+                                 "  <NODE id=\"0\" type=\"1536\" desc=\"PAVK (Merrowall)\">\n"
+                                 "   <INPT id=\"1\" type=\"1\" desc=\"Input 1, Alarm\"> <QV_PNT net=\"2\" node=\"7\" "
+                                 "type=\"4\" pnt=\"3\"/> </INPT>\n"
+                                 "  </NODE>\n"
+                                 " </NODES>\n"))},
+          {2, QString::fromLatin1(kDecl) + QStringLiteral("<QV_Serv type=\"Os\">\n <NODES>\n  <NODE id=\"7\" "
+                                                          "type=\"4\">\n  </NODE>\n </NODES>\n</QV_Serv>\n")}},
+         4, 0, QString(), QString(), {}},
+        // Values longer than their field are kept on loading: the save refuses them and writes nothing.
+        {"PrefixTooLongForAsciiFailsTheSave",
+         {{1, SmsDoc({{QStringLiteral("delim1=\"0D\">"), QStringLiteral("delim1=\"0D\" prefix1=\"123\">")}})}},
+         1, 1, QString(), QStringLiteral("Enter no more than 2 characters."), {}},
+        {"KeepAliveTextOf70FailsTheSave",
+         {{1, SmsDoc({{QStringLiteral("period=\"15\"></KEEP_ALIVE>"),
+                       QStringLiteral("period=\"15\">") + text70 + QStringLiteral("</KEEP_ALIVE>")}})}},
+         1, 1, QString(), QStringLiteral("Enter no more than 64 characters."), {}},
+        {"UriOf300FailsTheSave",
+         {{1, SmsDoc({{QStringLiteral("retries=\"1\">\n"),
+                       QStringLiteral("retries=\"1\">\n    <URI>") + uri300 + QStringLiteral("</URI>\n")}})}},
+         1, 1, QString(), QStringLiteral("Enter no more than 260 characters."), {}},
+        {"NumberOutOfRangeFailsTheSave",
+         {{1, SmsDoc({{QStringLiteral("alarm_hold=\"5\""), QStringLiteral("alarm_hold=\"2147483647\"")}})}},
+         1, 1, QString(), QStringLiteral("Enter an integer between 0 and 60."), {}},
+        // Under Unicode a prefix takes four digits: three are not cut to the two of ASCII.
+        {"PrefixOfThreeUnderUnicodeIsKept",
+         {{1, SmsDoc({{QStringLiteral("encoding=\"0\" msg_size=\"-1\" msg_fill=\"00\" delim1=\"0D\">"),
+                       QStringLiteral("encoding=\"1\" msg_size=\"-1\" msg_fill=\"00\" delim1=\"000D\" prefix1=\"123\">")}})}},
+         1, 0, QString(), QString(), {}},
+        // A stray end tag inside BRANNIC ends nothing, and an unknown element inside it is passed over:
+        // the TCP server and the client stay the link's, no SMS client appears.
+        {"StrayAndUnknownTagsInsideBrannic",
+         {{1, SmsDoc({{QStringLiteral("  <BRANNIC comm_type=\"0\">\n"),
+                       QStringLiteral("  <BRANNIC comm_type=\"3\">\n   <X>\n   <TCP ip=\"10.1.1.1\" tcp=\"4660\"/>\n"
+                                      "   </X>\n   </Y>\n   <CLIENT id=\"1\" ip=\"10.1.1.2\" tcp=\"4661\"/>\n")}})}},
+         1, 0, QString(), QString(),
+         {{QStringLiteral("   <X>\n"), QString()}, {QStringLiteral("   </X>\n"), QString()},
+          {QStringLiteral("   </Y>\n"), QString()}}},
+        // Stray end tags inside CLIENT, GTEXT and HTTP: each element runs to its own end tag.
+        {"StrayEndTagsInsideClientGtextAndHttp",
+         {{1, SmsDoc({{QStringLiteral(" pre_alarm=\"0\">\n"),
+                       QStringLiteral(" pre_alarm=\"0\">\n  <CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\"> </X> <QV_PNT "
+                                      "net=\"1\" node=\"5\" type=\"515\" pnt=\"3\"/> </CLIENT>\n")},
+                      {QStringLiteral("delim1=\"0D\">\n"), QStringLiteral("delim1=\"0D\">\n   </X>\n")},
+                      {QStringLiteral("retries=\"1\">\n"),
+                       QStringLiteral("retries=\"1\">\n    </X>\n    <CLIENT id=\"1\" ip=\"192.168.1.40\" "
+                                      "tcp=\"8080\"/>\n    <URI>/api</URI>\n")}})}},
+         1, 0, QString(), QString(),
+         {{QStringLiteral("    </X>\n"), QString()}, {QStringLiteral("   </X>\n"), QString()},
+          {QStringLiteral(" </X>"), QString()}}},
+        // Numbers at the integer bounds in an SMS client's reference to the own network: no arithmetic
+        // overflows on them; the reference names no node of the network and goes at the refresh.
+        {"SmsReferenceAtTheIntBounds",
+         {{1, SmsDoc({{QStringLiteral(" pre_alarm=\"0\">\n"),
+                       QStringLiteral(" pre_alarm=\"0\">\n  <CLIENT id=\"2\" ip=\"10.0.0.2\" TLS=\"0\"> <QV_PNT "
+                                      "net=\"0\" node=\"-2147483648\" type=\"515\" pnt=\"2147483647\"/> </CLIENT>\n"
+                                      "  <CLIENT id=\"3\" ip=\"10.0.0.3\" TLS=\"0\"> <QV_PNT net=\"2147483647\" "
+                                      "node=\"2147483647\" type=\"-2147483648\" pnt=\"1\"/> </CLIENT>\n")}})}},
+         1, 0, QStringLiteral("problem 149\n"), QString(),
+         {{QStringLiteral(" <QV_PNT net=\"0\" node=\"-2147483648\" type=\"515\" pnt=\"2147483647\"/>"), QString()},
+          {QStringLiteral(" <QV_PNT net=\"2147483647\" node=\"2147483647\" type=\"-2147483648\" pnt=\"1\"/>"),
+           QString()}}},
+    };
+}
+
+class DocEditsTest : public ::testing::TestWithParam<Row>
+{
+protected:
+    void SetUp() override
+    {
+        EnsureTestApp();
+        ASSERT_TRUE(m_root.isValid());
+        g_VersionText = QStringLiteral("2.4.1");
+    }
+    void TearDown() override
+    {
+        ClearCfigPageRegistry();
+        ResetProgramGlobals();
+        g_OnGuardConfigured = true;
+    }
+
+    CScopedRegistryDirs m_reg;
+    QTemporaryDir m_root;
+};
+
+QString Text(const QByteArray& bytes)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
+TEST_P(DocEditsTest, ProblemsAndBytesWritten)
+{
+    const Row& row = GetParam();
+    for (const auto& [service, doc] : row.docs)
+        ASSERT_TRUE(WriteFileBytes(m_root.filePath(QStringLiteral("Network %1/QV.xml").arg(service)), Utf16Doc(doc)));
+    const QString outPath = m_root.filePath(QStringLiteral("out.xml"));
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    const int rc = RunQvCfgDoc({QStringLiteral("--root"), m_root.path(), QStringLiteral("--service"),
+                                QString::number(row.service), QStringLiteral("--out"), outPath},
+                               out, err, RegisterVistrelCfigPages);
+    EXPECT_EQ(rc, row.rc) << errText.toStdString();
+    EXPECT_EQ(outText, row.problems);
+    if (row.message.isEmpty())
+        EXPECT_EQ(errText, QString());
+    else
+        EXPECT_TRUE(errText.contains(row.message)) << errText.toStdString();
+    if (row.rc != 0) {
+        EXPECT_FALSE(QFile::exists(outPath)) << "nothing is written when the save fails";
+        return;
+    }
+    QString expected = row.docs.at(row.service);
+    for (const auto& [from, to] : row.written) {
+        EXPECT_TRUE(expected.contains(from)) << from.toStdString();
+        expected.replace(from, to);
+    }
+    EXPECT_EQ(Text(ReadFileBytes(outPath)).toStdString(), Text(Utf16Doc(expected)).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DocEditsTest, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+}  // namespace
