@@ -14,8 +14,8 @@
 //      Everything else is the engine's; a family writes nothing the engine already does.
 //   2. The page class derives from CCfigNodePage (vistrel/config/CCfigNodePage.h), passing its dialog
 //      template and its traits, and overrides RunNodeDlg to run the family's node dialog.
-//   3. It registers with RegisterCfigPage(CFIG_ROLE_NODE, netType, factory) from the family's
-//      registration function (called from vistrel/app/CfigPagesSetup.cpp).
+//   3. It registers in its family's own folder (RegisterCfigPageClass with CFIG_ROLE_NODE in
+//      vistrel/config/<family>/Cfig<Xx>Pages.cpp, declared in vistrel/config/CfigFamilyPages.h).
 // The engine itself holds no widget: it works on an ICfigTree, which the window side adapts to its tree
 // control and which tests and tools fill in memory (CCfigMemTree).
 //
