@@ -54,8 +54,8 @@ void CCfigNodeTab::StampDbVer()
 
 int CCfigNodeTab::SlotOf(int address) const
 {
-    const int slot = address - m_traits->m_firstAddr;
-    return slot >= 0 && slot < m_nodeCapacity ? slot : -1;
+    const qint64 slot = qint64(address) - m_traits->m_firstAddr;  // an address from a document may be any int
+    return slot >= 0 && slot < m_nodeCapacity ? int(slot) : -1;
 }
 
 CNode** CCfigNodeTab::GetNodeArray()
@@ -142,16 +142,18 @@ int CCfigNodeTab::OnDblClk(CfigTreeItem item)
         values.type = rowType;
         if (RunNodeDlg(slot, address, values) == kIdOk) {
             if (values.type == rowType) {
-                if (current && m_traits->m_sameTypeRule == CCfigNodeTraits::SAME_TYPE_TAKES_VALUES) {
-                    const int inputs = m_traits->ShownPoints(*current, TREEITEM_INPT);
-                    const int outputs = m_traits->ShownPoints(*current, TREEITEM_OUTPT);
-                    m_traits->ApplyNodeValues(*current, values);
-                    // Counts of shown points may have changed; assignments beyond them stay in the node.
-                    if (m_traits->ShownPoints(*current, TREEITEM_INPT) != inputs)
-                        RebuildPointRows(item, TREEITEM_INPT);
-                    if (m_traits->ShownPoints(*current, TREEITEM_OUTPT) != outputs)
-                        RebuildPointRows(item, TREEITEM_OUTPT);
-                    RefreshNodeItem(item);
+                if (m_traits->m_sameTypeRule == CCfigNodeTraits::SAME_TYPE_TAKES_VALUES) {
+                    if (current) {
+                        const int inputs = m_traits->ShownPoints(*current, TREEITEM_INPT);
+                        const int outputs = m_traits->ShownPoints(*current, TREEITEM_OUTPT);
+                        m_traits->ApplyNodeValues(*current, values);
+                        // Counts of shown points may have changed; assignments beyond them stay in the node.
+                        if (m_traits->ShownPoints(*current, TREEITEM_INPT) != inputs)
+                            RebuildPointRows(item, TREEITEM_INPT);
+                        if (m_traits->ShownPoints(*current, TREEITEM_OUTPT) != outputs)
+                            RebuildPointRows(item, TREEITEM_OUTPT);
+                    }
+                    RefreshNodeItem(item);  // an empty row too: it now reads "%d:"
                 }
                 if (m_traits->m_stampSameType)
                     StampDbVer();

@@ -190,7 +190,7 @@ void CCfigNodeTab::CountOnAsgn(PntAsgn& asgn)
     if (asgn.qv.pnt > 0)
         asgn.qv.pnt = GetNextOutpt(asgn.qv);
     // Brannic points are stored one below the point shown (1..1024).
-    if (asgn.bnType != 0 && asgn.bnPnt + 1 < 1024)
+    if (asgn.bnType != 0 && asgn.bnPnt < 1023)
         ++asgn.bnPnt;
     if (asgn.onGPnt != 0 && asgn.onGPnt < 2048)
         ++asgn.onGPnt;
@@ -200,7 +200,7 @@ void CCfigNodeTab::CountOnAsgn(PntAsgn& asgn)
 
 void CCfigNodeTab::CountOnAsgn(OutptAsgn& asgn)
 {
-    if (asgn.bnType != 0 && asgn.bnPnt + 1 < 1024)
+    if (asgn.bnType != 0 && asgn.bnPnt < 1023)
         ++asgn.bnPnt;
     if (asgn.onGPnt != 0 && asgn.onGPnt < 512)
         ++asgn.onGPnt;

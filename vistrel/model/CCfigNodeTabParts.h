@@ -6,9 +6,6 @@
 
 namespace cfignodetab {
 
-// C's decimal text-to-int: leading blanks, a sign, the digits that follow; no digits give 0.
-int AtoI(const QString& text);
-
 // An output's record as a point's (no QV output, no Genetec number), and back.
 PntAsgn ToPntAsgn(const OutptAsgn& o);
 OutptAsgn ToOutptAsgn(const PntAsgn& a);

@@ -38,7 +38,8 @@ void CCfigNodeTab::SetNodeType(CfigTreeItem row, int address, int type, const Cf
     if (CNode* old = m_nodes[size_t(slot)]) {
         m_nodes[size_t(slot)] = nullptr;
         delete old;
-        NodeRemoved(address);
+        if (!m_readingSection)
+            NodeRemoved(address);
     }
     std::unique_ptr<CNode> made = type == -1 ? nullptr : m_traits->CreateNode(type, address);
     CNode* node = made.get();

@@ -59,7 +59,7 @@ void AppendAsgnPieces(QString& out, const PntAsgn& a, int kind, bool textsBefore
     const bool output = kind == TREEITEM_OUTPT;
     auto brannic = [&] {
         if (a.bnType != 0)
-            piece([&] { AppendFormatMessage(out, TreeText(307), {a.bnPnt + 1, typeWord(324, a.bnType)}); });
+            piece([&] { AppendFormatMessage(out, TreeText(307), {qint64(a.bnPnt) + 1, typeWord(324, a.bnType)}); });
     };
     auto texts = [&] {
         if (!a.onText.IsEmpty())

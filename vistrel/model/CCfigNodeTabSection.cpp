@@ -12,33 +12,8 @@
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/NodeRecords.h"
 
-using cfignodetab::AtoI;
 using cfignodetab::ToOutptAsgn;
 using cfignodetab::ToPntAsgn;
-
-// C's decimal text-to-int: leading blanks, a sign, the digits that follow; no digits give 0.
-int cfignodetab::AtoI(const QString& text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    bool neg = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        neg = text[i] == u'-';
-        ++i;
-    }
-    qint64 v = 0;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-        v = v * 10 + (text[i].unicode() - u'0');
-        if (v > qint64(1) << 32)
-            break;
-        ++i;
-    }
-    if (neg)
-        v = -v;
-    return int(uint32_t(v));  // wraps as a 32-bit value would
-}
 
 PntAsgn cfignodetab::ToPntAsgn(const OutptAsgn& o)
 {
@@ -110,6 +85,10 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
     m_tree->DeleteAllItems();
     InsertAddressRows();
     m_refDropped = false;
+    m_closedBy = CLOSED_NONE;
+    // A node replaced while the section is read goes without the removal steps: the other pages'
+    // references to this service wait for the whole section (they are refreshed once it is read).
+    m_readingSection = true;
     int result = 0;
     for (;;) {
         const int kind = xml.NextTag(name);
@@ -120,10 +99,14 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
         if (name == u"NODE") {
             if (ReadNode(xml, kind == XMLTAG_EMPTY) != 0)
                 result = 148;
+            if (m_closedBy == CLOSED_SECTION)
+                break;
         } else if (!m_traits->ReadSectionChild(*this, xml, name, kind) && kind == XMLTAG_START) {
             xml.SkipElement();
         }
     }
+    m_readingSection = false;
+    m_closedBy = CLOSED_NONE;
     if (m_refDropped)
         result = 148;
     OnSectionRead();
@@ -133,14 +116,14 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
 int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
 {
     QString name, value;
-    int id = 0;
+    int id = m_traits->m_missingNodeId;
     int type = -1;
-    CfigNodeValues values;
+    CfigNodeValues values = m_traits->ReadNodeDefaults();
     while (xml.NextAttribute(name, value)) {
         if (name == u"id")
-            id = AtoI(value);
+            id = XmlDecimal(value);
         else if (name == u"type")
-            type = AtoI(value);
+            type = XmlDecimal(value);
         else
             m_traits->ReadNodeAttr(values, name, value);
     }
@@ -163,14 +146,28 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
     int result = 0;
     for (;;) {
         const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || kind == XMLTAG_END)
-            break;  // the end tag of NODE (the point elements take their own)
+        if (kind == XMLTAG_EOF)
+            break;
+        if (kind == XMLTAG_END) {
+            // Other end tags inside a node are passed over; the section's own ends the node as well.
+            if (name == u"NODES")
+                m_closedBy = CLOSED_SECTION;
+            if (name == u"NODE" || name == u"NODES")
+                break;
+            continue;
+        }
         if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
             continue;
         const int group = kind == XMLTAG_START ? PointElemGroup(name) : 0;
         if (group) {
             if (ReadPointElem(xml, *node, group))
                 result = 148;
+            // A point element that lacked its end tag was ended by the node's (or the section's).
+            if (m_closedBy != CLOSED_NONE) {
+                if (m_closedBy == CLOSED_NODE)
+                    m_closedBy = CLOSED_NONE;
+                break;
+            }
         } else if (!m_traits->ReadNodeChild(*this, *node, xml, name, kind) && kind == XMLTAG_START) {
             xml.SkipElement();
         }
@@ -193,7 +190,7 @@ bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, int kind,
     if (kind != XMLTAG_EMPTY)
         return false;
     while (xml.NextAttribute(attr, value)) {
-        const int v = AtoI(value);
+        const int v = XmlDecimal(value);
         if (name == u"QV_PNT") {
             if (attr == u"net")
                 rec.qv.net = v;
@@ -231,20 +228,33 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     int cond = 1;  // an INPT without type is an alarm
     while (xml.NextAttribute(attr, value)) {
         if (attr == u"id") {
-            id = AtoI(value);
+            id = XmlDecimal(value);
             hasId = true;
         } else if (attr == u"type" && group == TREEITEM_INPT) {
-            cond = AtoI(value);
+            cond = XmlDecimal(value);
         }
     }
-    const int set = cond - 1;
+    // Only the three conditions name a set; any other value stores into nothing.
+    const int set = cond >= 1 && cond <= 3 ? cond - 1 : -1;
     PntAsgn rec;
     int qvType = -1;
     m_traits->BeginPointElem(group, id, set);
+    const QStringView elemName(PointElemName(group));
     for (;;) {
         const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || kind == XMLTAG_END)
-            break;  // the point element's end tag
+        if (kind == XMLTAG_EOF)
+            break;
+        if (kind == XMLTAG_END) {
+            // The element runs to its own end tag; a stray one is passed over. The end tag of the node
+            // or of the section means this one was lost: it ends here, and so does its parent.
+            if (name == elemName)
+                break;
+            if (name == u"NODE" || name == u"NODES") {
+                m_closedBy = name == u"NODE" ? CLOSED_NODE : CLOSED_SECTION;
+                break;
+            }
+            continue;
+        }
         if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
             continue;
         if (m_traits->ReadPointChild(*this, xml, name, kind))

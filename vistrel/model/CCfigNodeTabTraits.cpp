@@ -3,12 +3,10 @@
 #include "vistrel/model/CCfigNodeTabTraits.h"
 
 #include "vistrel/model/CCfigNodeTab.h"
-#include "vistrel/model/CCfigNodeTabParts.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNode.h"
+#include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/NodeFactory.h"
-
-using cfignodetab::AtoI;
 
 // ---------------------------------------------------------------------------------------------------
 // CCfigNodeTraits: the common rules
@@ -21,6 +19,11 @@ CCfigNodeTraits::CCfigNodeTraits(int netType) : m_netType(netType), m_capacity(0
 CCfigNodeTraits::CCfigNodeTraits(int netType, int capacity, int firstAddr)
     : m_netType(netType), m_capacity(capacity), m_firstAddr(firstAddr)
 {
+}
+
+CfigNodeValues CCfigNodeTraits::ReadNodeDefaults() const
+{
+    return CfigNodeValues();
 }
 
 std::unique_ptr<CNode> CCfigNodeTraits::CreateNode(int type, int address) const
@@ -86,7 +89,7 @@ QString CCfigNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
 void CCfigNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
 {
     if (name == u"db_ver")
-        page.m_dbVer = int64_t(int32_t(AtoI(value)));
+        page.m_dbVer = int64_t(int32_t(XmlDecimal(value)));
 }
 
 void CCfigNodeTraits::WriteEmptySection(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/) const {}

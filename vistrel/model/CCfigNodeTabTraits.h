@@ -87,7 +87,12 @@ public:
     // supervision (TRL); otherwise a set the target lacks is cleared.
     bool m_dropAllInputSets = false;
 
+    // The address a NODE element without id names (0; TRL and Lumeda -1, which no page has).
+    int m_missingNodeId = 0;
+
     // ---- nodes
+    // The values a NODE element's attributes are read over (default: CfigNodeValues()).
+    virtual CfigNodeValues ReadNodeDefaults() const;
     // A node of the family's class for the type; null for a type the family does not know.
     virtual std::unique_ptr<CNode> CreateNode(int type, int address) const;
     // The family's node values stored into a new node, and taken back when the same type stays.

@@ -35,7 +35,11 @@ CNodeDesc* CNetDesc::GetNode(int slot) const {
   return nullptr;
 }
 
-CNodeDesc* CNetDesc::GetNodeByAddr(int addr) const { return GetNode(addr - m_nFirstAddr); }
+CNodeDesc* CNetDesc::GetNodeByAddr(int addr) const {
+  // A reference read from a document may hold any address.
+  const qint64 slot = qint64(addr) - m_nFirstAddr;
+  return slot >= 0 && slot < m_nCapacity ? GetNode(int(slot)) : nullptr;
+}
 
 void CNetDesc::SetNone() {
   m_nNetType = NETTYPE_NONE;

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
+#include <climits>
 
 #include "vistrel/common/CFolderSlctDlg.h"
 #include "vistrel/common/core/Globals.h"
@@ -17,7 +19,7 @@ constexpr int kFolderMax = 259;
 
 }  // namespace
 
-QString SvRelaySortKey(uint32_t primIp, int unit)
+QString SvRelaySortKey(uint32_t primIp, qint64 unit)
 {
     return QStringLiteral("%1-%2").arg(primIp, 8, 16, QLatin1Char('0')).arg(unsigned(unit), 0, 16);
 }
@@ -62,7 +64,7 @@ bool CCfigSvAudio::OnInitDialog()
         if (auto* spin = Item<CSpinButtonCtrl>(kPttIds[i] + 1))
             spin->SetRange(1, 4);
     for (const SvPaRelay& r : m_setup.relays)
-        AddRelayRow(r.primIp, r.secdIp, r.id + 1);
+        AddRelayRow(r.primIp, r.secdIp, qint64(r.id) + 1);  // a document's id may be any int
     UpdateData(false);
     return true;
 }
@@ -101,7 +103,7 @@ void CCfigSvAudio::ShowFolders()
     }
 }
 
-int CCfigSvAudio::AddRelayRow(uint32_t primIp, uint32_t secdIp, int unit)
+int CCfigSvAudio::AddRelayRow(uint32_t primIp, uint32_t secdIp, qint64 unit)
 {
     CListCtrl* list = RelayList();
     const QString key = SvRelaySortKey(primIp, unit);
@@ -177,6 +179,7 @@ void CCfigSvAudio::OnOK()
     for (int row = 0; row < list->GetItemCount(); ++row)
         m_setup.relays.push_back(SvPaRelay{IpTextToDword(list->GetItemText(row, 1)),
                                            IpTextToDword(list->GetItemText(row, 2)),
-                                           list->GetItemText(row, 3).toInt() - 1});
+                                           int(std::clamp<qint64>(list->GetItemText(row, 3).toLongLong() - 1,
+                                                                  INT_MIN, INT_MAX))});
     EndDialog(IDOK);
 }

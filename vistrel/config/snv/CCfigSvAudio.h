@@ -11,7 +11,7 @@ class CListCtrl;
 
 // The hidden sort key of a relay row: primary address in eight hex digits, "-", the unit id in hex, so
 // the rows stand in the order of the address and, for one address, of the unit.
-QString SvRelaySortKey(uint32_t primIp, int unit);
+QString SvRelaySortKey(uint32_t primIp, qint64 unit);
 
 class CCfigSvAudio : public CDialog
 {
@@ -39,7 +39,7 @@ public:
     explicit CCfigSvAudio(SvAudioSetup& setup, QWidget* parent = nullptr);
 
     // Inserts a relay row where its sort key belongs; its index.
-    int AddRelayRow(uint32_t primIp, uint32_t secdIp, int unit);
+    int AddRelayRow(uint32_t primIp, uint32_t secdIp, qint64 unit);
     CListCtrl* RelayList() const;
 
     QString m_label[kSvAudioChans];
