@@ -1,5 +1,7 @@
 // The assignment pages: a stored part shown, the controls it gives, what the page collects, and the
 // remembered values under their profile names, for every page and kind.
+#include <climits>
+
 #include "AsgnTestEnv.h"
 
 #include "vistrel/assign/AsgnLists.h"
@@ -121,6 +123,22 @@ struct OnGRow {
     bool hasStatus;
 };
 }  // namespace
+
+// A hand-edited document may hold any int; the pages show it without overflow and leave the refusal to
+// the range check of the next save.
+TEST_F(AsgnPages, ValuesAtTheIntBoundsShowWithoutOverflow)
+{
+    CAsgnBnPnt bn;
+    Make(bn, ASGNKIND_ALRM);
+    bn.SetAssignment({INT_MAX, INT_MIN});
+    EXPECT_EQ(bn.GetDlgItemText(1123), QStringLiteral("2147483647"));
+    EXPECT_TRUE(Checked(bn, 1126));
+    CAsgnOnGPnt ong(IDD_ASGN_ONG_ALARM);
+    Make(ong, ASGNKIND_ALRM);
+    ong.SetAssignment({1, 5, INT_MIN});
+    EXPECT_EQ(ong.GetDlgItemText(1123), QStringLiteral("5"));
+    EXPECT_TRUE(Checked(ong, 1126));
+}
 
 TEST_F(AsgnPages, OnGuardShowsPanelPointAndStatusAndCollectsByKind)
 {

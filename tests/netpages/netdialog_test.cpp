@@ -14,7 +14,7 @@
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CCfigPageWnd.h"
 #include "vistrel/config/CConfigDlg.h"
-#include "vistrel/config/CfigNetPages.h"
+#include "vistrel/config/CfigFamilyPages.h"
 #include "vistrel/config/CfigPageRegistry.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/DocAccess.h"
@@ -69,7 +69,7 @@ protected:
         ASSERT_TRUE(m_root.isValid());
         g_RootDir = m_root.path();
         ASSERT_NO_FATAL_FAILURE(SetServiceAccountToTestUser());
-        RegisterCfigNetPages();
+        RegisterCfigFamilyPages();  // the network pages; the node pages are replaced below
         for (int i = 0; i < CFIG_FIXED_COUNT; ++i)
             RegisterCfigPage(CFIG_ROLE_FIXED, i, [](ICfigOwner* o) { return std::make_unique<CBlankTab>(o); });
         for (int family : kCfigFamilies)

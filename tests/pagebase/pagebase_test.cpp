@@ -1,5 +1,7 @@
 // The page bases without widgets: the packed tree item data, the consecutive-output rule, the node
 // lookup through the dialog's descriptors, the node combos and the Ctrl-drag counting.
+#include <climits>
+
 #include "tests/support/TestCfigOwner.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CCfigNodeTab.h"
@@ -10,6 +12,7 @@
 
 #include <QStringList>
 #include <array>
+#include <climits>
 #include <gtest/gtest.h>
 
 // Failures show texts, not their bytes.
@@ -234,6 +237,7 @@ TEST(CCfigNodeTab, CtrlDragCountsEachPartOnWithinItsLimits)
         {"the last points stay", 4, 2, 1023, 2048, 9999999, 4, 1023, 2048, 9999999},
         {"one below the last reaches it", 3, 1, 1022, 2047, 9999998, 4, 1023, 2048, 9999999},
         {"unset parts stay unset", 0, 0, 7, 0, 0, 0, 7, 0, 0},
+        {"a document's values at the int bound stay", 0, 1, INT_MAX, INT_MAX, INT_MAX, 0, INT_MAX, INT_MAX, INT_MAX},
     };
     for (const Case& c : cases) {
         PntAsgn a;
@@ -263,6 +267,11 @@ TEST(CCfigNodeTab, CtrlDragCountsEachPartOnWithinItsLimits)
         EXPECT_EQ(o.onGPnt, next);
         EXPECT_EQ(o.bnPnt, 1023);
     }
+    OutptAsgn bound;
+    bound.bnType = 1;
+    bound.bnPnt = INT_MAX;
+    tab.CountOnAsgn(bound);
+    EXPECT_EQ(bound.bnPnt, INT_MAX);
 
     EXPECT_EQ(CCfigNodeTab::SmryOnGuardType(1), 1);
     EXPECT_EQ(CCfigNodeTab::SmryOnGuardType(3), 1);

@@ -348,6 +348,32 @@ TEST_F(LumedaTest, DroppedUnitTakesTheNextAddressPortTopologyAndSources)
     EXPECT_EQ(Node(4), nullptr);
 }
 
+TEST_F(LumedaTest, PortZeroOfADroppedUnitAndOkOnAnEmptyRowAreTakenAsGiven)
+{
+    ASSERT_EQ(Read(*page, OneNode(QStringLiteral("  <NODE id=\"1\" type=\"1792\" ip=\"10.0.0.1\" tcp=\"0\" zones=\"1\">\n"
+                                                 "  </NODE>\n"))),
+              0);
+    EXPECT_EQ(Unit(1)->m_port, 0);
+    page->BeginDrag(Row(1), false);
+    page->DragOver(Row(2));
+    ASSERT_TRUE(page->Drop());
+    EXPECT_EQ(Unit(2)->m_port, 0) << "the dropped unit's port, not the default";
+    // OK on an empty row without a type leaves it empty, its text refreshed.
+    AnswerNodeDlg(ui, CCfigLdNode::IDD, [](CCfigNode& d) { d.ClickButton(IDOK); });
+    EXPECT_EQ(page->OnDblClk(Row(5)), 1);
+    EXPECT_EQ(Node(5), nullptr);
+    EXPECT_EQ(RowText(*page, 4), u"5:");
+}
+
+TEST_F(BrannicTest, OkOnTheEmptyRowRefreshesItsText)
+{
+    EXPECT_EQ(RowText(*page, 0), u"0 :");
+    AnswerNodeDlg(ui, CCfigBnNode::IDD, [](CCfigNode& d) { d.ClickButton(IDOK); });
+    EXPECT_EQ(page->OnDblClk(Row(0)), 1);
+    EXPECT_EQ(Dev(), nullptr);
+    EXPECT_EQ(RowText(*page, 0), u"0:");
+}
+
 // ---- whole documents through the document tool
 
 TEST(DocumentTool, BrannicDocumentComesBackByteForByte)

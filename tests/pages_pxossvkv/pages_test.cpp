@@ -9,7 +9,7 @@
 #include "PageSupport.h"
 #include "tests/support/SectionRoundTrip.h"
 #include "QvCfgDoc.h"
-#include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
+#include "vistrel/config/CfigFamilyPages.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/kavra/CCfigKvNode.h"
 #include "vistrel/config/kavra/CConfigKvNodeTab.h"
@@ -92,8 +92,8 @@ CallLog g_log;
 // The four families around recording fixed and network pages.
 void RegisterRoundTripPages()
 {
+    RegisterCfigFamilyPages();
     RegisterRecordingPages(&g_log, {NETTYPE_PX, NETTYPE_OS, NETTYPE_SNV, NETTYPE_KV});
-    RegisterCfigPxOsSvKvNodePages();
 }
 
 TEST_P(FamilyRoundTrip, ReadsAndWritesTheSameBytesThroughTheDocumentTool)

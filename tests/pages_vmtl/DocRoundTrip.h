@@ -6,7 +6,7 @@
 #include "tests/configdlg/RecordingPages.h"
 #include "tests/pages_pxossvkv/PageSupport.h"
 #include "tests/support/SectionRoundTrip.h"
-#include "vistrel/config/velmor/CfigVmTlLdBnDnPages.h"
+#include "vistrel/config/CfigFamilyPages.h"
 #include "vistrel/model/DevTypes.h"
 
 inline CallLog& DocRoundTripLog()
@@ -17,8 +17,8 @@ inline CallLog& DocRoundTripLog()
 
 inline void RegisterDocRoundTripPages()
 {
+    RegisterCfigFamilyPages();
     RegisterRecordingPages(&DocRoundTripLog(), {NETTYPE_VM, NETTYPE_TL, NETTYPE_LD, NETTYPE_BN, NETTYPE_DN});
-    RegisterCfigVmTlLdBnDnNodePages();
 }
 
 // The section of fixture in a document of docType ("Vm", "Tl"...), read and saved by the tool.

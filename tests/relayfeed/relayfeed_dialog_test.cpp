@@ -16,7 +16,7 @@
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/config/kavra/CConfigKvNodeTab.h"
-#include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
+#include "vistrel/config/CfigFamilyPages.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/framework/core/RegKey.h"
@@ -31,8 +31,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(DialogTestEnv::SetUp());
         ASSERT_NO_FATAL_FAILURE(SetServiceAccountToTestUser());
+        RegisterCfigKvPages();
         RegisterRecordingPages(&log, {NETTYPE_KV});
-        RegisterCfigPxOsSvKvNodePages();
         SetRelayServiceManager(&manager);
         manager.statuses = {Status(SvcState::Running), Status(SvcState::Stopped)};
         ASSERT_TRUE(WriteFileBytes(FeedPath(), "2,10.0.0.1,10009,KV2_1\n3,10.0.0.9,10009,KV3_9\n"));

@@ -3,9 +3,7 @@
 #include "vistrel/assign/AssignSetup.h"
 #include "vistrel/assign/redun/FixedPagesSetup.h"
 #include "vistrel/assign/sms/CCfigSmsTab.h"
-#include "vistrel/config/CfigNetPages.h"
-#include "vistrel/config/pellix/CfigPxOsSvKvPages.h"
-#include "vistrel/config/velmor/CfigVmTlLdBnDnPages.h"
+#include "vistrel/config/CfigFamilyPages.h"
 #include "vistrel/simul/devices/SimulDevices.h"
 #include "vistrel/simul/devices/zonemap/SimulZoneDevices.h"
 
@@ -15,9 +13,7 @@ void RegisterVistrelCfigPages()
     RegisterAssignPointDlgs();
     RegisterRedunLinkLogPages();
     RegisterSmsPages();
-    RegisterCfigNetPages();
-    RegisterCfigPxOsSvKvNodePages();
-    RegisterCfigVmTlLdBnDnNodePages();
+    RegisterCfigFamilyPages();
     RegisterSimulDevices();
     RegisterSimulZoneDevices();
 }

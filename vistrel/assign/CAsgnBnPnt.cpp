@@ -1,6 +1,7 @@
 #include "vistrel/assign/CAsgnBnPnt.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "vistrel/framework/DataExchange.h"
 
@@ -49,8 +50,10 @@ void CAsgnBnPnt::SetAssignment(const BnPair& part)
 {
     m_bEnabled = part[1] != 0;
     if (m_bEnabled) {
-        m_nPoint = part[0] + 1;
-        m_nStatus = std::clamp(part[1] - 1, 0, 1);
+        // A document's point and type may be any int: shown one up without overflow (the range check
+        // of the next save refuses what is out of range).
+        m_nPoint = int(std::min<qint64>(qint64(part[0]) + 1, INT_MAX));
+        m_nStatus = int(std::clamp<qint64>(qint64(part[1]) - 1, 0, 1));
     }
     Refresh(true);
 }

@@ -1,6 +1,7 @@
 #include "vistrel/assign/CAsgnOnGPnt.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "vistrel/framework/DataExchange.h"
 
@@ -72,7 +73,7 @@ void CAsgnOnGPnt::SetAssignment(const OnGTriple& part)
         m_nPoint = part[1];
         // A fixed status belongs to the point, whatever the record held.
         if (!m_bStatusFixed)
-            m_nStatus = std::clamp(part[2] - 1, 0, 1);
+            m_nStatus = int(std::clamp<qint64>(qint64(part[2]) - 1, 0, 1));  // a document's type may be any int
     }
     Refresh(true);
 }

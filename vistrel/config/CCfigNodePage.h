@@ -12,8 +12,7 @@
 //         : CCfigNodePage(201, std::make_unique<CPxNodeTraits>(), owner) {}
 //     int RunNodeDlg(int slot, int address, CfigNodeValues& values) override;  // runs CCfigPxNode
 //   };
-//   RegisterCfigPage(CFIG_ROLE_NODE, NETTYPE_PX,
-//                    [](ICfigOwner* o) { return std::make_unique<CCfigPxNodeTab>(o); });
+//   RegisterCfigPageClass<CCfigPxNodeTab>(CFIG_ROLE_NODE, NETTYPE_PX);  // in pellix/CfigPxPages.cpp
 #include <QPixmap>
 #include <memory>
 #include <vector>

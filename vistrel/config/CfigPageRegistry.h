@@ -26,3 +26,10 @@ void UnregisterCfigPage(int role, int key);
 void ClearCfigPageRegistry();
 // The factory of a role and key, or an empty function.
 CfigPageFactory FindCfigPageFactory(int role, int key);
+
+// A page class built on its owner alone, registered for a role and key.
+template <class Page>
+void RegisterCfigPageClass(int role, int key)
+{
+    RegisterCfigPage(role, key, [](ICfigOwner* owner) { return std::make_unique<Page>(owner); });
+}

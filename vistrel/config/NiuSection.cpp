@@ -43,7 +43,8 @@ void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* ch
         int ch = -1;
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"id") {
-                ch = XmlDecimal(value) - 1;
+                const int id = XmlDecimal(value);
+                ch = id >= 1 && id <= form.count ? id - 1 : -1;
                 continue;
             }
             if (ch < 0 || ch >= form.count)

@@ -37,17 +37,6 @@ std::vector<IpAddrRow> LocalIpAddrTable()
     return rows;
 }
 
-namespace {
-
-int ToInt(const QString& text, int fallback)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 10);
-    return ok ? v : fallback;
-}
-
-}  // namespace
-
 CConfigDoc::CConfigDoc(int serviceNo) : m_serviceNo(serviceNo) {}
 
 CConfigDoc::~CConfigDoc()
@@ -181,25 +170,27 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
         int id = -1, type = -1;
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"id")
-                id = ToInt(value, -1);
+                id = XmlDecimal(value);
             else if (attr == u"type")
-                type = ToInt(value, -1);
+                type = XmlDecimal(value);
         }
         CNodeDesc* node = nullptr;
-        const int slot = id - desc.m_nFirstAddr;
-        if (type != -1 && id >= desc.m_nFirstAddr && slot < desc.m_nCapacity &&
+        const qint64 slot = qint64(id) - desc.m_nFirstAddr;  // a document's id may be any int
+        if (type != -1 && slot >= 0 && slot < desc.m_nCapacity &&
             size_t(slot) < m_netArrays[size_t(index)].size()) {
             std::unique_ptr<CNodeDesc> made = CreateNetNodeDesc(id, type);
             node = made.get();
             m_netArrays[size_t(index)][size_t(slot)] = node;
             m_netNodes[size_t(index)].push_back(std::move(made));
         }
-        // The node's children up to an end tag; a node that was not stored is read past the same way.
+        // The node's children up to its end tag (other end tags are passed over); a node that was not
+        // stored is read past the same way.
+        bool nodeEnded = false;  // a point element without its end tag met the node's
         for (;;) {
             kind = xml.NextTag(name);
             if (kind == XMLTAG_EOF)
                 return;
-            if (kind == XMLTAG_END)
+            if (kind == XMLTAG_END && (name == u"NODE" || name == u"NODES"))
                 break;
             if (kind != XMLTAG_START)
                 continue;
@@ -210,13 +201,18 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
             int pnt = 0;
             while (xml.NextAttribute(attr, value))
                 if (attr == u"id")
-                    pnt = ToInt(value, 0);
+                    pnt = XmlDecimal(value);
+            const QString point = name;
             for (;;) {
                 kind = xml.NextTag(name);
                 if (kind == XMLTAG_EOF)
                     return;
-                if (kind == XMLTAG_END)
+                if (kind == XMLTAG_END && name == point)
                     break;
+                if (kind == XMLTAG_END && (name == u"NODE" || name == u"NODES")) {
+                    nodeEnded = true;
+                    break;
+                }
                 if (kind != XMLTAG_START)
                     continue;
                 if (name == u"LOGIC" || name == u"FANOUT") {
@@ -242,6 +238,8 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
                     xml.SkipElement();
                 }
             }
+            if (nodeEnded)
+                break;
         }
     }
 }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "vistrel/config/CCfigNodePage.h"
-#include "vistrel/config/pellix/CIpNodeTraits.h"
+#include "vistrel/config/CIpNodeTraits.h"
 
 class CCfigDnNodeTab;
 class GlobalConfigDlg;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "vistrel/config/CCfigNodePage.h"
+#include "vistrel/config/CIpNodeTraits.h"
 #include "vistrel/config/kavra/RelayFeedList.h"
-#include "vistrel/config/pellix/CIpNodeTraits.h"
 #include "vistrel/model/CfigPages.h"
 
 class CKvNodeTraits : public CIpNodeTraits

@@ -15,7 +15,6 @@ const QString kZones = QStringLiteral("zones");
 const QString kTopology = QStringLiteral("topology");
 const QString kPrim = QStringLiteral("prim");
 const QString kAlt = QStringLiteral("alt");
-const QString kTcp = QStringLiteral("tcp");
 
 int Extra(const CfigNodeValues& v, const QString& key, int fallback)
 {
@@ -29,6 +28,14 @@ CLdNodeTraits::CLdNodeTraits() : CCfigNodeTraits(NETTYPE_LD)
 {
     m_showRule = SHOW_NOTHING;
     m_inputSets = 3;
+    m_missingNodeId = -1;
+}
+
+CfigNodeValues CLdNodeTraits::ReadNodeDefaults() const
+{
+    CfigNodeValues v;
+    v.port = kDefaultPort;  // a NODE without tcp
+    return v;
 }
 
 std::unique_ptr<CNode> CLdNodeTraits::CreateNode(int type, int address) const
@@ -46,9 +53,8 @@ void CLdNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) c
     if (!ld)
         return;
     ld->m_ip = values.ip;
-    // A document's tcp as read; otherwise the values' port, the unit's default without one.
-    ld->m_port = uint16_t(values.extra.contains(kTcp) ? values.extra.value(kTcp).toInt()
-                                                      : (values.port != 0 ? values.port : kDefaultPort));
+    // The port as the document, the dialog or the dropped unit gives it, 0 included.
+    ld->m_port = uint16_t(values.port);
     // A count beyond the unit's inputs would give rows for inputs that do not exist.
     ld->m_nZones = std::clamp(Extra(values, kZones, kDefaultZones), 0, int(LD_MAX_ZONES));
     // The topology is the unit's values' alone (the unit does not start with one of its own).
@@ -112,7 +118,7 @@ void CLdNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, co
     if (name == u"ip")
         values.ip = IpTextToDword(value);
     else if (name == u"tcp")
-        values.extra[kTcp] = int(uint16_t(XmlDecimal(value)));
+        values.port = int(uint16_t(XmlDecimal(value)));
     else if (name == u"zones")
         values.extra[kZones] = XmlDecimal(value);
 }

@@ -11,7 +11,7 @@ public:
 
     // A new unit has 480 zones until its values say otherwise.
     std::unique_ptr<CNode> CreateNode(int type, int address) const override;
-    // ip, port; zones (extra "zones", cut to 0..1440, 480 without); a sensor unit's topology (extra
+    // ip, port (as given, 0 included); zones (extra "zones", cut to 0..1440, 480 without); a sensor unit's topology (extra
     // "topology", -1 without), a redundant unit's sources (extra "prim", "alt").
     void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
     CfigNodeValues NodeValues(const CNode& node) const override;
@@ -24,6 +24,8 @@ public:
     // Every input has its pre-alarm set.
     int PointDlgKind(const CNode& node, int kind, int point) const override;
 
+    // Port 4122 until the element's tcp says otherwise.
+    CfigNodeValues ReadNodeDefaults() const override;
     // ip, tcp (16 bits), zones.
     void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
     // A sensor unit: ` ip tcp zones>` and its TOPOL line; a redundant unit: ` zones>` and its SRC line.

@@ -2,7 +2,7 @@
 // The Ostrel Nodes page (dialog 162): addresses 0 to 127, each node on a loop of the interface or, when
 // the network is a star of TCP/IP links, at its own IP address and TCP port.
 #include "vistrel/config/CCfigNodePage.h"
-#include "vistrel/config/pellix/CIpNodeTraits.h"
+#include "vistrel/config/CIpNodeTraits.h"
 
 class COsNodeTraits : public CIpNodeTraits
 {

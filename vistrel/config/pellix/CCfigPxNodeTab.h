@@ -2,7 +2,7 @@
 // The Pellix Nodes page (dialog 201): addresses 0 to 62, the network controller at address 0. Each node
 // keeps an IP address that the page stores and writes but never shows.
 #include "vistrel/config/CCfigNodePage.h"
-#include "vistrel/config/pellix/CIpNodeTraits.h"
+#include "vistrel/config/CIpNodeTraits.h"
 
 class CPxNodeTraits : public CIpNodeTraits
 {

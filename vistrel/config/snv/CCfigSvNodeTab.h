@@ -3,7 +3,7 @@
 // follows the nodes in the NODES section (always written, also without nodes) and is edited in the
 // "Configure Audio" dialog behind the "Audio Setup" button.
 #include "vistrel/config/CCfigNodePage.h"
-#include "vistrel/config/pellix/CIpNodeTraits.h"
+#include "vistrel/config/CIpNodeTraits.h"
 #include "vistrel/config/snv/SvAudioSetup.h"
 
 class CSvNodeTraits : public CIpNodeTraits

@@ -215,7 +215,7 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
             else if (attr == u"invert")
                 src.invert = v != 0;
             else if (attr == u"trbl")
-                src.onTrbl = v != 0 ? 1 : 0;
+                src.onTrbl = v == 2 ? 2 : (v != 0 ? 1 : 0);  // Force ON (2) as the dialog stores it
         }
         if (!page.CheckReadRef(ref, type))
             src = LogicSrc();
@@ -323,8 +323,8 @@ QString CVmNodeTraits::FanoutText(const CNode& node, int point) const
         if (!d.offText.IsEmpty())
             add(off, LoadFormatMessage(311, d.offText.Str()), QStringLiteral(", \"%1\"").arg(d.offText.Str()));
         if (d.bnType != 0)
-            add(bn, LoadFormatMessage(307, d.bnPnt + 1, BrannicWord(d.bnType)),
-                QStringLiteral(", %1 %2").arg(d.bnPnt + 1).arg(BrannicWord(d.bnType)));
+            add(bn, LoadFormatMessage(307, qint64(d.bnPnt) + 1, BrannicWord(d.bnType)),
+                QStringLiteral(", %1 %2").arg(qint64(d.bnPnt) + 1).arg(BrannicWord(d.bnType)));
         if (d.onGPnt != 0)
             add(onG, LoadFormatMessage(312, d.onGPnl, d.onGPnt), QStringLiteral(", %1:%2").arg(d.onGPnl).arg(d.onGPnt));
         if (d.gtecPnt != 0)

@@ -3,7 +3,7 @@
 // choice, and the Velmor-only points: the audio channels of an Audio Mux (kind 21), the logic elements
 // (36) and fan-outs (37) of an Alarm Logic Engine, with their rows, dialogs, drops and elements.
 #include "vistrel/config/CCfigNodePage.h"
-#include "vistrel/config/pellix/CIpNodeTraits.h"
+#include "vistrel/config/CIpNodeTraits.h"
 #include "vistrel/model/NodeRecords.h"
 
 class CCfigVmNodeTab;

@@ -1,4 +1,4 @@
-#include "vistrel/config/pellix/CIpNodeTraits.h"
+#include "vistrel/config/CIpNodeTraits.h"
 
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNode.h"

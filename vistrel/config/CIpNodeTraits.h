@@ -1,6 +1,7 @@
 #pragma once
-// The node attribute the Pellix, Ostrel, Snv and Kavra node sections share: the node's IPv4 address as
-// `ip` in dotted form on the NODE line. Each of those families declares its traits on this one.
+// The node attribute that the node sections of the IP families share (Pellix, Ostrel, Snv and Kavra, and
+// Velmor and Dorvin as well): the node's IPv4 address as `ip` in dotted form on the NODE line. Each of
+// those families declares its traits on this one, from its own folder.
 #include "vistrel/model/CCfigNodeTab.h"
 
 class CIpNodeTraits : public CCfigNodeTraits

@@ -1,0 +1,434 @@
+// The NODES section: the reader that turns a document into nodes, rows and checked references, and the
+// writer that prints the section's lines with every point element and its children. What a family adds
+// comes through its traits.
+#include "vistrel/model/CCfigNodeTab.h"
+
+#include <algorithm>
+
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/model/CCfigNodeTabParts.h"
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CNode.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/NodeRecords.h"
+
+using cfignodetab::ToOutptAsgn;
+using cfignodetab::ToPntAsgn;
+
+PntAsgn cfignodetab::ToPntAsgn(const OutptAsgn& o)
+{
+    PntAsgn a;
+    a.bnPnt = o.bnPnt;
+    a.bnType = o.bnType;
+    a.onGPnl = o.onGPnl;
+    a.onGPnt = o.onGPnt;
+    a.onGType = o.onGType;
+    a.onText = o.onText;
+    a.offText = o.offText;
+    return a;
+}
+
+OutptAsgn cfignodetab::ToOutptAsgn(const PntAsgn& a)
+{
+    OutptAsgn o;
+    o.bnPnt = a.bnPnt;
+    o.bnType = a.bnType;
+    o.onGPnl = a.onGPnl;
+    o.onGPnt = a.onGPnt;
+    o.onGType = a.onGType;
+    o.onText = a.onText;
+    o.offText = a.offText;
+    return o;
+}
+
+namespace {
+
+const char16_t* PointElemName(int group)
+{
+    switch (group) {
+    case TREEITEM_SMRY: return u"SMRY";
+    case TREEITEM_COMM: return u"COMM";
+    case TREEITEM_DIAG: return u"DIAG";
+    case TREEITEM_INPT: return u"INPT";
+    case TREEITEM_OUTPT: return u"OUTPT";
+    default: return u"";
+    }
+}
+
+int PointElemGroup(const QString& name)
+{
+    for (int g = TREEITEM_SMRY; g <= TREEITEM_OUTPT; ++g)
+        if (name == QStringView(PointElemName(g)))
+            return g;
+    return 0;
+}
+
+}  // namespace
+
+// ---- the section
+
+void CCfigNodeTab::SetDefaults()
+{
+    StampDbVer();
+    DeleteAllNodes();
+    m_tree->DeleteAllItems();
+    InsertAddressRows();
+}
+
+int CCfigNodeTab::ReadXml(CXmlStream& xml)
+{
+    QString name, value;
+    while (xml.NextAttribute(name, value))
+        m_traits->ReadNodesAttr(*this, name, value);
+    // The page holds exactly what the document gives it.
+    DeleteAllNodes();
+    m_tree->DeleteAllItems();
+    InsertAddressRows();
+    m_refDropped = false;
+    m_closedBy = CLOSED_NONE;
+    // A node replaced while the section is read goes without the removal steps: the other pages'
+    // references to this service wait for the whole section (they are refreshed once it is read).
+    m_readingSection = true;
+    int result = 0;
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"NODES"))
+            break;
+        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+            continue;
+        if (name == u"NODE") {
+            if (ReadNode(xml, kind == XMLTAG_EMPTY) != 0)
+                result = 148;
+            if (m_closedBy == CLOSED_SECTION)
+                break;
+        } else if (!m_traits->ReadSectionChild(*this, xml, name, kind) && kind == XMLTAG_START) {
+            xml.SkipElement();
+        }
+    }
+    m_readingSection = false;
+    m_closedBy = CLOSED_NONE;
+    if (m_refDropped)
+        result = 148;
+    OnSectionRead();
+    return result;
+}
+
+int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
+{
+    QString name, value;
+    int id = m_traits->m_missingNodeId;
+    int type = -1;
+    CfigNodeValues values = m_traits->ReadNodeDefaults();
+    while (xml.NextAttribute(name, value)) {
+        if (name == u"id")
+            id = XmlDecimal(value);
+        else if (name == u"type")
+            type = XmlDecimal(value);
+        else
+            m_traits->ReadNodeAttr(values, name, value);
+    }
+    values.type = type;
+    const int slot = SlotOf(id);
+    CNode* node = nullptr;
+    if (slot >= 0 && type != -1) {
+        m_deferRows = !emptyTag;
+        SetNodeType(NodeRow(slot), id, type, values);
+        m_deferRows = false;
+        node = m_nodes[size_t(slot)];
+    }
+    if (emptyTag)
+        return 0;
+    if (!node) {
+        // An address outside the page, no type, or a type the family has not: nothing to store into.
+        xml.SkipElement();
+        return 0;
+    }
+    int result = 0;
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF)
+            break;
+        if (kind == XMLTAG_END) {
+            // Other end tags inside a node are passed over; the section's own ends the node as well.
+            if (name == u"NODES")
+                m_closedBy = CLOSED_SECTION;
+            if (name == u"NODE" || name == u"NODES")
+                break;
+            continue;
+        }
+        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+            continue;
+        const int group = kind == XMLTAG_START ? PointElemGroup(name) : 0;
+        if (group) {
+            if (ReadPointElem(xml, *node, group))
+                result = 148;
+            // A point element that lacked its end tag was ended by the node's (or the section's).
+            if (m_closedBy != CLOSED_NONE) {
+                if (m_closedBy == CLOSED_NODE)
+                    m_closedBy = CLOSED_NONE;
+                break;
+            }
+        } else if (!m_traits->ReadNodeChild(*this, *node, xml, name, kind) && kind == XMLTAG_START) {
+            xml.SkipElement();
+        }
+    }
+    InsertNodeRows(NodeRow(slot), *node);
+    return result;
+}
+
+bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, int kind, PntAsgn& rec, int& qvType) const
+{
+    QString attr, value;
+    if (kind == XMLTAG_START) {
+        if (name != u"GTXT_ON" && name != u"GTXT_OFF")
+            return false;
+        QString text;
+        xml.ReadText(text);
+        (name == u"GTXT_ON" ? rec.onText : rec.offText) = text;  // cut at 64
+        return true;
+    }
+    if (kind != XMLTAG_EMPTY)
+        return false;
+    while (xml.NextAttribute(attr, value)) {
+        const int v = XmlDecimal(value);
+        if (name == u"QV_PNT") {
+            if (attr == u"net")
+                rec.qv.net = v;
+            else if (attr == u"node")
+                rec.qv.node = v;
+            else if (attr == u"type")
+                qvType = v;
+            else if (attr == u"pnt")
+                rec.qv.pnt = v;
+        } else if (name == u"BRANNIC") {
+            if (attr == u"pnt")
+                rec.bnPnt = v;
+            else if (attr == u"type")
+                rec.bnType = v;
+        } else if (name == u"OnG") {
+            if (attr == u"pnl")
+                rec.onGPnl = v;
+            else if (attr == u"pnt")
+                rec.onGPnt = v;
+            else if (attr == u"type")
+                rec.onGType = v;
+        } else if (name == u"GENETEC") {
+            if (attr == u"pnt")
+                rec.gtecPnt = v;
+        }
+    }
+    return true;
+}
+
+bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
+{
+    QString name, attr, value;
+    int id = 0;
+    bool hasId = false;
+    int cond = 1;  // an INPT without type is an alarm
+    while (xml.NextAttribute(attr, value)) {
+        if (attr == u"id") {
+            id = XmlDecimal(value);
+            hasId = true;
+        } else if (attr == u"type" && group == TREEITEM_INPT) {
+            cond = XmlDecimal(value);
+        }
+    }
+    // Only the three conditions name a set; any other value stores into nothing.
+    const int set = cond >= 1 && cond <= 3 ? cond - 1 : -1;
+    PntAsgn rec;
+    int qvType = -1;
+    m_traits->BeginPointElem(group, id, set);
+    const QStringView elemName(PointElemName(group));
+    for (;;) {
+        const int kind = xml.NextTag(name);
+        if (kind == XMLTAG_EOF)
+            break;
+        if (kind == XMLTAG_END) {
+            // The element runs to its own end tag; a stray one is passed over. The end tag of the node
+            // or of the section means this one was lost: it ends here, and so does its parent.
+            if (name == elemName)
+                break;
+            if (name == u"NODE" || name == u"NODES") {
+                m_closedBy = name == u"NODE" ? CLOSED_NODE : CLOSED_SECTION;
+                break;
+            }
+            continue;
+        }
+        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+            continue;
+        if (m_traits->ReadPointChild(*this, xml, name, kind))
+            continue;
+        if (!ReadAsgnChild(xml, name, kind, rec, qvType) && kind == XMLTAG_START)
+            xml.SkipElement();
+    }
+
+    // A reference to another service must name a node of that type there; the own service's nodes may
+    // not all be read yet.
+    const bool dropped = !CheckReadRef(rec.qv, qvType);
+    if (!hasId)
+        return dropped;
+    // The family's records go first; one it cannot store takes the whole element with it.
+    if (!m_traits->EndPointElem(node, group, id, set))
+        return dropped;
+
+    bool stored = false;
+    switch (group) {
+    case TREEITEM_SMRY:
+        if (PntAsgn* t = node.SmryAsgn(id)) {
+            *t = rec;
+            stored = true;
+        }
+        break;
+    case TREEITEM_COMM:
+    case TREEITEM_DIAG:
+        if (PntAsgn* t = group == TREEITEM_COMM ? node.CommAsgn(id) : node.DiagAsgn(id)) {
+            rec.gtecPnt = 0;
+            *t = rec;
+            stored = true;
+        }
+        break;
+    case TREEITEM_INPT:
+        if (set >= 0 && set < std::min(3, m_traits->m_inputSets))
+            if (PntAsgn* t = node.InptAsgn(id, set)) {
+                *t = rec;
+                stored = true;
+            }
+        break;
+    case TREEITEM_OUTPT:
+        if (OutptAsgn* t = node.OutptAsgnRec(id)) {
+            *t = ToOutptAsgn(rec);
+            stored = true;
+        }
+        break;
+    default:
+        break;
+    }
+    (void)stored;
+    if (CfigTreeItem row = FindPointRow(node.m_nAddr, group, id); row && !m_deferRows) {
+        const TreeItemData d(m_tree->GetItemData(row));
+        UpdatePointItem(row, node.m_nAddr, GetTreeItemKind(d), id);
+    }
+    return dropped;
+}
+
+void CCfigNodeTab::WriteXml(CXmlStream& xml)
+{
+    const bool any = std::any_of(m_nodes.begin(), m_nodes.end(), [](const CNode* n) { return n != nullptr; });
+    if (!any) {
+        m_traits->WriteEmptySection(*this, xml);
+        return;
+    }
+    xml.WriteLine(QStringLiteral(" <NODES") + m_traits->NodesStartAttrs(*this) + u'>');
+    for (const CNode* node : m_nodes) {
+        if (!node)
+            continue;
+        xml.WriteLine(QStringLiteral("  <NODE id=\"%1\" type=\"%2\" desc=\"%3\"")
+                          .arg(node->m_nAddr)
+                          .arg(node->m_nType)
+                          .arg(node->GetTypeNameBuiltIn()) +
+                      m_traits->NodeLineTail(*node));
+        WritePointElems(xml, *node);
+        m_traits->WriteNodeElements(*node, xml);
+        xml.WriteLine(u"  </NODE>");
+    }
+    m_traits->WriteSectionTail(*this, xml);
+    xml.WriteLine(u" </NODES>");
+}
+
+bool CCfigNodeTab::CheckReadRef(QVPnt& ref, int type)
+{
+    if (ref.pnt <= 0)
+        return true;
+    const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
+    if (ref.net == 0 || ref.net == own) {
+        ref.net = own;
+        return true;
+    }
+    const CNodeDesc* target =
+        ref.net >= 1 && ref.net <= 10 && m_pOwner ? LookupNetNode(m_pOwner->NetDescs(), ref.net, ref.node) : nullptr;
+    if (target && target->m_nType == type)
+        return true;
+    ref = QVPnt();
+    m_refDropped = true;
+    return false;
+}
+
+const CNodeDesc* CCfigNodeTab::RefTarget(const QVPnt& ref) const
+{
+    const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
+    if (ref.net == own || ref.net == 0) {
+        const int slot = SlotOf(ref.node);
+        return slot < 0 ? nullptr : m_nodes[size_t(slot)];
+    }
+    if (m_pOwner && ref.net >= 1 && ref.net <= 10)
+        return LookupNetNode(m_pOwner->NetDescs(), ref.net, ref.node);
+    return nullptr;
+}
+
+QString CCfigNodeTab::AsgnElems(const PntAsgn& a, int group) const
+{
+    QString s;
+    if (group != TREEITEM_OUTPT && a.qv.pnt > 0) {
+        // The type is the target's as it stands; a target that no longer exists is not written.
+        if (const CNodeDesc* target = RefTarget(a.qv))
+            s += QStringLiteral(" <QV_PNT net=\"%1\" node=\"%2\" type=\"%3\" pnt=\"%4\"/>")
+                     .arg(a.qv.net)
+                     .arg(a.qv.node)
+                     .arg(target->m_nType)
+                     .arg(a.qv.pnt);
+    }
+    if (a.bnType != 0)
+        s += QStringLiteral(" <BRANNIC pnt=\"%1\" type=\"%2\"/>").arg(a.bnPnt).arg(a.bnType);
+    if (!a.onText.IsEmpty())
+        s += QStringLiteral(" <GTXT_ON>") + XmlEscape(a.onText.Str()) + QStringLiteral("</GTXT_ON>");
+    if (!a.offText.IsEmpty())
+        s += QStringLiteral(" <GTXT_OFF>") + XmlEscape(a.offText.Str()) + QStringLiteral("</GTXT_OFF>");
+    if (a.onGPnt != 0) {
+        if (group == TREEITEM_OUTPT)
+            s += QStringLiteral(" <OnG pnl=\"%1\" pnt=\"%2\"/>").arg(a.onGPnl).arg(a.onGPnt);
+        else
+            s += QStringLiteral(" <OnG pnl=\"%1\" pnt=\"%2\" type=\"%3\"/>").arg(a.onGPnl).arg(a.onGPnt).arg(a.onGType);
+    }
+    if (a.gtecPnt != 0 && (group == TREEITEM_SMRY || group == TREEITEM_INPT))
+        s += QStringLiteral(" <GENETEC pnt=\"%1\"/>").arg(a.gtecPnt);
+    return s;
+}
+
+void CCfigNodeTab::WritePointElems(CXmlStream& xml, const CNode& node) const
+{
+    const bool onScreen = m_traits->m_pointDescOnScreen;
+    auto put = [&](int group, int point, int set, const QString& attrs, const PntAsgn* a) {
+        const QString children = m_traits->PointChildren(node, group, point, set) + (a ? AsgnElems(*a, group) : QString());
+        if (children.isEmpty())
+            return;
+        const QString tag = QString::fromUtf16(PointElemName(group));
+        xml.WriteLine(QStringLiteral("   <") + tag + attrs + u'>' + children + QStringLiteral(" </") + tag + u'>');
+    };
+    auto idDesc = [](int point, const QString& desc) {
+        return QStringLiteral(" id=\"%1\" desc=\"%2\"").arg(point).arg(desc);
+    };
+    for (int n = 1; n <= 5; ++n)
+        put(TREEITEM_SMRY, n, 0, idDesc(n, onScreen ? node.GetSmryName(n) : node.GetSmryNameBuiltIn(n)), node.SmryAsgn(n));
+    for (int n = 1; n <= node.m_nComm; ++n)
+        put(TREEITEM_COMM, n, 0, idDesc(n, onScreen ? node.GetCommName(n) : node.GetCommNameBuiltIn(n)), node.CommAsgn(n));
+    for (int n = 1; n <= node.m_nDiag; ++n)
+        put(TREEITEM_DIAG, n, 0, idDesc(n, onScreen ? node.GetDiagName(n) : node.GetDiagNameBuiltIn(n)), node.DiagAsgn(n));
+    const int sets = std::min(3, m_traits->m_inputSets);
+    for (int n = 1; n <= node.m_nInpt; ++n) {
+        const QString name = onScreen ? node.GetInptName(n) : node.GetInptNameBuiltIn(n);
+        for (int set = 0; set < sets; ++set) {
+            const PntAsgn* a = node.InptAsgn(n, set);
+            if (!a)
+                continue;
+            const QString cond = onScreen ? LoadString(unsigned(325 + set)) : LoadBuiltInString(unsigned(325 + set));
+            put(TREEITEM_INPT, n, set,
+                QStringLiteral(" id=\"%1\" type=\"%2\" desc=\"%3, %4\"").arg(n).arg(set + 1).arg(name, cond), a);
+        }
+    }
+    for (int n = 1; n <= node.m_nOutpt; ++n) {
+        const OutptAsgn* o = node.OutptAsgnRec(n);
+        const PntAsgn a = o ? ToPntAsgn(*o) : PntAsgn();
+        put(TREEITEM_OUTPT, n, 0, idDesc(n, onScreen ? node.GetOutptName(n) : node.GetOutptNameBuiltIn(n)), o ? &a : nullptr);
+    }
+}
