@@ -202,6 +202,9 @@ protected:
     // A refused node row: the window side shows the message (default: nothing).
     virtual void ShowRefusal(unsigned /*stringId*/) {}
     QString NodeRowText(int address) const;
+    // The text of any row from its item data (the trees' text source): the node row's, the group's
+    // name, or the point text of the node's point as it now stands.
+    QString RowText(const TreeItemData& data);
 
 private:
     bool DropNode(CfigTreeItem target);
