@@ -66,7 +66,8 @@ void CCfigTreeAdapter::SetTextSource(std::function<QString(uint32_t data)> sourc
 
 QTreeWidgetItem* CCfigTreeAdapter::Build(const Row& row) const
 {
-    QTreeWidgetItem* item = CTreeCtrl::NewItem(LPSTR_TEXTCALLBACK, row.data, true);
+    QTreeWidgetItem* item = row.text.isNull() ? CTreeCtrl::NewItem(LPSTR_TEXTCALLBACK, row.data, true)
+                                              : CTreeCtrl::NewItem(row.text, row.data, true);
     if (!row.children.empty()) {
         QList<QTreeWidgetItem*> children;
         children.reserve(qsizetype(row.children.size()));

@@ -404,6 +404,14 @@ HTREEITEM CTreeCtrl::NewItem(TreeTextCallback, uint32_t data, bool bold) {
   return it;
 }
 
+HTREEITEM CTreeCtrl::NewItem(const QString& text, uint32_t data, bool bold) {
+  auto* it = new CTreeCtrlItem();
+  it->QTreeWidgetItem::setData(0, Qt::DisplayRole, text);
+  it->m_data = data;
+  it->m_bold = bold;
+  return it;
+}
+
 bool CTreeCtrl::DeleteItem(HTREEITEM item) {
   if (!item) {
     clear();

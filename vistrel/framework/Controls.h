@@ -154,6 +154,7 @@ class CTreeCtrl : public QTreeWidget {
                        HTREEITEM after = TVI_LAST);
   // An item outside the tree, for building many rows apart and adding them at once (addChildren).
   static HTREEITEM NewItem(TreeTextCallback, uint32_t data, bool bold);
+  static HTREEITEM NewItem(const QString& text, uint32_t data, bool bold);
   bool DeleteItem(HTREEITEM item);
   void DeleteAllItems() { clear(); }
   bool SetItemText(HTREEITEM item, const QString& text);

@@ -147,10 +147,13 @@ void AppendAsgnGroups(QString& out, const CCfigNodeTraits& traits, const CNode& 
 
 void CCfigNodeTab::InsertAddressRows()
 {
+    std::vector<ICfigTree::Row> rows;
     for (int slot = m_tree->ChildCount(nullptr); slot < m_rowCount; ++slot) {
         const int address = slot + m_traits->m_firstAddr;
-        m_tree->InsertItem(nullptr, QStringLiteral("%1 :").arg(address), TreeItemData::Make(-1, address).value, true);
+        rows.push_back({TreeItemData::Make(-1, address).value, {}, QStringLiteral("%1 :").arg(address)});
     }
+    if (!rows.empty())
+        m_tree->InsertRows(nullptr, rows);
 }
 
 void CCfigNodeTab::SetReadRowCount(int n)
@@ -177,7 +180,7 @@ void CCfigNodeTab::RebuildPointRows(CfigTreeItem nodeRow, int group)
         std::vector<ICfigTree::Row> points;
         points.reserve(size_t(std::max(0, count)));
         for (int p = 1; p <= count; ++p)
-            points.push_back({gdata.value | (uint32_t(p & 0x7FF) << 21), {}});
+            points.push_back({gdata.value | (uint32_t(p & 0x7FF) << 21), {}, {}});
         m_tree->InsertRows(groupRow, points);
         return;
     }
@@ -242,14 +245,14 @@ void CCfigNodeTab::InsertNodeRows(CfigTreeItem row, CNode& node)
     const uint32_t base = TreeItemData::Make(node.m_nType, node.m_nAddr).value;
     std::vector<ICfigTree::Row> groups;
     auto group = [&](int g) {
-        ICfigTree::Row groupRow{base | (uint32_t(g) << 18), {}};
+        ICfigTree::Row groupRow{base | (uint32_t(g) << 18), {}, {}};
         const int shown = m_traits->ShownPoints(node, g);
         groupRow.children.reserve(size_t(std::max(0, shown)));
         for (int p = 1; p <= shown; ++p) {
             if (g == TREEITEM_SMRY && node.GetSmryName(p).isEmpty())
                 continue;  // outside the summary mask
             const TreeItemData pdata(groupRow.data | (uint32_t(p & 0x7FF) << 21));
-            groupRow.children.push_back({pdata.value, {}});
+            groupRow.children.push_back({pdata.value, {}, {}});
         }
         groups.push_back(std::move(groupRow));
     };

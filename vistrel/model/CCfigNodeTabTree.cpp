@@ -40,8 +40,9 @@ int GetTreeItemKind(const TreeItemData& data)
 void ICfigTree::InsertRows(CfigTreeItem parent, const std::vector<Row>& rows)
 {
     for (const Row& r : rows) {
-        CfigTreeItem item = InsertItem(parent, QString(), r.data, true);
-        SetItemTextCallback(item);
+        CfigTreeItem item = InsertItem(parent, r.text, r.data, true);
+        if (r.text.isNull())
+            SetItemTextCallback(item);
         if (!r.children.empty())
             InsertRows(item, r.children);
     }

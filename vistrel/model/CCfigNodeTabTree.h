@@ -82,10 +82,12 @@ public:
     virtual CfigTreeItem SelectedItem() const { return nullptr; }
 
     // Rows with their children, appended under parent in one step (a node's groups and points), their
-    // texts asked of the text source; the window's tree builds them apart and adds them at once.
+    // texts asked of the text source unless they have their own; the window's tree builds them apart
+    // and adds them at once.
     struct Row {
         uint32_t data = 0;
         std::vector<Row> children;
+        QString text;  // its own text; null: asked of the text source
     };
     virtual void InsertRows(CfigTreeItem parent, const std::vector<Row>& rows);
 };
