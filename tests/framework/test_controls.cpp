@@ -152,6 +152,10 @@ TEST_F(ControlsTest, TreeTextCallbackRowsAreAskedWhenReadOrPaintedOnly) {
   EXPECT_EQ(t.GetItemText(first), "row 1b");
   SetTreeItemBold(first, true);
   EXPECT_TRUE(IsTreeItemBold(first));
+  QTreeWidgetItem* copy = first->clone();  // the tree owns it
+  t.addTopLevelItem(copy);
+  EXPECT_EQ(copy->text(0), "row 1b");
+  EXPECT_TRUE(IsTreeItemBold(copy));
   SetTreeItemBold(first, false);
   EXPECT_FALSE(IsTreeItemBold(first));
 }

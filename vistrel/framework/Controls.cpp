@@ -341,11 +341,7 @@ void CTreeCtrlItem::setData(int column, int role, const QVariant& value) {
 }
 
 QTreeWidgetItem* CTreeCtrlItem::clone() const {
-  auto* copy = new CTreeCtrlItem();
-  for (int c = 0; c < columnCount(); ++c) copy->QTreeWidgetItem::setData(c, Qt::DisplayRole, QTreeWidgetItem::data(c, Qt::DisplayRole));
-  copy->m_data = m_data;
-  copy->m_callback = m_callback;
-  copy->m_bold = m_bold;
+  auto* copy = new CTreeCtrlItem(*this);  // its roles and fields; the children follow
   for (int i = 0; i < childCount(); ++i) copy->addChild(child(i)->clone());
   return copy;
 }
