@@ -1,8 +1,10 @@
 // The configuration dialog on the largest document of each family that has a node page (every slot
 // holding its biggest model, every point assigned in every part): opening the dialog on it (tree
-// filled), reading it again, writing it, one node drop and one point double-click with its refresh,
-// beside a raw CXmlStream read of the same bytes. A family without a page of its own is measured on the
-// engine's plain traits. Prints milliseconds and the ratios to the raw read. Arguments: the families to measure
+// filled), reading it again, writing it, and with the dialog on screen the steps a user takes (a switch
+// to the Nodes tab, one node drop and one point double-click whose dialog closes with OK, each with its
+// repaint), beside a raw CXmlStream read of the same bytes. A family without a page of its own is measured on the
+// engine's plain traits. Prints milliseconds and the ratios to the raw read
+// (read/x, write/x) and what opening costs beyond it (open-x). Arguments: the families to measure
 // ("Vm Px", default all) and --cpu for the thread's processor time instead of the wall clock.
 #include <QApplication>
 #include <QBuffer>
@@ -199,8 +201,8 @@ int main(int argc, char** argv)
 
     QStringList families = QApplication::arguments().mid(1);
     g_cpuTime = families.removeAll(QStringLiteral("--cpu")) > 0;
-    std::printf("%-8s %-22s %9s %9s %9s %9s %7s %7s %9s %9s %7s\n", "family", "page", "bytes", "raw ms", "open ms",
-                "read ms", "read/x", "write/x", "write ms", "drop ms", "dbl ms");
+    std::printf("%-8s %-12s %9s %8s %8s %8s %8s %7s %7s %8s %8s %8s %7s\n", "family", "page", "bytes", "raw ms",
+                "open ms", "open-x", "read ms", "read/x", "write/x", "write ms", "tab ms", "drop ms", "dbl ms");
     // A drop or double-click that did not happen shows as -1.
     int count = 0;
     const NetFamilyInfo* fams = NetFamilies(&count);
@@ -240,6 +242,14 @@ int main(int argc, char** argv)
                                 dlg.ReadConfigFile(path);
                             }));
         const double write = Ms([&] { dlg.WriteConfigFile(outPath); });
+        // The dialog on screen: the steps below include their repaint.
+        dlg.show();
+        QApplication::processEvents();
+        const double tab = Ms([&] {
+            dlg.TabCtrl().SetCurSel(CConfigDlg::TAB_NODES);
+            dlg.SendCommand(CConfigDlg::IDC_TABS, TCN_SELCHANGE);
+            QApplication::processEvents();
+        });
         CCfigNodeTab* page = dlg.m_pNodeTab;
         double drop = -1, dbl = -1;
         if (page && page->RowCount() >= 1) {
@@ -261,6 +271,7 @@ int main(int argc, char** argv)
                     page->DragOver(page->NodeRow(0));
                     if (!page->Drop())
                         page->CancelDrag();
+                    QApplication::processEvents();
                 });
                 if (page->GetNode(0) && page->GetNode(0)->m_nType == all[m].type)
                     drop = t;
@@ -275,6 +286,7 @@ int main(int argc, char** argv)
                         page->DragOver(to);
                         if (!page->Drop())
                             page->CancelDrag();
+                        QApplication::processEvents();
                     });
                     drop = t;
                 }
@@ -282,11 +294,14 @@ int main(int argc, char** argv)
             // A point of the node before it: its dialog closes with OK and its row is refreshed.
             CfigTreeItem pt = page->FindPointRow(std::max(page->FirstAddr(), lastAddr - 1), TREEITEM_INPT, 1);
             if (pt)
-                dbl = Ms([&] { page->OnDblClk(pt); });
+                dbl = Ms([&] {
+                    page->OnDblClk(pt);
+                    QApplication::processEvents();
+                });
         }
-        std::printf("%-8s %-22s %9lld %9.1f %9.1f %9.1f %7.2f %7.2f %9.1f %9.2f %7.2f\n", fam.docText,
-                    own ? "own page" : "plain traits", static_cast<long long>(bytes.size()), raw, open, read,
-                    read / raw, write / raw, write, drop, dbl);
+        std::printf("%-8s %-12s %9lld %8.1f %8.1f %8.1f %8.1f %7.2f %7.2f %8.1f %8.2f %8.2f %7.2f\n", fam.docText,
+                    own ? "own page" : "plain traits", static_cast<long long>(bytes.size()), raw, open, open - raw,
+                    read, read / raw, write / raw, write, tab, drop, dbl);
         std::fflush(stdout);
         if (!own)
             UnregisterCfigPage(CFIG_ROLE_NODE, fam.netType);

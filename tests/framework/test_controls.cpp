@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "vistrel/framework/Controls.h"
+#include "vistrel/framework/TreeCtrlEx.h"
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/res/MenuTemplate.h"
@@ -104,6 +105,59 @@ TEST_F(ControlsTest, TreeNavigationAndInsertPositions) {
   EXPECT_EQ(t.GetSelectedItem(), n2);
   t.DeleteItem(n2);
   EXPECT_EQ(t.GetNextSiblingItem(n1), n3);
+}
+
+TEST_F(ControlsTest, TreeTextCallbackRowsAreAskedWhenReadOrPaintedOnly) {
+  CTreeCtrl t;
+  int asked = 0;
+  QString suffix = QStringLiteral("a");
+  t.SetGetDispInfo([&](HTREEITEM item) {
+    ++asked;
+    return QStringLiteral("row %1%2").arg(t.GetItemData(item)).arg(suffix);
+  });
+  HTREEITEM fixed = t.InsertItem("fixed");
+  HTREEITEM first = t.InsertItem(LPSTR_TEXTCALLBACK);
+  t.SetItemData(first, 1);
+  QList<QTreeWidgetItem*> rows;
+  for (uint32_t i = 2; i <= 5000; ++i) rows.append(CTreeCtrl::NewItem(LPSTR_TEXTCALLBACK, i, true));
+  t.addTopLevelItems(rows);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(t.GetItemText(first), "row 1a");
+  EXPECT_EQ(rows[0]->text(0), "row 2a");
+  EXPECT_TRUE(IsTreeItemBold(rows[0]));
+  EXPECT_FALSE(IsTreeItemBold(first));
+  EXPECT_EQ(t.GetItemData(rows[0]), 2u);
+  EXPECT_EQ(t.GetItemText(fixed), "fixed");
+  EXPECT_FALSE(t.IsItemTextCallback(fixed));
+  EXPECT_TRUE(t.IsItemTextCallback(first));
+
+  // Painting asks the rows on screen, not the five thousand.
+  t.resize(200, 200);
+  asked = 0;
+  (void)t.grab();
+  EXPECT_GT(asked, 0);
+  EXPECT_LT(asked, 200);
+
+  // Marking formats nothing; the next reading gives the owner's text as it now stands.
+  asked = 0;
+  suffix = QStringLiteral("b");
+  for (QTreeWidgetItem* r : rows) t.SetItemText(r, LPSTR_TEXTCALLBACK);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(rows[4000]->text(0), "row 4002b");
+  // A text of its own ends the asking, and marking brings it back.
+  t.SetItemText(first, "own");
+  EXPECT_EQ(t.GetItemText(first), "own");
+  EXPECT_FALSE(t.IsItemTextCallback(first));
+  t.SetItemText(first, LPSTR_TEXTCALLBACK);
+  EXPECT_EQ(t.GetItemText(first), "row 1b");
+  SetTreeItemBold(first, true);
+  EXPECT_TRUE(IsTreeItemBold(first));
+  QTreeWidgetItem* copy = first->clone();  // the tree owns it
+  t.addTopLevelItem(copy);
+  EXPECT_EQ(copy->text(0), "row 1b");
+  EXPECT_TRUE(IsTreeItemBold(copy));
+  SetTreeItemBold(first, false);
+  EXPECT_FALSE(IsTreeItemBold(first));
 }
 
 TEST_F(ControlsTest, AddressControlCountsFilledFields) {

@@ -7,6 +7,7 @@
 
 #include "PageFakes.h"
 #include "tests/support/DialogTestEnv.h"
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/config/CfigPointDlgs.h"
 #include "vistrel/framework/TreeCtrlEx.h"
 
@@ -257,6 +258,29 @@ TEST_F(PageTest, ShowingThePageAppliesTheShowRule)
     page.hide();
     page.show();
     EXPECT_EQ(Row(0)->text(0), n->GetTitle() + n->GetIpText());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageTest, RowsAreMarkedAndTheirTextsAskedOfTheNodeWhenRead)
+{
+    CNode* n = Put(2, DEVTYPE_PX_TU);
+    ASSERT_TRUE(n);
+    auto pt = static_cast<HTREEITEM>(page.FindPointRow(2, TREEITEM_COMM, 1));
+    ASSERT_TRUE(pt);
+    // Node, group and point rows hold no text of their own; the empty rows keep theirs until refreshed.
+    EXPECT_TRUE(tree->IsItemTextCallback(Row(1)));
+    EXPECT_TRUE(tree->IsItemTextCallback(pt->parent()));
+    EXPECT_TRUE(tree->IsItemTextCallback(pt));
+    EXPECT_EQ(pt->parent()->text(0), LoadString(301));
+    EXPECT_EQ(pt->text(0), page.PointText(*n, TREEITEM_COMM, 1));
+    n->CommAsgn(1)->onGPnl = 2;
+    n->CommAsgn(1)->onGPnt = 7;
+    page.RefreshAllItems();
+    EXPECT_TRUE(pt->text(0).endsWith(u" (OnGuard=2:7)"));
+    EXPECT_EQ(page.Tree().GetItemText(pt), pt->text(0));
 }
 
 }  // namespace

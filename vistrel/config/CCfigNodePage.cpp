@@ -52,17 +52,22 @@ std::vector<QPixmap> LoadDragImages()
 
 // ---- CCfigTreeAdapter
 
-CCfigTreeAdapter::CCfigTreeAdapter(CTreeCtrl* tree) : m_tree(tree), m_bold(tree->font())
+CCfigTreeAdapter::CCfigTreeAdapter(CTreeCtrl* tree) : m_tree(tree) {}
+
+void CCfigTreeAdapter::SetTextSource(std::function<QString(uint32_t data)> source)
 {
-    m_bold.setBold(true);
+    if (!source) {
+        m_tree->SetGetDispInfo(nullptr);
+        return;
+    }
+    CTreeCtrl* tree = m_tree;
+    m_tree->SetGetDispInfo([tree, source = std::move(source)](HTREEITEM item) { return source(tree->GetItemData(item)); });
 }
 
 QTreeWidgetItem* CCfigTreeAdapter::Build(const Row& row) const
 {
-    auto* item = new QTreeWidgetItem();
-    item->setText(0, row.text);
-    m_tree->SetItemData(item, row.data);
-    item->setFont(0, m_bold);
+    QTreeWidgetItem* item = row.text.isNull() ? CTreeCtrl::NewItem(LPSTR_TEXTCALLBACK, row.data, true)
+                                              : CTreeCtrl::NewItem(row.text, row.data, true);
     if (!row.children.empty()) {
         QList<QTreeWidgetItem*> children;
         children.reserve(qsizetype(row.children.size()));
@@ -91,6 +96,11 @@ CfigTreeItem CCfigTreeAdapter::InsertItem(CfigTreeItem parent, const QString& te
     m_tree->SetItemData(item, data);
     SetTreeItemBold(item, bold);
     return item;
+}
+
+void CCfigTreeAdapter::SetItemTextCallback(CfigTreeItem item)
+{
+    m_tree->SetItemText(H(item), LPSTR_TEXTCALLBACK);
 }
 
 void CCfigTreeAdapter::DeleteItem(CfigTreeItem item)

@@ -25,12 +25,15 @@ class CTreeCtrlHooks;
 class CDragImage;
 class QMouseEvent;
 
-// ICfigTree on the framework's tree control.
+// ICfigTree on the framework's tree control: the rows the engine marks ask it for their texts when
+// the control paints, measures or reads them.
 class CCfigTreeAdapter : public ICfigTree
 {
 public:
     explicit CCfigTreeAdapter(CTreeCtrl* tree);
     CfigTreeItem InsertItem(CfigTreeItem parent, const QString& text, uint32_t data, bool bold) override;
+    void SetItemTextCallback(CfigTreeItem item) override;
+    void SetTextSource(std::function<QString(uint32_t data)> source) override;
     void DeleteItem(CfigTreeItem item) override;
     void DeleteChildren(CfigTreeItem item) override;
     void DeleteAllItems() override;
@@ -50,7 +53,6 @@ private:
     QTreeWidgetItem* Build(const Row& row) const;
 
     CTreeCtrl* m_tree;
-    QFont m_bold;
 };
 
 class CCfigNodePage : public CDialog, public CCfigNodeTab

@@ -345,16 +345,69 @@ void CListCtrl::SortItems(const std::function<int(uintptr_t, uintptr_t)>& compar
 
 // ---- CTreeCtrl
 
+QVariant CTreeCtrlItem::data(int column, int role) const {
+  if (column == 0) {
+    if (role == kDataRole) return QVariant(uint(m_data));
+    if (m_callback && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+      auto* tree = qobject_cast<const CTreeCtrl*>(treeWidget());
+      return tree ? tree->DispInfoText(this) : QString();
+    }
+    if (m_bold && role == Qt::FontRole) {
+      auto* tree = qobject_cast<const CTreeCtrl*>(treeWidget());
+      if (tree) return tree->BoldFont();
+      QFont f;
+      f.setBold(true);
+      return f;
+    }
+  }
+  return QTreeWidgetItem::data(column, role);
+}
+
+void CTreeCtrlItem::setData(int column, int role, const QVariant& value) {
+  if (column == 0) {
+    if (role == kDataRole) {
+      m_data = value.toUInt();
+      return;
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole) m_callback = false;
+    if (role == Qt::FontRole) m_bold = false;
+  }
+  QTreeWidgetItem::setData(column, role, value);
+}
+
+QTreeWidgetItem* CTreeCtrlItem::clone() const {
+  auto* copy = new CTreeCtrlItem(*this);  // its roles and fields; the children follow
+  for (int i = 0; i < childCount(); ++i) copy->addChild(child(i)->clone());
+  return copy;
+}
+
 CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
   setUniformRowHeights(true);
 }
 
+void CTreeCtrl::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::FontChange) m_boldFontValid = false;
+  QTreeWidget::changeEvent(e);
+}
+
+const QFont& CTreeCtrl::BoldFont() const {
+  if (!m_boldFontValid) {
+    m_boldFont = font();
+    m_boldFont.setBold(true);
+    m_boldFontValid = true;
+  }
+  return m_boldFont;
+}
+
+QString CTreeCtrl::DispInfoText(const QTreeWidgetItem* item) const {
+  return m_getDispInfo ? m_getDispInfo(const_cast<QTreeWidgetItem*>(item)) : QString();
+}
+
 HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selImage, HTREEITEM parent, HTREEITEM after) {
-  auto* it = new QTreeWidgetItem();
+  auto* it = new CTreeCtrlItem();
   it->setText(0, text);
-  it->setData(0, kDataRole, 0u);
   auto siblings = [&]() { return parent ? parent->childCount() : topLevelItemCount(); };
   auto indexOf = [&](HTREEITEM c) { return parent ? parent->indexOfChild(c) : indexOfTopLevelItem(c); };
   int pos = siblings();
@@ -365,6 +418,28 @@ HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selImage, HT
   }
   if (parent) parent->insertChild(pos, it); else insertTopLevelItem(pos, it);
   SetItemImage(it, image, selImage);
+  return it;
+}
+
+HTREEITEM CTreeCtrl::InsertItem(TreeTextCallback, int image, int selImage, HTREEITEM parent, HTREEITEM after) {
+  HTREEITEM it = InsertItem(QString(), image, selImage, parent, after);
+  SetItemText(it, LPSTR_TEXTCALLBACK);
+  return it;
+}
+
+HTREEITEM CTreeCtrl::NewItem(TreeTextCallback, uint32_t data, bool bold) {
+  auto* it = new CTreeCtrlItem();
+  it->m_callback = true;
+  it->m_data = data;
+  it->m_bold = bold;
+  return it;
+}
+
+HTREEITEM CTreeCtrl::NewItem(const QString& text, uint32_t data, bool bold) {
+  auto* it = new CTreeCtrlItem();
+  it->QTreeWidgetItem::setData(0, Qt::DisplayRole, text);
+  it->m_data = data;
+  it->m_bold = bold;
   return it;
 }
 
@@ -383,13 +458,52 @@ bool CTreeCtrl::SetItemText(HTREEITEM item, const QString& text) {
   return true;
 }
 
+bool CTreeCtrl::SetItemText(HTREEITEM item, TreeTextCallback) {
+  if (!item) return false;
+  if (item->type() != CTreeCtrlItem::Type) return false;
+  auto* it = static_cast<CTreeCtrlItem*>(item);
+  if (it->m_callback) {
+    // Nothing held has changed: the row is asked again when painted, and one update serves them all.
+    if (it->treeWidget() == this) viewport()->update();
+    return true;
+  }
+  it->QTreeWidgetItem::setData(0, Qt::DisplayRole, QVariant());  // the old text goes
+  it->m_callback = true;
+  it->Changed();
+  return true;
+}
+
+bool CTreeCtrl::IsItemTextCallback(HTREEITEM item) const {
+  return item && item->type() == CTreeCtrlItem::Type && static_cast<CTreeCtrlItem*>(item)->m_callback;
+}
+
 bool CTreeCtrl::SetItemData(HTREEITEM item, uint32_t data) {
   if (!item) return false;
   item->setData(0, kDataRole, data);
   return true;
 }
 
-uint32_t CTreeCtrl::GetItemData(HTREEITEM item) const { return item ? item->data(0, kDataRole).toUInt() : 0; }
+uint32_t CTreeCtrl::GetItemData(HTREEITEM item) const {
+  if (!item) return 0;
+  if (item->type() == CTreeCtrlItem::Type) return static_cast<CTreeCtrlItem*>(item)->m_data;
+  return item->data(0, kDataRole).toUInt();
+}
+
+void CTreeCtrl::SetItemBold(HTREEITEM item, bool bold) {
+  if (!item) return;
+  if (item->type() == CTreeCtrlItem::Type) {
+    auto* it = static_cast<CTreeCtrlItem*>(item);
+    if (it->m_bold == bold && !it->QTreeWidgetItem::data(0, Qt::FontRole).isValid()) return;
+    it->QTreeWidgetItem::setData(0, Qt::FontRole, QVariant());
+    it->m_bold = bold;
+    it->Changed();
+    return;
+  }
+  QFont f = item->font(0);
+  if (f.bold() == bold) return;
+  f.setBold(bold);
+  item->setFont(0, f);
+}
 
 bool CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selImage) {
   if (!item) return false;

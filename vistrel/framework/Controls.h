@@ -134,18 +134,55 @@ inline HTREEITEM const TVI_ROOT = nullptr;
 inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(~uintptr_t(0));
 inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(~uintptr_t(0) - 1);
 
+// The text of an item that keeps none: the tree asks its owner (CTreeCtrl::SetGetDispInfo) each time the
+// text is painted, measured or read, so that tens of thousands of rows cost nothing until they are seen.
+struct TreeTextCallback {};
+inline constexpr TreeTextCallback LPSTR_TEXTCALLBACK{};
+
+class CTreeCtrl;
+
+// An item of CTreeCtrl: its item data and bold state in fields, its text its own or the owner's answer.
+class CTreeCtrlItem final : public QTreeWidgetItem {
+ public:
+  static constexpr int Type = QTreeWidgetItem::UserType + 1012;
+  CTreeCtrlItem() : QTreeWidgetItem(Type) {}
+  QVariant data(int column, int role) const override;
+  void setData(int column, int role, const QVariant& value) override;
+  QTreeWidgetItem* clone() const override;
+
+ private:
+  friend class CTreeCtrl;
+  void Changed() { emitDataChanged(); }
+  uint32_t m_data = 0;
+  bool m_callback = false;
+  bool m_bold = false;
+};
+
 class CTreeCtrl : public QTreeWidget {
   Q_OBJECT
  public:
   explicit CTreeCtrl(QWidget* parent = nullptr);
   HTREEITEM InsertItem(const QString& text, int image = -1, int selImage = -1, HTREEITEM parent = TVI_ROOT,
                        HTREEITEM after = TVI_LAST);
+  HTREEITEM InsertItem(TreeTextCallback, int image = -1, int selImage = -1, HTREEITEM parent = TVI_ROOT,
+                       HTREEITEM after = TVI_LAST);
+  // An item outside the tree, for building many rows apart and adding them at once (addChildren).
+  static HTREEITEM NewItem(TreeTextCallback, uint32_t data, bool bold);
+  static HTREEITEM NewItem(const QString& text, uint32_t data, bool bold);
   bool DeleteItem(HTREEITEM item);
   void DeleteAllItems() { clear(); }
   bool SetItemText(HTREEITEM item, const QString& text);
+  // The item's text is asked for from now on; on an item that already asks, its row is painted again
+  // (a refresh marks rows instead of formatting them).
+  bool SetItemText(HTREEITEM item, TreeTextCallback);
+  bool IsItemTextCallback(HTREEITEM item) const;
   QString GetItemText(HTREEITEM item) const { return item ? item->text(0) : QString(); }
+  // TVN_GETDISPINFO: the owner's answer for an item inserted or set with LPSTR_TEXTCALLBACK.
+  void SetGetDispInfo(std::function<QString(HTREEITEM item)> handler) { m_getDispInfo = std::move(handler); }
   bool SetItemData(HTREEITEM item, uint32_t data);
   uint32_t GetItemData(HTREEITEM item) const;
+  // TVIS_BOLD.
+  static void SetItemBold(HTREEITEM item, bool bold);
   bool SetItemImage(HTREEITEM item, int image, int selImage);
   HTREEITEM GetRootItem() const { return topLevelItemCount() ? topLevelItem(0) : nullptr; }
   HTREEITEM GetParentItem(HTREEITEM item) const { return item ? item->parent() : nullptr; }
@@ -159,8 +196,18 @@ class CTreeCtrl : public QTreeWidget {
   int GetCount() const;
   void SetImageList(const std::vector<QIcon>& images) { m_images = images; }
 
+ protected:
+  void changeEvent(QEvent* e) override;
+
  private:
+  friend class CTreeCtrlItem;
+  QString DispInfoText(const QTreeWidgetItem* item) const;
+  const QFont& BoldFont() const;
+
   std::vector<QIcon> m_images;
+  std::function<QString(HTREEITEM)> m_getDispInfo;
+  mutable QFont m_boldFont;
+  mutable bool m_boldFontValid = false;
 };
 
 // Up-down arrows that step the integer text of their buddy edit within a range.

@@ -24,13 +24,7 @@ const QBrush& HilightBrush()
 
 void SetTreeItemBold(HTREEITEM item, bool bold)
 {
-    if (!item)
-        return;
-    QFont f = item->font(0);
-    if (f.bold() == bold)
-        return;
-    f.setBold(bold);
-    item->setFont(0, f);
+    CTreeCtrl::SetItemBold(item, bold);
 }
 
 bool IsTreeItemBold(HTREEITEM item)

@@ -29,6 +29,7 @@ CCfigNodeTab::CCfigNodeTab(std::unique_ptr<CCfigNodeTraits> traits, ICfigOwner* 
     m_nodeCapacity = std::max(0, m_traits->m_capacity);
     m_rowCount = m_nodeCapacity;
     m_nodes.assign(size_t(m_nodeCapacity), nullptr);
+    m_memTree.SetTextSource([this](uint32_t data) { return RowText(TreeItemData(data)); });
     StampDbVer();
     InsertAddressRows();
 }
@@ -40,6 +41,8 @@ CCfigNodeTab::CCfigNodeTab(int nodeCapacity, ICfigOwner* owner)
 
 CCfigNodeTab::~CCfigNodeTab()
 {
+    if (m_tree != &m_memTree)
+        m_tree->SetTextSource(nullptr);
     m_tree = &m_memTree;
     for (CNode*& n : m_nodes) {
         delete n;
@@ -72,7 +75,10 @@ CNode* CCfigNodeTab::GetNode(int slot)
 
 void CCfigNodeTab::AttachTree(ICfigTree* tree)
 {
+    if (m_tree != &m_memTree && m_tree != tree)
+        m_tree->SetTextSource(nullptr);
     m_tree = tree ? tree : &m_memTree;
+    m_tree->SetTextSource([this](uint32_t data) { return RowText(TreeItemData(data)); });
     m_dragItem = m_dropItem = nullptr;
     m_dragging = m_dragCopy = false;
     m_tree->DeleteAllItems();
@@ -80,8 +86,8 @@ void CCfigNodeTab::AttachTree(ICfigTree* tree)
     for (int slot = 0; slot < m_rowCount; ++slot) {
         if (CNode* node = m_nodes[size_t(slot)]) {
             CfigTreeItem row = NodeRow(slot);
-            m_tree->SetItemText(row, NodeRowText(node->m_nAddr));
             m_tree->SetItemData(row, TreeItemData::Make(node->m_nType, node->m_nAddr).value);
+            m_tree->SetItemTextCallback(row);
             InsertNodeRows(row, *node);
         }
     }
@@ -89,6 +95,9 @@ void CCfigNodeTab::AttachTree(ICfigTree* tree)
 
 void CCfigNodeTab::ReleaseTree()
 {
+    // The control may still paint after the page has gone: it asks nobody.
+    if (m_tree != &m_memTree)
+        m_tree->SetTextSource(nullptr);
     m_tree = &m_memTree;
     m_memTree.DeleteAllItems();
     m_dragItem = m_dropItem = nullptr;

@@ -17,7 +17,8 @@
 //   3. It registers in its family's own folder (RegisterCfigPageClass with CFIG_ROLE_NODE in
 //      vistrel/config/<family>/Cfig<Xx>Pages.cpp, declared in vistrel/config/CfigFamilyPages.h).
 // The engine itself holds no widget: it works on an ICfigTree, which the window side adapts to its tree
-// control and which tests and tools fill in memory (CCfigMemTree).
+// control and which tests and tools fill in memory (CCfigMemTree). Its rows keep no texts: the tree asks
+// the engine (RowText) when a row is painted or read, so a refresh only marks rows.
 //
 // The engine's rooms: CCfigNodeTabTree.h (item data, tree interface, memory tree), CCfigNodeTabTraits.h
 // (what a family declares); CCfigNodeTab.cpp (the page, its double-click dispatch and lookups),
@@ -202,6 +203,9 @@ protected:
     // A refused node row: the window side shows the message (default: nothing).
     virtual void ShowRefusal(unsigned /*stringId*/) {}
     QString NodeRowText(int address) const;
+    // The text of any row from its item data (the trees' text source): the node row's, the group's
+    // name, or the point text of the node's point as it now stands.
+    QString RowText(const TreeItemData& data);
 
 private:
     bool DropNode(CfigTreeItem target);

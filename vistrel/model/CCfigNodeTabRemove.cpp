@@ -48,8 +48,8 @@ void CCfigNodeTab::SetNodeType(CfigTreeItem row, int address, int type, const Cf
         m_traits->ApplyNodeValues(*node, values);
         m_nodes[size_t(slot)] = made.release();
     }
-    m_tree->SetItemText(row, NodeRowText(address));
     m_tree->SetItemData(row, TreeItemData::Make(node ? node->m_nType : -1, address).value);
+    m_tree->SetItemTextCallback(row);
     if (node && !m_deferRows)
         InsertNodeRows(row, *node);
 }

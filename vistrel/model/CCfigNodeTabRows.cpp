@@ -147,10 +147,13 @@ void AppendAsgnGroups(QString& out, const CCfigNodeTraits& traits, const CNode& 
 
 void CCfigNodeTab::InsertAddressRows()
 {
+    std::vector<ICfigTree::Row> rows;
     for (int slot = m_tree->ChildCount(nullptr); slot < m_rowCount; ++slot) {
         const int address = slot + m_traits->m_firstAddr;
-        m_tree->InsertItem(nullptr, QStringLiteral("%1 :").arg(address), TreeItemData::Make(-1, address).value, true);
+        rows.push_back({TreeItemData::Make(-1, address).value, {}, QStringLiteral("%1 :").arg(address)});
     }
+    if (!rows.empty())
+        m_tree->InsertRows(nullptr, rows);
 }
 
 void CCfigNodeTab::SetReadRowCount(int n)
@@ -174,10 +177,11 @@ void CCfigNodeTab::RebuildPointRows(CfigTreeItem nodeRow, int group)
         m_dropItem = nullptr;
         m_tree->DeleteChildren(groupRow);
         const int count = m_traits->ShownPoints(*node, group);
-        for (int p = 1; p <= count; ++p) {
-            const TreeItemData pdata(gdata.value | (uint32_t(p & 0x7FF) << 21));
-            m_tree->InsertItem(groupRow, PointText(*node, GetTreeItemKind(pdata), p), pdata.value, true);
-        }
+        std::vector<ICfigTree::Row> points;
+        points.reserve(size_t(std::max(0, count)));
+        for (int p = 1; p <= count; ++p)
+            points.push_back({gdata.value | (uint32_t(p & 0x7FF) << 21), {}, {}});
+        m_tree->InsertRows(groupRow, points);
         return;
     }
 }
@@ -213,6 +217,20 @@ CfigTreeItem CCfigNodeTab::FindPointRow(int address, int group, int point) const
     return nullptr;
 }
 
+QString CCfigNodeTab::RowText(const TreeItemData& d)
+{
+    if (d.IsNodeRow())
+        return NodeRowText(d.Address());
+    if (!d.IsPointRow()) {
+        const int group = d.Group();
+        if (group < TREEITEM_SMRY || group > TREEITEM_OUTPT)
+            return QString();
+        return TreeText(group == TREEITEM_OUTPT && d.Type() == 526 ? 305 : unsigned(300 + group - 1));
+    }
+    const CNode* node = GetNode(SlotOf(d.Address()));
+    return node ? PointText(*node, GetTreeItemKind(d), d.Point()) : QString();
+}
+
 QString CCfigNodeTab::NodeRowText(int address) const
 {
     const int slot = SlotOf(address);
@@ -226,28 +244,28 @@ void CCfigNodeTab::InsertNodeRows(CfigTreeItem row, CNode& node)
 {
     const uint32_t base = TreeItemData::Make(node.m_nType, node.m_nAddr).value;
     std::vector<ICfigTree::Row> groups;
-    auto group = [&](int g, unsigned nameId) {
-        ICfigTree::Row groupRow{TreeText(nameId), base | (uint32_t(g) << 18), {}};
+    auto group = [&](int g) {
+        ICfigTree::Row groupRow{base | (uint32_t(g) << 18), {}, {}};
         const int shown = m_traits->ShownPoints(node, g);
         groupRow.children.reserve(size_t(std::max(0, shown)));
         for (int p = 1; p <= shown; ++p) {
             if (g == TREEITEM_SMRY && node.GetSmryName(p).isEmpty())
                 continue;  // outside the summary mask
             const TreeItemData pdata(groupRow.data | (uint32_t(p & 0x7FF) << 21));
-            groupRow.children.push_back({PointText(node, GetTreeItemKind(pdata), p), pdata.value, {}});
+            groupRow.children.push_back({pdata.value, {}, {}});
         }
         groups.push_back(std::move(groupRow));
     };
     if (node.m_smryMask != 0)
-        group(TREEITEM_SMRY, 300);
+        group(TREEITEM_SMRY);
     if (node.m_nComm > 0)
-        group(TREEITEM_COMM, 301);
+        group(TREEITEM_COMM);
     if (node.m_nDiag > 0)
-        group(TREEITEM_DIAG, 302);
+        group(TREEITEM_DIAG);
     if (node.m_nInpt > 0)
-        group(TREEITEM_INPT, 303);
+        group(TREEITEM_INPT);
     if (node.m_nOutpt > 0)
-        group(TREEITEM_OUTPT, node.m_nType == 526 ? 305 : 304);
+        group(TREEITEM_OUTPT);
     m_tree->InsertRows(row, groups);
     m_traits->AppendFamilyRows(*this, node, row);
 }
@@ -255,7 +273,7 @@ void CCfigNodeTab::InsertNodeRows(CfigTreeItem row, CNode& node)
 void CCfigNodeTab::RefreshNodeItem(CfigTreeItem row)
 {
     if (row)
-        m_tree->SetItemText(row, NodeRowText(TreeItemData(m_tree->GetItemData(row)).Address()));
+        m_tree->SetItemTextCallback(row);
 }
 
 void CCfigNodeTab::RefreshNodeItems()
@@ -286,9 +304,11 @@ void CCfigNodeTab::RefreshAllItems()
 
 void CCfigNodeTab::UpdatePointItem(CfigTreeItem row, int address, int kind, int point)
 {
-    const CNode* node = GetNode(SlotOf(address));
-    if (row && node)
-        m_tree->SetItemText(row, PointText(*node, kind, point));
+    // The row is asked for its text when it is next painted or read (the kind and point are its data's).
+    (void)kind;
+    (void)point;
+    if (row && GetNode(SlotOf(address)))
+        m_tree->SetItemTextCallback(row);
 }
 
 QString CCfigNodeTab::PointLabel(const CNode& node, int kind, int point) const

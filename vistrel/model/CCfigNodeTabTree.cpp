@@ -41,6 +41,8 @@ void ICfigTree::InsertRows(CfigTreeItem parent, const std::vector<Row>& rows)
 {
     for (const Row& r : rows) {
         CfigTreeItem item = InsertItem(parent, r.text, r.data, true);
+        if (r.text.isNull())
+            SetItemTextCallback(item);
         if (!r.children.empty())
             InsertRows(item, r.children);
     }
@@ -50,6 +52,7 @@ struct CCfigMemTree::Item {
     QString text;
     uint32_t data = 0;
     bool bold = false;
+    bool callback = false;  // the text is the source's
     Item* parent = nullptr;
     std::vector<std::unique_ptr<Item>> children;
 };
@@ -108,13 +111,28 @@ void CCfigMemTree::DeleteAllItems()
 
 void CCfigMemTree::SetItemText(CfigTreeItem item, const QString& text)
 {
-    if (item)
+    if (item) {
         AsItem<Item>(item)->text = text;
+        AsItem<Item>(item)->callback = false;
+    }
+}
+
+void CCfigMemTree::SetItemTextCallback(CfigTreeItem item)
+{
+    if (item) {
+        AsItem<Item>(item)->text.clear();
+        AsItem<Item>(item)->callback = true;
+    }
 }
 
 QString CCfigMemTree::GetItemText(CfigTreeItem item) const
 {
-    return item ? AsItem<Item>(item)->text : QString();
+    if (!item)
+        return QString();
+    const Item* it = AsItem<Item>(item);
+    if (!it->callback)
+        return it->text;
+    return m_source ? m_source(it->data) : QString();
 }
 
 void CCfigMemTree::SetItemData(CfigTreeItem item, uint32_t data)

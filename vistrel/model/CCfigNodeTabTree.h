@@ -4,6 +4,7 @@
 // no window, and in tests and tools.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,11 @@ public:
     virtual void DeleteChildren(CfigTreeItem item) = 0;
     virtual void DeleteAllItems() = 0;
     virtual void SetItemText(CfigTreeItem item, const QString& text) = 0;
+    // The item keeps no text of its own from now on: the text source answers each time its text is
+    // needed (painted, measured, read). Marking formats nothing.
+    virtual void SetItemTextCallback(CfigTreeItem item) = 0;
+    // Who answers for those items: the text of an item from its item data (null: nobody, empty texts).
+    virtual void SetTextSource(std::function<QString(uint32_t data)> source) = 0;
     virtual QString GetItemText(CfigTreeItem item) const = 0;
     virtual void SetItemData(CfigTreeItem item, uint32_t data) = 0;
     virtual uint32_t GetItemData(CfigTreeItem item) const = 0;
@@ -75,12 +81,13 @@ public:
     virtual void SelectItem(CfigTreeItem /*item*/) {}
     virtual CfigTreeItem SelectedItem() const { return nullptr; }
 
-    // Rows with their children, appended under parent in one step (a node's groups and points); the
-    // window's tree builds them apart and adds them at once.
+    // Rows with their children, appended under parent in one step (a node's groups and points), their
+    // texts asked of the text source unless they have their own; the window's tree builds them apart
+    // and adds them at once.
     struct Row {
-        QString text;
         uint32_t data = 0;
         std::vector<Row> children;
+        QString text;  // its own text; null: asked of the text source
     };
     virtual void InsertRows(CfigTreeItem parent, const std::vector<Row>& rows);
 };
@@ -96,6 +103,8 @@ public:
     void DeleteChildren(CfigTreeItem item) override;
     void DeleteAllItems() override;
     void SetItemText(CfigTreeItem item, const QString& text) override;
+    void SetItemTextCallback(CfigTreeItem item) override;
+    void SetTextSource(std::function<QString(uint32_t data)> source) override { m_source = std::move(source); }
     QString GetItemText(CfigTreeItem item) const override;
     void SetItemData(CfigTreeItem item, uint32_t data) override;
     uint32_t GetItemData(CfigTreeItem item) const override;
@@ -110,4 +119,5 @@ private:
     struct Item;
     std::unique_ptr<Item> m_root;
     CfigTreeItem m_selected = nullptr;
+    std::function<QString(uint32_t data)> m_source;
 };
