@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <clocale>
 #include <gtest/gtest.h>
+#include <optional>
+
+#include "tests/support/ScopedCommaLocale.h"
 
 // Failures show texts, not their bytes.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -285,11 +288,11 @@ TEST_F(LdZoneFile, ModelNameIsTheBuiltInOneWhateverTheScreenLanguage)
 
 TEST_F(LdZoneFile, CoordinatesUseADecimalPointInAnyLocale)
 {
+    std::optional<ScopedCommaLocale> comma(std::in_place);
+    if (!comma->Active()) GTEST_SKIP() << comma->Why();
+    ASSERT_EQ(std::localeconv()->decimal_point[0], ',');
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const char* cSaved = std::setlocale(LC_ALL, nullptr);
-    const std::string cSavedCopy = cSaved ? cSaved : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");  // when the system has it
     auto p_u = Unit();
     CLdSuNode& u = *p_u;
     u.m_zones[0] = Zone(1, 0, 1, u"d"_qs, {{45.5f, -0.25f, 1234.5678f}});
@@ -297,7 +300,7 @@ TEST_F(LdZoneFile, CoordinatesUseADecimalPointInAnyLocale)
     auto p_back = Unit();
     CLdSuNode& back = *p_back;
     back.ReadNodeXml();
-    std::setlocale(LC_ALL, cSavedCopy.c_str());
+    comma.reset();
     QLocale::setDefault(saved);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(ReadUtf16(Path()).contains(u"<Coord lat=\"45.5000\" long=\"-0.2500\" alt=\"1234.5677\"/>"_qs));
