@@ -398,37 +398,48 @@ QString CCfigNodeTab::AsgnElems(const PntAsgn& a, int group) const
 void CCfigNodeTab::WritePointElems(CXmlStream& xml, const CNode& node) const
 {
     const bool onScreen = m_traits->m_pointDescOnScreen;
-    auto put = [&](int group, int point, int set, const QString& attrs, const PntAsgn* a) {
+    // The description is formatted only for an element that is written: most points have nothing.
+    auto put = [&](int group, int point, int set, const PntAsgn* a, const auto& attrs) {
         const QString children = m_traits->PointChildren(node, group, point, set) + (a ? AsgnElems(*a, group) : QString());
         if (children.isEmpty())
             return;
         const QString tag = QString::fromUtf16(PointElemName(group));
-        xml.WriteLine(QStringLiteral("   <") + tag + attrs + u'>' + children + QStringLiteral(" </") + tag + u'>');
+        xml.WriteLine(QStringLiteral("   <") + tag + attrs() + u'>' + children + QStringLiteral(" </") + tag + u'>');
     };
     auto idDesc = [](int point, const QString& desc) {
         return QStringLiteral(" id=\"%1\" desc=\"%2\"").arg(point).arg(desc);
     };
     for (int n = 1; n <= 5; ++n)
-        put(TREEITEM_SMRY, n, 0, idDesc(n, onScreen ? node.GetSmryName(n) : node.GetSmryNameBuiltIn(n)), node.SmryAsgn(n));
+        put(TREEITEM_SMRY, n, 0, node.SmryAsgn(n),
+            [&] { return idDesc(n, onScreen ? node.GetSmryName(n) : node.GetSmryNameBuiltIn(n)); });
     for (int n = 1; n <= node.m_nComm; ++n)
-        put(TREEITEM_COMM, n, 0, idDesc(n, onScreen ? node.GetCommName(n) : node.GetCommNameBuiltIn(n)), node.CommAsgn(n));
+        put(TREEITEM_COMM, n, 0, node.CommAsgn(n),
+            [&] { return idDesc(n, onScreen ? node.GetCommName(n) : node.GetCommNameBuiltIn(n)); });
     for (int n = 1; n <= node.m_nDiag; ++n)
-        put(TREEITEM_DIAG, n, 0, idDesc(n, onScreen ? node.GetDiagName(n) : node.GetDiagNameBuiltIn(n)), node.DiagAsgn(n));
+        put(TREEITEM_DIAG, n, 0, node.DiagAsgn(n),
+            [&] { return idDesc(n, onScreen ? node.GetDiagName(n) : node.GetDiagNameBuiltIn(n)); });
     const int sets = std::min(3, m_traits->m_inputSets);
     for (int n = 1; n <= node.m_nInpt; ++n) {
-        const QString name = onScreen ? node.GetInptName(n) : node.GetInptNameBuiltIn(n);
+        QString name;  // the input's description, once for its sets
+        bool named = false;
         for (int set = 0; set < sets; ++set) {
             const PntAsgn* a = node.InptAsgn(n, set);
             if (!a)
                 continue;
-            const QString cond = onScreen ? LoadString(unsigned(325 + set)) : LoadBuiltInString(unsigned(325 + set));
-            put(TREEITEM_INPT, n, set,
-                QStringLiteral(" id=\"%1\" type=\"%2\" desc=\"%3, %4\"").arg(n).arg(set + 1).arg(name, cond), a);
+            put(TREEITEM_INPT, n, set, a, [&] {
+                if (!named) {
+                    name = onScreen ? node.GetInptName(n) : node.GetInptNameBuiltIn(n);
+                    named = true;
+                }
+                const QString cond = onScreen ? LoadString(unsigned(325 + set)) : LoadBuiltInString(unsigned(325 + set));
+                return QStringLiteral(" id=\"%1\" type=\"%2\" desc=\"%3, %4\"").arg(n).arg(set + 1).arg(name, cond);
+            });
         }
     }
     for (int n = 1; n <= node.m_nOutpt; ++n) {
         const OutptAsgn* o = node.OutptAsgnRec(n);
         const PntAsgn a = o ? ToPntAsgn(*o) : PntAsgn();
-        put(TREEITEM_OUTPT, n, 0, idDesc(n, onScreen ? node.GetOutptName(n) : node.GetOutptNameBuiltIn(n)), o ? &a : nullptr);
+        put(TREEITEM_OUTPT, n, 0, o ? &a : nullptr,
+            [&] { return idDesc(n, onScreen ? node.GetOutptName(n) : node.GetOutptNameBuiltIn(n)); });
     }
 }
