@@ -203,6 +203,32 @@ TEST_F(Fixture, APageWithoutNodesWritesNothingAndAnUnknownNodesChildrenAreSkippe
     EXPECT_EQ(n->InptAsgn(2, 1)->gtecPnt, 0);  // type 4 names no set
 }
 
+TEST_F(Fixture, APointElementThatLostItsEndTagEndsWithItsNodeOrTheSection)
+{
+    // An unknown empty child is passed over with its attributes; the stray </SMRYX> ends nothing.
+    EXPECT_EQ(Read(page, " <NODES>\n"
+                         "  <NODE id=\"1\" type=\"256\">\n"
+                         "   <SMRY id=\"1\"> <OnGX pnt=\"7\"/> <OnG pnl=\"2\" pnt=\"5\" type=\"1\"/> </SMRYX>\n"
+                         "  </NODE>\n"
+                         "  <NODE id=\"2\" type=\"256\">\n"
+                         "   <COMM id=\"2\"> <BRANNIC pnt=\"4\" type=\"2\"/>\n"
+                         "  </NODE>\n"
+                         "  <NODE id=\"3\" type=\"256\">\n"
+                         "   <DIAG id=\"1\"> <GENETEC pnt=\"6\"/> <BRANNIC pnt=\"8\" type=\"1\"/>\n"
+                         " </NODES>\n"
+                         "  <NODE id=\"4\" type=\"256\">\n  </NODE>\n"),
+              0);
+    ASSERT_TRUE(page.GetNode(0) && page.GetNode(1) && page.GetNode(2));
+    EXPECT_EQ(page.GetNode(0)->SmryAsgn(1)->onGPnt, 5);
+    EXPECT_EQ(page.GetNode(0)->SmryAsgn(1)->onGPnl, 2);
+    EXPECT_EQ(page.GetNode(1)->CommAsgn(2)->bnType, 2);
+    EXPECT_EQ(page.GetNode(2)->DiagAsgn(1)->bnPnt, 8);
+    EXPECT_EQ(page.GetNode(2)->DiagAsgn(1)->gtecPnt, 0);  // a diagnostic point has no Genetec number
+    EXPECT_EQ(page.GetNode(3), nullptr);  // after the section's end
+    // The rows of a node whose element lost its end tag are there.
+    EXPECT_TRUE(page.FindPointRow(2, TREEITEM_COMM, 2));
+}
+
 TEST_F(Fixture, TextsAreCutAt64)
 {
     const QString longText(70, u'a');

@@ -223,6 +223,9 @@ private:
     // The end tag of an enclosing element that ended an element whose own end tag was lost.
     enum ClosedBy : int { CLOSED_NONE = 0, CLOSED_NODE = 1, CLOSED_SECTION = 2 };
     int m_closedBy = CLOSED_NONE;
+    // The point reader's scratch: a tag name, an attribute and its value, a text.
+    QString m_readName;
+    mutable QString m_readAttr, m_readValue, m_readText;
     std::vector<CNode*> m_nodes;  // owned; null where an address holds no node
     CCfigMemTree m_memTree;
     ICfigTree* m_tree;

@@ -55,12 +55,37 @@ const char16_t* PointElemName(int group)
     }
 }
 
-int PointElemGroup(const QString& name)
+int PointElemGroup(QStringView name)
 {
-    for (int g = TREEITEM_SMRY; g <= TREEITEM_OUTPT; ++g)
-        if (name == QStringView(PointElemName(g)))
-            return g;
+    if (name.size() == 4) {
+        if (XmlNameIs(name, u"INPT"))
+            return TREEITEM_INPT;
+        if (XmlNameIs(name, u"SMRY"))
+            return TREEITEM_SMRY;
+        if (XmlNameIs(name, u"COMM"))
+            return TREEITEM_COMM;
+        if (XmlNameIs(name, u"DIAG"))
+            return TREEITEM_DIAG;
+    } else if (XmlNameIs(name, u"OUTPT")) {
+        return TREEITEM_OUTPT;
+    }
     return 0;
+}
+
+// The empty children of an assignment.
+enum AsgnChild : int { ASGN_OTHER = 0, ASGN_QV_PNT, ASGN_BRANNIC, ASGN_ONG, ASGN_GENETEC };
+
+int AsgnChildOf(QStringView name)
+{
+    if (XmlNameIs(name, u"BRANNIC"))
+        return ASGN_BRANNIC;
+    if (XmlNameIs(name, u"QV_PNT"))
+        return ASGN_QV_PNT;
+    if (XmlNameIs(name, u"OnG"))
+        return ASGN_ONG;
+    if (XmlNameIs(name, u"GENETEC"))
+        return ASGN_GENETEC;
+    return ASGN_OTHER;
 }
 
 }  // namespace
@@ -178,43 +203,52 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
 
 bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, int kind, PntAsgn& rec, int& qvType) const
 {
-    QString attr, value;
     if (kind == XMLTAG_START) {
-        if (name != u"GTXT_ON" && name != u"GTXT_OFF")
+        const bool on = XmlNameIs(name, u"GTXT_ON");
+        if (!on && !XmlNameIs(name, u"GTXT_OFF"))
             return false;
-        QString text;
-        xml.ReadText(text);
-        (name == u"GTXT_ON" ? rec.onText : rec.offText) = text;  // cut at 64
+        xml.ReadText(m_readText);
+        (on ? rec.onText : rec.offText) = m_readText;  // cut at 64
         return true;
     }
     if (kind != XMLTAG_EMPTY)
         return false;
-    while (xml.NextAttribute(attr, value)) {
-        const int v = XmlDecimal(value);
-        if (name == u"QV_PNT") {
-            if (attr == u"net")
+    // Any other empty tag is taken as well, and its attributes go unread.
+    const int child = AsgnChildOf(name);
+    if (child == ASGN_OTHER)
+        return true;
+    while (xml.NextAttribute(m_readAttr, m_readValue)) {
+        const QStringView attr(m_readAttr);
+        const int v = XmlDecimal(m_readValue);
+        switch (child) {
+        case ASGN_QV_PNT:
+            if (XmlNameIs(attr, u"net"))
                 rec.qv.net = v;
-            else if (attr == u"node")
+            else if (XmlNameIs(attr, u"node"))
                 rec.qv.node = v;
-            else if (attr == u"type")
+            else if (XmlNameIs(attr, u"type"))
                 qvType = v;
-            else if (attr == u"pnt")
+            else if (XmlNameIs(attr, u"pnt"))
                 rec.qv.pnt = v;
-        } else if (name == u"BRANNIC") {
-            if (attr == u"pnt")
+            break;
+        case ASGN_BRANNIC:
+            if (XmlNameIs(attr, u"pnt"))
                 rec.bnPnt = v;
-            else if (attr == u"type")
+            else if (XmlNameIs(attr, u"type"))
                 rec.bnType = v;
-        } else if (name == u"OnG") {
-            if (attr == u"pnl")
+            break;
+        case ASGN_ONG:
+            if (XmlNameIs(attr, u"pnl"))
                 rec.onGPnl = v;
-            else if (attr == u"pnt")
+            else if (XmlNameIs(attr, u"pnt"))
                 rec.onGPnt = v;
-            else if (attr == u"type")
+            else if (XmlNameIs(attr, u"type"))
                 rec.onGType = v;
-        } else if (name == u"GENETEC") {
-            if (attr == u"pnt")
+            break;
+        default:  // ASGN_GENETEC
+            if (XmlNameIs(attr, u"pnt"))
                 rec.gtecPnt = v;
+            break;
         }
     }
     return true;
@@ -222,16 +256,17 @@ bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, int kind,
 
 bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
 {
-    QString name, attr, value;
+    // The scratch strings of the page keep their buffers from element to element.
+    QString& name = m_readName;
     int id = 0;
     bool hasId = false;
     int cond = 1;  // an INPT without type is an alarm
-    while (xml.NextAttribute(attr, value)) {
-        if (attr == u"id") {
-            id = XmlDecimal(value);
+    while (xml.NextAttribute(m_readAttr, m_readValue)) {
+        if (XmlNameIs(m_readAttr, u"id")) {
+            id = XmlDecimal(m_readValue);
             hasId = true;
-        } else if (attr == u"type" && group == TREEITEM_INPT) {
-            cond = XmlDecimal(value);
+        } else if (group == TREEITEM_INPT && XmlNameIs(m_readAttr, u"type")) {
+            cond = XmlDecimal(m_readValue);
         }
     }
     // Only the three conditions name a set; any other value stores into nothing.
@@ -239,7 +274,6 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     PntAsgn rec;
     int qvType = -1;
     m_traits->BeginPointElem(group, id, set);
-    const QStringView elemName(PointElemName(group));
     for (;;) {
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF)
@@ -247,10 +281,10 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
         if (kind == XMLTAG_END) {
             // The element runs to its own end tag; a stray one is passed over. The end tag of the node
             // or of the section means this one was lost: it ends here, and so does its parent.
-            if (name == elemName)
+            if (PointElemGroup(name) == group)
                 break;
-            if (name == u"NODE" || name == u"NODES") {
-                m_closedBy = name == u"NODE" ? CLOSED_NODE : CLOSED_SECTION;
+            if (XmlNameIs(name, u"NODE") || XmlNameIs(name, u"NODES")) {
+                m_closedBy = name.size() == 4 ? CLOSED_NODE : CLOSED_SECTION;
                 break;
             }
             continue;
@@ -262,7 +296,6 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
         if (!ReadAsgnChild(xml, name, kind, rec, qvType) && kind == XMLTAG_START)
             xml.SkipElement();
     }
-
     // A reference to another service must name a node of that type there; the own service's nodes may
     // not all be read yet.
     const bool dropped = !CheckReadRef(rec.qv, qvType);
@@ -398,37 +431,48 @@ QString CCfigNodeTab::AsgnElems(const PntAsgn& a, int group) const
 void CCfigNodeTab::WritePointElems(CXmlStream& xml, const CNode& node) const
 {
     const bool onScreen = m_traits->m_pointDescOnScreen;
-    auto put = [&](int group, int point, int set, const QString& attrs, const PntAsgn* a) {
+    // The description is formatted only for an element that is written: most points have nothing.
+    auto put = [&](int group, int point, int set, const PntAsgn* a, const auto& attrs) {
         const QString children = m_traits->PointChildren(node, group, point, set) + (a ? AsgnElems(*a, group) : QString());
         if (children.isEmpty())
             return;
         const QString tag = QString::fromUtf16(PointElemName(group));
-        xml.WriteLine(QStringLiteral("   <") + tag + attrs + u'>' + children + QStringLiteral(" </") + tag + u'>');
+        xml.WriteLine(QStringLiteral("   <") + tag + attrs() + u'>' + children + QStringLiteral(" </") + tag + u'>');
     };
     auto idDesc = [](int point, const QString& desc) {
         return QStringLiteral(" id=\"%1\" desc=\"%2\"").arg(point).arg(desc);
     };
     for (int n = 1; n <= 5; ++n)
-        put(TREEITEM_SMRY, n, 0, idDesc(n, onScreen ? node.GetSmryName(n) : node.GetSmryNameBuiltIn(n)), node.SmryAsgn(n));
+        put(TREEITEM_SMRY, n, 0, node.SmryAsgn(n),
+            [&] { return idDesc(n, onScreen ? node.GetSmryName(n) : node.GetSmryNameBuiltIn(n)); });
     for (int n = 1; n <= node.m_nComm; ++n)
-        put(TREEITEM_COMM, n, 0, idDesc(n, onScreen ? node.GetCommName(n) : node.GetCommNameBuiltIn(n)), node.CommAsgn(n));
+        put(TREEITEM_COMM, n, 0, node.CommAsgn(n),
+            [&] { return idDesc(n, onScreen ? node.GetCommName(n) : node.GetCommNameBuiltIn(n)); });
     for (int n = 1; n <= node.m_nDiag; ++n)
-        put(TREEITEM_DIAG, n, 0, idDesc(n, onScreen ? node.GetDiagName(n) : node.GetDiagNameBuiltIn(n)), node.DiagAsgn(n));
+        put(TREEITEM_DIAG, n, 0, node.DiagAsgn(n),
+            [&] { return idDesc(n, onScreen ? node.GetDiagName(n) : node.GetDiagNameBuiltIn(n)); });
     const int sets = std::min(3, m_traits->m_inputSets);
     for (int n = 1; n <= node.m_nInpt; ++n) {
-        const QString name = onScreen ? node.GetInptName(n) : node.GetInptNameBuiltIn(n);
+        QString name;  // the input's description, once for its sets
+        bool named = false;
         for (int set = 0; set < sets; ++set) {
             const PntAsgn* a = node.InptAsgn(n, set);
             if (!a)
                 continue;
-            const QString cond = onScreen ? LoadString(unsigned(325 + set)) : LoadBuiltInString(unsigned(325 + set));
-            put(TREEITEM_INPT, n, set,
-                QStringLiteral(" id=\"%1\" type=\"%2\" desc=\"%3, %4\"").arg(n).arg(set + 1).arg(name, cond), a);
+            put(TREEITEM_INPT, n, set, a, [&] {
+                if (!named) {
+                    name = onScreen ? node.GetInptName(n) : node.GetInptNameBuiltIn(n);
+                    named = true;
+                }
+                const QString cond = onScreen ? LoadString(unsigned(325 + set)) : LoadBuiltInString(unsigned(325 + set));
+                return QStringLiteral(" id=\"%1\" type=\"%2\" desc=\"%3, %4\"").arg(n).arg(set + 1).arg(name, cond);
+            });
         }
     }
     for (int n = 1; n <= node.m_nOutpt; ++n) {
         const OutptAsgn* o = node.OutptAsgnRec(n);
         const PntAsgn a = o ? ToPntAsgn(*o) : PntAsgn();
-        put(TREEITEM_OUTPT, n, 0, idDesc(n, onScreen ? node.GetOutptName(n) : node.GetOutptNameBuiltIn(n)), o ? &a : nullptr);
+        put(TREEITEM_OUTPT, n, 0, o ? &a : nullptr,
+            [&] { return idDesc(n, onScreen ? node.GetOutptName(n) : node.GetOutptNameBuiltIn(n)); });
     }
 }

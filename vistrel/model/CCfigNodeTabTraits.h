@@ -3,6 +3,8 @@
 // row opens, and the traits class whose defaults are the common rules (a family overrides what differs).
 #include <QString>
 #include <QVariantMap>
+#include <QStringView>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -37,6 +39,20 @@ enum CfigPointDlgChoice : int {
 };
 
 class CCfigNodeTab;
+
+// A tag or attribute name against a literal, the literal's length known at compile time (the readers
+// compare every name of a document).
+template <size_t N>
+inline bool XmlNameIs(QStringView name, const char16_t (&literal)[N])
+{
+    if (name.size() != qsizetype(N - 1))
+        return false;
+    const char16_t* d = name.utf16();
+    for (size_t i = 0; i < N - 1; ++i)
+        if (d[i] != literal[i])
+            return false;
+    return true;
+}
 
 // What a family declares. The defaults are the common rules; a family overrides what differs.
 class CCfigNodeTraits

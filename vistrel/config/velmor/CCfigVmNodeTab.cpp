@@ -148,7 +148,7 @@ bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QS
 {
     if (kind != XMLTAG_START)
         return false;
-    if (name == u"AUDIO") {
+    if (XmlNameIs(name, u"AUDIO")) {
         QString attr, value;
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"node")
@@ -162,11 +162,11 @@ bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QS
         m_audio.desc = Cut64(text);
         return true;
     }
-    if (name == u"LOGIC") {
+    if (XmlNameIs(name, u"LOGIC")) {
         ReadLogic(page, xml);
         return true;
     }
-    if (name == u"FANOUT") {
+    if (XmlNameIs(name, u"FANOUT")) {
         ReadFanout(page, xml);
         return true;
     }
