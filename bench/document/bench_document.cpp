@@ -16,6 +16,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <vector>
@@ -181,20 +182,27 @@ long PugiParse(const QByteArray& bytes)
     return r ? long(doc.first_child().attribute("type").as_string()[0]) : -1;
 }
 
-template <typename F>
-double BestSeconds(F&& f, int minRuns = 5, double minTotal = 0.5)
+double Seconds(const std::function<void()>& f)
 {
-    double best = 1e9, total = 0;
-    for (int run = 0; run < minRuns || total < minTotal; ++run) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        best = std::min(best, dt);
-        total += dt;
-        if (run > 200)
-            break;
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The best of several runs of each; the runs of a and b take turns, so that a load on the machine that
+// comes and goes weighs on both alike and their ratio stays fair.
+std::pair<double, double> BestSecondsOfTwo(const std::function<void()>& a, const std::function<void()>& b,
+                                           int minRuns = 5, double minTotal = 1.0)
+{
+    double bestA = 1e9, bestB = 1e9, total = 0;
+    for (int run = 0; (run < minRuns || total < minTotal) && run <= 200; ++run) {
+        const double ta = Seconds(a);
+        const double tb = Seconds(b);
+        bestA = std::min(bestA, ta);
+        bestB = std::min(bestB, tb);
+        total += ta + tb;
     }
-    return best;
+    return {bestA, bestB};
 }
 
 }  // namespace
@@ -214,7 +222,7 @@ int main(int argc, char** argv)
     const NetFamilyInfo* fams = NetFamilies(&famCount);
     std::printf("%-8s %-22s %6s %9s | %10s %10s %10s | %7s %7s\n", "family", "model x nodes", "", "MB",
                 "read MB/s", "pugi MB/s", "write MB/s", "rd/pugi", "wr/rd");
-    double totBytes = 0, totRead = 0, totPugi = 0, totWrite = 0;
+    double totBytes = 0, totRead = 0, totPugi = 0, totWrite = 0, totRead2 = 0;
     volatile long sink = 0;
     for (int i = 0; i < famCount; ++i) {
         const DevModelInfo* model = nullptr;
@@ -226,16 +234,18 @@ int main(int argc, char** argv)
             WriteDoc(plan, out);
         }
         const double mb = double(doc.size()) / 1e6;
-        const double tRead = BestSeconds([&] { sink = sink + ReadDoc(doc); });
-        const double tPugi = BestSeconds([&] { sink = sink + PugiParse(doc); });
+        const auto [tRead, tPugi] = BestSecondsOfTwo([&] { sink = sink + ReadDoc(doc); },
+                                                     [&] { sink = sink + PugiParse(doc); });
         QByteArray outBytes;
         outBytes.reserve(doc.size() + 1024);
-        const double tWrite = BestSeconds([&] {
-            outBytes.resize(0);
-            QBuffer out(&outBytes);
-            out.open(QIODevice::WriteOnly);
-            WriteDoc(plan, out);
-        });
+        const auto [tWrite, tRead2] = BestSecondsOfTwo(
+            [&] {
+                outBytes.resize(0);
+                QBuffer out(&outBytes);
+                out.open(QIODevice::WriteOnly);
+                WriteDoc(plan, out);
+            },
+            [&] { sink = sink + ReadDoc(doc); });
         if (outBytes != doc || PugiParse(doc) < 0) {
             std::fprintf(stderr, "%s: document mismatch\n", fams[i].docText);
             return 1;
@@ -243,14 +253,15 @@ int main(int argc, char** argv)
         char what[64];
         std::snprintf(what, sizeof what, "%s x %zu", model->className, plan.nodes.size());
         std::printf("%-8s %-22s %6s %9.2f | %10.1f %10.1f %10.1f | %6.2fx %6.2fx\n", fams[i].docText, what, "",
-                    mb, mb / tRead, mb / tPugi, mb / tWrite, tRead / tPugi, tRead / tWrite);
+                    mb, mb / tRead, mb / tPugi, mb / tWrite, tRead / tPugi, tRead2 / tWrite);
         totBytes += mb;
         totRead += tRead;
+        totRead2 += tRead2;
         totPugi += tPugi;
         totWrite += tWrite;
     }
     std::printf("%-8s %-22s %6s %9.2f | %10.1f %10.1f %10.1f | %6.2fx %6.2fx\n", "all", "", "", totBytes,
-                totBytes / totRead, totBytes / totPugi, totBytes / totWrite, totRead / totPugi, totRead / totWrite);
+                totBytes / totRead, totBytes / totPugi, totBytes / totWrite, totRead / totPugi, totRead2 / totWrite);
     std::printf("rd/pugi: our read time over pugixml's parse time (goal <= 2); wr/rd: our read time over our "
                 "write time (goal >= 1)\n");
     return 0;

@@ -1,7 +1,9 @@
 // Event throughput: datagrams per second that Vistrel acknowledges and appends to a page's event list
-// with none lost, sent by the service stand-in over loopback; beside it a bare UDP echo loop on the same
-// machine. Then the time to add 6000 lines in one text, to sort 5001 rows, and the longest single step
-// at the 5001-row limit. Run offscreen: QT_QPA_PLATFORM=offscreen bench_events
+// with none lost, sent over loopback as the service stand-in sends them; beside it a bare UDP echo loop
+// on the same machine. The offered rate rises until the echo loses datagrams or lets them queue (its
+// ceiling); a rate is held when nothing is lost and the acknowledgements keep pace. Then the time to add
+// 6000 lines in one text, to sort 5001 rows, and the longest single step at the 5001-row limit.
+// Run offscreen: QT_QPA_PLATFORM=offscreen bench_events [datagrams per run]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -29,9 +31,27 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct RateResult {
-    double rate = 0;   // datagrams per second offered
+    double rate = 0;      // datagrams per second asked of the sender
+    double offered = 0;   // datagrams per second it sent
     long sent = 0, handled = 0;
+    long backlog = 0;     // sent but not yet acknowledged when the sending ended
 };
+
+// Held: nothing lost, the acknowledgements kept pace (at most 5 % of the run waiting when the sending
+// ended), and the sender did offer the rate.
+bool Held(const RateResult& r)
+{
+    return r.handled == r.sent && r.backlog * 20 <= r.sent && r.offered >= 0.9 * r.rate;
+}
+
+const char* Verdict(const RateResult& r)
+{
+    if (r.handled != r.sent)
+        return "LOST  ";
+    if (r.backlog * 20 > r.sent)
+        return "QUEUED";
+    return "held  ";
+}
 
 // Sends count datagrams paced at rate per second from another thread, through send(i).
 template <class Send>
@@ -79,9 +99,16 @@ public:
         m_reader.join();
         ::close(m_fd);
     }
-    // Sends count event datagrams of service 1 to port at rate per second; returns how many left.
-    long Send(int port, long count, double rate)
+    struct Sent {
+        long count = 0;
+        double seconds = 0;
+        long backlog = 0;   // not acknowledged when the last one left
+    };
+    // Sends count event datagrams of service 1 to port at rate per second.
+    Sent Send(int port, long count, double rate)
     {
+        const long acksBefore = acks;
+        const auto t0 = Clock::now();
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -95,7 +122,11 @@ public:
                 ++sent;
         });
         t.join();
-        return sent;
+        Sent out;
+        out.count = sent;
+        out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        out.backlog = sent - (acks - acksBefore);
+        return out;
     }
     std::atomic<long> acks{0};
 
@@ -130,16 +161,22 @@ RateResult VistrelRun(CQVVistrelDlg& wnd, long count, double rate)
     Peer peer;
     CServiceTab* page = wnd.Page(0);
     const int before = page->EventsArrived();
-    std::atomic<long> sent{0};
-    std::thread sender([&] { sent = peer.Send(wnd.EventPort(), count, rate); });
+    std::atomic<bool> done{false};
+    Peer::Sent sent;
+    std::thread sender([&] {
+        sent = peer.Send(wnd.EventPort(), count, rate);
+        done = true;
+    });
     // The user-interface thread runs its loop meanwhile, as it would.
-    while (sent == 0 && page->EventsArrived() - before < count)
+    while (!done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     sender.join();
     Settle([&] { return std::min<long>(page->EventsArrived() - before, peer.acks); }, count, true);
     RateResult r;
     r.rate = rate;
-    r.sent = sent;
+    r.offered = static_cast<double>(sent.count) / sent.seconds;
+    r.sent = sent.count;
+    r.backlog = sent.backlog;
     r.handled = std::min<long>(page->EventsArrived() - before, peer.acks);
     return r;
 }
@@ -173,11 +210,17 @@ RateResult EchoRun(long count, double rate)
         }
     });
     Peer peer;
-    const long sent = peer.Send(ntohs(a.sin_port), count, rate);
+    const Peer::Sent sent = peer.Send(ntohs(a.sin_port), count, rate);
     echo.join();
     Settle([&] { return long(peer.acks); }, count, false);
     ::close(rx);
-    return {rate, sent, std::min<long>(handled, peer.acks)};
+    RateResult r;
+    r.rate = rate;
+    r.offered = static_cast<double>(sent.count) / sent.seconds;
+    r.sent = sent.count;
+    r.backlog = sent.backlog;
+    r.handled = std::min<long>(handled, peer.acks);
+    return r;
 }
 
 double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
@@ -217,21 +260,29 @@ int main(int argc, char** argv)
     }
 
     const long count = argc > 1 ? std::atol(argv[1]) : 40000;
-    std::printf("Event datagrams acknowledged and handled, %ld per run, paced from another thread:\n", count);
-    std::printf("%12s  %22s  %22s\n", "offered/s", "Vistrel (handled)", "bare echo (handled)");
+    std::printf("Event datagrams acknowledged and handled, %ld per run, paced from another thread; the rate rises\n"
+                "until the bare echo loses or queues:\n", count);
+    std::printf("%12s %12s  %24s  %24s\n", "asked/s", "offered/s", "Vistrel (handled)", "bare echo (handled)");
     double bestVistrel = 0, bestEcho = 0;
-    for (double rate : {5000.0, 10000.0, 20000.0, 40000.0, 80000.0}) {
+    bool vistrelHeldAll = true;
+    for (double rate = 10000; rate <= 5e6; rate *= 1.5) {
         const RateResult v = VistrelRun(wnd, count, rate);
         const RateResult e = EchoRun(count, rate);
-        std::printf("%12.0f  %14ld %s  %14ld %s\n", rate, v.handled, v.handled == v.sent ? "no loss" : "LOST   ",
-                    e.handled, e.handled == e.sent ? "no loss" : "LOST   ");
-        if (v.handled == v.sent)
+        std::printf("%12.0f %12.0f  %14ld %s  %14ld %s\n", rate, std::min(v.offered, e.offered), v.handled,
+                    Verdict(v), e.handled, Verdict(e));
+        if (v.offered < 0.9 * rate && e.offered < 0.9 * rate) {
+            std::printf("the sender cannot offer more than %.0f/s\n", std::max(v.offered, e.offered));
+            break;
+        }
+        vistrelHeldAll = vistrelHeldAll && Held(v);
+        if (vistrelHeldAll)
             bestVistrel = rate;
-        if (e.handled == e.sent)
-            bestEcho = rate;
+        if (!Held(e))
+            break;   // the echo's ceiling is found
+        bestEcho = rate;
     }
-    std::printf("highest rate held with nothing lost: Vistrel %.0f/s, bare echo %.0f/s, ratio %.2f\n", bestVistrel,
-                bestEcho, bestEcho > 0 ? bestVistrel / bestEcho : 0.0);
+    std::printf("ceiling, the highest rate held: Vistrel %.0f/s, bare echo %.0f/s, ratio %.2f (goal >= 1)\n",
+                bestVistrel, bestEcho, bestEcho > 0 ? bestVistrel / bestEcho : 0.0);
 
     // The list at its limit: one text of 6000 lines, then single events at 5001 rows, then the sort.
     CServiceTab* page = wnd.Page(0);

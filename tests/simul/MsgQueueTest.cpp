@@ -1,10 +1,11 @@
 // The message queue the service link posts through: a burst costs one wake-up, the messages still
-// reach the receiver one by one and in order, also when a handler runs a nested event loop, and the
-// queue stops at a receiver that a handler destroyed.
+// reach the receiver one by one and in order, also when a handler runs a nested event loop, handled
+// messages are filled again clean, and the queue stops at a receiver that a handler destroyed.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <string>
 
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/core/WndMessage.h"
@@ -49,6 +50,38 @@ TEST(MsgQueue, NestedLoopKeepsTheOrder)
   for (int i = 0; i < 4; ++i) q.Post(WM_A, static_cast<WPARAM>(i));
   QCoreApplication::sendPostedEvents(&target);
   EXPECT_EQ(got, (std::vector<int>{0, 1, 2, 3, 9}));
+}
+
+TEST(MsgQueue, HandledMessagesAreFilledAgainWithNothingLeftOfTheirOldPayload)
+{
+  EnsureTestApp();
+  CMsgTarget target;
+  CMsgQueue q(&target);
+  std::vector<std::string> got;
+  target.OnMessage(WM_A, [&](CPostedMsg& m) {
+    got.push_back(std::to_string(m.wParam) + ":" + std::to_string(m.body.size()) + ":" + m.text.toStdString() +
+                  (m.object ? ":object" : ""));
+  });
+  std::unique_ptr<CPostedMsg> first = q.Prepare(WM_A, 1);
+  first->body.assign(100, 7);
+  first->text = QStringLiteral("old");
+  first->object = std::make_unique<CMsgObject>();
+  const CPostedMsg* storage = first.get();
+  const uint8_t* bodyStorage = first->body.data();
+  q.Post(std::move(first));
+  QCoreApplication::sendPostedEvents(&target);
+
+  // The handled message comes back with its body's storage, for a stream that allocates nothing.
+  std::unique_ptr<CPostedMsg> again = q.Prepare(WM_A, 2, 5);
+  EXPECT_EQ(again.get(), storage);
+  EXPECT_EQ(again->lParam, 5);
+  EXPECT_TRUE(again->body.empty());
+  again->body.resize(10);
+  EXPECT_EQ(again->body.data(), bodyStorage);
+  q.Post(std::move(again));
+  q.Post(WM_A, 3, 0, CMsgPayload::Text(QStringLiteral("t")));
+  QCoreApplication::sendPostedEvents(&target);
+  EXPECT_EQ(got, (std::vector<std::string>{"1:100:old:object", "2:10:", "3:0:t"}));
 }
 
 TEST(MsgQueue, ReceiverGoneStopsTheQueue)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "SimulTestSupport.h"
+// The page's link messages and the simulation's share one set of codes: both headers in one file.
+#include "vistrel/app/QVMsg.h"
 #include "vistrel/simul/CSimulDlg.h"
 #include "vistrel/simul/SimulMsg.h"
 #include "vistrel/simul/SimulNode.h"

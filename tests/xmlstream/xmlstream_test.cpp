@@ -37,11 +37,9 @@ QByteArray Utf16Doc(const QString& text, bool bom = true)
 
 // Reads the whole document into one line per tag: "S:name{a=v,...}", "E:" for empty tags, "/name",
 // "D:", "C:"; elements named in textNames are read with ReadText ("=text"), those in skipNames skipped.
-QStringList Dump(QByteArray bytes, const QSet<QString>& textNames = {}, const QSet<QString>& skipNames = {})
+QStringList Dump(QIODevice* file, const QSet<QString>& textNames = {}, const QSet<QString>& skipNames = {})
 {
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    CXmlStream s(&buf, XMLSTREAM_READ);
+    CXmlStream s(file, XMLSTREAM_READ);
     QStringList out;
     QString name, an, av;
     for (int guard = 0; guard < 1000; ++guard) {
@@ -69,6 +67,41 @@ QStringList Dump(QByteArray bytes, const QSet<QString>& textNames = {}, const QS
     }
     return out;
 }
+
+QStringList Dump(QByteArray bytes, const QSet<QString>& textNames = {}, const QSet<QString>& skipNames = {})
+{
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    return Dump(&buf, textNames, skipNames);
+}
+
+// Hands out the bytes at most `piece` at a time, as a pipe or a slow file does.
+class CPiecesDevice : public QIODevice
+{
+public:
+    CPiecesDevice(QByteArray bytes, qint64 piece) : m_bytes(std::move(bytes)), m_piece(piece)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    int reads = 0;
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min({max, m_piece, qint64(m_bytes.size()) - m_pos});
+        memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        ++reads;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_piece;
+    qint64 m_pos = 0;
+};
 
 }  // namespace
 
@@ -264,6 +297,44 @@ TEST(XmlReader, InlineCases)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Dump(Utf16Doc(decl + c.body), c.text, c.skip), c.expected) << c.what;
+}
+
+TEST(XmlReader, ReadsTheSameWhateverPiecesTheFileComesIn)
+{
+    // Lines cross the reads everywhere, a unit is split between two reads, and one line is longer than
+    // anything read at once.
+    const QString longValue(100000, u'v');
+    const QString doc = QString::fromUtf16(kXmlDeclaration) + u"\r\n<R a=\"1\">\r\n"_qs +
+                        u" <T v=\""_qs + longValue + u"\" w='&lt;'/><D>one\r\n two</D>\r\n"_qs +
+                        u" <S><S/>\r\n<X k=\"2\"/></S><N>\u011a\U0001F600</N>\r\n</R>"_qs;
+    const QStringList whole = Dump(Utf16Doc(doc), {u"D"_qs, u"N"_qs}, {u"S"_qs});
+    ASSERT_EQ(whole, (QStringList{u"S:R{a=1}"_qs, u"E:T{v="_qs + longValue + u",w=<}"_qs, u"S:D=\"onetwo\""_qs,
+                                  u"S:S skipped"_qs, u"S:N=\"\u011a\U0001F600\""_qs, u"/R"_qs}));
+    for (qint64 piece : {1, 7, 4096, 65537}) {
+        CPiecesDevice dev(Utf16Doc(doc), piece);
+        EXPECT_EQ(Dump(&dev, {u"D"_qs, u"N"_qs}, {u"S"_qs}), whole) << piece;
+        EXPECT_GT(dev.reads, 2) << piece;
+    }
+
+    // A raw line read between a tag and its attributes takes the next line of the file; the tag's
+    // attributes and the rest of its line still follow, though the read brought in the bytes after.
+    const QString head = QString::fromUtf16(kXmlDeclaration) + u"\r\n<A x=\"1\" y=\"2\"/><B/>\r\n"_qs;
+    CPiecesDevice dev(Utf16Doc(head + u"raw\r\n<C/>"_qs + QString(head.size(), u' ')), 2 * (head.size() + 1));
+    CXmlStream s(&dev, XMLSTREAM_READ);
+    QString name, an, av, line;
+    ASSERT_EQ(s.NextTag(name), XMLTAG_EMPTY);
+    ASSERT_TRUE(s.ReadLine(line));
+    EXPECT_EQ(line, u"raw\r\n"_qs);
+    ASSERT_TRUE(s.NextAttribute(an, av));
+    EXPECT_EQ(an + av, u"x1"_qs);
+    ASSERT_TRUE(s.NextAttribute(an, av));
+    EXPECT_EQ(an + av, u"y2"_qs);
+    EXPECT_FALSE(s.NextAttribute(an, av));
+    EXPECT_EQ(s.NextTag(name), XMLTAG_EMPTY);
+    EXPECT_EQ(name, u"B"_qs);
+    EXPECT_EQ(s.NextTag(name), XMLTAG_EMPTY);
+    EXPECT_EQ(name, u"C"_qs);
+    EXPECT_EQ(s.NextTag(name), XMLTAG_EOF);
 }
 
 TEST(XmlReader, ReadLineKeepsTheLineFeedAndEveryUnit)

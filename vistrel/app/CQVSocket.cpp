@@ -112,8 +112,12 @@ void CQVSocket::OnReceive(int /*err*/)
       m_nRcvd = 0;
       m_nHdr = 0;
       try {
-        m_body.assign(static_cast<size_t>(m_nOutstanding), 0);
+        if (m_nOutstanding > 0) {
+          m_pRx = m_toOwner.Prepare(WM_QV_LINK_MSG, static_cast<WPARAM>(m_nOutstanding));
+          m_pRx->body.resize(static_cast<size_t>(m_nOutstanding));
+        }
       } catch (const std::bad_alloc&) {
+        m_pRx.reset();
         // The body's bytes are then read as header bytes and skipped by the resynchronisation.
         TracePrint("Unable to allocate RX msg buffer (%d)", m_nOutstanding);
         m_nOutstanding = 0;
@@ -129,7 +133,7 @@ void CQVSocket::OnReceive(int /*err*/)
   }
   if (m_nOutstanding == 0) return;  // a frame of length 0: consumed, nothing to post
 
-  const int n = Receive(m_body.data() + m_nRcvd, m_nOutstanding);
+  const int n = Receive(m_pRx->body.data() + m_nRcvd, m_nOutstanding);
   if (n == SOCKET_ERROR) {
     if (GetLastError() != kWouldBlock)
       TracePrint("Receive failed on %s(Error %d)", m_peerText, GetLastError());
@@ -142,14 +146,11 @@ void CQVSocket::OnReceive(int /*err*/)
     return;
   }
   if (g_TraceLevel >= 1) {
-    TracePrint("Received message %d", static_cast<int>(m_body[0]));
-    if (m_nRcvd > 1) TraceHexDump(QString(), m_body.data() + 1, m_nRcvd - 1);
+    TracePrint("Received message %d", static_cast<int>(m_pRx->body[0]));
+    if (m_nRcvd > 1) TraceHexDump(QString(), m_pRx->body.data() + 1, m_nRcvd - 1);
   }
-  std::vector<uint8_t> body = std::move(m_body);
-  m_body = {};
-  const WPARAM len = body.size();
   m_nRcvd = 0;
-  m_toOwner.Post(WM_QV_LINK_MSG, len, 0, CMsgPayload::Bytes(std::move(body)));
+  m_toOwner.Post(std::move(m_pRx));
 }
 
 void CQVSocket::OnSend(int /*err*/)

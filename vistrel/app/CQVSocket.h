@@ -1,7 +1,7 @@
 #pragma once
 // The service link: one TCP connection to a Quorvel service. It cuts the received stream into frames
-// and posts each body to its page (WM_QV_LINK_MSG, a burst of frames with one wake-up, in order), queues outgoing frames and sends them one per
-// write notification, and posts every change of the connection (WM_QV_LINK_STATE). It knows nothing
+// and posts each body to its page (WM_QV_LINK_MSG, a burst of frames with one wake-up, in order), queues
+// outgoing frames and sends them one per write notification, and posts every change of the connection (WM_QV_LINK_STATE). It knows nothing
 // of what the messages mean.
 #include <QObject>
 #include <QPointer>
@@ -56,7 +56,9 @@ class CQVSocket : public CAsyncSocket {
   QString m_peerText;
   uint8_t m_hdr[QVFRAME_HEADER] = {};
   int m_nHdr = 0;
-  std::vector<uint8_t> m_body;
+  // The message the body being received goes out in; from the queue's handled ones, so that a stream
+  // of frames allocates nothing.
+  std::unique_ptr<CPostedMsg> m_pRx;
   int m_nOutstanding = 0;
   int m_nRcvd = 0;
   int m_nState = LINK_NONE;

@@ -115,7 +115,7 @@ CServiceTab::CServiceTab(IServiceTabHost* host, QWidget* parent) : CDialog(IDD, 
   }
   ClearNodeTable();
   OnMessage(WM_QV_LINK_STATE, [this](CPostedMsg& m) { OnLinkState(static_cast<int>(m.wParam)); });
-  OnMessage(WM_QV_LINK_MSG, [this](CPostedMsg& m) { OnLinkMsg(std::move(m.body)); });
+  OnMessage(WM_QV_LINK_MSG, [this](CPostedMsg& m) { OnLinkMsg(m.body); });
 }
 
 CServiceTab::~CServiceTab()
@@ -356,7 +356,7 @@ void CServiceTab::TraceIgnored(int code, int len)
   TracePrint("QVS %d: Msg %d ignored, Len=%d", ServiceNumber(), code, len);
 }
 
-void CServiceTab::OnLinkMsg(std::vector<uint8_t> msg)
+void CServiceTab::OnLinkMsg(const std::vector<uint8_t>& msg)
 {
   const int len = static_cast<int>(msg.size());
   if (len < 1) return;
@@ -575,35 +575,45 @@ void CServiceTab::OnNodeList(const uint8_t* body, int len)
 
 void CServiceTab::OnCommStatus(const uint8_t* body, int len)
 {
-  const int svc = ServiceNumber();
-  const int count = (len - 1) / 5;
+  const int count = CommEntryCount(len);
+  const int cached = std::min(count, kMaxNodes);
+  if (m_commRows.size() < static_cast<size_t>(cached)) m_commRows.resize(static_cast<size_t>(cached));
   const bool trace = TraceActive();
   for (int k = 0; k < count; ++k) {
-    const uint8_t* e = body + 1 + 5 * k;
-    const int addr = Get16(e);
-    NodeRow* row = nullptr;
-    if (k < kMaxNodes) {
-      if (m_commRows.size() <= static_cast<size_t>(k)) m_commRows.resize(static_cast<size_t>(k) + 1);
-      CommRowCache& c = m_commRows[static_cast<size_t>(k)];
-      if (c.gen != m_rowsGen || c.addr != addr) c = {m_rowsGen, addr, FindRow(addr)};
-      row = c.row;
-    } else {
-      row = FindRow(addr);
+    const CommEntry c = DecodeCommEntry(body, k);
+    // A stream of replies mostly repeats what the rows show: found by position, nothing to change.
+    if (k < cached && !trace) {
+      const CommRowCache& cache = m_commRows[static_cast<size_t>(k)];
+      if (cache.gen == m_rowsGen && cache.addr == c.addr) {
+        const NodeRow* row = cache.row;
+        if (!row) continue;
+        m_commState[k] = c.comm;
+        if (row->img[COL_IMAGE] == c.img && row->img[COL_SIDE_A] == c.imgA && row->img[COL_SIDE_B] == c.imgB)
+          continue;
+      }
     }
-    if (!row) continue;
-    const int comm = e[2], a = e[3], b = e[4];
-    if (trace) TracePrint("QVS %d: Comm Status N%d: %d (%d, %d)", svc, addr, comm, a, b);
-    if (k < kMaxNodes) m_commState[k] = comm;
-    const int img = comm < IMG_COUNT ? comm : IMG_BLANK;
-    const int imgA = a == 2 || a == 4 ? a : IMG_BLANK;
-    const int imgB = b == 2 || b == 4 ? b : IMG_BLANK;
-    // A stream of replies mostly repeats what the row shows.
-    if (row->img[COL_IMAGE] == img && row->img[COL_SIDE_A] == imgA && row->img[COL_SIDE_B] == imgB) continue;
-    SetRowImage(*row, COL_IMAGE, img);
-    SetRowImage(*row, COL_SIDE_A, imgA);
-    SetRowImage(*row, COL_SIDE_B, imgB);
+    OnCommEntry(k, c);
   }
-  if (count > kMaxNodes) TracePrint("QVS %d: Comm status of %d entries, %d kept", svc, count, kMaxNodes);
+  if (count > kMaxNodes) TracePrint("QVS %d: Comm status of %d entries, %d kept", ServiceNumber(), count, kMaxNodes);
+}
+
+void CServiceTab::OnCommEntry(int k, const CommEntry& c)
+{
+  NodeRow* row = nullptr;
+  if (k < kMaxNodes) {
+    CommRowCache& cache = m_commRows[static_cast<size_t>(k)];
+    if (cache.gen != m_rowsGen || cache.addr != c.addr) cache = {m_rowsGen, c.addr, FindRow(c.addr)};
+    row = cache.row;
+  } else {
+    row = FindRow(c.addr);
+  }
+  if (!row) return;
+  TracePrint("QVS %d: Comm Status N%d: %d (%d, %d)", ServiceNumber(), c.addr, c.comm, c.sideA, c.sideB);
+  if (k < kMaxNodes) m_commState[k] = c.comm;
+  if (row->img[COL_IMAGE] == c.img && row->img[COL_SIDE_A] == c.imgA && row->img[COL_SIDE_B] == c.imgB) return;
+  SetRowImage(*row, COL_IMAGE, c.img);
+  SetRowImage(*row, COL_SIDE_A, c.imgA);
+  SetRowImage(*row, COL_SIDE_B, c.imgB);
 }
 
 void CServiceTab::OnUserDesc(const uint8_t* body, int len)

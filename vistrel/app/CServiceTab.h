@@ -100,7 +100,25 @@ class CServiceTab : public CDialog, public ISimulOwner {
   void Poll();
 
   void OnLinkState(int state);
-  void OnLinkMsg(std::vector<uint8_t> body);
+  // A frame body from the link; it stays the link's, to be filled again with a later frame.
+  void OnLinkMsg(const std::vector<uint8_t>& body);
+
+  // One node's entry of a communication-status reply (the code, then per node addr16, state, side A,
+  // side B) with the images its row shows. The page decodes every entry with this, and so does the
+  // link benchmark's baseline.
+  struct CommEntry {
+    int addr;
+    int comm, sideA, sideB;
+    int img, imgA, imgB;
+  };
+  static int CommEntryCount(int len) { return len > 1 ? (len - 1) / 5 : 0; }
+  static CommEntry DecodeCommEntry(const uint8_t* body, int k)
+  {
+    const uint8_t* e = body + 1 + 5 * k;
+    const int comm = e[2], a = e[3], b = e[4];
+    return {e[0] | (e[1] << 8), comm, a, b, comm < IMG_COUNT ? comm : IMG_BLANK,
+            a == IMG_RED || a == IMG_GREEN ? a : IMG_BLANK, b == IMG_RED || b == IMG_GREEN ? b : IMG_BLANK};
+  }
   void SetLedImage(QLabel* ctrl, int bitmapId);
 
   // ISimulOwner: the simulation window sends through the page's link.
@@ -218,6 +236,8 @@ class CServiceTab : public CDialog, public ISimulOwner {
   void OnNetType(const uint8_t* body, int len);
   void OnNodeList(const uint8_t* body, int len);
   void OnCommStatus(const uint8_t* body, int len);
+  // One entry the quick path of OnCommStatus did not settle: the row looked up, traced, its images set.
+  void OnCommEntry(int k, const CommEntry& c);
   void OnUserDesc(const uint8_t* body, int len);
   void OnNodeLayout(const uint8_t* body, int len);
 

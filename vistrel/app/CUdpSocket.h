@@ -5,7 +5,10 @@
 // The socket is served by a thread of its own, so that the acknowledgements and the kernel's small
 // receive queue never wait for the user-interface thread (a sort or a repaint would otherwise make
 // events pile up and drop at high rates); the events themselves are handled on the user-interface
-// thread, in the order of arrival, through the posted messages.
+// thread, in the order of arrival, as one message each. The thread takes what has arrived in one call
+// and acknowledges it in one call, and a burst of events wakes the user-interface thread once; the
+// trace line of an event is written there as it is handed on, so that the thread never waits for the
+// trace window.
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -53,10 +56,15 @@ public:
     quint64 AcksSent() const { return m_acks; }
     quint64 Refused() const { return m_refused; }
 
+    // Events received and not yet handed to the target, shared with the hand-over on the target's thread.
+    struct Inbox;
+
 private:
     void Run();
-    void Handle(const char* data, int n, const QHostAddress& from, quint16 port);
+    // One datagram; true when it is to be acknowledged.
+    bool Handle(const char* data, int n, const QHostAddress& from, quint16 port);
     bool Accept(const QHostAddress& from);
+    void Post(std::unique_ptr<UdpEventMsg> msg);
 
     int m_fd = -1;
     QString m_name;
@@ -65,6 +73,7 @@ private:
     uint32_t m_msg = 0;
     std::mutex m_filterLock;
     std::function<bool(const QHostAddress&)> m_accept;
+    std::shared_ptr<Inbox> m_inbox;
     std::thread m_thread;
     std::atomic<bool> m_open{false}, m_stop{false};
     std::atomic<quint64> m_posted{0}, m_acks{0}, m_refused{0};

@@ -3,27 +3,58 @@
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-constexpr qsizetype kReadChunkBytes = 64 * 1024;
+// Units taken from the file per read; a line longer than that makes the buffer grow.
+constexpr size_t kReadChunkUnits = 32 * 1024;
 constexpr size_t kWriteChunkUnits = 32 * 1024;
 
-inline bool IsSpace(QChar c)
+inline bool IsSpace(char16_t u)
 {
-    const char16_t u = c.unicode();
     return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n';
 }
 
-qsizetype IndexOf(const QString& s, char16_t c, qsizetype from, qsizetype end)
+// The first c in d[from, end), or -1: eight units at a time where the processor can, since tags, lines
+// and values are searched unit by unit otherwise.
+inline qsizetype Find(const char16_t* d, char16_t c, qsizetype from, qsizetype end)
 {
-    const QChar* d = s.constData();
-    for (qsizetype i = from; i < end; ++i)
-        if (d[i].unicode() == c)
-            return i;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
+    for (; from + 8 <= end; from += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from));
+        const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(units, needle)));
+        if (hits)
+            return from + std::countr_zero(hits) / 2;
+    }
+#endif
+    for (; from < end; ++from)
+        if (d[from] == c)
+            return from;
     return -1;
+}
+
+// The string becomes those units; its storage is kept, so a string read into again and again does
+// not allocate.
+inline void Assign(QString& s, const char16_t* p, qsizetype n)
+{
+    QString::DataPointer& d = s.data_ptr();
+    if (!d.needsDetach() && d.size + d.freeSpaceAtEnd() >= n) {
+        if (n)
+            std::memcpy(static_cast<void*>(d.data()), p, size_t(n) * sizeof(char16_t));
+        d.size = n;
+        d.data()[n] = u'\0';
+        return;
+    }
+    s.resize(n);
+    if (n)
+        std::memcpy(static_cast<void*>(s.data()), p, size_t(n) * sizeof(char16_t));
 }
 
 struct Entity {
@@ -128,22 +159,23 @@ CXmlStream::CXmlStream(QIODevice* file, int mode) : m_pFile(file), m_mode(mode)
         return;
     }
     // A foreign or empty file reads as an empty document.
-    bool ok = m_pFile && FillBuffer() && m_in[m_inPos] == 0xFEFF;
+    bool ok = m_pFile && Refill() && m_buf[m_bufPos] == 0xFEFF;
     if (ok) {
-        ++m_inPos;
-        QString name;
-        ok = NextTag(name) == XMLTAG_DECL && name == u"xml";
+        ++m_bufPos;
+        ok = ScanTag() == XMLTAG_DECL && TagName() == u"xml";
     }
     if (!ok) {
         m_inEnd = true;
-        m_in.clear();
-        m_inPos = 0;
-        m_line.clear();
+        m_bufPos = m_bufLen = 0;
+        m_pLine = u"";
+        m_lineInBuf = false;
         m_lineEnd = 0;
         m_linePos = -1;
     }
-    m_tag.clear();
-    m_tagName.clear();
+    m_tagOff = m_tagLen = 0;
+    m_pName = u"";
+    m_nameLen = 0;
+    m_nameInLine = false;
     m_tagPos = -1;
     m_tagKind = XMLTAG_EOF;
 }
@@ -156,21 +188,46 @@ CXmlStream::~CXmlStream()
 
 // ---------------------------------------------------------------- reading
 
-bool CXmlStream::FillBuffer()
+void CXmlStream::KeepLine()
 {
-    m_in.clear();
-    m_inPos = 0;
+    if (!m_lineInBuf)
+        return;
+    const qsizetype nameOff = m_nameInLine ? m_pName - m_pLine : 0;
+    m_lineStore.assign(m_pLine, size_t(m_lineEnd));
+    m_pLine = m_lineStore.data();
+    m_lineInBuf = false;
+    if (m_nameInLine)
+        m_pName = m_pLine + nameOff;
+}
+
+bool CXmlStream::Refill()
+{
     if (m_inEnd || !m_pFile)
         return false;
-    char raw[kReadChunkBytes + 1];
-    while (m_in.empty()) {
-        qsizetype have = 0;
+    KeepLine();
+    // The units not yet taken (the start of a line) go to the front; more follow them.
+    const size_t keep = m_bufLen - m_bufPos;
+    if (m_bufSize - keep < kReadChunkUnits / 2) {
+        const size_t size = std::max(m_bufSize * 2, keep + kReadChunkUnits);
+        auto grown = std::make_unique_for_overwrite<char16_t[]>(size);
+        if (keep)
+            std::memcpy(grown.get(), m_buf.get() + m_bufPos, keep * sizeof(char16_t));
+        m_buf = std::move(grown);
+        m_bufSize = size;
+    } else if (keep && m_bufPos) {
+        std::memmove(m_buf.get(), m_buf.get() + m_bufPos, keep * sizeof(char16_t));
+    }
+    m_bufPos = 0;
+    m_bufLen = keep;
+    for (;;) {
+        char* raw = reinterpret_cast<char*>(m_buf.get() + m_bufLen);
+        qint64 have = 0;
         if (m_oddByte >= 0) {
             raw[0] = char(m_oddByte);
             have = 1;
             m_oddByte = -1;
         }
-        const qint64 got = m_pFile->read(raw + have, kReadChunkBytes);
+        const qint64 got = m_pFile->read(raw + have, qint64(m_bufSize - m_bufLen) * 2 - have);
         if (got <= 0) {
             // An odd byte at the very end is not a unit and is dropped.
             m_inEnd = true;
@@ -181,10 +238,12 @@ bool CXmlStream::FillBuffer()
             m_oddByte = static_cast<unsigned char>(raw[--have]);
         if (have == 0)
             continue;
-        m_in.resize(size_t(have / 2));
-        qFromLittleEndian<quint16>(raw, have / 2, m_in.data());
+        const qsizetype units = qsizetype(have / 2);
+        if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+            qFromLittleEndian<quint16>(raw, units, raw);
+        m_bufLen += size_t(units);
+        return true;
     }
-    return true;
 }
 
 bool CXmlStream::ReadLine(QString& line)
@@ -192,36 +251,55 @@ bool CXmlStream::ReadLine(QString& line)
     line.resize(0);
     bool any = false;
     for (;;) {
-        if (m_inPos >= m_in.size() && !FillBuffer())
+        if (m_bufPos >= m_bufLen && !Refill())
             return any;
-        const char16_t* b = m_in.data() + m_inPos;
-        const char16_t* e = m_in.data() + m_in.size();
-        const char16_t* nl = std::find(b, e, u'\n');
-        if (nl != e) {
-            line.append(QStringView(b, nl + 1 - b));
-            m_inPos += size_t(nl + 1 - b);
+        const qsizetype nl = Find(m_buf.get(), u'\n', qsizetype(m_bufPos), qsizetype(m_bufLen));
+        const size_t end = nl >= 0 ? size_t(nl) + 1 : m_bufLen;
+        line.append(QStringView(m_buf.get() + m_bufPos, qsizetype(end - m_bufPos)));
+        m_bufPos = end;
+        if (nl >= 0)
             return true;
-        }
-        line.append(QStringView(b, e - b));
-        m_inPos = m_in.size();
         any = true;
     }
 }
 
 bool CXmlStream::NextLine()
 {
-    if (!ReadLine(m_line)) {
-        m_line.resize(0);
+    // The element name outlives its line (ReadText and SkipElement look for its end tag further on).
+    if (m_nameInLine) {
+        m_nameStore.assign(m_pName, size_t(m_nameLen));
+        m_pName = m_nameStore.data();
+        m_nameInLine = false;
+    }
+    size_t searched = 0;  // units after m_bufPos known to hold no line feed
+    size_t lineLen = 0;
+    for (;;) {
+        const qsizetype nl = Find(m_buf.get(), u'\n', qsizetype(m_bufPos + searched), qsizetype(m_bufLen));
+        if (nl >= 0) {
+            lineLen = size_t(nl) + 1 - m_bufPos;
+            break;
+        }
+        searched = m_bufLen - m_bufPos;
+        if (!Refill()) {
+            lineLen = m_bufLen - m_bufPos;
+            break;
+        }
+    }
+    if (lineLen == 0) {
+        m_pLine = u"";
+        m_lineInBuf = false;
         m_lineEnd = 0;
         m_linePos = -1;
         return false;
     }
-    const QChar* d = m_line.constData();
+    m_pLine = m_buf.get() + m_bufPos;
+    m_lineInBuf = true;
+    m_bufPos += lineLen;
     qsizetype b = 0;
-    qsizetype e = m_line.size();
-    while (b < e && IsSpace(d[b]))
+    qsizetype e = qsizetype(lineLen);
+    while (b < e && IsSpace(m_pLine[b]))
         ++b;
-    while (e > b && IsSpace(d[e - 1]))
+    while (e > b && IsSpace(m_pLine[e - 1]))
         --e;
     m_linePos = b;
     m_lineEnd = e;
@@ -232,59 +310,64 @@ int CXmlStream::ScanTag()
 {
     for (;;) {
         if (m_linePos < 0 && !NextLine()) {
-            m_tag.resize(0);
-            m_tagName.resize(0);
+            m_tagOff = m_tagLen = 0;
+            m_pName = u"";
+            m_nameLen = 0;
+            m_nameInLine = false;
             m_tagPos = -1;
             return m_tagKind = XMLTAG_EOF;
         }
-        const qsizetype lt = IndexOf(m_line, u'<', m_linePos, m_lineEnd);
+        const char16_t* d = m_pLine;
+        const qsizetype lt = Find(d, u'<', m_linePos, m_lineEnd);
         if (lt < 0) {
             m_linePos = -1;  // text outside tags is ignored
             continue;
         }
         // A tag ends on its line; the rest of a longer tag is lost.
-        const qsizetype gt = IndexOf(m_line, u'>', lt + 1, m_lineEnd);
+        const qsizetype gt = Find(d, u'>', lt + 1, m_lineEnd);
         const qsizetype tagEnd = gt < 0 ? m_lineEnd : gt;
         m_linePos = gt < 0 ? -1 : gt + 1;
-        const QStringView t(m_line.constData() + lt, tagEnd - lt);
+        const qsizetype tn = tagEnd - lt;  // the tag text, from its "<"
 
-        qsizetype skip = 1;
-        if (t.startsWith(u"<!--")) {
+        m_nameInLine = true;
+        if (tn >= 4 && d[lt + 1] == u'!' && d[lt + 2] == u'-' && d[lt + 3] == u'-') {
             m_tagKind = XMLTAG_COMMENT;
-            QStringView body = t.mid(4);
-            while (body.endsWith(u'-'))
-                body.chop(1);
-            m_tag.resize(0);
-            m_tag.append(body);
-            m_tagName = m_tag;
+            qsizetype e = tagEnd;
+            while (e > lt + 4 && d[e - 1] == u'-')
+                --e;
+            m_tagOff = lt + 4;
+            m_tagLen = e - m_tagOff;
+            m_pName = d + m_tagOff;
+            m_nameLen = m_tagLen;
             m_tagPos = -1;
             return m_tagKind;
         }
-        if (t.size() >= 2 && t[1] == u'/') {
+        qsizetype skip = 1;
+        if (tn >= 2 && d[lt + 1] == u'/') {
             m_tagKind = XMLTAG_END;
             skip = 2;
-        } else if (t.size() >= 2 && t[1] == u'?') {
+        } else if (tn >= 2 && d[lt + 1] == u'?') {
             m_tagKind = XMLTAG_DECL;
             skip = 2;
         } else {
-            m_tagKind = t.endsWith(u'/') ? XMLTAG_EMPTY : XMLTAG_START;
+            m_tagKind = d[tagEnd - 1] == u'/' ? XMLTAG_EMPTY : XMLTAG_START;
         }
-        m_tag.resize(0);
-        m_tag.append(t.mid(skip));
+        m_tagOff = lt + skip;
+        m_tagLen = tagEnd - m_tagOff;
 
-        const QChar* d = m_tag.constData();
-        const qsizetype n = m_tag.size();
+        const char16_t* t = d + m_tagOff;
+        const qsizetype n = m_tagLen;
         qsizetype i = 0;
-        while (i < n && !IsSpace(d[i]))
+        while (i < n && !IsSpace(t[i]))
             ++i;
-        QStringView name(d, i);
+        qsizetype nameLen = i;
         // "<Coord/>" and "<?xml?>" name Coord and xml.
-        if (m_tagKind == XMLTAG_EMPTY && name.endsWith(u'/'))
-            name.chop(1);
-        else if (m_tagKind == XMLTAG_DECL && name.endsWith(u'?'))
-            name.chop(1);
-        m_tagName.resize(0);
-        m_tagName.append(name);
+        if (m_tagKind == XMLTAG_EMPTY && nameLen > 0 && t[nameLen - 1] == u'/')
+            --nameLen;
+        else if (m_tagKind == XMLTAG_DECL && nameLen > 0 && t[nameLen - 1] == u'?')
+            --nameLen;
+        m_pName = t;
+        m_nameLen = nameLen;
         m_tagPos = (m_tagKind == XMLTAG_END || i >= n) ? -1 : i + 1;
         return m_tagKind;
     }
@@ -293,8 +376,7 @@ int CXmlStream::ScanTag()
 int CXmlStream::NextTag(QString& name)
 {
     const int kind = ScanTag();
-    name.resize(0);
-    name.append(m_tagName);
+    Assign(name, m_pName, m_nameLen);
     return kind;
 }
 
@@ -302,13 +384,15 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
 {
     if (m_tagPos < 0)
         return false;
-    const QChar* d = m_tag.constData();
-    const qsizetype n = m_tag.size();
+    const char16_t* d = m_pLine + m_tagOff;
+    const qsizetype n = m_tagLen;
     qsizetype p = m_tagPos;
     while (p < n && d[p] == u'=')
         ++p;
-    const qsizetype eq = IndexOf(m_tag, u'=', p, n);
-    if (eq < 0) {
+    qsizetype eq = p;
+    while (eq < n && d[eq] != u'=')
+        ++eq;
+    if (eq >= n) {
         m_tagPos = -1;
         return false;
     }
@@ -325,13 +409,27 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
         m_tagPos = -1;
         return false;
     }
-    const qsizetype close = IndexOf(m_tag, d[q].unicode(), q + 1, n);
-    const qsizetype ve = close < 0 ? n : close;
-    name.resize(0);
-    name.append(QStringView(d + nb, ne - nb));
-    value.resize(0);
-    AppendUnescaped(value, QStringView(d + q + 1, ve - q - 1));
-    m_tagPos = close < 0 ? -1 : close + 1;
+    // The value runs to the same quote again, or to the end of the tag.
+    const char16_t quote = d[q];
+    qsizetype close = q + 1;
+    bool entity = false;
+    while (close < n && d[close] != quote) {
+        entity |= d[close] == u'&';
+        ++close;
+    }
+    Assign(name, d + nb, ne - nb);
+    if (entity) {
+        value.resize(0);
+        AppendUnescaped(value, QStringView(d + q + 1, close - q - 1));
+    } else {
+        Assign(value, d + q + 1, close - q - 1);
+    }
+    // Behind the last attribute only blanks and an empty tag's "/" are left, and no "=": the next call
+    // returns false at once.
+    qsizetype next = close + 1;
+    while (next < n && (d[next] == u'/' || IsSpace(d[next])))
+        ++next;
+    m_tagPos = close < n && next < n ? close + 1 : -1;
     return true;
 }
 
@@ -339,15 +437,16 @@ qsizetype CXmlStream::FindEndTag(qsizetype from) const
 {
     // "</" and the exact name, followed by ">", a blank or the end of the line: "</Desc" does not end
     // at "</Description>".
-    const QChar* d = m_line.constData();
-    const qsizetype nameLen = m_tagName.size();
+    const char16_t* d = m_pLine;
+    const QStringView name = TagName();
+    const qsizetype nameLen = name.size();
     for (qsizetype i = from; i + 1 < m_lineEnd; ++i) {
         if (d[i] != u'<' || d[i + 1] != u'/')
             continue;
         const qsizetype after = i + 2 + nameLen;
         if (after > m_lineEnd)
             return -1;
-        if (QStringView(d + i + 2, nameLen) != QStringView(m_tagName))
+        if (QStringView(d + i + 2, nameLen) != name)
             continue;
         if (after == m_lineEnd || d[after] == u'>' || IsSpace(d[after]))
             return i;
@@ -370,13 +469,13 @@ bool CXmlStream::ReadText(QString& text)
         if (pos >= 0) {
             const qsizetype at = FindEndTag(pos);
             if (at >= 0) {
-                AppendUnescaped(text, QStringView(m_line.constData() + pos, at - pos));
-                const qsizetype gt = IndexOf(m_line, u'>', at, m_lineEnd);
+                AppendUnescaped(text, QStringView(m_pLine + pos, at - pos));
+                const qsizetype gt = Find(m_pLine, u'>', at, m_lineEnd);
                 m_linePos = gt < 0 ? -1 : gt + 1;
                 m_tagKind = XMLTAG_END;
                 return true;
             }
-            AppendUnescaped(text, QStringView(m_line.constData() + pos, m_lineEnd - pos));
+            AppendUnescaped(text, QStringView(m_pLine + pos, m_lineEnd - pos));
         }
         if (!NextLine()) {
             m_tagKind = XMLTAG_EOF;
@@ -390,13 +489,14 @@ void CXmlStream::SkipElement()
 {
     if (m_tagKind != XMLTAG_START)
         return;
-    const QString name = m_tagName;
+    m_skipName.assign(m_pName, size_t(m_nameLen));
+    const QStringView name(m_skipName);
     int depth = 1;
     for (;;) {
         const int kind = ScanTag();
         if (kind == XMLTAG_EOF)
             return;
-        if (m_tagName != name)
+        if (TagName() != name)
             continue;
         if (kind == XMLTAG_START)
             ++depth;

@@ -8,6 +8,8 @@
 // all its children on one line.
 #include <QString>
 #include <QStringView>
+#include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -100,10 +102,12 @@ public:
 
 private:
     // reading
-    bool FillBuffer();
-    bool NextLine();  // the next line into m_line, trimmed bounds set; false at end of file
-    int ScanTag();    // one tag from the current position; sets m_tag, m_tagName, m_tagKind
+    bool Refill();     // more units after the unread ones; false when none came
+    void KeepLine();   // moves the current line out of the buffer before the buffer changes
+    bool NextLine();   // the next line, trimmed bounds set; false at end of file
+    int ScanTag();     // one tag from the current position; sets the tag, its name and kind
     qsizetype FindEndTag(qsizetype from) const;
+    QStringView TagName() const { return QStringView(m_pName, m_nameLen); }
 
     // writing
     void Put(QStringView text);
@@ -116,17 +120,27 @@ private:
 
     int m_mode;
 
-    // reader state
-    std::vector<char16_t> m_in;  // decoded units not yet taken
-    size_t m_inPos = 0;
-    bool m_inEnd = false;        // no more units: end of file or a foreign file
-    int m_oddByte = -1;          // a byte left over between two reads
-    QString m_line;              // the current line as read
-    qsizetype m_lineEnd = 0;     // end of the trimmed line in m_line
-    qsizetype m_linePos = -1;    // read position in m_line; -1 when the line is used up
-    QString m_tag;               // the current tag without its opening characters and closing ">"
-    qsizetype m_tagPos = -1;     // attribute cursor in m_tag; -1 when no attributes are left
-    QString m_tagName;           // the element name of the current tag
+    // reader state. A line is read in place in the buffer; the tag and its name are positions in the
+    // line, so that reading copies nothing but what the caller is given.
+    std::unique_ptr<char16_t[]> m_buf;  // units read from the file
+    size_t m_bufSize = 0;               // room in m_buf
+    size_t m_bufPos = 0;                // first unit not yet taken
+    size_t m_bufLen = 0;                // units in m_buf
+    bool m_inEnd = false;               // no more units: end of file or a foreign file
+    int m_oddByte = -1;                 // a byte left over between two reads
+    const char16_t* m_pLine = u"";      // the current line as read: in m_buf or in m_lineStore
+    bool m_lineInBuf = false;
+    std::u16string m_lineStore;
+    qsizetype m_lineEnd = 0;            // end of the trimmed line
+    qsizetype m_linePos = -1;           // read position in the line; -1 when the line is used up
+    qsizetype m_tagOff = 0;             // the current tag in the line, without its opening characters
+    qsizetype m_tagLen = 0;             // and closing ">"
+    qsizetype m_tagPos = -1;            // attribute cursor in the tag; -1 when no attributes are left
+    const char16_t* m_pName = u"";      // the element name of the current tag: in the line, or in
+    qsizetype m_nameLen = 0;            // m_nameStore once the line has gone
+    bool m_nameInLine = false;
+    std::u16string m_nameStore;
+    std::u16string m_skipName;          // the element SkipElement looks for the end of
     int m_tagKind = XMLTAG_EOF;
 
     // writer state

@@ -5,21 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-using SimulBody = std::vector<uint8_t>;
+#include "vistrel/common/core/QvMsgCodes.h"
 
-enum : uint8_t {
-  QVMSG_SIMUL_RUN = 0xD9,
-  QVMSG_SIMUL_NODE_CFIG = 0xDA,
-  QVMSG_SIMUL_COMM = 0xDB,
-  QVMSG_SIMUL_SET_COMM = 0xDC,
-  QVMSG_SIMUL_DIAG = 0xDD,
-  QVMSG_SIMUL_SET_DIAG = 0xDE,
-  QVMSG_SIMUL_SET_ALL_DIAG = 0xDF,
-  QVMSG_SIMUL_INPUTS = 0xE0,
-  QVMSG_SIMUL_SET_INPUT = 0xE1,
-  QVMSG_SIMUL_SET_ALL_INPUTS = 0xE2,
-  QVMSG_SIMUL_OUTPUTS = 0xE3,
-};
+using SimulBody = std::vector<uint8_t>;
 
 // Communication bits (mask and status of the 0xDB reply, the bits of 0xDC).
 enum : uint8_t { SIMCOMM_FAIL = 0x01, SIMCOMM_SIDE_A = 0x02, SIMCOMM_SIDE_B = 0x04, SIMCOMM_MISMATCH = 0x08 };

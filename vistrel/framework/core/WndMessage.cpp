@@ -1,7 +1,7 @@
 #include "vistrel/framework/core/WndMessage.h"
 
 #include <QCoreApplication>
-#include <deque>
+#include <QThread>
 
 CPostedMsg::CPostedMsg(uint32_t msg, WPARAM w, LPARAM l, CMsgPayload payload)
     : QEvent(EventType()),
@@ -64,14 +64,51 @@ bool CMsgMailbox::IsOpen() const {
 namespace {
 // The message id of a queue's wake-up event.
 constexpr uint32_t kMsgQueueWake = 0xFFFF'FF01;
+// Handled messages kept for reuse: as many as a burst of frames holds, with body storage up to a bound.
+constexpr size_t kSpareMessages = 1024;
+constexpr size_t kSpareBodyBytes = 256 * 1024;
 }  // namespace
 
+// Used on the receiver's thread only, by the queue and by the wake-up events: no lock.
 struct CMsgQueue::Shared {
   QPointer<QObject> receiver;
-  std::mutex lock;
-  std::deque<std::unique_ptr<CPostedMsg>> queue;
+  // Waiting messages from queue[head] on; the handled front is cut off now and then, so that a stream
+  // of messages neither moves memory around nor allocates.
+  std::vector<std::unique_ptr<CPostedMsg>> queue;
+  size_t head = 0;
+  std::vector<std::unique_ptr<CPostedMsg>> spare;
+  size_t spareBytes = 0;  // body storage the spare messages hold
   bool wakePending = false;
   int wakeUps = 0;
+
+  std::unique_ptr<CPostedMsg> PopFront() {
+    if (head == queue.size()) return nullptr;
+    std::unique_ptr<CPostedMsg> m = std::move(queue[head++]);
+    if (head == queue.size()) {
+      queue.clear();
+      head = 0;
+    } else if (head >= 64 && head * 2 >= queue.size()) {
+      queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+      head = 0;
+    }
+    return m;
+  }
+  void Recycle(std::unique_ptr<CPostedMsg> m) {
+    if (spare.size() >= kSpareMessages) return;
+    m->text = QString();
+    m->object.reset();
+    if (spareBytes + m->body.capacity() > kSpareBodyBytes) m->body = {};
+    m->body.clear();
+    spareBytes += m->body.capacity();
+    spare.push_back(std::move(m));
+  }
+  std::unique_ptr<CPostedMsg> TakeSpare() {
+    if (spare.empty()) return nullptr;
+    std::unique_ptr<CPostedMsg> m = std::move(spare.back());
+    spare.pop_back();
+    spareBytes -= m->body.capacity();
+    return m;
+  }
 };
 
 namespace {
@@ -84,46 +121,48 @@ struct CQueueRef : CMsgObject {
 CMsgQueue::CMsgQueue(QObject* receiver) : d(std::make_shared<Shared>()) { d->receiver = receiver; }
 CMsgQueue::~CMsgQueue() = default;
 
+std::unique_ptr<CPostedMsg> CMsgQueue::Prepare(uint32_t msg, WPARAM w, LPARAM l) {
+  std::unique_ptr<CPostedMsg> m = d->TakeSpare();
+  if (!m) return std::make_unique<CPostedMsg>(msg, w, l);
+  m->message = msg;
+  m->wParam = w;
+  m->lParam = l;
+  return m;
+}
+
 void CMsgQueue::Post(uint32_t msg, WPARAM w, LPARAM l, CMsgPayload payload) {
+  if (!d->receiver) return;  // the payload goes with the argument
+  Post(std::make_unique<CPostedMsg>(msg, w, l, std::move(payload)));
+}
+
+void CMsgQueue::Post(std::unique_ptr<CPostedMsg> m) {
   QObject* receiver = d->receiver.data();
-  if (!receiver) return;  // the payload goes with the argument
-  auto m = std::make_unique<CPostedMsg>(msg, w, l, std::move(payload));
-  bool wake = false;
-  {
-    std::lock_guard<std::mutex> g(d->lock);
-    d->queue.push_back(std::move(m));
-    if (!d->wakePending) {
-      d->wakePending = true;
-      ++d->wakeUps;
-      wake = true;
-    }
-  }
-  if (wake)
-    QCoreApplication::postEvent(receiver, new CPostedMsg(kMsgQueueWake, 0, 0,
+  if (!receiver || !m) return;
+  Q_ASSERT(QThread::currentThread() == receiver->thread());
+  d->queue.push_back(std::move(m));
+  if (d->wakePending) return;
+  d->wakePending = true;
+  ++d->wakeUps;
+  QCoreApplication::postEvent(receiver, new CPostedMsg(kMsgQueueWake, 0, 0,
                                                            CMsgPayload::Object(std::make_unique<CQueueRef>(d))));
 }
 
 int CMsgQueue::WakeUps() const {
-  std::lock_guard<std::mutex> g(d->lock);
   return d->wakeUps;
 }
 
 void CMsgHandlerMap::DrainQueue(CMsgQueue::Shared& q) {
   for (;;) {
-    std::unique_ptr<CPostedMsg> m;
-    {
-      std::lock_guard<std::mutex> g(q.lock);
-      // Cleared before each message: one posted while a handler runs a nested event loop wakes that
-      // loop, which goes on from the front of the queue, so the order holds.
-      q.wakePending = false;
-      if (q.queue.empty()) return;
-      m = std::move(q.queue.front());
-      q.queue.pop_front();
-    }
+    // Cleared before each message: one posted while a handler runs a nested event loop wakes that
+    // loop, which goes on from the front of the queue, so the order holds.
+    q.wakePending = false;
+    std::unique_ptr<CPostedMsg> m = q.PopFront();
+    if (!m) return;
     bool handled = false;
     const LRESULT r = HandleMessage(*m, handled);
     if (!q.receiver) return;  // a handler destroyed the receiver: the rest goes with it
     m_lastResult = r;
+    q.Recycle(std::move(m));
   }
 }
 

@@ -94,6 +94,10 @@ class CMsgMailbox {
 // receiver one by one, in order, as posted messages are handed. A handler that runs a nested event loop
 // lets the queue go on delivering in order from there. Queued messages outlive the queue object (they go
 // with the receiver); posts after the receiver is gone are dropped. Post on the receiver's thread.
+//
+// A handled message is kept for the next Prepare, its body's storage with it, so that a steady stream
+// (the frames of a link) allocates nothing per message. A handler that wants the body beyond its call
+// moves it out.
 class CMsgQueue {
  public:
   explicit CMsgQueue(QObject* receiver);
@@ -101,6 +105,10 @@ class CMsgQueue {
   CMsgQueue(const CMsgQueue&) = delete;
   CMsgQueue& operator=(const CMsgQueue&) = delete;
   void Post(uint32_t msg, WPARAM w = 0, LPARAM l = 0, CMsgPayload payload = {});
+  // A message to fill in and hand to Post: a handled one when there is one (its body empty, with the
+  // storage it had), else a new one.
+  std::unique_ptr<CPostedMsg> Prepare(uint32_t msg, WPARAM w = 0, LPARAM l = 0);
+  void Post(std::unique_ptr<CPostedMsg> m);
   // Wake-up events posted so far (one per burst).
   int WakeUps() const;
   struct Shared;
