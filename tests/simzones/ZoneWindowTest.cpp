@@ -144,7 +144,9 @@ TEST_P(ZoneDiags, BoxSendsItsPoint)
   d.ClickButton(c.boxId);
   EXPECT_EQ(owner.Take(), std::vector<Bytes>{Diag(c.point, 1)});
   EXPECT_EQ(d.IsDlgButtonChecked(c.boxId), BST_UNCHECKED);  // until the service says so
-  if (c.groupText) EXPECT_EQ(d.GetDlgItemText(c.groupId), c.groupText);
+  if (c.groupText) {
+    EXPECT_EQ(d.GetDlgItemText(c.groupId), c.groupText);
+  }
   // The service's reply checks the box of that point.
   SimulSetDiagBit(node.diagBits.data(), c.point - 1, true);
   d.ShowDiagStatus();
