@@ -25,10 +25,11 @@ std::string ClientIp(GstRTSPClient* client)
 
 // The packets of one picture, held until its last (the RTP marker) and sent on as one list. The packets,
 // their order and stamps stay as they were; the first waits only for the rest of its picture, which the
-// payloader makes in the same call.
+// payloader makes in the same call. What is held belongs to its run and stream: a flush, a stop or a new
+// stream drops it, or it would go out ahead of the next stream's start and segment.
 struct PictureBatch {
-    std::mutex mutex;  // a flush comes from another thread
-    GstPad* src = nullptr;  // the payloader's, not owned: the probes go with the payloader
+    std::mutex mutex;  // a flush or a stop comes from another thread
+    GstPad* src = nullptr;  // the payloader's, not owned: the probes and handler go with the payloader
     GstBufferList* list = nullptr;
     static constexpr guint kMaxPackets = 256;  // a picture without a marker is not held for ever
 
@@ -36,6 +37,11 @@ struct PictureBatch {
     {
         std::lock_guard lock(mutex);
         return std::exchange(list, nullptr);
+    }
+    void Drop()
+    {
+        if (GstBufferList* held = Take())
+            gst_buffer_list_unref(held);
     }
     ~PictureBatch()
     {
@@ -73,10 +79,10 @@ GstPadProbeReturn BatchPicture(GstPad* pad, GstPadProbeInfo* info, gpointer data
         GST_PAD_PROBE_INFO_FLOW_RETURN(info) = last ? PushBatch(pad, batch) : GST_FLOW_OK;
         return GST_PAD_PROBE_HANDLED;
     }
-    if (info->type & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
-        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_START)
-            if (GstBufferList* dropped = batch.Take())
-                gst_buffer_list_unref(dropped);
+    if ((info->type & GST_PAD_PROBE_TYPE_EVENT_FLUSH) ||
+        ((info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) &&
+         GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_STREAM_START)) {
+        batch.Drop();
         return GST_PAD_PROBE_OK;
     }
     // Whatever else goes down the stream in order (a list, an event) follows the packets before it.
@@ -95,7 +101,18 @@ GstPadProbeReturn BatchBeforeTheEnd(GstPad*, GstPadProbeInfo* info, gpointer dat
     return GST_PAD_PROBE_OK;
 }
 
+// A pad that is deactivated (its element going to READY or below) forgets its events, and with them its
+// caps; this is the only way a pad loses its caps once it has them.
+void DropWhenDeactivated(GObject* pad, GParamSpec*, gpointer data)
+{
+    if (GstCaps* caps = gst_pad_get_current_caps(GST_PAD(pad)))
+        gst_caps_unref(caps);
+    else
+        (*static_cast<SharedBatch*>(data))->Drop();
+}
+
 void ReleaseBatch(gpointer data) { delete static_cast<SharedBatch*>(data); }
+void ReleaseBatchClosure(gpointer data, GClosure*) { ReleaseBatch(data); }
 
 }  // namespace
 
@@ -112,6 +129,8 @@ void RTSPServer::BatchPictures(GstElement* payloader)
                           &BatchPicture, new SharedBatch(batch), &ReleaseBatch);
         gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &BatchBeforeTheEnd, new SharedBatch(batch),
                           &ReleaseBatch);
+        g_signal_connect_data(src, "notify::caps", G_CALLBACK(&DropWhenDeactivated), new SharedBatch(batch),
+                              &ReleaseBatchClosure, GConnectFlags(0));
     }
     if (src)
         gst_object_unref(src);

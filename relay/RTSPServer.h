@@ -29,6 +29,7 @@ public:
     static std::string BuildLaunchLine(const ConfigEntry& entry);
     // Sends the payloader's packets on one list per picture (up to the RTP marker): the server hands
     // each buffer or list from the media's thread to its sending thread, so one hand-off per picture.
+    // A picture still held when the stream is flushed, stopped (READY or below) or started again is dropped.
     static void BatchPictures(GstElement* payloader);
 
 private:
