@@ -450,8 +450,9 @@ void CXmlStream::Push(int type)
     m_stack.push_back(OpenElement{type, uint32_t(off), uint32_t(len)});
 }
 
-int CXmlStream::EndTop()
+int CXmlStream::EndTop(bool madeUp)
 {
+    m_endMadeUp = madeUp;
     const OpenElement e = m_stack.back();
     m_stack.pop_back();
     m_pName = m_names.data() + e.nameOff;
@@ -467,7 +468,7 @@ int CXmlStream::StructuredTag()
 {
     if (m_closing > 0) {
         --m_closing;
-        return EndTop();
+        return EndTop(true);
     }
     if (m_holding) {
         // The tag that ended the elements above its own level.
@@ -482,7 +483,7 @@ int CXmlStream::StructuredTag()
         if (m_tagKind == XMLTAG_START)
             Push(m_held.type);
         else if (m_tagKind == XMLTAG_END)
-            EndTop();
+            EndTop(false);
         else if (m_stack.size() == 1)
             m_rootDone = true;
         return m_tagKind;
@@ -493,7 +494,7 @@ int CXmlStream::StructuredTag()
         case XMLTAG_EOF:
             if (m_stack.size() > 1) {
                 NoteDamage();
-                return EndTop();
+                return EndTop(true);
             }
             return kind;
         case XMLTAG_START:
@@ -509,7 +510,7 @@ int CXmlStream::StructuredTag()
                 m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_nameLen, m_pName, m_nameInLine, kind, type};
                 m_holding = true;
                 m_closing = closes - 1;
-                return EndTop();
+                return EndTop(true);
             }
             if (kind == XMLTAG_START)
                 Push(type);
@@ -532,9 +533,9 @@ int CXmlStream::StructuredTag()
                 m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_nameLen, m_pName, m_nameInLine, kind, -1};
                 m_holding = true;
                 m_closing = int(m_stack.size() - 1 - at) - 1;
-                return EndTop();
+                return EndTop(true);
             }
-            return EndTop();
+            return EndTop(false);
         }
         default:
             if (m_rootDone && kind == XMLTAG_DECL)
@@ -633,7 +634,8 @@ bool CXmlStream::ReadText(QString& text)
             const qsizetype lt = Find(m_pLine, u'<', pos, m_lineEnd);
             if (lt >= 0) {
                 AppendUnescaped(text, QStringView(m_pLine + pos, lt - pos));
-                if (IsEndTagOf(lt, OpenName(top))) {
+                const bool own = IsEndTagOf(lt, OpenName(top));
+                if (own) {
                     const qsizetype gt = Find(m_pLine, u'>', lt, m_lineEnd);
                     m_linePos = gt < 0 ? -1 : gt + 1;
                 } else {
@@ -641,14 +643,14 @@ bool CXmlStream::ReadText(QString& text)
                     NoteDamage();
                     m_linePos = lt;
                 }
-                EndTop();
+                EndTop(!own);
                 return true;
             }
             AppendUnescaped(text, QStringView(m_pLine + pos, m_lineEnd - pos));
         }
         if (!NextLine()) {
             NoteDamage();
-            EndTop();
+            EndTop(true);
             m_tagKind = XMLTAG_EOF;
             return false;
         }

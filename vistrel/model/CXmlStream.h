@@ -102,6 +102,8 @@ public:
     // that closes no open element, an element still open at its parent's end or at the end of the file,
     // or anything but a comment after the root's end.
     int DamageLine() const { return m_damageLine; }
+    // The last end tag was made up here: the element lost its own.
+    bool EndMadeUp() const { return m_endMadeUp; }
     // Elements read so far that the structure does not list (0 without a structure).
     int UnknownElements() const { return m_unknownElements; }
 
@@ -152,7 +154,8 @@ private:
     // Where a start or empty tag stands: its type, and how many open elements it ends first.
     int PlaceElement(int& closes) const;
     void Push(int type);
-    int EndTop();         // makes the current tag the end tag of the innermost open element, and pops it
+    // Makes the current tag the end tag of the innermost open element, and pops it.
+    int EndTop(bool madeUp);
     void NoteDamage();
     QStringView OpenName(size_t frame) const
     {
@@ -215,6 +218,7 @@ private:
     bool m_holding = false;
     int m_closing = 0;      // end tags still to hand out before the held tag
     bool m_rootDone = false;
+    bool m_endMadeUp = false;
     int m_damageLine = 0;
     int m_unknownElements = 0;
 
