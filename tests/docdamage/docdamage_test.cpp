@@ -44,20 +44,20 @@ QString WithoutEndTag(QString doc, const QString& anchor, const QString& endTag)
     return doc;
 }
 
-// The written document without the element whose start line begins with `startLine` (all its lines;
-// the writer ends every element at the indentation of its start).
+// The written document without the element whose start line begins with `startLine`: its lines up to
+// the first that holds its end tag (the writer nests no element in one of its own name).
 QString WithoutElement(const QString& written, const QString& startLine)
 {
     QStringList lines = written.split(QStringLiteral("\r\n"));
+    const QString name = startLine.trimmed().mid(1).section(u' ', 0, 0).remove(u'>');
+    const QString endTag = QStringLiteral("</") + name + u'>';
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines[i].startsWith(startLine))
             continue;
-        const qsizetype indent = startLine.size() - startLine.trimmed().size();
-        const QString name = startLine.trimmed().mid(1);
         qsizetype last = i;
-        if (!lines[i].contains(QStringLiteral("</") + name + u'>'))
-            while (last + 1 < lines.size() && lines[last] != QString(indent, u' ') + QStringLiteral("</") + name + u'>')
-                ++last;
+        while (last + 1 < lines.size() && !lines[last].contains(endTag))
+            ++last;
+        EXPECT_TRUE(lines[last].contains(endTag)) << startLine.toStdString();
         lines.remove(i, last - i + 1);
         return lines.join(QStringLiteral("\r\n"));
     }

@@ -476,9 +476,9 @@ int CXmlStream::StructuredTag()
         m_tagOff = m_held.tagOff;
         m_tagLen = m_held.tagLen;
         m_tagPos = m_held.tagPos;
-        m_pName = m_held.pName;
+        m_pName = m_pLine + m_held.nameOff;
         m_nameLen = m_held.nameLen;
-        m_nameInLine = m_held.nameInLine;
+        m_nameInLine = true;
         m_tagKind = m_held.kind;
         if (m_tagKind == XMLTAG_START)
             Push(m_held.type);
@@ -507,7 +507,7 @@ int CXmlStream::StructuredTag()
                 ++m_unknownElements;
             if (closes > 0) {
                 NoteDamage();
-                m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_nameLen, m_pName, m_nameInLine, kind, type};
+                m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_pName - m_pLine, m_nameLen, kind, type};
                 m_holding = true;
                 m_closing = closes - 1;
                 return EndTop(true);
@@ -530,7 +530,7 @@ int CXmlStream::StructuredTag()
             if (at + 1 < m_stack.size()) {
                 // The elements inside it lost their end tags.
                 NoteDamage();
-                m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_nameLen, m_pName, m_nameInLine, kind, -1};
+                m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_pName - m_pLine, m_nameLen, kind, -1};
                 m_holding = true;
                 m_closing = int(m_stack.size() - 1 - at) - 1;
                 return EndTop(true);

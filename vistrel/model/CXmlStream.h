@@ -207,10 +207,9 @@ private:
     std::vector<OpenElement> m_stack;
     std::vector<char16_t> m_names;
     // A tag that ends open elements first waits here while their end tags are handed out.
+    // Positions in the line, which a raw ReadLine may move out of the buffer meanwhile.
     struct HeldTag {
-        qsizetype tagOff, tagLen, tagPos, nameLen;
-        const char16_t* pName;
-        bool nameInLine;
+        qsizetype tagOff, tagLen, tagPos, nameOff, nameLen;
         int kind;
         int type;
     };
