@@ -123,16 +123,18 @@ std::vector<Row> Rows()
          {{1, SmsDoc({{QStringLiteral("encoding=\"0\" msg_size=\"-1\" msg_fill=\"00\" delim1=\"0D\">"),
                        QStringLiteral("encoding=\"1\" msg_size=\"-1\" msg_fill=\"00\" delim1=\"000D\" prefix1=\"123\">")}})}},
          1, 0, QString(), QString(), {}},
-        // A stray end tag inside BRANNIC ends nothing, and an unknown element inside it is passed over:
-        // the TCP server and the client stay the link's, no SMS client appears.
+        // A stray end tag inside BRANNIC ends nothing (it is damage, named by its line), and an unknown
+        // element inside it is passed over: the TCP server and the client stay the link's, no SMS client
+        // appears.
         {"StrayAndUnknownTagsInsideBrannic",
          {{1, SmsDoc({{QStringLiteral("  <BRANNIC comm_type=\"0\">\n"),
                        QStringLiteral("  <BRANNIC comm_type=\"3\">\n   <X>\n   <TCP ip=\"10.1.1.1\" tcp=\"4660\"/>\n"
                                       "   </X>\n   </Y>\n   <CLIENT id=\"1\" ip=\"10.1.1.2\" tcp=\"4661\"/>\n")}})}},
-         1, 0, QString(), QString(),
+         1, 0, QStringLiteral("problem 154 line 13\n"), QString(),
          {{QStringLiteral("   <X>\n"), QString()}, {QStringLiteral("   </X>\n"), QString()},
           {QStringLiteral("   </Y>\n"), QString()}}},
-        // Stray end tags inside CLIENT, GTEXT and HTTP: each element runs to its own end tag.
+        // Stray end tags inside CLIENT, GTEXT and HTTP: each element runs to its own end tag; the first
+        // one is the damage reported.
         {"StrayEndTagsInsideClientGtextAndHttp",
          {{1, SmsDoc({{QStringLiteral(" pre_alarm=\"0\">\n"),
                        QStringLiteral(" pre_alarm=\"0\">\n  <CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\"> </X> <QV_PNT "
@@ -141,7 +143,7 @@ std::vector<Row> Rows()
                       {QStringLiteral("retries=\"1\">\n"),
                        QStringLiteral("retries=\"1\">\n    </X>\n    <CLIENT id=\"1\" ip=\"192.168.1.40\" "
                                       "tcp=\"8080\"/>\n    <URI>/api</URI>\n")}})}},
-         1, 0, QString(), QString(),
+         1, 0, QStringLiteral("problem 154 line 4\n"), QString(),
          {{QStringLiteral("    </X>\n"), QString()}, {QStringLiteral("   </X>\n"), QString()},
           {QStringLiteral(" </X>"), QString()}}},
         // Numbers at the integer bounds in an SMS client's reference to the own network: no arithmetic

@@ -125,7 +125,7 @@ std::vector<DocRow> Rows()
                     Doc("Vm", vmHead + logic + vmTail)});
 
     // A point element runs to its own end tag and other tags inside a node are passed over: a stray end
-    // tag loses nothing.
+    // tag loses nothing, and the first one is reported as damage.
     const QString points = QStringLiteral(
         "   <SMRY id=\"1\" desc=\"Comm Fail/Mismatch\"> <OnG pnl=\"1\" pnt=\"3\" type=\"1\"/>%1 </SMRY>\n%2"
         "   <COMM id=\"1\" desc=\"Comm Fail\"> <OnG pnl=\"1\" pnt=\"4\" type=\"2\"/> </COMM>\n"
@@ -136,7 +136,7 @@ std::vector<DocRow> Rows()
                                            " </NODES>\n");
     rows.push_back({"7 a stray end tag inside a point element and a node",
                     Doc("Vm", vmStray.arg(points.arg(QStringLiteral(" </X>"), QStringLiteral("   <FOO a=\"1\"/>\n   </Y>\n")))),
-                    QString(), QString(), Doc("Vm", vmStray.arg(points.arg(QString(), QString())))});
+                    QString(), QStringLiteral("problem 154 line 24\n"), Doc("Vm", vmStray.arg(points.arg(QString(), QString())))});
 
     // A TRL node without id is skipped (its id is read over -1), not placed at address 0.
     const QString pavk = QStringLiteral("  <NODE id=\"1\" type=\"1536\" desc=\"PAVK (Merrowall)\">\n  </NODE>\n");

@@ -243,6 +243,11 @@ TEST_F(LdZoneFile, ReadingKeepsOnlyWhatTheRulesAllow)
          u"<LdNet type=\"1792\">\r\n <ZnCfig num=\"1\" alarm=\"1\" strt=\"0\" end=\"5\">\r\n"_qs,
          {{1, before}},
          0},
+        {"a zone that lost its end tag is dropped, the zone after it is read",
+         u"<LdNet type=\"1792\">\r\n <ZnCfig num=\"1\" alarm=\"1\" strt=\"0\" end=\"5\">\r\n  <Desc>lost</Desc>\r\n"
+         " <ZnCfig num=\"2\" alarm=\"2\" strt=\"0\" end=\"5\">\r\n  <Desc>next</Desc>\r\n </ZnCfig>\r\n</LdNet>\r\n"_qs,
+         {{1, before}, {2, Zone(2, 0, 5, u"next"_qs)}},
+         0},
         {"a root of another name is not read", u"<LdNode type=\"1792\" db_ver=\"3\">\r\n"_qs, {{1, before}}, 0},
     };
     for (const Case& c : cases) {

@@ -37,9 +37,8 @@ QByteArray Utf16Doc(const QString& text, bool bom = true)
 
 // Reads the whole document into one line per tag: "S:name{a=v,...}", "E:" for empty tags, "/name",
 // "D:", "C:"; elements named in textNames are read with ReadText ("=text"), those in skipNames skipped.
-QStringList Dump(QIODevice* file, const QSet<QString>& textNames = {}, const QSet<QString>& skipNames = {})
+QStringList Dump(CXmlStream& s, const QSet<QString>& textNames = {}, const QSet<QString>& skipNames = {})
 {
-    CXmlStream s(file, XMLSTREAM_READ);
     QStringList out;
     QString name, an, av;
     for (int guard = 0; guard < 1000; ++guard) {
@@ -66,6 +65,12 @@ QStringList Dump(QIODevice* file, const QSet<QString>& textNames = {}, const QSe
         out << line;
     }
     return out;
+}
+
+QStringList Dump(QIODevice* file, const QSet<QString>& textNames = {}, const QSet<QString>& skipNames = {})
+{
+    CXmlStream s(file, XMLSTREAM_READ);
+    return Dump(s, textNames, skipNames);
 }
 
 QStringList Dump(QByteArray bytes, const QSet<QString>& textNames = {}, const QSet<QString>& skipNames = {})
@@ -259,12 +264,12 @@ TEST(XmlReader, FixtureEdgeCases)
         {"broken.xml", {}, {}, {u"S:R"_qs, u"S:T{a=1}"_qs, u"/T"_qs, u"E:N{k=v}"_qs, u"/R"_qs}},
         {"odd_tail.xml", {}, {}, {u"S:R"_qs, u"E:A{x=1}"_qs, u"/R"_qs}},
         // Skipping NODE passes its nested NODE, <NODES/> and NODEX, and stops neither at </NODES>
-        // nor short of it; a skip that meets the end of the file stops there.
+        // nor short of it; a skip of a NODE without its end tag stops at the end tag of the root.
         {"skip.xml",
          {},
          {u"NODE"_qs},
          {u"S:QV_Serv"_qs, u"S:NODES"_qs, u"S:NODE{id=1} skipped"_qs, u"E:NODE{id=2} skipped"_qs, u"/NODES"_qs,
-          u"E:AFTER{ok=1}"_qs, u"S:NODE{id=3} skipped"_qs}},
+          u"E:AFTER{ok=1}"_qs, u"S:NODE{id=3} skipped"_qs, u"/QV_Serv"_qs}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Dump(Fixture(c.file), c.text, c.skip), c.expected) << c.file;
@@ -283,13 +288,13 @@ TEST(XmlReader, InlineCases)
     } cases[] = {
         {"several tags on the root's line", u"<R a='1'><X/></R>"_qs, {}, {}, {u"S:R{a=1}"_qs, u"E:X"_qs, u"/R"_qs}},
         {"text running into the end of the file", u"<R><D>abc\r\n def"_qs, {u"D"_qs}, {},
-         {u"S:R"_qs, u"S:D=\"abcdef\" (eof)"_qs}},
+         {u"S:R"_qs, u"S:D=\"abcdef\" (eof)"_qs, u"/R"_qs}},
         {"text and end tag on the next line", u"<D>\r\n  x\r\n</D><N/>"_qs, {u"D"_qs}, {},
          {u"S:D=\"x\""_qs, u"E:N"_qs}},
         {"a missing closing quote runs to the end of the tag", u"<T a=\"1 b=\"2\"/>"_qs, {}, {},
          {u"E:T{a=1 b=}"_qs}},
         {"a value without quotes ends the attributes", u"<T a=1/><N/>"_qs, {}, {}, {u"E:T"_qs, u"E:N"_qs}},
-        {"a tag without an end on its line", u"<T a=\"1\"\r\n<N/>"_qs, {}, {}, {u"S:T{a=1}"_qs, u"E:N"_qs}},
+        {"a tag without an end on its line", u"<T a=\"1\"\r\n<N/>"_qs, {}, {}, {u"S:T{a=1}"_qs, u"E:N"_qs, u"/T"_qs}},
         {"skip across lines keeps the rest of the line", u"<A>\r\n<B/></A><C/>"_qs, {}, {u"A"_qs},
          {u"S:A skipped"_qs, u"E:C"_qs}},
         {"a bare BOM-less declaration later is not a declaration", u"<R>\r\n<?pi x?>\r\n</R>"_qs, {}, {},
@@ -391,4 +396,81 @@ TEST(XmlStream, AnyTextSurvivesWritingAndReading)
     }
     EXPECT_EQ(r.NextTag(name), XMLTAG_END);
     EXPECT_EQ(r.NextTag(name), XMLTAG_EOF);
+}
+
+namespace {
+
+// A small structure: R holds SEC and TXT, SEC holds ITEM and TXT, ITEM holds V; TXT and V hold nothing.
+enum { TT_FILE, TT_R, TT_SEC, TT_ITEM, TT_LEAF };
+constexpr XmlChildType kTFile[] = {{u"R", TT_R}};
+constexpr XmlChildType kTR[] = {{u"SEC", TT_SEC}, {u"TXT", TT_LEAF}};
+constexpr XmlChildType kTSec[] = {{u"ITEM", TT_ITEM}, {u"TXT", TT_LEAF}};
+constexpr XmlChildType kTItem[] = {{u"V", TT_LEAF}};
+constexpr XmlElemType kTTypes[] = {{kTFile, 1}, {kTR, 2}, {kTSec, 2}, {kTItem, 1}, {nullptr, 0}};
+constexpr XmlStructure kTStructure{kTTypes, 5};
+
+}  // namespace
+
+// Tags come properly nested whatever the file holds; the first damage is named by its line (the
+// declaration is line 1).
+TEST(XmlReader, StructureEndsWhatLostItsEndTag)
+{
+    const QString decl = QString::fromUtf16(kXmlDeclaration) + u"\r\n"_qs;
+    struct Case {
+        const char* what;
+        QString body;
+        bool structured;
+        QSet<QString> text, skip;
+        QStringList expected;
+        int damageLine;
+        int unknown = 0;
+    } cases[] = {
+        {"a sound document", u"<R>\r\n<SEC>\r\n<ITEM><V/></ITEM>\r\n</SEC>\r\n<TXT>t</TXT>\r\n</R>\r\n"_qs, true,
+         {u"TXT"_qs}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"S:TXT=\"t\""_qs, u"/R"_qs}, 0},
+        {"a second ITEM ends the first", u"<R><SEC><ITEM><V/>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+        {"the next section ends the element and its section", u"<R><SEC><ITEM>\r\n<SEC/></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
+        {"an empty tag of the parent's ends the element", u"<R><SEC><ITEM>\r\n<TXT/></SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"E:TXT"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+        {"an end tag of an enclosing element ends those inside", u"<R><SEC><ITEM>\r\n</R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+        {"an end tag that closes nothing is dropped", u"<R><SEC>\r\n</X></SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+        {"the end of the file ends what is open", u"<R><SEC>\r\n<ITEM>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+        {"text after the root", u"<R/>\r\n\r\n stray text\r\n"_qs, true, {}, {}, {u"E:R"_qs}, 4},
+        {"a tag after the root is read and is damage", u"<R></R>\r\n<R/>"_qs, true, {}, {},
+         {u"S:R"_qs, u"/R"_qs, u"E:R"_qs}, 3, 1},
+        {"a comment after the root is no damage", u"<R></R>\r\n<!-- note -->\r\n"_qs, true, {}, {},
+         {u"S:R"_qs, u"/R"_qs, u"C: note "_qs}, 0},
+        {"a text stops at the next tag, which is read next", u"<R><SEC><TXT>abc\r\n de\r\n<ITEM/></SEC></R>"_qs,
+         true, {u"TXT"_qs}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abcde\""_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 4},
+        {"a text stops at an enclosing end tag", u"<R><SEC><TXT>abc </SEC></R>"_qs, true, {u"TXT"_qs}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abc \""_qs, u"/SEC"_qs, u"/R"_qs}, 2},
+        {"a skip goes by depth through nested elements of its name", u"<R><X><X>\r\n</X><Y/></X><TXT/></R>"_qs,
+         false, {}, {u"X"_qs}, {u"S:R"_qs, u"S:X skipped"_qs, u"E:TXT"_qs, u"/R"_qs}, 0},
+        {"a skip stops where the stream ends the element", u"<R><SEC><ITEM><V/>\r\n<SEC/></R>"_qs, true, {},
+         {u"ITEM"_qs}, {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM skipped"_qs, u"/SEC"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
+        // Everything inside an unknown element is unknown as well.
+        {"an unknown wrapper keeps what it holds", u"<R><SEC><W><ITEM/><TXT/></W></SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:W"_qs, u"E:ITEM"_qs, u"E:TXT"_qs, u"/W"_qs, u"/SEC"_qs, u"/R"_qs}, 0, 3},
+        {"an unknown element inside a known one ends with it",
+         u"<R><SEC><ITEM><W>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:W"_qs, u"/W"_qs, u"/ITEM"_qs, u"E:ITEM"_qs, u"/SEC"_qs,
+          u"/R"_qs}, 3, 1},
+        {"without a structure a start tag ends nothing", u"<R><SEC><ITEM>\r\n<ITEM></ITEM></SEC></R>"_qs, false, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = Utf16Doc(decl + c.body);
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        CXmlStream s(&buf, XMLSTREAM_READ, c.structured ? &kTStructure : nullptr);
+        EXPECT_EQ(Dump(s, c.text, c.skip), c.expected) << c.what;
+        EXPECT_EQ(s.DamageLine(), c.damageLine) << c.what;
+        EXPECT_EQ(s.UnknownElements(), c.unknown) << c.what;
+    }
 }

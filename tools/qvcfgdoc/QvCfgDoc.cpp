@@ -37,6 +37,7 @@ public:
 
 protected:
     void ShowLoadProblem(int stringId) override { m_out << "problem " << stringId << Qt::endl; }
+    void ShowLoadDamage(int line) override { m_out << "problem " << IDS_DOC_DAMAGED << " line " << line << Qt::endl; }
 
 private:
     QTextStream& m_out;

@@ -3,8 +3,9 @@
 //
 // Reads service N's "Network N/QV.xml" under DIR through the configuration dialog with every registered
 // page (the other services' documents give the descriptors, as in the dialog), prints each reader
-// problem as "problem <string id>", and writes the document as Save writes it (in place unless --out),
-// without password or service restart. With --reports it also writes the five CSV reports into DIR2.
+// problem as "problem <string id>" (damage to the document's structure as "problem <id> line <n>"), and
+// writes the document as Save writes it (in place unless --out), without password or service restart.
+// With --reports it also writes the five CSV reports into DIR2.
 // A test tool: documents, fixtures and benchmarks go through it.
 #include <QStringList>
 #include <QTextStream>

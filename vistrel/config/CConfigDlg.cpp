@@ -192,6 +192,11 @@ void CConfigDlg::ShowLoadProblem(int stringId)
     MessageBox(LoadString(unsigned(stringId)), LoadString(147), MB_ICONEXCLAMATION);
 }
 
+void CConfigDlg::ShowLoadDamage(int line)
+{
+    MessageBox(LoadFormatMessage(IDS_DOC_DAMAGED, line), LoadString(147), MB_ICONEXCLAMATION);
+}
+
 void CConfigDlg::OnDocumentRead()
 {
     SelectNetTypeEntry();

@@ -61,6 +61,7 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;
     void ShowLoadProblem(int stringId) override;
+    void ShowLoadDamage(int line) override;
     void OnDocumentRead() override;
     void OnCurrentPagesChanged(CCfigTab* oldNetTab, CCfigNodeTab* oldNodeTab) override;
 

@@ -9,6 +9,7 @@
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/ConfigDocStructure.h"
 #include "vistrel/model/CfigPages.h"
 #include "vistrel/model/DevTypes.h"
 #include "vistrel/model/NodeFactory.h"
@@ -114,7 +115,7 @@ void CConfigDoc::LoadNetDescs()
         QFile file(ServiceDocPath(n));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        CXmlStream xml(&file, XMLSTREAM_READ);
+        CXmlStream xml(&file, XMLSTREAM_READ, &ConfigDocStructure());
         QString name;
         xml.NextTag(name);
         if (name != u"QV_Serv")
@@ -183,14 +184,13 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
             m_netArrays[size_t(index)][size_t(slot)] = node;
             m_netNodes[size_t(index)].push_back(std::move(made));
         }
-        // The node's children up to its end tag (other end tags are passed over); a node that was not
-        // stored is read past the same way.
-        bool nodeEnded = false;  // a point element without its end tag met the node's
+        // The node's children up to its end tag (the stream ends a node that lost it); a node that was
+        // not stored is read past the same way.
         for (;;) {
             kind = xml.NextTag(name);
             if (kind == XMLTAG_EOF)
                 return;
-            if (kind == XMLTAG_END && (name == u"NODE" || name == u"NODES"))
+            if (kind == XMLTAG_END && name == u"NODE")
                 break;
             if (kind != XMLTAG_START)
                 continue;
@@ -209,10 +209,6 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
                     return;
                 if (kind == XMLTAG_END && name == point)
                     break;
-                if (kind == XMLTAG_END && (name == u"NODE" || name == u"NODES")) {
-                    nodeEnded = true;
-                    break;
-                }
                 if (kind != XMLTAG_START)
                     continue;
                 if (name == u"LOGIC" || name == u"FANOUT") {
@@ -238,8 +234,6 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
                     xml.SkipElement();
                 }
             }
-            if (nodeEnded)
-                break;
         }
     }
 }
@@ -274,7 +268,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
     if (m_serviceNo >= 1 && m_serviceNo <= 10) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            CXmlStream xml(&file, XMLSTREAM_READ);
+            CXmlStream xml(&file, XMLSTREAM_READ, &ConfigDocStructure());
             QString name, attr, value;
             xml.NextTag(name);
             if (name == u"QV_Serv") {
@@ -322,6 +316,10 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     if (problem)
                         ShowLoadProblem(problem);
                 }
+                // What stands after the root counts as well; one message for the whole document.
+                xml.ReadToEnd();
+                if (xml.DamageLine())
+                    ShowLoadDamage(xml.DamageLine());
             }
         }
         // Whether or not the file was read, the edited descriptor holds the current node page's array.

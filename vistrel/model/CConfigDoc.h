@@ -34,6 +34,9 @@ enum CfigFixedPage : int {
 // Brannic, Pellix, Snv, Ostrel), by configuration network type.
 inline constexpr std::array<int, 9> kCfigFamilies = {NETTYPE_VM, NETTYPE_TL, NETTYPE_LD, NETTYPE_DN, NETTYPE_KV,
                                                      NETTYPE_BN, NETTYPE_PX, NETTYPE_SNV, NETTYPE_OS};
+// The text shown after reading a document whose structure was damaged; its insert is the line.
+enum : int { IDS_DOC_DAMAGED = 154 };
+
 // Index into kCfigFamilies, -1 for NETTYPE_NONE or a type not known.
 int CfigFamilyIndex(int netType);
 
@@ -82,7 +85,8 @@ public:
     // other service its nodes with their model groups and custom names.
     void LoadNetDescs();
     // Reads a document into the pages; each section goes to its page, a reader's problem to
-    // ShowLoadProblem. A missing or foreign file leaves the pages as they are.
+    // ShowLoadProblem, and damage to the document's structure, once the whole file is read, to
+    // ShowLoadDamage. A missing or foreign file leaves the pages as they are.
     void ReadConfigFile(const QString& path);
     // Writes the document: declaration, root with type, disable and ver, the sections in their fixed
     // order. The old file is replaced only once the new one is complete. False with a text for the user
@@ -117,6 +121,9 @@ public:
 protected:
     // A page reader's problem (a string-table id); the dialog shows it under "Load Configuration".
     virtual void ShowLoadProblem(int stringId) { m_loadProblems.push_back(stringId); }
+    // The document's structure was damaged at that line (IDS_DOC_DAMAGED): the pages hold what could
+    // be read, and Save writes that.
+    virtual void ShowLoadDamage(int line) { m_loadDamageLine = line; }
     // After a read, before the fixed pages are refreshed: the dialog shows m_netType and m_disable.
     virtual void OnDocumentRead() {}
     // During a network-type change, once the new family's pages are current and before the other pages
@@ -124,8 +131,10 @@ protected:
     virtual void OnCurrentPagesChanged(CCfigTab* /*oldNetTab*/, CCfigNodeTab* /*oldNodeTab*/) {}
 
 public:
-    // The problems ShowLoadProblem got, when the window does not override it.
+    // The problems ShowLoadProblem got, and the line ShowLoadDamage got (0 for none), when the window
+    // does not override them.
     std::vector<int> m_loadProblems;
+    int m_loadDamageLine = 0;
 
 private:
     // Makes a family (or none) current: its pages, and the edited descriptor by its setter with the

@@ -102,12 +102,23 @@ bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVe
     return file.commit();
 }
 
+namespace {
+
+// The zone file: the unit's zones with their description and coordinates.
+constexpr XmlChildType kZoneFile[] = {{u"LdNet", 1}};
+constexpr XmlChildType kZoneUnit[] = {{u"ZnCfig", 2}};
+constexpr XmlChildType kZone[] = {{u"Desc", 3}, {u"Coord", 3}};
+constexpr XmlElemType kZoneTypes[] = {{kZoneFile, 1}, {kZoneUnit, 1}, {kZone, 2}, {nullptr, 0}};
+constexpr XmlStructure kZoneStructure{kZoneTypes, 4};
+
+}  // namespace
+
 bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t& dbVerOut, int* zoneCount)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    CXmlStream s(&file, XMLSTREAM_READ);
+    CXmlStream s(&file, XMLSTREAM_READ, &kZoneStructure);
     QString name, an, av;
     const int rootKind = s.NextTag(name);
     if ((rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY) || name != u"LdNet")
@@ -158,12 +169,17 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
             else if (an == u"end")
                 zone.end = XmlDecimal(av);
         }
+        bool complete = false;
         for (;;) {
             const int k = s.NextTag(name);
             if (k == XMLTAG_EOF)
-                return true;  // a zone cut short is dropped
-            if (k == XMLTAG_END && name == u"ZnCfig")
+                return true;
+            if (k == XMLTAG_END && name == u"ZnCfig") {
+                // A zone that lost its end tag (cut short by the end of the file, or ended by the next
+                // zone) is dropped.
+                complete = !s.EndMadeUp();
                 break;
+            }
             if (k == XMLTAG_START && name == u"Desc") {
                 s.ReadText(zone.desc);
             } else if (k == XMLTAG_EMPTY && name == u"Coord") {
@@ -181,7 +197,7 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
                 s.SkipElement();
             }
         }
-        if (num >= 1 && num <= LD_MAX_ZONES && zone.IsValid())
+        if (complete && num >= 1 && num <= LD_MAX_ZONES && zone.IsValid())
             zones[size_t(num - 1)] = std::move(zone);
     }
 }

@@ -149,7 +149,8 @@ int XmlDecimal(QStringView text)
     return int(neg ? -v : v);
 }
 
-CXmlStream::CXmlStream(QIODevice* file, int mode) : m_pFile(file), m_mode(mode)
+CXmlStream::CXmlStream(QIODevice* file, int mode, const XmlStructure* structure)
+    : m_pFile(file), m_mode(mode), m_structure(structure && structure->count > 0 ? structure : nullptr)
 {
     if (m_mode == XMLSTREAM_WRITE) {
         m_out.reserve(kWriteChunkUnits + 1024);
@@ -158,6 +159,9 @@ CXmlStream::CXmlStream(QIODevice* file, int mode) : m_pFile(file), m_mode(mode)
         PutNewLine();
         return;
     }
+    m_stack.reserve(16);
+    m_names.resize(256);
+    m_stack.push_back(OpenElement{m_structure ? 0 : -1, 0, 0});
     // A foreign or empty file reads as an empty document.
     bool ok = m_pFile && Refill() && m_buf[m_bufPos] == 0xFEFF;
     if (ok) {
@@ -265,12 +269,10 @@ bool CXmlStream::ReadLine(QString& line)
 
 bool CXmlStream::NextLine()
 {
-    // The element name outlives its line (ReadText and SkipElement look for its end tag further on).
-    if (m_nameInLine) {
-        m_nameStore.assign(m_pName, size_t(m_nameLen));
-        m_pName = m_nameStore.data();
-        m_nameInLine = false;
-    }
+    // The tag of the line goes with it; the open elements keep their names.
+    m_pName = u"";
+    m_nameLen = 0;
+    m_nameInLine = false;
     size_t searched = 0;  // units after m_bufPos known to hold no line feed
     size_t lineLen = 0;
     for (;;) {
@@ -295,6 +297,7 @@ bool CXmlStream::NextLine()
     m_pLine = m_buf.get() + m_bufPos;
     m_lineInBuf = true;
     m_bufPos += lineLen;
+    ++m_lineNo;
     qsizetype b = 0;
     qsizetype e = qsizetype(lineLen);
     while (b < e && IsSpace(m_pLine[b]))
@@ -319,6 +322,14 @@ int CXmlStream::ScanTag()
         }
         const char16_t* d = m_pLine;
         const qsizetype lt = Find(d, u'<', m_linePos, m_lineEnd);
+        if (m_rootDone && !m_damageLine) {
+            // Text after the root's end: the line is trimmed, so any unit before the tag counts.
+            for (qsizetype i = m_linePos; i < (lt < 0 ? m_lineEnd : lt); ++i)
+                if (!IsSpace(d[i])) {
+                    NoteDamage();
+                    break;
+                }
+        }
         if (lt < 0) {
             m_linePos = -1;  // text outside tags is ignored
             continue;
@@ -375,9 +386,169 @@ int CXmlStream::ScanTag()
 
 int CXmlStream::NextTag(QString& name)
 {
-    const int kind = ScanTag();
+    const int kind = StructuredTag();
     Assign(name, m_pName, m_nameLen);
     return kind;
+}
+
+// ---------------------------------------------------------------- structure
+
+void CXmlStream::NoteDamage()
+{
+    if (!m_damageLine)
+        m_damageLine = std::max(m_lineNo, 1);
+}
+
+int CXmlStream::ChildType(int type, const char16_t* name, qsizetype len) const
+{
+    if (type < 0 || type >= m_structure->count)
+        return -1;
+    const XmlElemType& t = m_structure->types[type];
+    for (int i = 0; i < t.count; ++i) {
+        const XmlChildType& c = t.children[i];
+        if (qsizetype(c.name.size()) == len && c.name[0] == name[0] &&
+            std::memcmp(c.name.data(), name, size_t(len) * sizeof(char16_t)) == 0)
+            return c.type;
+    }
+    return -1;
+}
+
+int CXmlStream::PlaceElement(int& closes) const
+{
+    closes = 0;
+    const size_t top = m_stack.size() - 1;
+    if (!m_structure || m_nameLen == 0)
+        return -1;
+    if (top == 0)
+        return m_rootDone ? -1 : ChildType(m_stack[0].type, m_pName, m_nameLen);
+    const int own = ChildType(m_stack[top].type, m_pName, m_nameLen);
+    if (own >= 0 || top == 1)
+        return own;
+    // The nearest enclosing element that can hold it (the file itself does not count: a second root
+    // ends nothing). The elements up to it end when the one just inside it is known.
+    for (size_t a = top - 1; a >= 1; --a) {
+        const int t = ChildType(m_stack[a].type, m_pName, m_nameLen);
+        if (t < 0)
+            continue;
+        if (m_stack[a + 1].type < 0)
+            return -1;
+        closes = int(top - a);
+        return t;
+    }
+    return -1;
+}
+
+void CXmlStream::Push(int type)
+{
+    const OpenElement& parent = m_stack.back();
+    const size_t off = size_t(parent.nameOff) + parent.nameLen;
+    const size_t len = size_t(m_nameLen);
+    if (m_names.size() < off + len)
+        m_names.resize(std::max(m_names.size() * 2, off + len));
+    if (len)
+        std::memcpy(m_names.data() + off, m_pName, len * sizeof(char16_t));
+    m_stack.push_back(OpenElement{type, uint32_t(off), uint32_t(len)});
+}
+
+int CXmlStream::EndTop(bool madeUp)
+{
+    m_endMadeUp = madeUp;
+    const OpenElement e = m_stack.back();
+    m_stack.pop_back();
+    m_pName = m_names.data() + e.nameOff;
+    m_nameLen = e.nameLen;
+    m_nameInLine = false;
+    m_tagPos = -1;
+    if (m_stack.size() == 1)
+        m_rootDone = true;
+    return m_tagKind = XMLTAG_END;
+}
+
+int CXmlStream::StructuredTag()
+{
+    if (m_closing > 0) {
+        --m_closing;
+        return EndTop(true);
+    }
+    if (m_holding) {
+        // The tag that ended the elements above its own level.
+        m_holding = false;
+        m_tagOff = m_held.tagOff;
+        m_tagLen = m_held.tagLen;
+        m_tagPos = m_held.tagPos;
+        m_pName = m_pLine + m_held.nameOff;
+        m_nameLen = m_held.nameLen;
+        m_nameInLine = true;
+        m_tagKind = m_held.kind;
+        if (m_tagKind == XMLTAG_START)
+            Push(m_held.type);
+        else if (m_tagKind == XMLTAG_END)
+            EndTop(false);
+        else if (m_stack.size() == 1)
+            m_rootDone = true;
+        return m_tagKind;
+    }
+    for (;;) {
+        const int kind = ScanTag();
+        switch (kind) {
+        case XMLTAG_EOF:
+            if (m_stack.size() > 1) {
+                NoteDamage();
+                return EndTop(true);
+            }
+            return kind;
+        case XMLTAG_START:
+        case XMLTAG_EMPTY: {
+            if (m_rootDone && m_stack.size() == 1)
+                NoteDamage();
+            int closes = 0;
+            const int type = PlaceElement(closes);
+            if (type < 0 && m_structure)
+                ++m_unknownElements;
+            if (closes > 0) {
+                NoteDamage();
+                m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_pName - m_pLine, m_nameLen, kind, type};
+                m_holding = true;
+                m_closing = closes - 1;
+                return EndTop(true);
+            }
+            if (kind == XMLTAG_START)
+                Push(type);
+            else if (m_stack.size() == 1)
+                m_rootDone = true;
+            return kind;
+        }
+        case XMLTAG_END: {
+            const QStringView name = TagName();
+            size_t at = m_stack.size() - 1;
+            while (at >= 1 && OpenName(at) != name)
+                --at;
+            if (at == 0) {
+                NoteDamage();  // it closes nothing: dropped
+                continue;
+            }
+            if (at + 1 < m_stack.size()) {
+                // The elements inside it lost their end tags.
+                NoteDamage();
+                m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_pName - m_pLine, m_nameLen, kind, -1};
+                m_holding = true;
+                m_closing = int(m_stack.size() - 1 - at) - 1;
+                return EndTop(true);
+            }
+            return EndTop(false);
+        }
+        default:
+            if (m_rootDone && kind == XMLTAG_DECL)
+                NoteDamage();
+            return kind;
+        }
+    }
+}
+
+void CXmlStream::ReadToEnd()
+{
+    while (StructuredTag() != XMLTAG_EOF) {
+    }
 }
 
 bool CXmlStream::NextAttribute(QString& name, QString& value)
@@ -433,25 +604,17 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
     return true;
 }
 
-qsizetype CXmlStream::FindEndTag(qsizetype from) const
+bool CXmlStream::IsEndTagOf(qsizetype at, QStringView name) const
 {
     // "</" and the exact name, followed by ">", a blank or the end of the line: "</Desc" does not end
-    // at "</Description>".
+    // "Description".
     const char16_t* d = m_pLine;
-    const QStringView name = TagName();
-    const qsizetype nameLen = name.size();
-    for (qsizetype i = from; i + 1 < m_lineEnd; ++i) {
-        if (d[i] != u'<' || d[i + 1] != u'/')
-            continue;
-        const qsizetype after = i + 2 + nameLen;
-        if (after > m_lineEnd)
-            return -1;
-        if (QStringView(d + i + 2, nameLen) != name)
-            continue;
-        if (after == m_lineEnd || d[after] == u'>' || IsSpace(d[after]))
-            return i;
-    }
-    return -1;
+    const qsizetype after = at + 2 + name.size();
+    if (at + 1 >= m_lineEnd || d[at + 1] != u'/' || after > m_lineEnd)
+        return false;
+    if (QStringView(d + at + 2, name.size()) != name)
+        return false;
+    return after == m_lineEnd || d[after] == u'>' || IsSpace(d[after]);
 }
 
 bool CXmlStream::ReadText(QString& text)
@@ -461,23 +624,33 @@ bool CXmlStream::ReadText(QString& text)
         m_tagKind = XMLTAG_END;
         return true;  // the element is complete: no text
     }
-    if (m_tagKind == XMLTAG_EOF)
-        return false;
+    if (m_tagKind != XMLTAG_START)
+        return m_tagKind != XMLTAG_EOF;
     m_tagPos = -1;
+    const size_t top = m_stack.size() - 1;
     qsizetype pos = m_linePos;
     for (;;) {
         if (pos >= 0) {
-            const qsizetype at = FindEndTag(pos);
-            if (at >= 0) {
-                AppendUnescaped(text, QStringView(m_pLine + pos, at - pos));
-                const qsizetype gt = Find(m_pLine, u'>', at, m_lineEnd);
-                m_linePos = gt < 0 ? -1 : gt + 1;
-                m_tagKind = XMLTAG_END;
+            const qsizetype lt = Find(m_pLine, u'<', pos, m_lineEnd);
+            if (lt >= 0) {
+                AppendUnescaped(text, QStringView(m_pLine + pos, lt - pos));
+                const bool own = IsEndTagOf(lt, OpenName(top));
+                if (own) {
+                    const qsizetype gt = Find(m_pLine, u'>', lt, m_lineEnd);
+                    m_linePos = gt < 0 ? -1 : gt + 1;
+                } else {
+                    // Another tag: the element lost its end tag; that tag is read next.
+                    NoteDamage();
+                    m_linePos = lt;
+                }
+                EndTop(!own);
                 return true;
             }
             AppendUnescaped(text, QStringView(m_pLine + pos, m_lineEnd - pos));
         }
         if (!NextLine()) {
+            NoteDamage();
+            EndTop(true);
             m_tagKind = XMLTAG_EOF;
             return false;
         }
@@ -489,18 +662,11 @@ void CXmlStream::SkipElement()
 {
     if (m_tagKind != XMLTAG_START)
         return;
-    m_skipName.assign(m_pName, size_t(m_nameLen));
-    const QStringView name(m_skipName);
-    int depth = 1;
+    // The element is the innermost open one; it is over once the stream has ended it.
+    const size_t depth = m_stack.size();
     for (;;) {
-        const int kind = ScanTag();
-        if (kind == XMLTAG_EOF)
-            return;
-        if (TagName() != name)
-            continue;
-        if (kind == XMLTAG_START)
-            ++depth;
-        else if (kind == XMLTAG_END && --depth == 0)
+        const int kind = StructuredTag();
+        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && m_stack.size() < depth))
             return;
     }
 }

@@ -8,8 +8,10 @@
 // all its children on one line.
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -40,12 +42,31 @@ QString XmlUnescape(QStringView text);
 // digits ("12abc" is 12); 0 when there are none. A value beyond the int range is held at its bound.
 int XmlDecimal(QStringView text);
 
+// The elements a kind of file holds, as a tree of element types: each type lists the children it may
+// have, with their own types. types[0] is the file itself, whose child is the root element. A reader
+// that gives the stream its structure gets an element that lost its end tag closed where the next
+// tag cannot stand inside it (see NextTag); an element that its parent does not list is unknown, and
+// so is everything inside it.
+struct XmlChildType {
+    std::u16string_view name;
+    int type;  // index into XmlStructure::types
+};
+struct XmlElemType {
+    const XmlChildType* children;
+    int count;
+};
+struct XmlStructure {
+    const XmlElemType* types;
+    int count;
+};
+
 class CXmlStream
 {
 public:
     // The owner opens and closes the file. Mode XMLSTREAM_WRITE writes the byte-order mark and the
-    // declaration; mode XMLSTREAM_READ requires both, else the document reads as empty.
-    CXmlStream(QIODevice* file, int mode);
+    // declaration; mode XMLSTREAM_READ requires both, else the document reads as empty. A reading stream
+    // may be given the file's structure (not owned; it outlives the stream).
+    CXmlStream(QIODevice* file, int mode, const XmlStructure* structure = nullptr);
     // Writes out what is still buffered; the file stays open.
     ~CXmlStream();
 
@@ -56,16 +77,35 @@ public:
     // Empties the string and appends units up to and including a line feed, or to the end of the file;
     // true when at least one unit was read.
     bool ReadLine(QString& line);
-    // The next tag of the file and its name.
+    // The next tag of the file and its name. The tags come properly nested, whatever the file holds:
+    // - an end tag that names an enclosing element first ends the elements inside it (each with an end
+    //   tag of its own name, made up here), one that names no open element is dropped;
+    // - with a structure, a start or empty tag that the open element cannot hold, but an enclosing one
+    //   can, first ends the elements up to that one, provided the element inside it is a known one (an
+    //   unknown wrapper keeps what it holds: its reader decides);
+    // - at the end of the file the open elements end before XMLTAG_EOF.
+    // Each of these, and anything but a comment after the root's end, is damage (DamageLine).
     int NextTag(QString& name);
     // The next attribute of the current tag, its value unescaped; false when none is left.
     bool NextAttribute(QString& name, QString& value);
-    // The text of the element whose start tag was read last, unescaped, up to its end tag; lines of a
-    // text across lines are joined, each trimmed. False when the file ends first.
+    // The text of the element whose start tag was read last, unescaped, up to the next tag; lines of a
+    // text across lines are joined, each trimmed. The element ends there: at its end tag, or, when the
+    // next tag is another (our writers escape "<" in text), before that tag, which is damage and is read
+    // by the next NextTag. False when the file ends first.
     bool ReadText(QString& text);
-    // Skips the rest of the current element: at once after an empty tag; after a start tag up to its own
-    // end tag, matched by exact name and counting nested elements of the same name.
+    // Skips the rest of the current element: at once after an empty tag; after a start tag up to the end
+    // of that element as NextTag gives it (its own end tag, or where NextTag ends it).
     void SkipElement();
+    // Reads what is left of the file, so that all of it has been looked at for damage.
+    void ReadToEnd();
+    // The line (1-based) of the first damage to the file's structure read so far, 0 when none: an end tag
+    // that closes no open element, an element still open at its parent's end or at the end of the file,
+    // or anything but a comment after the root's end.
+    int DamageLine() const { return m_damageLine; }
+    // The last end tag was made up here: the element lost its own.
+    bool EndMadeUp() const { return m_endMadeUp; }
+    // Elements read so far that the structure does not list (0 without a structure).
+    int UnknownElements() const { return m_unknownElements; }
 
     // ---- writing
     // Raw text; every line feed goes out as CR LF. The section writers that print whole lines use it.
@@ -106,8 +146,21 @@ private:
     void KeepLine();   // moves the current line out of the buffer before the buffer changes
     bool NextLine();   // the next line, trimmed bounds set; false at end of file
     int ScanTag();     // one tag from the current position; sets the tag, its name and kind
-    qsizetype FindEndTag(qsizetype from) const;
+    bool IsEndTagOf(qsizetype at, QStringView name) const;
     QStringView TagName() const { return QStringView(m_pName, m_nameLen); }
+    // structure
+    int StructuredTag();  // the next tag as NextTag gives it
+    int ChildType(int type, const char16_t* name, qsizetype len) const;
+    // Where a start or empty tag stands: its type, and how many open elements it ends first.
+    int PlaceElement(int& closes) const;
+    void Push(int type);
+    // Makes the current tag the end tag of the innermost open element, and pops it.
+    int EndTop(bool madeUp);
+    void NoteDamage();
+    QStringView OpenName(size_t frame) const
+    {
+        return QStringView(m_names.data() + m_stack[frame].nameOff, qsizetype(m_stack[frame].nameLen));
+    }
 
     // writing
     void Put(QStringView text);
@@ -137,11 +190,36 @@ private:
     qsizetype m_tagLen = 0;             // and closing ">"
     qsizetype m_tagPos = -1;            // attribute cursor in the tag; -1 when no attributes are left
     const char16_t* m_pName = u"";      // the element name of the current tag: in the line, or in
-    qsizetype m_nameLen = 0;            // m_nameStore once the line has gone
+    qsizetype m_nameLen = 0;            // m_names for an end tag made up here
     bool m_nameInLine = false;
-    std::u16string m_nameStore;
-    std::u16string m_skipName;          // the element SkipElement looks for the end of
     int m_tagKind = XMLTAG_EOF;
+    int m_lineNo = 0;                   // lines read so far
+
+    // The open elements, the file itself first: their types (-1 unknown) and names. The names stand one
+    // after the other in m_names, which only grows, so that reading allocates nothing once the deepest
+    // element has been seen.
+    struct OpenElement {
+        int type;
+        uint32_t nameOff;
+        uint32_t nameLen;
+    };
+    const XmlStructure* m_structure = nullptr;
+    std::vector<OpenElement> m_stack;
+    std::vector<char16_t> m_names;
+    // A tag that ends open elements first waits here while their end tags are handed out.
+    // Positions in the line, which a raw ReadLine may move out of the buffer meanwhile.
+    struct HeldTag {
+        qsizetype tagOff, tagLen, tagPos, nameOff, nameLen;
+        int kind;
+        int type;
+    };
+    HeldTag m_held{};
+    bool m_holding = false;
+    int m_closing = 0;      // end tags still to hand out before the held tag
+    bool m_rootDone = false;
+    bool m_endMadeUp = false;
+    int m_damageLine = 0;
+    int m_unknownElements = 0;
 
     // writer state
     std::vector<char16_t> m_out;

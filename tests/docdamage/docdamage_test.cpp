@@ -1,0 +1,210 @@
+// Documents that lost one end tag, read and saved by the document tool with every page: the damage is
+// reported once with its line, and what the tool writes outside the damaged element is what it writes
+// for the sound document.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <map>
+
+#include "QvCfgDoc.h"
+#include "tests/support/TestDocs.h"
+#include "vistrel/app/CfigPagesSetup.h"
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/framework/core/FwTestSupport.h"
+#include "vistrel/model/CConfigDoc.h"
+#include "vistrel/model/ConfigDocStructure.h"
+#include "vistrel/model/CXmlStream.h"
+
+namespace {
+
+QString Text(const QByteArray& bytes)
+{
+    // Without the byte-order mark.
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2).mid(1);
+}
+
+QString Fixture(const char* name)
+{
+    return Text(ReadFileBytes(QStringLiteral(CORPUS_DIR "/") + QLatin1String(name))).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The document without the first end tag `endTag` after `anchor`.
+QString WithoutEndTag(QString doc, const QString& anchor, const QString& endTag)
+{
+    const qsizetype at = doc.indexOf(anchor);
+    const qsizetype end = at < 0 ? -1 : doc.indexOf(endTag, at);
+    EXPECT_GE(end, 0) << anchor.toStdString() << " " << endTag.toStdString();
+    if (end >= 0)
+        doc.remove(end, endTag.size());
+    return doc;
+}
+
+// The written document without the element whose start line begins with `startLine`: its lines up to
+// the first that holds its end tag (the writer nests no element in one of its own name).
+QString WithoutElement(const QString& written, const QString& startLine)
+{
+    QStringList lines = written.split(QStringLiteral("\r\n"));
+    const QString name = startLine.trimmed().mid(1).section(u' ', 0, 0).remove(u'>');
+    const QString endTag = QStringLiteral("</") + name + u'>';
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(startLine))
+            continue;
+        qsizetype last = i;
+        while (last + 1 < lines.size() && !lines[last].contains(endTag))
+            ++last;
+        EXPECT_TRUE(lines[last].contains(endTag)) << startLine.toStdString();
+        lines.remove(i, last - i + 1);
+        return lines.join(QStringLiteral("\r\n"));
+    }
+    ADD_FAILURE() << "no element " << startLine.toStdString();
+    return written;
+}
+
+struct Run {
+    int rc = -1;
+    QString out;      // the problems printed
+    QString written;  // the document saved
+};
+
+struct Row {
+    const char* name;
+    QString anchor;     // where the end tag is looked for (in the service's document)
+    QString endTag;     // the one removed
+    int line;           // the line named by the damage message
+    QString element;    // the start of the damaged element's line in the written document
+    bool keptWhole;     // the damaged element itself is written as from the sound document
+};
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class DocDamageTest : public ::testing::TestWithParam<Row>
+{
+protected:
+    void SetUp() override
+    {
+        EnsureTestApp();
+        ASSERT_TRUE(m_root.isValid());
+        g_VersionText = QStringLiteral("2.4.1");
+    }
+    void TearDown() override
+    {
+        ClearCfigPageRegistry();
+        ResetProgramGlobals();
+        g_OnGuardConfigured = true;
+    }
+
+    Run Save(const std::map<int, QString>& docs, int service)
+    {
+        QDir(m_root.path()).removeRecursively();
+        for (const auto& [n, doc] : docs)
+            EXPECT_TRUE(WriteFileBytes(m_root.filePath(QStringLiteral("Network %1/QV.xml").arg(n)), Utf16Doc(doc)));
+        const QString outPath = m_root.filePath(QStringLiteral("out.xml"));
+        Run run;
+        QString errText;
+        QTextStream out(&run.out), err(&errText);
+        run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_root.path(), QStringLiteral("--service"), QString::number(service),
+                              QStringLiteral("--out"), outPath},
+                             out, err, RegisterVistrelCfigPages);
+        EXPECT_EQ(errText, QString());
+        run.written = Text(ReadFileBytes(outPath));
+        return run;
+    }
+
+    CScopedRegistryDirs m_reg;
+    QTemporaryDir m_root;
+};
+
+// The Velmor document with every section; the sound one and each row's are both read and saved.
+TEST_P(DocDamageTest, CostsAtMostTheDamagedElementAndIsReported)
+{
+    const Row& row = GetParam();
+    const QString sound = Fixture("full_vm.xml");
+    const Run before = Save({{1, sound}}, 1);
+    const Run after = Save({{1, WithoutEndTag(sound, row.anchor, row.endTag)}}, 1);
+    ASSERT_EQ(before.rc, 0);
+    ASSERT_EQ(after.rc, 0);
+    EXPECT_EQ(after.out, before.out + QStringLiteral("problem %1 line %2\n").arg(IDS_DOC_DAMAGED).arg(row.line));
+    EXPECT_EQ(WithoutElement(after.written, row.element).toStdString(),
+              WithoutElement(before.written, row.element).toStdString());
+    if (row.keptWhole)
+        EXPECT_EQ(after.written.toStdString(), before.written.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DocDamageTest,
+    ::testing::Values(
+        Row{"SmsClient", u"<CLIENT id=\"1\""_qs, u"</CLIENT>"_qs, 5, u"  <CLIENT id=\"1\""_qs, true},
+        Row{"Http", u"<HTTP"_qs, u"</HTTP>"_qs, 22, u"   <HTTP"_qs, true},
+        Row{"GText", u"<GTEXT"_qs, u"</GTEXT>"_qs, 24, u"  <GTEXT"_qs, true},
+        Row{"SmsBrannic", u"<BRANNIC comm_type"_qs, u"</BRANNIC>"_qs, 29, u"  <BRANNIC"_qs, true},
+        Row{"Sms", u"<SMS"_qs, u"</SMS>"_qs, 34, u" <SMS"_qs, true},
+        Row{"Redun", u"<REDUN"_qs, u"</REDUN>"_qs, 36, u" <REDUN"_qs, true},
+        Row{"Drk", u"<DRK>"_qs, u"</DRK>"_qs, 40, u" <DRK>"_qs, true},
+        Row{"Qvs", u"<QVS"_qs, u"</QVS>"_qs, 42, u"  <QVS"_qs, true},
+        Row{"Logging", u"<LOGGING>"_qs, u"</LOGGING>"_qs, 46, u" <LOGGING>"_qs, true},
+        Row{"Niu", u"<NIU"_qs, u"</NIU>"_qs, 48, u" <NIU"_qs, true},
+        Row{"Node", u"<NODE id=\"1\""_qs, u"</NODE>"_qs, 57, u"  <NODE id=\"1\""_qs, true},
+        Row{"Logic", u"<LOGIC oper=\"AND\""_qs, u"</LOGIC>"_qs, 62, u"   <INPT id=\"1\" type=\"1\" desc=\"Logic"_qs, true},
+        Row{"Fanout", u"<FANOUT desc=\"Sirens\""_qs, u"</FANOUT>"_qs, 66, u"   <OUTPT id=\"1\" desc=\"Fanout 1\""_qs, true},
+        Row{"PointElement", u"<SMRY id=\"1\""_qs, u"</SMRY>"_qs, 51, u"   <SMRY id=\"1\""_qs, true},
+        // The text runs to the point element's end tag and takes the blank before it.
+        Row{"TextElement", u"<GTXT_ON>Tamper"_qs, u"</GTXT_ON>"_qs, 52, u"   <DIAG id=\"1\""_qs, false}),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+using DocDamageOtherServiceTest = DocDamageTest;
+
+// Another service's document reads the same way: the node after one that lost its end tag is still
+// there for the reference to it, and nothing is shown for that document.
+TEST_F(DocDamageOtherServiceTest, NodeAfterADamagedNodeKeepsTheReferenceToIt)
+{
+    const QString own = QString::fromLatin1(kDecl) +
+                        u"<QV_Serv type=\"Tl\">\n"
+                        " <REDUN ip1=\"192.168.1.5\" ip2=\"192.168.1.20\" mate_time=\"30\">\n"
+                        " <QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/> </REDUN>\n"
+                        "</QV_Serv>\n"_qs;
+    const QString other = QString::fromLatin1(kDecl) +
+                          u"<QV_Serv type=\"Os\">\n <NODES>\n  <NODE id=\"3\" type=\"4\">\n"
+                          "   <INPT id=\"1\" type=\"1\"> <GTXT_ON>x</GTXT_ON> </INPT>\n  </NODE>\n"
+                          "  <NODE id=\"7\" type=\"4\">\n  </NODE>\n </NODES>\n</QV_Serv>\n"_qs;
+    const Run before = Save({{1, own}, {2, other}}, 1);
+    const Run after = Save({{1, own}, {2, WithoutEndTag(other, u"<NODE id=\"3\""_qs, u"</NODE>"_qs)}}, 1);
+    EXPECT_EQ(before.rc, 0);
+    EXPECT_EQ(after.rc, 0);
+    EXPECT_EQ(before.out, QString());
+    EXPECT_EQ(after.out, QString());
+    EXPECT_TRUE(after.written.contains(u"<QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/>"_qs));
+    EXPECT_EQ(after.written, before.written);
+}
+
+// The structure knows every element the writers write: each family's document with all its parts reads
+// without damage, and what the tool writes for it holds no element the structure lacks.
+TEST_F(DocDamageOtherServiceTest, EveryFamilysFullDocumentIsSound)
+{
+    for (const char* file : {"full_bn.xml", "full_dn.xml", "full_kv.xml", "full_ld.xml", "full_os.xml", "full_px.xml",
+                             "full_snv.xml", "full_tl.xml", "full_vm.xml"}) {
+        Run run = Save({{1, Fixture(file)}}, 1);
+        EXPECT_EQ(run.rc, 0) << file;
+        EXPECT_FALSE(run.out.contains(QStringLiteral("problem %1").arg(IDS_DOC_DAMAGED))) << file;
+        QByteArray bytes = Utf16Doc(run.written.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        CXmlStream xml(&buf, XMLSTREAM_READ, &ConfigDocStructure());
+        int elements = 0;
+        QString name;
+        for (int kind; (kind = xml.NextTag(name)) != XMLTAG_EOF;)
+            elements += kind == XMLTAG_START || kind == XMLTAG_EMPTY;
+        EXPECT_GT(elements, 20) << file;
+        EXPECT_EQ(xml.DamageLine(), 0) << file;
+        EXPECT_EQ(xml.UnknownElements(), 0) << file;
+    }
+}
+
+}  // namespace

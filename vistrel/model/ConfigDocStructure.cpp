@@ -1,0 +1,89 @@
+#include "vistrel/model/ConfigDocStructure.h"
+
+#include <iterator>
+
+namespace {
+
+enum DocType : int {
+    T_FILE = 0,
+    T_ROOT,
+    T_SMS,
+    T_SMS_CLIENT,
+    T_GTEXT,
+    T_HTTP,
+    T_SMS_BRANNIC,
+    T_REDUN,
+    T_DRK,
+    T_XBAR,
+    T_QVS,
+    T_LOGGING,
+    T_NIU,
+    T_NODES,
+    T_PA,
+    T_NODE,
+    T_POINT,
+    T_LOGIC,
+    T_FANOUT,
+    T_DRIVE,
+    T_LEAF,  // an empty element or a text: nothing inside
+    T_COUNT
+};
+
+constexpr XmlChildType kFile[] = {{u"QV_Serv", T_ROOT}};
+constexpr XmlChildType kRoot[] = {{u"SMS", T_SMS},         {u"REDUN", T_REDUN}, {u"DRK", T_DRK}, {u"XBAR", T_XBAR},
+                                  {u"LOGGING", T_LOGGING}, {u"NIU", T_NIU},     {u"NODES", T_NODES}};
+// SMS: the clients with their QV output, generic text, the Brannic link (also the older empty forms of
+// CLIENT and BRANNIC), OnGuard, Genetec and the key file.
+constexpr XmlChildType kSms[] = {{u"CLIENT", T_SMS_CLIENT}, {u"GTEXT", T_GTEXT}, {u"BRANNIC", T_SMS_BRANNIC},
+                                 {u"OnGUARD", T_LEAF},      {u"GENETEC", T_LEAF}, {u"TLS_LOC", T_LEAF}};
+constexpr XmlChildType kSmsClient[] = {{u"QV_PNT", T_LEAF}};
+constexpr XmlChildType kGText[] = {{u"SERIAL", T_LEAF}, {u"CLIENT", T_LEAF}, {u"SERVER", T_LEAF},
+                                   {u"UDP", T_LEAF},    {u"HTTP", T_HTTP},   {u"KEEP_ALIVE", T_LEAF}};
+constexpr XmlChildType kHttp[] = {{u"CLIENT", T_LEAF}, {u"URI", T_LEAF}, {u"CRED", T_LEAF}, {u"PSWD", T_LEAF}};
+// The interface entries of a Brannic link: the SMS section's and the Brannic network page's NIU.
+constexpr XmlChildType kBnLink[] = {{u"SERIAL", T_LEAF}, {u"TCP", T_LEAF}, {u"CLIENT", T_LEAF}, {u"SERVER", T_LEAF}};
+// The mate-offline assignment.
+constexpr XmlChildType kRedun[] = {{u"QV_PNT", T_LEAF},  {u"GTXT_ON", T_LEAF}, {u"GTXT_OFF", T_LEAF},
+                                   {u"BRANNIC", T_LEAF}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF}};
+constexpr XmlChildType kDrk[] = {{u"CLIENT", T_LEAF}};
+constexpr XmlChildType kXBar[] = {{u"QVS", T_QVS}};
+constexpr XmlChildType kQvs[] = {{u"QV_PNT", T_LEAF}};
+constexpr XmlChildType kLogging[] = {{u"ELOG", T_LEAF}, {u"EVAD", T_LEAF}};
+// Numbered channels (Velmor, TRL, Pellix, Ostrel) or the Brannic interface entries.
+constexpr XmlChildType kNiu[] = {{u"CHANNEL", T_LEAF}, {u"SERIAL", T_LEAF}, {u"TCP", T_LEAF},
+                                 {u"CLIENT", T_LEAF},  {u"SERVER", T_LEAF}};
+// The nodes, and the Snv audio channels and public-address relays after them.
+constexpr XmlChildType kNodes[] = {{u"NODE", T_NODE}, {u"AUDIO", T_LEAF}, {u"PA", T_PA}};
+constexpr XmlChildType kPa[] = {{u"RELAY", T_LEAF}};
+// The point elements, and the Lumeda unit's topology and sources.
+constexpr XmlChildType kNode[] = {{u"SMRY", T_POINT}, {u"COMM", T_POINT}, {u"DIAG", T_POINT}, {u"INPT", T_POINT},
+                                  {u"OUTPT", T_POINT}, {u"TOPOL", T_LEAF}, {u"SRC", T_LEAF}};
+// An assignment, and the Velmor logic element, audio channel and fan-out.
+constexpr XmlChildType kPoint[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_LEAF},
+                                   {u"GTXT_OFF", T_LEAF}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF},
+                                   {u"LOGIC", T_LOGIC},   {u"AUDIO", T_LEAF},   {u"FANOUT", T_FANOUT}};
+constexpr XmlChildType kLogic[] = {{u"QV_PNT", T_LEAF}};
+constexpr XmlChildType kFanout[] = {{u"DRIVE", T_DRIVE}};
+constexpr XmlChildType kDrive[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_LEAF},
+                                   {u"GTXT_OFF", T_LEAF}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF}};
+
+template <size_t N>
+constexpr XmlElemType Type(const XmlChildType (&children)[N])
+{
+    return XmlElemType{children, int(N)};
+}
+
+constexpr XmlElemType kTypes[T_COUNT] = {
+    Type(kFile),  Type(kRoot), Type(kSms),  Type(kSmsClient), Type(kGText),   Type(kHttp),   Type(kBnLink),
+    Type(kRedun), Type(kDrk),  Type(kXBar), Type(kQvs),       Type(kLogging), Type(kNiu),    Type(kNodes),
+    Type(kPa),    Type(kNode), Type(kPoint), Type(kLogic),    Type(kFanout),  Type(kDrive),  XmlElemType{nullptr, 0},
+};
+
+constexpr XmlStructure kStructure{kTypes, int(std::size(kTypes))};
+
+}  // namespace
+
+const XmlStructure& ConfigDocStructure()
+{
+    return kStructure;
+}
