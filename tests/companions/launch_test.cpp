@@ -6,14 +6,18 @@
 #include "vistrel/app/IElevation.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -227,15 +231,33 @@ TEST_F(CompanionTest, SystemToolsElevateOnlyWithoutAdminRights) {
   EXPECT_EQ(traces, QStringList{"Error 2 starting /opt/vistrel/Tarnquill.exe"});
 }
 
+namespace {
+
+// A fake console program in the test's folder, made the one "Services..." runs.
+QString WriteConsole(const QString& path, const QByteArray& script) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size()) return {};
+  f.close();
+  if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) return {};
+  return path;
+}
+
+// Runs the event loop until done() holds, at most ms.
+bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+}  // namespace
+
 TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
+  int argc = 0;
+  QCoreApplication app(argc, nullptr);
   // A fake console that says what it was given.
-  const QString console = root + "/systemctl";
-  {
-    QFile f(console);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\necho \"UNIT LOAD ACTIVE SUB\"\necho \"args: $*\"\necho oops >&2\n");
-  }
-  ASSERT_TRUE(QFile::setPermissions(console, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const QString console =
+      WriteConsole(root + "/systemctl", "#!/bin/sh\necho \"UNIT LOAD ACTIVE SUB\"\necho \"args: $*\"\necho oops >&2\n");
+  ASSERT_FALSE(console.isEmpty());
   settings.hkcu["MMC"] = console;
   QStringList shown;
   launcher->m_showText = [&shown](const QString& text) { shown << text; };
@@ -243,6 +265,7 @@ TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
   // Without a terminal the output, error lines too, goes to Vistrel's window; nothing is elevated.
   launcher->m_findTerminal = [] { return QString(); };
   launcher->OnServices();
+  ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
   ASSERT_EQ(shown.size(), 1);
   EXPECT_EQ(shown[0], "UNIT LOAD ACTIVE SUB\nargs: list-units --type=service\noops\n");
   EXPECT_TRUE(elevation.calls.empty());
@@ -261,13 +284,14 @@ TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
   elevation.result = 2;
   launcher->OnServices();
   EXPECT_EQ(traces, QStringList{"Error 2 starting /usr/bin/x-terminal-emulator"});
-  EXPECT_EQ(shown.size(), 2);
+  EXPECT_TRUE(PumpUntil([&] { return shown.size() == 2; }));
 
   // A console that cannot run is traced as the other programs are, and no window opens.
   traces.clear();
   launcher->m_findTerminal = [] { return QString(); };
   ASSERT_TRUE(QFile::setPermissions(console, QFile::ReadOwner | QFile::WriteOwner));
   launcher->OnServices();
+  EXPECT_TRUE(PumpUntil([&] { return !traces.isEmpty(); }));
   EXPECT_EQ(traces, QStringList{QStringLiteral("Error 13 starting %1/systemctl").arg(root)});
   EXPECT_EQ(shown.size(), 2);
 
@@ -277,6 +301,50 @@ TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
   EXPECT_EQ(locator.asked, QStringList{"/gone/console"});
   EXPECT_EQ(shown.size(), 2);
   EXPECT_EQ(traces.size(), 1);
+}
+
+TEST_F(CompanionTest, ServicesListingComesWithoutStoppingTheProgramAndSaysWhenItWasCutOff) {
+  int argc = 0;
+  QCoreApplication app(argc, nullptr);
+  QStringList shown;
+  launcher->m_showText = [&shown](const QString& text) { shown << text; };
+  launcher->m_findTerminal = [] { return QString(); };
+
+  // A slow console: the command returns at once and the event loop runs on until the listing is there.
+  settings.hkcu["MMC"] = WriteConsole(root + "/slow-console", "#!/bin/sh\nsleep 1\necho a.service loaded\n");
+  ASSERT_FALSE(settings.hkcu["MMC"].isEmpty());
+  launcher->OnServices();
+  EXPECT_TRUE(shown.isEmpty()) << "the console is not waited for";
+  QStringList seenByTimer{"not fired"};
+  QTimer::singleShot(50, [&] { seenByTimer = shown; });
+  ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
+  EXPECT_TRUE(seenByTimer.isEmpty()) << "a timer fired while the console ran";
+  EXPECT_EQ(shown, QStringList{"a.service loaded\n"}) << "a complete listing says nothing more";
+
+  // A console that outlasts the limit is ended, and the window says that its listing is not whole.
+  launcher->m_servicesCaptureMs = 500;
+  for (const char* tail : {"\n", ""}) {
+    shown.clear();
+    settings.hkcu["MMC"] = WriteConsole(root + "/hung-console",
+                                        QByteArray("#!/bin/sh\nprintf 'a.service loaded") + tail + "'\nexec sleep 30\n");
+    launcher->OnServices();
+    ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QStringList{"a.service loaded\n(The listing was cut off after 0.5 s.)\n"});
+  }
+  EXPECT_TRUE(traces.isEmpty());
+
+  // A launcher that goes while its console runs ends the console and reports nothing.
+  settings.hkcu["MMC"] = WriteConsole(root + "/hung-console", "#!/bin/sh\necho a.service loaded\nexec sleep 30\n");
+  shown.clear();
+  launcher->m_servicesCaptureMs = 20000;
+  launcher->OnServices();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+  QElapsedTimer took;
+  took.start();
+  owner.reset();
+  EXPECT_LT(took.elapsed(), 5000);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(CompanionTest, ElevationRunsDirectlyAsRootElseThroughPkexec) {

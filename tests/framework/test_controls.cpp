@@ -160,6 +160,53 @@ TEST_F(ControlsTest, TreeTextCallbackRowsAreAskedWhenReadOrPaintedOnly) {
   EXPECT_FALSE(IsTreeItemBold(first));
 }
 
+TEST_F(ControlsTest, TreeItemCopiesStayCallbackRowsOfTheirOwnWithTheirChildren) {
+  CTreeCtrl t;
+  QString suffix = QStringLiteral("a");
+  t.SetGetDispInfo([&](HTREEITEM item) { return QStringLiteral("row %1%2").arg(t.GetItemData(item)).arg(suffix); });
+  HTREEITEM net = t.InsertItem(LPSTR_TEXTCALLBACK);
+  t.SetItemData(net, 1);
+  SetTreeItemBold(net, true);
+  HTREEITEM asking = t.InsertItem(LPSTR_TEXTCALLBACK, -1, -1, net);
+  t.SetItemData(asking, 2);
+  HTREEITEM fixed = t.InsertItem("fixed", -1, -1, net);
+  t.SetItemData(fixed, 3);
+
+  QTreeWidgetItem* copy = net->clone();
+  t.addTopLevelItem(copy);  // the tree owns it
+  ASSERT_EQ(copy->childCount(), 2);
+  QTreeWidgetItem* copies[] = {copy, copy->child(0), copy->child(1)};
+  for (QTreeWidgetItem* c : copies) EXPECT_EQ(c->type(), CTreeCtrlItem::Type);
+  EXPECT_TRUE(t.IsItemTextCallback(copies[0]));
+  EXPECT_TRUE(t.IsItemTextCallback(copies[1]));
+  EXPECT_FALSE(t.IsItemTextCallback(copies[2]));
+  EXPECT_EQ(t.GetItemData(copies[1]), 2u);
+  EXPECT_EQ(t.GetItemText(copies[0]), "row 1a");
+  EXPECT_EQ(t.GetItemText(copies[1]), "row 2a");
+  EXPECT_EQ(t.GetItemText(copies[2]), "fixed");
+  EXPECT_TRUE(IsTreeItemBold(copies[0]));
+  EXPECT_FALSE(IsTreeItemBold(copies[1]));
+  EXPECT_EQ(net->childCount(), 2) << "the original keeps its children";
+
+  // A copy is marked, changed and given its own text as the original is, and apart from it.
+  suffix = QStringLiteral("b");
+  EXPECT_TRUE(t.SetItemText(copies[1], LPSTR_TEXTCALLBACK));
+  EXPECT_EQ(t.GetItemText(copies[1]), "row 2b");
+  EXPECT_TRUE(t.SetItemText(copies[2], LPSTR_TEXTCALLBACK));
+  EXPECT_TRUE(t.IsItemTextCallback(copies[2]));
+  EXPECT_EQ(t.GetItemText(copies[2]), "row 3b");
+  EXPECT_EQ(t.GetItemText(fixed), "fixed");
+  t.SetItemData(copies[1], 7);
+  EXPECT_EQ(t.GetItemText(copies[1]), "row 7b");
+  EXPECT_EQ(t.GetItemData(asking), 2u);
+  t.SetItemText(copies[0], "own");
+  EXPECT_EQ(t.GetItemText(copies[0]), "own");
+  EXPECT_EQ(t.GetItemText(net), "row 1b");
+  SetTreeItemBold(copies[0], false);
+  EXPECT_FALSE(IsTreeItemBold(copies[0]));
+  EXPECT_TRUE(IsTreeItemBold(net));
+}
+
 TEST_F(ControlsTest, AddressControlCountsFilledFields) {
   CIPAddressCtrl ip;
   uint32_t a = 1;

@@ -1,11 +1,13 @@
 // The message queue the service link posts through: a burst costs one wake-up, the messages still
 // reach the receiver one by one and in order, also when a handler runs a nested event loop, handled
-// messages are filled again clean, and the queue stops at a receiver that a handler destroyed.
+// messages are filled again clean, the queue stops at a receiver that a handler destroyed, and no other
+// thread may use it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <string>
+#include <thread>
 
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/core/WndMessage.h"
@@ -101,6 +103,38 @@ TEST(MsgQueue, ReceiverGoneStopsTheQueue)
   q.Post(WM_A, 3);   // dropped: nobody to take it
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(handled, 1);
+}
+
+// The queue keeps no lock, so a post from another thread would break its lists: that stops the program
+// with the rule, in every build, before anything is touched.
+TEST(MsgQueueDeathTest, PostFromAnotherThreadStopsWithTheRule)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* rule = "CMsgQueue::Post on a thread that is not its receiver's";
+  EXPECT_DEATH({
+    EnsureTestApp();
+    CMsgTarget target;
+    CMsgQueue q(&target);
+    std::thread poster([&] { q.Post(WM_A, 1); });
+    poster.join();
+  }, rule);
+  EXPECT_DEATH({
+    EnsureTestApp();
+    CMsgTarget target;
+    CMsgQueue q(&target);
+    std::thread poster([&] { q.Post(q.Prepare(WM_A, 1)); });
+    poster.join();
+  }, "CMsgQueue::Prepare on a thread that is not its receiver's");
+  // On the receiver's thread the same posts arrive.
+  EnsureTestApp();
+  CMsgTarget target;
+  int got = 0;
+  target.OnMessage(WM_A, [&](CPostedMsg&) { ++got; });
+  CMsgQueue q(&target);
+  q.Post(WM_A, 1);
+  q.Post(q.Prepare(WM_A, 2));
+  QCoreApplication::sendPostedEvents(&target);
+  EXPECT_EQ(got, 2);
 }
 
 }  // namespace

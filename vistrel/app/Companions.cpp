@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -98,22 +100,57 @@ bool ProgramFileExists(const QString& path) {
   return !path.isEmpty() && info.exists() && !info.isDir();
 }
 
-int RunAndCollect(const QString& program, const QStringList& args, int timeoutMs, QString* output) {
-  QProcess proc;
-  proc.setProcessChannelMode(QProcess::MergedChannels);
-  proc.setStandardInputFile(QProcess::nullDevice());
-  proc.start(program, args, QIODevice::ReadOnly);
-  if (!proc.waitForStarted(timeoutMs)) {
-    const QFileInfo info(program);
-    return !info.exists() ? ENOENT : !info.isExecutable() || info.isDir() ? EACCES : EIO;
+QString ListingCutOffLine(int timeoutMs) {
+  return QStringLiteral("(The listing was cut off after %1 s.)\n").arg(QString::number(timeoutMs / 1000.0));
+}
+
+namespace {
+
+// A collecting run that its owner ends: the end it is given is not reported.
+class CCollectingProcess : public QProcess {
+ public:
+  using QProcess::QProcess;
+  ~CCollectingProcess() override {
+    disconnect();
+    if (state() != NotRunning) {
+      kill();
+      waitForFinished(1000);
+    }
   }
+};
+
+int StartError(const QString& program) {
+  const QFileInfo info(program);
+  return !info.exists() ? ENOENT : !info.isExecutable() || info.isDir() ? EACCES : EIO;
+}
+
+}  // namespace
+
+void CollectOutput(QObject* owner, const QString& program, const QStringList& args, int timeoutMs, CollectDone done) {
+  auto* proc = new CCollectingProcess(owner);
+  proc->setProcessChannelMode(QProcess::MergedChannels);
+  proc->setStandardInputFile(QProcess::nullDevice());
+  auto* limit = new QTimer(proc);
+  limit->setSingleShot(true);
+  auto cutOff = std::make_shared<bool>(false);
+  // Reported once; the process goes after its report.
+  auto finish = [proc, done = std::move(done)](int err, bool cut) {
+    proc->disconnect();
+    proc->deleteLater();
+    const QString output = err ? QString() : QString::fromLocal8Bit(proc->readAll());
+    if (done) done(err, output, cut);
+  };
   // A console that hangs is ended; what it wrote so far is still shown.
-  if (!proc.waitForFinished(timeoutMs)) {
-    proc.kill();
-    proc.waitForFinished(1000);
-  }
-  if (output) *output = QString::fromLocal8Bit(proc.readAll());
-  return 0;
+  QObject::connect(limit, &QTimer::timeout, proc, [proc, cutOff] {
+    *cutOff = true;
+    proc->kill();
+  });
+  QObject::connect(proc, &QProcess::finished, proc, [finish, cutOff] { finish(0, *cutOff); });
+  QObject::connect(proc, &QProcess::errorOccurred, proc, [finish, program](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) finish(StartError(program), false);  // else its end follows
+  });
+  limit->start(timeoutMs);
+  proc->start(program, args, QIODevice::ReadOnly);
 }
 
 CCompanionLauncher::CCompanionLauncher(IProcessLauncher& processes, IElevation& elevation,
@@ -186,12 +223,20 @@ void CCompanionLauncher::OnServices() {
     if (err == 0) return;
     traceFailure(err, terminal);
   }
-  QString output;
-  if (const int err = RunAndCollect(path, ServicesConsoleArgs(), kServicesCaptureMs, &output)) {
-    traceFailure(err, path);
-    return;
-  }
-  if (m_showText) m_showText(output);
+  // Collected without waiting, so that the links and the windows carry on while the console runs.
+  const int limitMs = m_servicesCaptureMs;
+  CollectOutput(&m_runs, path, ServicesConsoleArgs(), limitMs,
+                [this, path, limitMs, traceFailure](int err, QString output, bool cutOff) {
+                  if (err) {
+                    traceFailure(err, path);
+                    return;
+                  }
+                  if (cutOff) {
+                    if (!output.isEmpty() && !output.endsWith(QLatin1Char('\n'))) output += QLatin1Char('\n');
+                    output += ListingCutOffLine(limitMs);
+                  }
+                  if (m_showText) m_showText(output);
+                });
 }
 
 void CCompanionLauncher::StartRegistryWriter(unsigned languageId) {

@@ -4,6 +4,7 @@
 // argument lists, never through a shell.
 #include "vistrel/app/IProcessLauncher.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -43,10 +44,16 @@ inline constexpr const char* kTerminalProgram = "x-terminal-emulator";
 // How long the console may take when its output is collected for Vistrel's own window.
 inline constexpr int kServicesCaptureMs = 10000;
 
-// Runs program with its arguments (argv[0] not included) and collects what it writes to its standard
-// output and error, waiting at most timeoutMs. Returns 0 when it ran (whatever its exit status), else
-// the error code of the start (errno).
-int RunAndCollect(const QString& program, const QStringList& args, int timeoutMs, QString* output);
+// The line that ends a console listing which was cut off at the time limit.
+QString ListingCutOffLine(int timeoutMs);
+
+// Starts program with its arguments (argv[0] not included) and collects what it writes to its standard
+// output and error, without waiting for it: done is called from the event loop when it has ended
+// (err 0, whatever its exit status), when it ran timeoutMs and was ended (cutOff set, the output what it
+// wrote until then), or when it could not be started (err the error code, errno). The run belongs to
+// owner: destroying owner ends the program, and done is then not called.
+using CollectDone = std::function<void(int err, const QString& output, bool cutOff)>;
+void CollectOutput(QObject* owner, const QString& program, const QStringList& args, int timeoutMs, CollectDone done);
 
 // Per-user and machine-wide values under the application key (HKCU and HKLM).
 class IToolSettings {
@@ -94,8 +101,8 @@ class CCompanionLauncher {
   // One companion program for the current page (-1: none).
   void LaunchTool(CompanionTool tool, int curPage, std::uint32_t targetIp, int family);
   void OnPasswordMaintenance(unsigned languageId);
-  // "Services...": the console's list in the terminal, else collected and given to m_showText; a console
-  // that cannot be started is traced as the other programs are.
+  // "Services...": the console's list in the terminal, else collected and given to m_showText when the
+  // console ends (returns at once); a console that cannot be started is traced as the other programs are.
   void OnServices();
   // The registry writer, a step of the language change; not waited for.
   void StartRegistryWriter(unsigned languageId);
@@ -109,6 +116,8 @@ class CCompanionLauncher {
   std::function<void(const QString&)> m_showText;
   // Sets a named event; replaceable for tests.
   std::function<bool(const QString&)> m_setEvent;
+  // How long the console may run when its output is collected; replaceable for tests.
+  int m_servicesCaptureMs = kServicesCaptureMs;
 
  private:
   // The access test: true when a machine-wide value can be written (and is deleted again).
@@ -121,4 +130,6 @@ class CCompanionLauncher {
   IFileLocator& m_locator;
   CompanionContext m_context;
   std::array<std::array<ProcessRecord, kSlots>, kPages> m_toolProcs{};
+  // Owns the console runs still collecting: they end with the launcher.
+  QObject m_runs;
 };

@@ -376,7 +376,13 @@ void CTreeCtrlItem::setData(int column, int role, const QVariant& value) {
 }
 
 QTreeWidgetItem* CTreeCtrlItem::clone() const {
-  auto* copy = new CTreeCtrlItem(*this);  // its roles and fields; the children follow
+  // QTreeWidgetItem's copy constructor makes a plain item (type 0), which the tree would no longer take
+  // for one of ours: a new item of our type, given the roles, the flags and our fields.
+  auto* copy = new CTreeCtrlItem();
+  copy->QTreeWidgetItem::operator=(*this);
+  copy->m_data = m_data;
+  copy->m_callback = m_callback;
+  copy->m_bold = m_bold;
   for (int i = 0; i < childCount(); ++i) copy->addChild(child(i)->clone());
   return copy;
 }

@@ -146,6 +146,9 @@ class CTreeCtrlItem final : public QTreeWidgetItem {
  public:
   static constexpr int Type = QTreeWidgetItem::UserType + 1012;
   CTreeCtrlItem() : QTreeWidgetItem(Type) {}
+  // The base's copy would be a plain item: clone() makes copies.
+  CTreeCtrlItem(const CTreeCtrlItem&) = delete;
+  CTreeCtrlItem& operator=(const CTreeCtrlItem&) = delete;
   QVariant data(int column, int role) const override;
   void setData(int column, int role, const QVariant& value) override;
   QTreeWidgetItem* clone() const override;

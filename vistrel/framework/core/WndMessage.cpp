@@ -69,9 +69,11 @@ constexpr size_t kSpareMessages = 1024;
 constexpr size_t kSpareBodyBytes = 256 * 1024;
 }  // namespace
 
-// Used on the receiver's thread only, by the queue and by the wake-up events: no lock.
+// Used on the receiver's thread only, by the queue and by the wake-up events: no lock. The rule is
+// checked in every build, since a post from another thread breaks the lists at once.
 struct CMsgQueue::Shared {
   QPointer<QObject> receiver;
+  QThread* thread = nullptr;  // the receiver's when the queue was made, for a receiver that is gone
   // Waiting messages from queue[head] on; the handled front is cut off now and then, so that a stream
   // of messages neither moves memory around nor allocates.
   std::vector<std::unique_ptr<CPostedMsg>> queue;
@@ -81,6 +83,12 @@ struct CMsgQueue::Shared {
   bool wakePending = false;
   int wakeUps = 0;
 
+  void CheckThread(const char* what) const {
+    const QObject* r = receiver.data();
+    if (QThread::currentThread() != (r ? r->thread() : thread))
+      qFatal("CMsgQueue::%s on a thread that is not its receiver's: only the receiver's thread may use the "
+             "queue (other threads post through CMsgMailbox)", what);
+  }
   std::unique_ptr<CPostedMsg> PopFront() {
     if (head == queue.size()) return nullptr;
     std::unique_ptr<CPostedMsg> m = std::move(queue[head++]);
@@ -118,10 +126,14 @@ struct CQueueRef : CMsgObject {
 };
 }  // namespace
 
-CMsgQueue::CMsgQueue(QObject* receiver) : d(std::make_shared<Shared>()) { d->receiver = receiver; }
+CMsgQueue::CMsgQueue(QObject* receiver) : d(std::make_shared<Shared>()) {
+  d->receiver = receiver;
+  d->thread = receiver ? receiver->thread() : QThread::currentThread();
+}
 CMsgQueue::~CMsgQueue() = default;
 
 std::unique_ptr<CPostedMsg> CMsgQueue::Prepare(uint32_t msg, WPARAM w, LPARAM l) {
+  d->CheckThread("Prepare");
   std::unique_ptr<CPostedMsg> m = d->TakeSpare();
   if (!m) return std::make_unique<CPostedMsg>(msg, w, l);
   m->message = msg;
@@ -131,14 +143,15 @@ std::unique_ptr<CPostedMsg> CMsgQueue::Prepare(uint32_t msg, WPARAM w, LPARAM l)
 }
 
 void CMsgQueue::Post(uint32_t msg, WPARAM w, LPARAM l, CMsgPayload payload) {
+  d->CheckThread("Post");
   if (!d->receiver) return;  // the payload goes with the argument
   Post(std::make_unique<CPostedMsg>(msg, w, l, std::move(payload)));
 }
 
 void CMsgQueue::Post(std::unique_ptr<CPostedMsg> m) {
+  d->CheckThread("Post");
   QObject* receiver = d->receiver.data();
   if (!receiver || !m) return;
-  Q_ASSERT(QThread::currentThread() == receiver->thread());
   d->queue.push_back(std::move(m));
   if (d->wakePending) return;
   d->wakePending = true;
