@@ -66,7 +66,7 @@ struct Row {
     QString problems;  // what the tool prints, one "problem <id>" a line
     QString message;   // a message box text the run must show ("" for none at all)
     Edits written;     // the document written is the service's own with these edits; none when rc != 0
-    std::map<QString, QString> reportLines;  // report file -> a line it holds (the reports are written)
+    std::map<QString, QString> reportLines = {};  // report file -> a line it holds (the reports are written)
 };
 
 void PrintTo(const Row& row, std::ostream* os)

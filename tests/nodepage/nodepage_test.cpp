@@ -313,12 +313,12 @@ TEST_F(Fixture, AReadReferenceToAnOwnAddressWithoutANodeIsWrittenBackAsRead)
                "  </NODE>\n </NODES>\n");
     // The first type the document gave the address stands for it.
     QString w = Written(page);
-    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"515\" pnt=\"2\"/>"), -1) << w;
-    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"515\" pnt=\"3\"/>"), -1) << w;
+    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"515\" pnt=\"2\"/>"), -1) << w.toStdString();
+    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"515\" pnt=\"3\"/>"), -1) << w.toStdString();
     // A node put there later gives its own type; once it goes, the references go with it.
     page.Put(9, DEVTYPE_PX_SM);
     w = Written(page);
-    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"259\" pnt=\"2\"/>"), -1) << w;
+    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"259\" pnt=\"2\"/>"), -1) << w.toStdString();
     page.SetNodeType(page.NodeRow(page.SlotOf(9)), 9, -1, CfigNodeValues());
     EXPECT_EQ(page.GetNode(0)->SmryAsgn(1)->qv, QVPnt());
     EXPECT_EQ(Written(page).indexOf(u"node=\"9\""), -1);
