@@ -178,7 +178,7 @@ std::vector<Row> Rows()
         // description, and a summary point's QV output.
         {"ReferencesToAMissingOwnNodeAreKept",
          {{1, VmNodesDoc("  <NODE id=\"5\" type=\"526\" desc=\"Audio Mux\" ip=\"0.0.0.0\">\n"
-                         "   <SMRY id=\"2\" desc=\"Comm Fault\"> <QV_PNT net=\"1\" node=\"40\" type=\"515\" "
+                         "   <SMRY id=\"2\" desc=\"\"> <QV_PNT net=\"1\" node=\"40\" type=\"515\" "
                          "pnt=\"3\"/> </SMRY>\n"
                          "   <OUTPT id=\"1\" desc=\"Channel 1\"> <AUDIO node=\"40\" type=\"515\" pnt=\"2\">Gate "
                          "mic</AUDIO> </OUTPT>\n"
@@ -193,7 +193,7 @@ std::vector<Row> Rows()
           {2, QString::fromLatin1(kDecl) + QStringLiteral("<QV_Serv type=\"Bn\">\n <NODES>\n  <NODE id=\"0\" "
                                                           "type=\"2304\">\n  </NODE>\n </NODES>\n</QV_Serv>\n")}},
          1, 0, QString(), QString(), {},
-         {{QStringLiteral("Output-QV.csv"), QStringLiteral("Net 2,Node 0 : Device,O/P 9,<-,Node 5 : Zendra,Comm Fault")}}},
+         {{QStringLiteral("Output-QV.csv"), QStringLiteral("Net 2,Node 0 : Device,O/P 9,<-,Node 5 : Zendra,Smry   2, Comm Fault")}}},
     };
 }
 
