@@ -66,11 +66,20 @@ struct Row {
     QString problems;  // what the tool prints, one "problem <id>" a line
     QString message;   // a message box text the run must show ("" for none at all)
     Edits written;     // the document written is the service's own with these edits; none when rc != 0
+    std::map<QString, QString> reportLines = {};  // report file -> a line it holds (the reports are written)
 };
 
 void PrintTo(const Row& row, std::ostream* os)
 {
     *os << row.name;
+}
+
+// A Velmor document of service 1 with these NODES lines (net length 60).
+QString VmNodesDoc(const char* nodes)
+{
+    return Doc("Vm", DefaultSms(), QString(), kVmNiu,
+               QStringLiteral(" <NODES net_length=\"60\" time_sync=\"1\" db_ver=\"1234\">\n") +
+                   QLatin1String(nodes) + QStringLiteral(" </NODES>\n"));
 }
 
 std::vector<Row> Rows()
@@ -158,6 +167,35 @@ std::vector<Row> Rows()
          {{QStringLiteral(" <QV_PNT net=\"0\" node=\"-2147483648\" type=\"515\" pnt=\"2147483647\"/>"), QString()},
           {QStringLiteral(" <QV_PNT net=\"2147483647\" node=\"2147483647\" type=\"-2147483648\" pnt=\"1\"/>"),
            QString()}}},
+        // An unknown wrapper inside a node is passed over: the summary point inside it is the node's.
+        {"UnknownWrapperInsideANodeKeepsItsPoints",
+         {{1, VmNodesDoc("  <NODE id=\"5\" type=\"515\" desc=\"Zendra\" ip=\"0.0.0.0\">\n"
+                         "   <GROUP name=\"gate\">\n"
+                         "   <SMRY id=\"2\" desc=\"Comm Fault\"> <GENETEC pnt=\"7\"/> </SMRY>\n"
+                         "   </GROUP>\n"
+                         "  </NODE>\n")}},
+         1, 0, QString(), QString(),
+         {{QStringLiteral("   <GROUP name=\"gate\">\n"), QString()}, {QStringLiteral("   </GROUP>\n"), QString()}}},
+        // References to an own address that holds no node stay as read: an audio channel with its
+        // description, and a summary point's QV output.
+        {"ReferencesToAMissingOwnNodeAreKept",
+         {{1, VmNodesDoc("  <NODE id=\"5\" type=\"526\" desc=\"Audio Mux\" ip=\"0.0.0.0\">\n"
+                         "   <SMRY id=\"2\" desc=\"\"> <QV_PNT net=\"1\" node=\"40\" type=\"515\" "
+                         "pnt=\"3\"/> </SMRY>\n"
+                         "   <OUTPT id=\"1\" desc=\"Channel 1\"> <AUDIO node=\"40\" type=\"515\" pnt=\"2\">Gate "
+                         "mic</AUDIO> </OUTPT>\n"
+                         "  </NODE>\n")}},
+         1, 0, QString(), QString(), {}},
+        // Another service's Brannic device is "Device" at address 0 as well.
+        {"AnotherServicesBrannicDeviceIsDevice",
+         {{1, VmNodesDoc("  <NODE id=\"5\" type=\"515\" desc=\"Zendra\" ip=\"0.0.0.0\">\n"
+                         "   <SMRY id=\"2\" desc=\"Comm Fault\"> <QV_PNT net=\"2\" node=\"0\" type=\"2304\" "
+                         "pnt=\"9\"/> </SMRY>\n"
+                         "  </NODE>\n")},
+          {2, QString::fromLatin1(kDecl) + QStringLiteral("<QV_Serv type=\"Bn\">\n <NODES>\n  <NODE id=\"0\" "
+                                                          "type=\"2304\">\n  </NODE>\n </NODES>\n</QV_Serv>\n")}},
+         1, 0, QString(), QString(), {},
+         {{QStringLiteral("Output-QV.csv"), QStringLiteral("Net 2,Node 0 : Device,O/P 9,<-,Node 5 : Zendra,Smry   2, Comm Fault")}}},
     };
 }
 
@@ -192,11 +230,14 @@ TEST_P(DocEditsTest, ProblemsAndBytesWritten)
     for (const auto& [service, doc] : row.docs)
         ASSERT_TRUE(WriteFileBytes(m_root.filePath(QStringLiteral("Network %1/QV.xml").arg(service)), Utf16Doc(doc)));
     const QString outPath = m_root.filePath(QStringLiteral("out.xml"));
+    const QString reportDir = m_root.filePath(QStringLiteral("reports"));
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
-    const int rc = RunQvCfgDoc({QStringLiteral("--root"), m_root.path(), QStringLiteral("--service"),
-                                QString::number(row.service), QStringLiteral("--out"), outPath},
-                               out, err, RegisterVistrelCfigPages);
+    QStringList args{QStringLiteral("--root"), m_root.path(), QStringLiteral("--service"),
+                     QString::number(row.service), QStringLiteral("--out"), outPath};
+    if (!row.reportLines.empty())
+        args << QStringLiteral("--reports") << reportDir;
+    const int rc = RunQvCfgDoc(args, out, err, RegisterVistrelCfigPages);
     EXPECT_EQ(rc, row.rc) << errText.toStdString();
     EXPECT_EQ(outText, row.problems);
     if (row.message.isEmpty())
@@ -213,6 +254,10 @@ TEST_P(DocEditsTest, ProblemsAndBytesWritten)
         expected.replace(from, to);
     }
     EXPECT_EQ(Text(ReadFileBytes(outPath)).toStdString(), Text(Utf16Doc(expected)).toStdString());
+    for (const auto& [file, line] : row.reportLines) {
+        const QStringList lines = Text(ReadFileBytes(QDir(reportDir).filePath(file))).split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(lines.contains(line)) << file.toStdString() << ":\n" << lines.join(u'\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DocEditsTest, ::testing::ValuesIn(Rows()),

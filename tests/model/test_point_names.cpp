@@ -233,7 +233,7 @@ TEST(PointNames, DescriptorsOfOtherServicesCarryInputsAndOutputsOnly) {
   EXPECT_EQ(amux->GetOutptName(100), QStringLiteral("Channel 100"));
 
   std::unique_ptr<CNodeDesc> bn = CreateNetNodeDesc(0, DEVTYPE_BN_DEV);
-  EXPECT_EQ(bn->GetTitle(), QStringLiteral("0 : Device Controller"));
+  EXPECT_EQ(bn->GetTitle(), QStringLiteral("0 : Device"));  // another service's device, at address 0 too
 
   std::unique_ptr<CNodeDesc> unknown = CreateNetNodeDesc(1, 0x20F0);
   EXPECT_EQ(unknown->m_nNameId, 126);

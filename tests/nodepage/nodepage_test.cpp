@@ -229,6 +229,26 @@ TEST_F(Fixture, APointElementThatLostItsEndTagEndsWithItsNodeOrTheSection)
     EXPECT_TRUE(page.FindPointRow(2, TREEITEM_COMM, 2));
 }
 
+TEST_F(Fixture, AnUnknownWrapperInsideANodeIsSkippedOrPassedOverByTheFamilysRule)
+{
+    const char* const section = " <NODES>\n"
+                                "  <NODE id=\"1\" type=\"256\">\n"
+                                "   <GROUP> <X/>\n"
+                                "   <SMRY id=\"1\"> <GENETEC pnt=\"3\"/> </SMRY>\n"
+                                "   </GROUP>\n"
+                                "   <INPT id=\"2\"> <GENETEC pnt=\"8\"/> </INPT>\n"
+                                "  </NODE>\n"
+                                " </NODES>\n";
+    for (const bool passOver : {false, true}) {
+        page.Traits().m_readWrappedNodeChildren = passOver;
+        EXPECT_EQ(Read(page, QString::fromLatin1(section)), 0);
+        const CNode* n = page.GetNode(0);
+        ASSERT_TRUE(n) << passOver;
+        EXPECT_EQ(n->SmryAsgn(1)->gtecPnt, passOver ? 3 : 0) << passOver;
+        EXPECT_EQ(n->InptAsgn(2, 0)->gtecPnt, 8) << passOver;  // after the wrapper's end tag
+    }
+}
+
 TEST_F(Fixture, TextsAreCutAt64)
 {
     const QString longText(70, u'a');
@@ -283,6 +303,25 @@ TEST_F(Fixture, TheWriterTakesTheTargetsTypeAsItStandsAndSkipsATargetThatIsGone)
     const QString w = Written(page);
     EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"2\" type=\"259\" pnt=\"1\"/>"), -1);
     EXPECT_EQ(w.indexOf(u"node=\"9\""), -1);
+}
+
+TEST_F(Fixture, AReadReferenceToAnOwnAddressWithoutANodeIsWrittenBackAsRead)
+{
+    Read(page, " <NODES>\n  <NODE id=\"1\" type=\"256\">\n"
+               "   <SMRY id=\"1\"> <QV_PNT net=\"1\" node=\"9\" type=\"515\" pnt=\"2\"/> </SMRY>\n"
+               "   <COMM id=\"1\"> <QV_PNT net=\"0\" node=\"9\" type=\"4\" pnt=\"3\"/> </COMM>\n"
+               "  </NODE>\n </NODES>\n");
+    // The first type the document gave the address stands for it.
+    QString w = Written(page);
+    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"515\" pnt=\"2\"/>"), -1) << w.toStdString();
+    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"515\" pnt=\"3\"/>"), -1) << w.toStdString();
+    // A node put there later gives its own type; once it goes, the references go with it.
+    page.Put(9, DEVTYPE_PX_SM);
+    w = Written(page);
+    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"259\" pnt=\"2\"/>"), -1) << w.toStdString();
+    page.SetNodeType(page.NodeRow(page.SlotOf(9)), 9, -1, CfigNodeValues());
+    EXPECT_EQ(page.GetNode(0)->SmryAsgn(1)->qv, QVPnt());
+    EXPECT_EQ(Written(page).indexOf(u"node=\"9\""), -1);
 }
 
 // ---- removal

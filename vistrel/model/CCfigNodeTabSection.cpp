@@ -110,6 +110,7 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
     m_tree->DeleteAllItems();
     InsertAddressRows();
     m_refDropped = false;
+    m_readRefTypes.clear();
     m_closedBy = CLOSED_NONE;
     // A node replaced while the section is read goes without the removal steps: the other pages'
     // references to this service wait for the whole section (they are refreshed once it is read).
@@ -193,9 +194,12 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
                     m_closedBy = CLOSED_NONE;
                 break;
             }
-        } else if (!m_traits->ReadNodeChild(*this, *node, xml, name, kind) && kind == XMLTAG_START) {
+        } else if (!m_traits->ReadNodeChild(*this, *node, xml, name, kind) && kind == XMLTAG_START &&
+                   !m_traits->m_readWrappedNodeChildren) {
             xml.SkipElement();
         }
+        // Otherwise the unknown element's own tags are passed over and its children read as the node's;
+        // its end tag is one more end tag passed over.
     }
     InsertNodeRows(NodeRow(slot), *node);
     return result;
@@ -376,6 +380,7 @@ bool CCfigNodeTab::CheckReadRef(QVPnt& ref, int type)
     const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
     if (ref.net == 0 || ref.net == own) {
         ref.net = own;
+        m_readRefTypes.try_emplace(ref.node, type);
         return true;
     }
     const CNodeDesc* target =
@@ -387,16 +392,28 @@ bool CCfigNodeTab::CheckReadRef(QVPnt& ref, int type)
     return false;
 }
 
-const CNodeDesc* CCfigNodeTab::RefTarget(const QVPnt& ref) const
+bool CCfigNodeTab::RefWrittenType(const QVPnt& ref, int& type) const
 {
     const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
+    const CNodeDesc* target = nullptr;
     if (ref.net == own || ref.net == 0) {
         const int slot = SlotOf(ref.node);
-        return slot < 0 ? nullptr : m_nodes[size_t(slot)];
+        target = slot < 0 ? nullptr : m_nodes[size_t(slot)];
+        if (!target) {
+            // Read from the document while no node stands there: written back as it was read.
+            const auto read = m_readRefTypes.find(ref.node);
+            if (read == m_readRefTypes.end())
+                return false;
+            type = read->second;
+            return true;
+        }
+    } else if (m_pOwner && ref.net >= 1 && ref.net <= 10) {
+        target = LookupNetNode(m_pOwner->NetDescs(), ref.net, ref.node);
     }
-    if (m_pOwner && ref.net >= 1 && ref.net <= 10)
-        return LookupNetNode(m_pOwner->NetDescs(), ref.net, ref.node);
-    return nullptr;
+    if (!target)
+        return false;
+    type = target->m_nType;
+    return true;
 }
 
 QString CCfigNodeTab::AsgnElems(const PntAsgn& a, int group) const
@@ -404,11 +421,11 @@ QString CCfigNodeTab::AsgnElems(const PntAsgn& a, int group) const
     QString s;
     if (group != TREEITEM_OUTPT && a.qv.pnt > 0) {
         // The type is the target's as it stands; a target that no longer exists is not written.
-        if (const CNodeDesc* target = RefTarget(a.qv))
+        if (int type; RefWrittenType(a.qv, type))
             s += QStringLiteral(" <QV_PNT net=\"%1\" node=\"%2\" type=\"%3\" pnt=\"%4\"/>")
                      .arg(a.qv.net)
                      .arg(a.qv.node)
-                     .arg(target->m_nType)
+                     .arg(type)
                      .arg(a.qv.pnt);
     }
     if (a.bnType != 0)

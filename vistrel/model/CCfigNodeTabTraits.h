@@ -105,6 +105,9 @@ public:
 
     // The address a NODE element without id names (0; TRL and Lumeda -1, which no page has).
     int m_missingNodeId = 0;
+    // An unknown start tag inside a NODE is passed over and its children are read as the node's
+    // (Velmor, TRL, Dorvin); otherwise it is skipped with its content.
+    bool m_readWrappedNodeChildren = false;
 
     // ---- nodes
     // The values a NODE element's attributes are read over (default: CfigNodeValues()).
@@ -147,7 +150,7 @@ public:
     // The family's own elements of a node, after its point elements (default: none).
     virtual void WriteNodeElements(const CNode& node, CXmlStream& xml) const;
     // A start or empty tag inside NODE that is not a point element; true when read (default: false, a
-    // start tag is skipped with its content).
+    // start tag is then skipped with its content or passed over, by m_readWrappedNodeChildren).
     virtual bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name,
                                int kind) const;
 

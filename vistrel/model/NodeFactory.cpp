@@ -63,7 +63,9 @@ std::unique_ptr<CNodeDesc> CreateNetNodeDesc(int addr, int type) {
   auto d = std::make_unique<CNodeDesc>(addr, type);
   const DevModelInfo* m = FindDevModel(type);
   if (!m) return d;
-  d->m_nNameId = DevModelNameId(type, addr);
+  // Another service's descriptor takes the name a model has away from address 0: its Brannic device
+  // is "Device" at every address (only the own network's controller at 0 is "Device Controller").
+  d->m_nNameId = m->nameIdOther ? m->nameIdOther : m->nameId;
   d->m_nInpt = m->nInpt;
   d->m_pInptNames = PntNameTable(m->inptTbl).data;
   d->m_nOutpt = m->nOutpt;

@@ -117,7 +117,10 @@ bool DnNodesAttrs::Read(const QString& name, const QString& value, int& enabled,
     return true;
 }
 
-CDnNodeTraits::CDnNodeTraits(CCfigDnNodeTab* page) : CIpNodeTraits(NETTYPE_DN), m_page(page) {}
+CDnNodeTraits::CDnNodeTraits(CCfigDnNodeTab* page) : CIpNodeTraits(NETTYPE_DN), m_page(page)
+{
+    m_readWrappedNodeChildren = true;
+}
 
 void CDnNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) const
 {

@@ -12,6 +12,7 @@ CTlNodeTraits::CTlNodeTraits() : CCfigNodeTraits(NETTYPE_TL)
     m_inputSets = 2;
     m_dropAllInputSets = true;
     m_missingNodeId = -1;  // a NODE without id is skipped, not placed at address 0
+    m_readWrappedNodeChildren = true;
 }
 
 bool CTlNodeTraits::IsTwoAddress(int type)

@@ -37,6 +37,7 @@ CVmNodeTraits::CVmNodeTraits(CCfigVmNodeTab* page) : CIpNodeTraits(NETTYPE_VM), 
     m_removalAction = REMOVAL_CLEAR_OUTPUTS;
     m_textsBeforeBrannic = true;
     m_inputSets = 3;  // the Horvik models have a pre-alarm set
+    m_readWrappedNodeChildren = true;
 }
 
 void CVmNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) const
@@ -102,13 +103,13 @@ QString CVmNodeTraits::PointChildren(const CNode& node, int group, int point, in
                 const LogicSrc& src = e.src[i];
                 if (src.pnt <= 0)
                     continue;
-                if (const CNodeDesc* target = m_page->RefTarget(QVPnt{src.net, src.node, src.pnt}))
+                if (int type; m_page->RefWrittenType(QVPnt{src.net, src.node, src.pnt}, type))
                     s += QStringLiteral(" <QV_PNT id=\"%1\" net=\"%2\" node=\"%3\" type=\"%4\" pnt=\"%5\" invert=\"%6\" "
                                         "trbl=\"%7\"/>")
                              .arg(i + 1)
                              .arg(src.net)
                              .arg(src.node)
-                             .arg(target->m_nType)
+                             .arg(type)
                              .arg(src.pnt)
                              .arg(src.invert ? 1 : 0)
                              .arg(src.onTrbl);
@@ -118,10 +119,10 @@ QString CVmNodeTraits::PointChildren(const CNode& node, int group, int point, in
     } else if (group == TREEITEM_OUTPT) {
         AudioChan chan;
         if (node.GetAudioChan(point, chan) && chan.src.pnt > 0)
-            if (const CNodeDesc* source = m_page->RefTarget(chan.src))
+            if (int type; m_page->RefWrittenType(chan.src, type))
                 s += QStringLiteral(" <AUDIO node=\"%1\" type=\"%2\" pnt=\"%3\">%4</AUDIO>")
                          .arg(chan.src.node)
-                         .arg(source->m_nType)
+                         .arg(type)
                          .arg(chan.src.pnt)
                          .arg(XmlEscape(chan.desc.Str()));
         Fanout f;
@@ -150,13 +151,18 @@ bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QS
         return false;
     if (XmlNameIs(name, u"AUDIO")) {
         QString attr, value;
+        int type = -1;  // the source's: only what it is written back with while no node stands there
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"node")
                 m_audio.src.node = XmlDecimal(value);
             else if (attr == u"pnt")
                 m_audio.src.pnt = XmlDecimal(value);
+            else if (attr == u"type")
+                type = XmlDecimal(value);
         }
+        // A source on this service, kept unchecked as every own reference is.
         m_audio.src.net = page.Owner() ? page.Owner()->ServiceNo() : 0;
+        page.CheckReadRef(m_audio.src, type);
         QString text;
         xml.ReadText(text);
         m_audio.desc = Cut64(text);
