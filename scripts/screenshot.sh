@@ -1,15 +1,40 @@
 #!/usr/bin/env bash
-# A screenshot of Vistrel's main window against the service stand-in, made under Xvfb:
-# docs/vistrel-main-window.png (or the path given).
+# Screenshots made under Xvfb.
+#   scripts/screenshot.sh [out.png]
+#     Vistrel's main window against the service stand-in (default docs/vistrel-main-window.png).
+#   scripts/screenshot.sh --dialog <template id> [out.png]
+#     one dialog as the program lays it out (tools/dlgshow: the program's font and face colour), e.g.
+#     238 (plain node simulator window), 250 (Horvik), 179 (SMS Text page), 185 (input dialog);
+#     default docs/dialog-<id>.png.
+# BUILD_DIR picks the build (default build/demo, configured and built when the programs are missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-docs/vistrel-main-window.png}
+dialog=
+if [ "${1:-}" = --dialog ]; then
+  dialog=${2:?template id}
+  shift 2
+fi
 build=${BUILD_DIR:-build/demo}
-if [ ! -x "$build/bin/QVS Vistrel" ] || [ ! -x "$build/bin/qvservice" ]; then
+if [ ! -x "$build/bin/QVS Vistrel" ] || [ ! -x "$build/bin/qvservice" ] || { [ -n "$dialog" ] && [ ! -x "$build/bin/dlgshow" ]; }; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_BUILD_TESTS=OFF \
     -DVISTREL_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$build" --target vistrel qvservice -j"$(nproc)"
+  cmake --build "$build" --target vistrel qvservice dlgshow -j"$(nproc)"
 fi
+if [ -n "$dialog" ]; then
+  out=${1:-docs/dialog-$dialog.png}
+  mkdir -p "$(dirname "$out")"
+  xvfb-run -a -s "-screen 0 1000x800x24" bash -c '
+    set -e
+    "$1/bin/dlgshow" "$2" &
+    shown=$!
+    trap "kill $shown 2>/dev/null || true" EXIT
+    sleep "${SHOT_DELAY:-2}"
+    import -window root -trim +repage "$3"
+  ' _ "$build" "$dialog" "$out"
+  echo "screenshot: $out"
+  exit 0
+fi
+out=${1:-docs/vistrel-main-window.png}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VISTREL_SERVICE_PORT_BASE=${VISTREL_SERVICE_PORT_BASE:-21819}

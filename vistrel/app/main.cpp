@@ -2,6 +2,7 @@
 #include "vistrel/app/CQVVistrelApp.h"
 #include "vistrel/app/CQVVistrelDlg.h"
 #include "vistrel/app/CfigPagesSetup.h"
+#include "vistrel/common/ProgramLook.h"
 #include "vistrel/framework/core/SerialComm.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
+    UseProgramLook();
     theApp.SetEnvironment(CStartupEnv::ForThisProgram(qtApp.arguments().mid(1)));
     RegisterVistrelCfigPages();
     // The port lists show the machine's serial devices under their COMn names.

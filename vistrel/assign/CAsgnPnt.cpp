@@ -29,9 +29,7 @@ bool CAsgnPnt::CreatePage(QWidget* host)
 
 void CAsgnPnt::Place(const QRect& rect)
 {
-    // The page fills the area, so that no other background shows around it; it never shrinks.
-    move(rect.topLeft());
-    setFixedSize(size().expandedTo(rect.size()));
+    PlacePage(this, rect);
 }
 
 void CAsgnPnt::ShowPage(bool show)

@@ -170,7 +170,7 @@ bool CConfigDlg::OnInitDialog()
     const QRect area = m_tabCtrl.Ctrl() ? m_tabCtrl.DisplayRect() : rect();
     for (Page& p : m_pages) {
         p.wnd->Create(this);
-        p.wnd->setGeometry(area);
+        PlacePage(p.wnd.get(), area);
         p.wnd->hide();
     }
     m_tabCtrl.SetCurSel(TAB_SMS);

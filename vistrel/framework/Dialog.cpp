@@ -40,7 +40,25 @@ QString StripMnemonic(const QString& s) {
 
 const char kIdProperty[] = "vistrelDlgId";
 
+QColor& FaceColour() {
+  static QColor face;
+  return face;
+}
+
 }  // namespace
+
+void SetDialogLook(const QFont& font, const QColor& face) {
+  QApplication::setFont(font);
+  FaceColour() = face;
+}
+
+QColor DialogFaceColour() { return FaceColour(); }
+
+void PlacePage(QWidget* page, const QRect& frame) {
+  if (!page || frame.isEmpty()) return;
+  page->setFixedSize(frame.size());
+  page->move(frame.topLeft());
+}
 
 CDialog::CDialog(unsigned templateId, QWidget* parent) : QDialog(parent), m_timers(this) {
   if (const CDlgTemplate* t = FindDialogTemplate(templateId)) {
@@ -146,6 +164,12 @@ void CDialog::EndDialog(int result) {
 
 void CDialog::BuildControls() {
   m_built = true;
+  if (const QColor face = DialogFaceColour(); face.isValid()) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, face);
+    setPalette(pal);
+  }
   resize(MapDialogSize(m_tmpl.cx, m_tmpl.cy));
   if (!m_tmpl.Has("resizable")) setFixedSize(size());
   if (m_tmpl.Has("center") && isWindow()) {

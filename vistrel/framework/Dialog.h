@@ -223,5 +223,16 @@ class CDialog : public QDialog, public CMsgHandlerMap {
   void PlaceWindowBars();
 };
 
+// The program's look, set once before its first window and by tests that show dialogs as the program
+// does: the font that every dialog is measured and drawn with (the application's font) and the face
+// colour that every dialog paints. Until it is set, dialogs keep the platform's font and palette.
+void SetDialogLook(const QFont& font, const QColor& face);
+// The face colour that dialogs paint; invalid while no look is set.
+QColor DialogFaceColour();
+
+// A page hosted in a frame of its dialog (a hidden frame control, a tab control's display area) takes
+// exactly the frame's rectangle, so that it neither spills over the frame's edges nor leaves a strip.
+void PlacePage(QWidget* page, const QRect& frame);
+
 // Creates the QApplication for widget tests (offscreen) once.
 void EnsureTestApp();

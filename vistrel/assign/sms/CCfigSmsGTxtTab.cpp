@@ -43,7 +43,7 @@ bool CCfigSmsGTxtTab::OnInitDialog()
     for (CDialog* page : {static_cast<CDialog*>(&m_serial), static_cast<CDialog*>(&m_client),
                           static_cast<CDialog*>(&m_server), static_cast<CDialog*>(&m_udp), static_cast<CDialog*>(&m_http)}) {
         page->Create(this);
-        page->setGeometry(frame);
+        PlacePage(page, frame);
         page->hide();
     }
     ShowDlgItem(IDC_HTTP, false);

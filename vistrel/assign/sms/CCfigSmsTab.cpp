@@ -65,7 +65,7 @@ bool CCfigSmsTab::OnInitDialog()
         m_tabs.InsertItem(3, LoadString(211), SMSTAB_GENETEC);
     const QRect area = m_tabs.Ctrl() ? m_tabs.DisplayRect() : rect();
     for (int data : {SMSTAB_TCP, SMSTAB_TEXT, SMSTAB_BRANNIC, SMSTAB_ONGUARD, SMSTAB_GENETEC}) {
-        SubPage(data)->setGeometry(area);
+        PlacePage(SubPage(data), area);
         SubPage(data)->setVisible(data == SMSTAB_TCP);
     }
     UpdateAll(false);

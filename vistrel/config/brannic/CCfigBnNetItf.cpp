@@ -125,10 +125,8 @@ void CBnNetItfPages::PlaceIn(const CDialog& host, int frameId)
     if (!frame)
         return;
     const QRect r = frame->geometry();
-    for (int itf : {BNITF_SERIAL, BNITF_TCP, BNITF_CLIENT, BNITF_SERVER}) {
-        Page(itf)->setFixedSize(r.size());  // the pages are built at their template's fixed size
-        Page(itf)->move(r.topLeft());
-    }
+    for (int itf : {BNITF_SERIAL, BNITF_TCP, BNITF_CLIENT, BNITF_SERVER})
+        PlacePage(Page(itf), r);
 }
 
 bool CBnNetItfPages::UpdateAll(bool saveAndValidate)

@@ -1,0 +1,83 @@
+// dlgshow <template id>: shows that dialog as the program lays it out (its font, its face colour) until
+// it is closed, so that scripts/screenshot.sh can capture it. The input dialogs (185, 208) open with
+// their pages on an IO16 / Horvik 20 node and the text SMS page (179) with its interface page; every
+// other id shows its template's controls as built, without the window's own class.
+#include <QApplication>
+#include <QTimer>
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "vistrel/assign/CCfigInpt.h"
+#include "vistrel/assign/sms/CCfigSmsGTxtTab.h"
+#include "vistrel/assign/sms/SmsSettings.h"
+#include "vistrel/common/ProgramLook.h"
+#include "vistrel/framework/Dialog.h"
+#include "vistrel/model/CCfigTab.h"
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CNode.h"
+#include "vistrel/model/DevTypes.h"
+#include "vistrel/model/NodeFactory.h"
+#include "vistrel/res/DialogTemplate.h"
+
+namespace {
+
+// Service 1 runs a Velmor network with an IO16 at 9 and a Horvik 20 at 7.
+class DemoOwner : public ICfigOwner
+{
+public:
+    DemoOwner()
+    {
+        for (int i = 0; i < 10; ++i)
+            m_desc[size_t(i)].m_nSvc = i + 1;
+        CNetDesc& d = m_desc[0];
+        d.SetNet(NETTYPE_VM, static_cast<CNode**>(nullptr));
+        m_array.assign(size_t(d.m_nCapacity), nullptr);
+        for (auto [type, addr] : {std::pair{DEVTYPE_VM_IO16, 9}, std::pair{DEVTYPE_VM_HVK20, 7}}) {
+            m_nodes.push_back(CreateNode(type, addr));
+            m_array[size_t(addr - d.m_nFirstAddr)] = m_nodes.back().get();
+        }
+        d.SetNet(NETTYPE_VM, m_array.data());
+    }
+    int ServiceNo() const override { return 1; }
+    int NetType() const override { return NETTYPE_VM; }
+    const CNetDesc* NetDescs() const override { return m_desc.data(); }
+    CCfigNodeTab* NodeTab() const override { return nullptr; }
+    CNode* Node(int addr) const { return m_array[size_t(addr - m_desc[0].m_nFirstAddr)]; }
+
+private:
+    std::array<CNetDesc, 10> m_desc;
+    std::vector<CNode*> m_array;
+    std::vector<std::unique_ptr<CNode>> m_nodes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    UseProgramLook();
+    bool ok = false;
+    const unsigned id = argc > 1 ? QString::fromLocal8Bit(argv[1]).toUInt(&ok) : 0;
+    if (!ok || !FindDialogTemplate(id)) {
+        std::fprintf(stderr, "usage: dlgshow <template id>\n");
+        return 2;
+    }
+    DemoOwner owner;
+    GTxtSettings text;
+    std::unique_ptr<CDialog> dlg;
+    if (id == 185)
+        dlg = std::make_unique<CCfigInpt>(owner.Node(9), 1, &owner);
+    else if (id == 208)
+        dlg = std::make_unique<CCfigInpt2>(owner.Node(7), 3, &owner);
+    else if (id == 179)
+        dlg = std::make_unique<CCfigSmsGTxtTab>(text, nullptr);
+    else
+        dlg = std::make_unique<CDialog>(*FindDialogTemplate(id));
+    if (!dlg->BuildAndInit())
+        return 1;
+    dlg->move(0, 0);
+    dlg->show();
+    QObject::connect(dlg.get(), &QDialog::finished, &app, &QApplication::quit);
+    return app.exec();
+}
