@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "vistrel/framework/DataExchange.h"
+#include "vistrel/framework/Controls.h"
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/UiService.h"
 
@@ -317,4 +319,69 @@ TEST_F(DialogTest, LengthLimitHoldsTypingNotTheLoadedValue) {
   });
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(dlg.m_name, "short12345");
+}
+
+// "pushlike" check boxes and radio buttons are checkable push buttons that behave as their kind: a box
+// toggles, a choice excludes the others of its group, and Enter on one still goes to the default button.
+TEST_F(DialogTest, PushLikeBoxesAndChoicesAreCheckableButtons) {
+  CDlgTemplate t;
+  QString error;
+  ASSERT_TRUE(ParseDialogTemplate("DIALOG 302 \"\" 120 60\n"
+                                  "CHECKBOX 1100 \"&Hold\" 5 5 40 14 pushlike group\n"
+                                  "RADIOBUTTON 1101 \"\" 5 22 16 10 pushlike group\n"
+                                  "RADIOBUTTON 1102 \"\" 25 22 16 10 pushlike\n"
+                                  "RADIOBUTTON 1103 \"Plain\" 45 22 40 10\n"
+                                  "DEFPUSHBUTTON IDOK \"OK\" 60 40 50 14 group\n",
+                                  t, error))
+      << error.toStdString();
+  CDialog d(t);
+  int oks = 0, holds = 0;
+  d.OnCommand(IDOK, [&] { ++oks; });
+  d.OnCommand(1100, [&] { ++holds; });
+  ASSERT_TRUE(d.Create());
+  d.show();
+  for (int id : {1100, 1101, 1102}) {
+    SCOPED_TRACE(id);
+    auto* b = d.Item<QPushButton>(id);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isCheckable());
+    EXPECT_FALSE(b->autoDefault());
+  }
+  EXPECT_EQ(d.Item<QPushButton>(1103), nullptr);
+  EXPECT_EQ(d.GetDlgItemText(1100), "&Hold");
+  d.ClickButton(1100);
+  EXPECT_EQ(d.IsDlgButtonChecked(1100), BST_CHECKED);
+  EXPECT_EQ(holds, 1);
+  d.ClickButton(1100);
+  EXPECT_EQ(d.IsDlgButtonChecked(1100), BST_UNCHECKED);
+  EXPECT_EQ(d.RadioGroup(1101), (std::vector<int>{1101, 1102, 1103}));
+  d.ClickButton(1102);
+  EXPECT_EQ(d.GetCheckedRadioButton(1101, 1103), 1102);
+  d.CheckRadioButton(1101, 1103, 1101);
+  EXPECT_EQ(d.IsDlgButtonChecked(1102), BST_UNCHECKED);
+  d.CheckDlgButton(1103, BST_CHECKED);
+  EXPECT_EQ(d.GetCheckedRadioButton(1101, 1103), 1103);
+  EXPECT_EQ(d.IsDlgButtonChecked(1101), BST_UNCHECKED);
+  d.CheckDlgButton(1103, BST_UNCHECKED);
+  EXPECT_EQ(d.GetCheckedRadioButton(1101, 1103), 0);
+  d.GetDlgItem(1101)->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(d.GetDlgItem(1101), &enter);
+  EXPECT_EQ(oks, 1);
+  EXPECT_EQ(d.IsDlgButtonChecked(1101), BST_UNCHECKED);
+
+  // A bitmap shows at its own size where it fits inside the frame, else scaled down keeping its shape.
+  auto* small = d.Item<QPushButton>(1101);
+  QPixmap lamp(12, 12), wide(200, 40);
+  lamp.fill(Qt::green);
+  wide.fill(Qt::green);
+  SetButtonBitmap(small, lamp);
+  EXPECT_EQ(small->iconSize(), QSize(12, 12));
+  SetButtonBitmap(small, wide);
+  const QSize fitted = small->iconSize();
+  EXPECT_LT(fitted.width(), small->width() - 1);
+  EXPECT_LT(fitted.height(), small->height() - 1);
+  EXPECT_NEAR(fitted.width(), fitted.height() * 5, 5);
+  SetButtonBitmap(small, QPixmap());
+  EXPECT_TRUE(small->icon().isNull());
 }

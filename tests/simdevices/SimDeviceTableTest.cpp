@@ -4,6 +4,7 @@
 // scroll bars.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QStringList>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "SimDeviceTestSupport.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/model/DevModels.h"
 #include "vistrel/model/DevTypes.h"
 #include "vistrel/simul/SimulMsg.h"
@@ -329,3 +331,74 @@ TEST_F(DeviceTable, LastPageOfTheLargestNodes)
 }
 
 }  // namespace
+
+// In every window with outputs, an output is a push-like button with the lamp alone on its face: green and
+// down exactly while the output is on (f = 3), grey and up while it is off (f = 2), the lamp whole.
+TEST_F(DeviceTable, OutputButtonsShowTheWholeLampAndAreDownWhileOn)
+{
+  const QPixmap lamps[2] = {LoadResBitmap(IDB_SIM_GREY), LoadResBitmap(IDB_SIM_GREEN)};
+  const auto image = [](const QIcon& icon, QSize size) {
+    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  const auto isGreen = [](QRgb c) { return qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60; };
+  std::set<unsigned> dialogs;
+  for (const Row& r : Rows()) {
+    if (!dialogs.insert(r.dialog).second) continue;
+    SCOPED_TRACE(r.type);
+    int shown[2] = {0, 0};
+    QColor face[2];
+    // Every output once on and once off: 0xBB puts outputs 0, 2, 4... on (3) and 1, 3, 5... off (2).
+    for (const uint8_t states : {0xBB, 0xEE}) {
+      node = SimulNode{};
+      node.address = 4;
+      node.outputCount = 200;
+      node.outputStates.assign(50, states);
+      D& d = Open(r.type);
+      // KD300's buttons from 14 on are zone lights put together from several outputs.
+      const int byPosition = dynamic_cast<CSimulVmKD300Dlg*>(&d) ? 14 : D::kOutputColumns;
+      for (int k = 0; k < D::kOutputColumns; ++k) {
+        QWidget* w = d.GetDlgItem(D::IDC_OUTPUT_BUTTON + k);
+        if (!w || !w->isVisible()) continue;
+        SCOPED_TRACE(k);
+        auto* b = qobject_cast<QPushButton*>(w);
+        ASSERT_NE(b, nullptr) << "a push-like button";
+        EXPECT_TRUE(b->isCheckable());
+        EXPECT_TRUE(b->text().isEmpty());
+        const bool on = b->isChecked();
+        if (k < byPosition) {
+          EXPECT_EQ(on, (k % 2 == 0) == (states == 0xBB));
+        }
+        ++shown[on];
+        // The lamp of its state, at its own size or smaller, never stretched.
+        const QSize own = lamps[on].size();
+        EXPECT_LE(b->iconSize().width(), own.width());
+        EXPECT_LE(b->iconSize().height(), own.height());
+        EXPECT_EQ(b->iconSize(), own.scaled(b->iconSize(), Qt::KeepAspectRatio));
+        EXPECT_EQ(image(b->icon(), b->iconSize()), image(QIcon(lamps[on]), b->iconSize())) << "the lamp of its state";
+        // As drawn: the face beside the lamp is darker while down, and a lit lamp lies whole inside the frame.
+        const QImage drawn = b->grab().toImage();
+        const QColor beside = drawn.pixelColor(2, drawn.height() / 2);
+        if (face[on].isValid()) {
+          EXPECT_EQ(beside, face[on]);
+        }
+        face[on] = beside;
+        if (!on) continue;
+        QRect lit;
+        for (int y = 0; y < drawn.height(); ++y)
+          for (int x = 0; x < drawn.width(); ++x)
+            if (isGreen(drawn.pixel(x, y))) lit |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(drawn.rect().adjusted(1, 1, -1, -1).contains(lit)) << "clear of the frame";
+        // The lamp's rim is dark: its green body leaves a pixel or two on every side of the icon.
+        EXPECT_GE(lit.width(), b->iconSize().width() - 4);
+        EXPECT_GE(lit.height(), b->iconSize().height() - 4);
+      }
+    }
+    if (r.outputs == 0) {
+      EXPECT_EQ(shown[0] + shown[1], 0);
+      continue;
+    }
+    EXPECT_GT(shown[1], 0);
+    EXPECT_GT(shown[0], 0);
+    EXPECT_LT(face[1].lightness(), face[0].lightness()) << "down while on";
+  }
+}

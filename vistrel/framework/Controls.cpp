@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -791,6 +793,34 @@ void SetCtlColours(QWidget* w, const CCtlColours* c) {
 const CCtlColours* GetCtlColours(const QWidget* w) {
   const CCtlColourPainter* painter = FindCtlColourPainter(w);
   return painter ? &painter->colours : nullptr;
+}
+
+// ---- button bitmaps
+
+void SetButtonBitmap(QAbstractButton* b, const QPixmap& image) {
+  if (!b) return;
+  if (image.isNull()) {
+    b->setIcon(QIcon());
+    return;
+  }
+  QSize face = b->size();
+  if (auto* p = qobject_cast<QPushButton*>(b)) {
+    QStyleOptionButton opt;
+    opt.initFrom(p);
+    if (p->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    if (p->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+    if (p->isFlat()) opt.features |= QStyleOptionButton::Flat;
+    QStyle* st = p->style();
+    // Inside the frame, less the shift of the face while the button is down.
+    face = st->subElementRect(QStyle::SE_PushButtonContents, &opt, p).size() -
+           QSize(st->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, p),
+                 st->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, p));
+  }
+  QSize size = image.deviceIndependentSize().toSize();
+  if (size.width() > face.width() || size.height() > face.height())
+    size.scale(face.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+  b->setIcon(QIcon(image));
+  b->setIconSize(size);
 }
 
 // ---- CScrollBar

@@ -2,11 +2,13 @@
 // Thin controls over the Qt widgets, with the operations the dialogs use under their usual names. A
 // dialog built from a template creates these for the kinds that need more than the plain Qt widget:
 //   LTEXT/CTEXT/RTEXT QLabel, EDITTEXT QLineEdit (multiline: QPlainTextEdit), PUSHBUTTON QPushButton,
-//   CHECKBOX QCheckBox, RADIOBUTTON QRadioButton, GROUPBOX QGroupBox, PICTURE QLabel, PROGRESS
+//   CHECKBOX QCheckBox, RADIOBUTTON QRadioButton (both "pushlike": a checkable QPushButton), GROUPBOX
+//   QGroupBox, PICTURE QLabel, PROGRESS
 //   QProgressBar, COMBOBOX CComboBox, LISTBOX CListBox, LISTVIEW CListCtrl,
 //   TREEVIEW CTreeCtrl, SPIN CSpinButtonCtrl, TAB CTabCtrl, IPADDRESS CIPAddressCtrl, SCROLLBAR CScrollBar,
 //   DATETIMEPICKER CDateTimeCtrl.
 // Indexes are 0-based; -1 (LB_ERR / CB_ERR) means none.
+#include <QAbstractButton>
 #include <QColor>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -36,6 +38,10 @@ struct CCtlColours {
 void SetCtlColours(QWidget* w, const CCtlColours* c);
 // The colours set on w, or null.
 const CCtlColours* GetCtlColours(const QWidget* w);
+
+// A bitmap on a button's face (BM_SETIMAGE): at its own size, or scaled down, keeping its shape, where the
+// face inside the button's frame is smaller, so that it always shows whole; a null image takes it away.
+void SetButtonBitmap(QAbstractButton* b, const QPixmap& image);
 
 class CComboBox : public QComboBox {
   Q_OBJECT

@@ -201,7 +201,7 @@ void CDialog::BuildControls() {
     if (t.id != IDC_STATIC) m_items[t.id] = w;
     m_order.emplace_back(t.id, w);
     if (t.kind == CtlKind::Radio) {
-      auto* rb = static_cast<QRadioButton*>(w);
+      auto* rb = static_cast<QAbstractButton*>(w);
       rb->setAutoExclusive(false);
       QButtonGroup*& bg = m_radioGroups[group];
       if (!bg) {
@@ -458,16 +458,23 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
       w = b;
       break;
     }
-    case CtlKind::CheckBox: {
-      auto* b = new QCheckBox(t.text, this);
-      b->setTristate(t.Has("3state"));
-      connect(b, &QCheckBox::clicked, this, [notify] { notify(BN_CLICKED); });
-      w = b;
-      break;
-    }
+    case CtlKind::CheckBox:
     case CtlKind::Radio: {
-      auto* b = new QRadioButton(t.text, this);
-      connect(b, &QRadioButton::clicked, this, [notify] { notify(BN_CLICKED); });
+      QAbstractButton* b = nullptr;
+      if (t.Has("pushlike")) {
+        // A push button that stays down while checked; its face holds the text or the owner's bitmap.
+        auto* p = new QPushButton(t.text, this);
+        p->setCheckable(true);
+        p->setAutoDefault(false);  // Enter still goes to the dialog's default button
+        b = p;
+      } else if (t.kind == CtlKind::CheckBox) {
+        auto* c = new QCheckBox(t.text, this);
+        c->setTristate(t.Has("3state"));
+        b = c;
+      } else {
+        b = new QRadioButton(t.text, this);
+      }
+      connect(b, &QAbstractButton::clicked, this, [notify] { notify(BN_CLICKED); });
       w = b;
       break;
     }
@@ -674,7 +681,7 @@ void CDialog::CheckDlgButton(int id, int state) {
   if (auto* c = dynamic_cast<QCheckBox*>(w)) {
     c->setCheckState(state == BST_CHECKED ? Qt::Checked : state == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
   } else if (auto* b = dynamic_cast<QAbstractButton*>(w)) {
-    if (dynamic_cast<QRadioButton*>(b)) SetRadioChecked(b, state == BST_CHECKED);
+    if (b->group()) SetRadioChecked(b, state == BST_CHECKED);  // only radio buttons are grouped
     else if (b->isCheckable()) b->setChecked(state == BST_CHECKED);
   }
 }
@@ -702,14 +709,14 @@ void CDialog::SetRadioChecked(QAbstractButton* b, bool checked) {
 void CDialog::CheckRadioButton(int firstId, int lastId, int checkId) {
   for (auto& [id, w] : m_order) {
     if (id < firstId || id > lastId) continue;
-    if (auto* b = dynamic_cast<QRadioButton*>(w)) SetRadioChecked(b, id == checkId);
+    if (auto* b = dynamic_cast<QAbstractButton*>(w); b && b->group()) SetRadioChecked(b, id == checkId);
   }
 }
 
 int CDialog::GetCheckedRadioButton(int firstId, int lastId) const {
   for (auto& [id, w] : m_order) {
     if (id < firstId || id > lastId) continue;
-    if (auto* b = dynamic_cast<QRadioButton*>(w); b && b->isChecked()) return id;
+    if (auto* b = dynamic_cast<QAbstractButton*>(w); b && b->group() && b->isChecked()) return id;
   }
   return 0;
 }

@@ -23,7 +23,8 @@
 //     control with "group" ends it) disabled hidden border notabstop
 //   EDITTEXT: multiline readonly password number autohscroll autovscroll wantreturn vscroll hscroll
 //     limit=<n> right center uppercase
-//   CHECKBOX: 3state pushlike   RADIOBUTTON: pushlike   LTEXT..RTEXT: noprefix sunken centerimage
+//   CHECKBOX: 3state pushlike   RADIOBUTTON: pushlike (a button that stays down while checked; a
+//     push-like box has two states)   LTEXT..RTEXT: noprefix sunken centerimage
 //   COMBOBOX: dropdown (edit field; default) droplist simple sort vscroll
 //   LISTBOX: sort multiple extended vscroll hscroll nointegralheight
 //   LISTVIEW: report singlesel showselalways nosortheader noheader gridlines fullrowselect checkboxes

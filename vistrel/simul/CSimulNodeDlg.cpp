@@ -246,10 +246,7 @@ void CSimulNodeDlg::ShowOutputStatus()
     if (!b) continue;
     b->setVisible(f & 2);
     CheckDlgButton(IDC_OUTPUT_BUTTON + k, f == 3 ? BST_CHECKED : BST_UNCHECKED);
-    if (f & 2) {
-      b->setIcon(QIcon(LoadResBitmap(m_outputPicture[static_cast<size_t>(k)])));
-      b->setIconSize(QSize(21, 11));
-    }
+    if (f & 2) SetButtonBitmap(b, LoadResBitmap(m_outputPicture[static_cast<size_t>(k)]));
   }
 }
 

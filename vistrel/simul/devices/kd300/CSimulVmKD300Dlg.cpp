@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/framework/Controls.h"
 #include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/model/DevTypes.h"
 #include "vistrel/simul/SimulFactory.h"
@@ -73,8 +74,7 @@ void CSimulVmKD300Dlg::ShowOutputStatus()
     if (!b) continue;
     b->setVisible(true);  // never hidden: a missing output shows its own picture
     CheckDlgButton(IDC_OUTPUT_BUTTON + k, f == 3 ? BST_CHECKED : BST_UNCHECKED);
-    b->setIcon(QIcon(LoadResBitmap(pic)));
-    b->setIconSize(QSize(21, 11));
+    SetButtonBitmap(b, LoadResBitmap(pic));
   }
 }
 
