@@ -610,8 +610,9 @@ void WriteSmsSection(CXmlStream& xml, const SmsSettings& s, const CNetDesc* desc
     xml.WriteLine(line + QStringLiteral(">"));
     // Any port text but "Not Used" keeps the serial settings, with com 0 for one not of the form "COMn".
     if (g.port != LoadString(125))
-        xml.WriteLine(QStringLiteral("   <SERIAL") + Attr("com", ComPortOfText(g.port)) + Attr("baud", g.baud) + Attr("bits", g.bits) +
-                      Attr("stop", g.stop) + Attr("parity", g.parity) + Attr("flow", g.flow) + QStringLiteral("/>"));
+        xml.WriteLine(QStringLiteral("   <SERIAL") + Attr("com", ComPortOfText(g.port)) + Attr("baud", g.baud) +
+                      Attr("bits", g.bits) + Attr("stop", g.stop) + Attr("parity", g.parity) + Attr("flow", g.flow) +
+                      QStringLiteral("/>"));
     const QString in3 = QStringLiteral("   ");
     WriteIpEntries(xml, in3, "CLIENT", g.client, "tcp");
     WriteServer(xml, in3, g.serverPort, g.serverIp);
