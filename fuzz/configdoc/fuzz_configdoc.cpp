@@ -2,10 +2,13 @@
 // (its node list with custom names) and the edited service's own (sections into pages), read into bare
 // pages and then through the configuration dialog with every registered page, and written back.
 // The dialog's pass costs some fifty times the bare one, so it runs on the first inputs (the seeds, and a
-// single input given to reproduce a crash) and on every kDialogEvery-th input after them.
+// single input given to reproduce a crash) and on every kDialogEvery-th input after them. What it writes
+// is read and written once more: the second document must be the first byte for byte (Kavra's db_ver
+// masked, its node page stamps it at every save), since a written document is sound whatever was read.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -119,6 +122,29 @@ CConfigDlg& Dialog()
     return *dlg;
 }
 
+// The dialog loads a document as Load does and saves it; false when the save writes nothing.
+bool LoadAndSave(CConfigDlg& dlg, const QString& from, const QString& to)
+{
+    dlg.m_netType = NETTYPE_NONE;
+    dlg.SetPagesDefaults();
+    dlg.LoadNetDescs();
+    dlg.ReadConfigFile(from);
+    return dlg.WriteConfigFile(to);
+}
+
+QString Written(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = f.readAll();
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    static const QRegularExpression dbVer(QStringLiteral(" db_ver=\"[^\"]*\""));
+    if (text.contains(u"<QV_Serv type=\"Kv\""))
+        text.replace(dbVer, QStringLiteral(" db_ver=\"\""));
+    return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -155,10 +181,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ++g_dialogRuns;
     CConfigDlg& dlg = Dialog();
     Ui().Clear();
-    dlg.m_netType = NETTYPE_NONE;
-    dlg.SetPagesDefaults();
-    dlg.LoadNetDescs();
-    dlg.ReadConfigFile(CConfigDoc::ServiceDocPath(1));
-    dlg.WriteConfigFile(QDir(Root().path()).filePath(QStringLiteral("out.xml")));
+    const QString first = QDir(Root().path()).filePath(QStringLiteral("out1.xml"));
+    const QString second = QDir(Root().path()).filePath(QStringLiteral("out2.xml"));
+    if (!LoadAndSave(dlg, CConfigDoc::ServiceDocPath(1), first))
+        return 0;
+    if (!LoadAndSave(dlg, first, second) || Written(second) != Written(first)) {
+        std::fprintf(stderr, "fuzz_configdoc: the second save differs from the first\n");
+        std::abort();
+    }
     return 0;
 }

@@ -196,6 +196,28 @@ std::vector<Row> Rows()
                                                           "type=\"2304\">\n  </NODE>\n </NODES>\n</QV_Serv>\n")}},
          1, 0, QString(), QString(), {},
          {{QStringLiteral("Output-QV.csv"), QStringLiteral("Net 2,Node 0 : Device,O/P 9,<-,Node 5 : Zendra,Smry   2, Comm Fault")}}},
+        // Serial ports as a document gives them: a generic port 0 keeps its five settings, a Brannic
+        // port and a Velmor channel below 0 stay. No such port exists here, so the two SMS checks speak.
+        {"SerialPortsOfZeroAndBelowAreKept",
+         {{1, Doc("Vm",
+                  DefaultSms()
+                      .replace(QStringLiteral("delim1=\"0D\">\n"),
+                               QStringLiteral("delim1=\"0D\">\n   <SERIAL com=\"0\" baud=\"38400\" bits=\"0\" "
+                                              "stop=\"1\" parity=\"2\" flow=\"3\"/>\n"))
+                      .replace(QStringLiteral("  <BRANNIC comm_type=\"0\">\n"),
+                               QStringLiteral("  <BRANNIC comm_type=\"0\">\n   <SERIAL com=\"-3\" baud=\"9600\"/>\n")),
+                  QString(),
+                  " <NIU comm_type=\"1\" timeout=\"15\" startup=\"5\" ack=\"0\">\n  <CHANNEL id=\"2\" com=\"-3\"/>\n </NIU>\n",
+                  QLatin1String(kVmNodes))}},
+         1, 0, QString(), QStringLiteral("generic text SMS interface"), {}},
+        // Blanks around a dotted address are nothing, in an SMS client as in a node.
+        {"BlanksAroundAnAddressAreNothing",
+         {{1, SmsDoc({{QStringLiteral(" pre_alarm=\"0\">\n"),
+                       QStringLiteral(" pre_alarm=\"0\">\n  <CLIENT id=\"1\" ip=\" 10.10.0.2\" TLS=\"0\"> </CLIENT>\n")},
+                      {QStringLiteral("ip=\"0.0.0.0\""), QStringLiteral("ip=\"\t10.0.0.5 \"")}})}},
+         1, 0, QString(), QString(),
+         {{QStringLiteral("ip=\" 10.10.0.2\""), QStringLiteral("ip=\"10.10.0.2\"")},
+          {QStringLiteral("ip=\"\t10.0.0.5 \""), QStringLiteral("ip=\"10.0.0.5\"")}}},
     };
 }
 

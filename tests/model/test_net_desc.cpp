@@ -170,7 +170,9 @@ TEST(NetDesc, IpTextToDwordReadsStoredTextsWithoutValidation) {
       {"1..2.3", 0x01020300},      // dots run together
       {"1.2.x.4", 0x01020000},     // anything else stops the rest
       {"abc", 0},
-      {" 7.8.9.10", 0x07070707},   // a blank is read past but not removed
+      {" 7.8.9.10", 0x0708090A},   // blanks around the address are nothing
+      {"\t 10.10.0.2 \r\n", 0x0A0A0002},
+      {"   ", 0},
       {"-1.2.3.4", 0xFFFFFFFF},    // a sign is read but never removed either
       {"10.0.0.1 ", 0x0A000001},
       {"99999999999.1.1.1", 0xFF010101},  // saturates before the low byte is taken

@@ -89,10 +89,14 @@ const SectionCase kCases[] = {
              EXPECT_FALSE(Shown(p, id)) << id;
          EXPECT_EQ(p.GetDlgItemText(1042), QStringLiteral(" "));
      }},
-    {"VmComZeroOrBelowIsNoPort", Make<CCfigVmNetTab>(), {},
+    // Port 0 is the text COM0 and no port on writing; a port below 0 is a port like any other.
+    {"VmComZeroIsNoPortAndBelowIsKept", Make<CCfigVmNetTab>(), {},
      " <NIU comm_type=\"0\">\n  <CHANNEL id=\"2\" com=\"0\"/>\n  <CHANNEL id=\"3\" com=\"-4\"/>\n </NIU>\n",
-     " <NIU comm_type=\"0\" timeout=\"15\" startup=\"5\" ack=\"0\">\n </NIU>\n", 0,
-     [](CCfigNetTab& p) { EXPECT_EQ(p.GetDlgItemText(1025), QStringLiteral("Not Used")); }},
+     " <NIU comm_type=\"0\" timeout=\"15\" startup=\"5\" ack=\"0\">\n  <CHANNEL id=\"3\" com=\"-4\"/>\n </NIU>\n", 1,
+     [](CCfigNetTab& p) {
+         EXPECT_EQ(p.GetDlgItemText(1006), QStringLiteral("COM0"));
+         EXPECT_EQ(p.GetDlgItemText(1025), QStringLiteral("COM-4"));
+     }},
     {"VmTwoMissingPortsWarnOnce", Make<CCfigVmNetTab>(), {"COM10"},
      " <NIU comm_type=\"0\">\n  <CHANNEL id=\"1\" com=\"1\"/>\n  <CHANNEL id=\"2\" com=\"2\"/>\n </NIU>\n",
      " <NIU comm_type=\"0\" timeout=\"15\" startup=\"5\" ack=\"0\">\n  <CHANNEL id=\"1\" com=\"1\"/>\n"
@@ -222,6 +226,9 @@ const SectionCase kCases[] = {
     {"BnMissingPortWarns", Make<CCfigBnNetTab>(), {"COM10"},
      " <NIU comm_type=\"0\">\n  <SERIAL com=\"1\"/>\n </NIU>\n",
      " <NIU comm_type=\"0\" timeout=\"15\">\n  <SERIAL com=\"1\" baud=\"19200\"/>\n </NIU>\n", 1, {}},
+    {"BnPortBelowZeroIsKeptAndChecked", Make<CCfigBnNetTab>(), {"COM3"},
+     " <NIU comm_type=\"0\">\n  <SERIAL com=\"-3\" baud=\"9600\"/>\n </NIU>\n",
+     " <NIU comm_type=\"0\" timeout=\"15\">\n  <SERIAL com=\"-3\" baud=\"9600\"/>\n </NIU>\n", 1, {}},
     {"BnLastSerialComZeroChecksNothing", Make<CCfigBnNetTab>(), {},
      " <NIU comm_type=\"0\">\n  <SERIAL com=\"4\"/>\n  <SERIAL com=\"0\"/>\n </NIU>\n",
      " <NIU comm_type=\"0\" timeout=\"15\">\n </NIU>\n", 0, {}},

@@ -23,12 +23,14 @@ TEST(ComTextTest, PortNumberOfABoxText)
         const char* text;
         int port;
     } cases[] = {{"COM3", 3}, {"COM10", 10}, {"COM12x", 12}, {"COM", 0}, {"COMx", 0}, {"COM0", 0},
-                 {"COM-2", 0}, {"com3", 0}, {"Not Used", 0}, {"", 0}, {"COM99999999999", 0}};
+                 {"COM-2", -2}, {"COM +7", 7}, {"com3", 0}, {" COM3", 0}, {"Not Used", 0}, {"", 0},
+                 {"COM\u0663", 0}, {"COM99999999999", 2147483647}, {"COM-2147483648", -2147483647 - 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(ComPortOfText(QString::fromLatin1(c.text)), c.port) << c.text;
-    EXPECT_EQ(ComTextOfPort(4), QStringLiteral("COM4"));
-    EXPECT_EQ(ComTextOfPort(0), kNotUsed);
-    EXPECT_EQ(ComTextOfPort(-1), kNotUsed);
+        EXPECT_EQ(ComPortOfText(QString::fromUtf8(c.text)), c.port) << c.text;
+    // Every number has its text, so a document's port reads back as it was written.
+    for (int port : {4, 0, -3})
+        EXPECT_EQ(ComPortOfText(ComTextOfPort(port)), port) << port;
+    EXPECT_EQ(ComTextOfPort(-3), QStringLiteral("COM-3"));
 }
 
 TEST(ComTextTest, PortIsFoundByItsWholeName)

@@ -253,7 +253,7 @@ TEST_F(SmsSectionTest, WriterLeavesOutWhatIsNotSet)
     s.tcp.client[1] = {0x01020304, true, false, 2, 9, 1};  // node not in the descriptors
     s.tcp.client[2] = {0x01020305, false, false, 2, 5, 1};  // flag off
     s.tcp.client[3] = {0x01020306, true, false, 2, 5, -1};  // no output
-    s.gtxt.port = QStringLiteral("COM");  // no number: no SERIAL, not com="0"
+    s.gtxt.port = QStringLiteral("ttyUSB0");  // typed, not COMn: com 0, the settings kept
     s.bn.port = QStringLiteral("USB1");
     s.gtxt.udpListen = 999;               // without an address the listen port is not written
     const QString text = WriteSmsText(s, descs.d);
@@ -261,7 +261,9 @@ TEST_F(SmsSectionTest, WriterLeavesOutWhatIsNotSet)
     EXPECT_TRUE(text.contains(QStringLiteral("  <CLIENT id=\"2\" ip=\"1.2.3.4\" TLS=\"0\"> </CLIENT>\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("  <CLIENT id=\"3\" ip=\"1.2.3.5\" TLS=\"0\"> </CLIENT>\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("  <CLIENT id=\"4\" ip=\"1.2.3.6\" TLS=\"0\"> </CLIENT>\n")));
-    EXPECT_FALSE(text.contains(u"SERIAL"));
+    EXPECT_TRUE(text.contains(QStringLiteral("   <SERIAL com=\"0\" baud=\"19200\" bits=\"1\" stop=\"2\" parity=\"0\" flow=\"0\"/>\n")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(u"SERIAL"), 1) << "a Brannic port not COMn writes none";
     EXPECT_FALSE(text.contains(u"UDP"));
     EXPECT_FALSE(text.contains(u"GENETEC"));
 

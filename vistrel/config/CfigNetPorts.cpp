@@ -75,7 +75,7 @@ void CheckConfiguredPorts(CDialog* page, const ComChannel* channels, int count)
 {
     for (int i = 0; i < count; ++i) {
         const ComChannel& c = channels[i];
-        if (c.port <= 0 || PortListed(ComBoxItems(page, c.boxId, c.notUsed), ComTextOfPort(c.port)))
+        if (c.port == 0 || PortListed(ComBoxItems(page, c.boxId, c.notUsed), ComTextOfPort(c.port)))
             continue;
         page->MessageBox(LoadString(139), QString(), MB_OK | MB_ICONEXCLAMATION);
         return;

@@ -51,7 +51,7 @@ void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* ch
                 continue;
             NiuChannel& c = channels[ch];
             if (attr == u"com") {
-                c.comPort = std::max(0, XmlDecimal(value));
+                c.comPort = XmlDecimal(value);
                 c.comText = ComTextOfPort(c.comPort);
             } else if (attr == u"usb" && form.usb) {
                 c.usbText = value;

@@ -35,7 +35,7 @@ NiuChannel DefaultNiuChannel();
 
 // The rest of the section after the NIU attributes: empty CHANNEL elements, their attributes in
 // document order (an attribute before a valid id counts for nothing); every other tag is passed over.
-// A com of 0 or below reads as no port.
+// A com n reads as the box text "COM<n>", 0 and below included.
 void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels);
 // The CHANNEL lines (port numbers taken afresh from the box texts) and the end line " </NIU>".
 void WriteNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels);

@@ -73,12 +73,16 @@ CNodeDesc* LookupNetNode(const CNetDesc* descs, int net, int addr) {
 }
 
 uint32_t IpTextToDword(const QString& text) {
+  const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
   uint32_t result = 0;
   QStringView rest(text);
+  // Blanks around the address are nothing: left standing, they would stop the removal of the first
+  // octet, and every pass would read it again.
+  while (!rest.isEmpty() && blank(rest.front())) rest = rest.mid(1);
   for (int pass = 0; pass < 4; ++pass) {
     // The number at the start as wcstol reads it: blanks and a sign first; no digits give 0.
     qsizetype i = 0;
-    while (i < rest.size() && (rest[i] == u' ' || (rest[i] >= u'\t' && rest[i] <= u'\r'))) ++i;
+    while (i < rest.size() && blank(rest[i])) ++i;
     bool neg = false;
     if (i < rest.size() && (rest[i] == u'+' || rest[i] == u'-')) neg = rest[i++] == u'-';
     uint64_t value = 0;

@@ -608,11 +608,11 @@ void WriteSmsSection(CXmlStream& xml, const SmsSettings& s, const CNetDesc* desc
         if (!g.prefix[size_t(k)].isEmpty())
             line += Attr(QStringLiteral("prefix%1").arg(k + 1).toLatin1().constData(), g.prefix[size_t(k)]);
     xml.WriteLine(line + QStringLiteral(">"));
-    // A port text without a number (and "Not Used") writes no SERIAL: com 0 would read as no port.
-    const int com = ComPortOfText(g.port);
-    if (g.port != LoadString(125) && com != 0)
-        xml.WriteLine(QStringLiteral("   <SERIAL") + Attr("com", com) + Attr("baud", g.baud) + Attr("bits", g.bits) +
-                      Attr("stop", g.stop) + Attr("parity", g.parity) + Attr("flow", g.flow) + QStringLiteral("/>"));
+    // Any port text but "Not Used" keeps the serial settings, with com 0 for one not of the form "COMn".
+    if (g.port != LoadString(125))
+        xml.WriteLine(QStringLiteral("   <SERIAL") + Attr("com", ComPortOfText(g.port)) + Attr("baud", g.baud) +
+                      Attr("bits", g.bits) + Attr("stop", g.stop) + Attr("parity", g.parity) + Attr("flow", g.flow) +
+                      QStringLiteral("/>"));
     const QString in3 = QStringLiteral("   ");
     WriteIpEntries(xml, in3, "CLIENT", g.client, "tcp");
     WriteServer(xml, in3, g.serverPort, g.serverIp);

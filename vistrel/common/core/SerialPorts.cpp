@@ -1,9 +1,10 @@
 #include "vistrel/common/core/SerialPorts.h"
 
-#include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/core/Cp1252.h"
 #include "vistrel/framework/core/RegKey.h"
 #include "vistrel/framework/core/SerialComm.h"
+
+#include <limits>
 
 namespace {
 constexpr int kMaxValueName = 255;
@@ -41,30 +42,28 @@ QStringList EnumSerialPorts()
 
 int ComPortOfText(const QString& text)
 {
+    // As "COM%d" reads it: the letters as they stand, then blanks, a sign and ASCII digits (held at the
+    // int bounds, as the document numbers are); no digits give 0.
     if (!text.startsWith(QLatin1String("COM")))
         return 0;
     qsizetype i = 3;
-    while (i < text.size() && text[i].isSpace())
+    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
         ++i;
-    const qsizetype start = i;
+    bool neg = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
+        neg = text[i++] == u'-';
     long long n = 0;
-    bool any = false;
-    for (; i < text.size() && text[i].isDigit(); ++i) {
-        any = true;
-        n = n * 10 + text[i].digitValue();
-        if (n > 0x7fffffff)
-            return 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        n = n * 10 + (text[i].unicode() - u'0');
+        if (n > std::numeric_limits<int>::max())
+            return neg ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
     }
-    if (!any || text[start] == u'-')
-        return 0;
-    return int(n);
+    return int(neg ? -n : n);
 }
 
 QString ComTextOfPort(int port)
 {
-    return port > 0 ? QStringLiteral("COM%1").arg(port) : LoadString(125);
+    return QStringLiteral("COM%1").arg(port);
 }
 
 bool PortListed(const QStringList& list, const QString& portText)

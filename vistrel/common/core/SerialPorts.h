@@ -10,10 +10,10 @@
 bool EnumSerialPorts(QStringList& ports);
 QStringList EnumSerialPorts();
 
-// The port number of a box text of the form "COM<n>" (as "%d" reads it: "COM12x" is 12); 0 for any
-// other text, "COM" alone and a number of 0 or below included.
+// The port number of a box text of the form "COM<n>" as "COM%d" reads it ("COM12x" is 12, "COM-3" is
+// -3); 0 for any other text, "COM" alone and "Not Used" included.
 int ComPortOfText(const QString& text);
-// "COM<n>" for a port above 0, else the screen's "Not Used" (string 125).
+// "COM<n>" for any number, 0 and below included: a document's port reads back as it was written.
 QString ComTextOfPort(int port);
 // True when the list holds the port's whole name, case ignored ("COM1" is not in {"COM10"}).
 bool PortListed(const QStringList& list, const QString& portText);

@@ -170,7 +170,7 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
     if (name == u"SERIAL") {
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"com") {
-                lastSerialCom = std::max(0, XmlDecimal(value));
+                lastSerialCom = XmlDecimal(value);
                 m_serialPage.m_portText = ComTextOfPort(lastSerialCom);
             } else if (attr == u"baud") {
                 m_serialPage.m_baudText = value;

@@ -71,7 +71,7 @@ int CCfigBnNetTab::ReadXml(CXmlStream& xml)
         if (kind == XMLTAG_EMPTY)
             m_itf.ReadItfElement(name, xml, lastSerialCom);
     }
-    if (m_commType == BNITF_SERIAL && lastSerialCom > 0 && !m_itf.SerialPortListed())
+    if (m_commType == BNITF_SERIAL && lastSerialCom != 0 && !m_itf.SerialPortListed())
         MessageBox(LoadString(139), QString(), MB_OK | MB_ICONEXCLAMATION);
     UpdateAll(false);
     ShowItfPage();
