@@ -13,8 +13,10 @@
 #include "QvCfgDoc.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/app/CfigPagesSetup.h"
+#include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/ConfigDocStructure.h"
@@ -24,8 +26,11 @@ namespace {
 
 QString Text(const QByteArray& bytes)
 {
-    // Without the byte-order mark.
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2).mid(1);
+    // Without the byte-order mark (which fromUtf16 may already have taken).
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 QString Fixture(const char* name)
@@ -65,10 +70,11 @@ QString WithoutElement(const QString& written, const QString& startLine)
     return written;
 }
 
-struct Run {
+struct Saved {
     int rc = -1;
     QString out;      // the problems printed
     QString written;  // the document saved
+    QString err;      // messages of the save (a serial port missing on this machine, say)
 };
 
 struct Row {
@@ -101,19 +107,19 @@ protected:
         g_OnGuardConfigured = true;
     }
 
-    Run Save(const std::map<int, QString>& docs, int service)
+    Saved Save(const std::map<int, QString>& docs, int service)
     {
-        QDir(m_root.path()).removeRecursively();
+        // Each save starts from an empty root: no document of an earlier one stays.
+        for (int n = 1; n <= 10; ++n)
+            QDir(m_root.filePath(QStringLiteral("Network %1").arg(n))).removeRecursively();
         for (const auto& [n, doc] : docs)
             EXPECT_TRUE(WriteFileBytes(m_root.filePath(QStringLiteral("Network %1/QV.xml").arg(n)), Utf16Doc(doc)));
         const QString outPath = m_root.filePath(QStringLiteral("out.xml"));
-        Run run;
-        QString errText;
-        QTextStream out(&run.out), err(&errText);
+        Saved run;
+        QTextStream out(&run.out), err(&run.err);
         run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_root.path(), QStringLiteral("--service"), QString::number(service),
                               QStringLiteral("--out"), outPath},
                              out, err, RegisterVistrelCfigPages);
-        EXPECT_EQ(errText, QString());
         run.written = Text(ReadFileBytes(outPath));
         return run;
     }
@@ -127,10 +133,11 @@ TEST_P(DocDamageTest, CostsAtMostTheDamagedElementAndIsReported)
 {
     const Row& row = GetParam();
     const QString sound = Fixture("full_vm.xml");
-    const Run before = Save({{1, sound}}, 1);
-    const Run after = Save({{1, WithoutEndTag(sound, row.anchor, row.endTag)}}, 1);
+    const Saved before = Save({{1, sound}}, 1);
+    const Saved after = Save({{1, WithoutEndTag(sound, row.anchor, row.endTag)}}, 1);
     ASSERT_EQ(before.rc, 0);
     ASSERT_EQ(after.rc, 0);
+    EXPECT_EQ(after.err, before.err);
     EXPECT_EQ(after.out, before.out + QStringLiteral("problem %1 line %2\n").arg(IDS_DOC_DAMAGED).arg(row.line));
     EXPECT_EQ(WithoutElement(after.written, row.element).toStdString(),
               WithoutElement(before.written, row.element).toStdString());
@@ -174,8 +181,8 @@ TEST_F(DocDamageOtherServiceTest, NodeAfterADamagedNodeKeepsTheReferenceToIt)
                           u"<QV_Serv type=\"Os\">\n <NODES>\n  <NODE id=\"3\" type=\"4\">\n"
                           "   <INPT id=\"1\" type=\"1\"> <GTXT_ON>x</GTXT_ON> </INPT>\n  </NODE>\n"
                           "  <NODE id=\"7\" type=\"4\">\n  </NODE>\n </NODES>\n</QV_Serv>\n"_qs;
-    const Run before = Save({{1, own}, {2, other}}, 1);
-    const Run after = Save({{1, own}, {2, WithoutEndTag(other, u"<NODE id=\"3\""_qs, u"</NODE>"_qs)}}, 1);
+    const Saved before = Save({{1, own}, {2, other}}, 1);
+    const Saved after = Save({{1, own}, {2, WithoutEndTag(other, u"<NODE id=\"3\""_qs, u"</NODE>"_qs)}}, 1);
     EXPECT_EQ(before.rc, 0);
     EXPECT_EQ(after.rc, 0);
     EXPECT_EQ(before.out, QString());
@@ -190,7 +197,7 @@ TEST_F(DocDamageOtherServiceTest, EveryFamilysFullDocumentIsSound)
 {
     for (const char* file : {"full_bn.xml", "full_dn.xml", "full_kv.xml", "full_ld.xml", "full_os.xml", "full_px.xml",
                              "full_snv.xml", "full_tl.xml", "full_vm.xml"}) {
-        Run run = Save({{1, Fixture(file)}}, 1);
+        Saved run = Save({{1, Fixture(file)}}, 1);
         EXPECT_EQ(run.rc, 0) << file;
         EXPECT_FALSE(run.out.contains(QStringLiteral("problem %1").arg(IDS_DOC_DAMAGED))) << file;
         QByteArray bytes = Utf16Doc(run.written.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

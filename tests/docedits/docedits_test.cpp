@@ -213,8 +213,9 @@ std::vector<Row> Rows()
         // Blanks around a dotted address are nothing, in an SMS client as in a node.
         {"BlanksAroundAnAddressAreNothing",
          {{1, SmsDoc({{QStringLiteral(" pre_alarm=\"0\">\n"),
-                       QStringLiteral(" pre_alarm=\"0\">\n  <CLIENT id=\"1\" ip=\" 10.10.0.2\" TLS=\"0\"> </CLIENT>\n")},
-                      {QStringLiteral("ip=\"0.0.0.0\""), QStringLiteral("ip=\"\t10.0.0.5 \"")}})}},
+                       QStringLiteral(" pre_alarm=\"0\">\n  <CLIENT id=\"1\" ip=\" 10.10.0.2\" TLS=\"0\"> </CLIENT>\n")}})
+                  .replace(QStringLiteral("desc=\"Zendra\" ip=\"0.0.0.0\""),
+                           QStringLiteral("desc=\"Zendra\" ip=\"\t10.0.0.5 \""))}},
          1, 0, QString(), QString(),
          {{QStringLiteral("ip=\" 10.10.0.2\""), QStringLiteral("ip=\"10.10.0.2\"")},
           {QStringLiteral("ip=\"\t10.0.0.5 \""), QStringLiteral("ip=\"10.0.0.5\"")}}},

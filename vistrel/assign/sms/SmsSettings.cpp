@@ -421,7 +421,7 @@ struct SmsReader {
         if (name == u"SERIAL") {
             while (xml.NextAttribute(n, v)) {
                 if (n == u"com")
-                    b.port = ComTextOfPort(XmlDecimal(v));
+                    b.port = BnComTextOfPort(XmlDecimal(v));
                 else if (n == u"baud")
                     b.baud = v;
             }
@@ -450,7 +450,7 @@ struct SmsReader {
                 continue;
             // The older flat form carries the serial and serial-server settings itself.
             else if (n == u"com")
-                b.port = ComTextOfPort(XmlDecimal(v));
+                b.port = BnComTextOfPort(XmlDecimal(v));
             else if (n == u"baud")
                 b.baud = v;
             else if (n == u"ip")

@@ -1,5 +1,7 @@
 #include "vistrel/common/core/SerialPorts.h"
 
+#include "vistrel/common/core/Strings.h"
+
 #include "vistrel/framework/core/Cp1252.h"
 #include "vistrel/framework/core/RegKey.h"
 #include "vistrel/framework/core/SerialComm.h"
@@ -64,6 +66,11 @@ int ComPortOfText(const QString& text)
 QString ComTextOfPort(int port)
 {
     return QStringLiteral("COM%1").arg(port);
+}
+
+QString BnComTextOfPort(int port)
+{
+    return port != 0 ? ComTextOfPort(port) : LoadString(125);
 }
 
 bool PortListed(const QStringList& list, const QString& portText)

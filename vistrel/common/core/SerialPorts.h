@@ -15,5 +15,7 @@ QStringList EnumSerialPorts();
 int ComPortOfText(const QString& text);
 // "COM<n>" for any number, 0 and below included: a document's port reads back as it was written.
 QString ComTextOfPort(int port);
+// The same, but "Not Used" for 0: a Brannic interface writes no SERIAL for port 0, so 0 is no port there.
+QString BnComTextOfPort(int port);
 // True when the list holds the port's whole name, case ignored ("COM1" is not in {"COM10"}).
 bool PortListed(const QStringList& list, const QString& portText);

@@ -171,7 +171,7 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"com") {
                 lastSerialCom = XmlDecimal(value);
-                m_serialPage.m_portText = ComTextOfPort(lastSerialCom);
+                m_serialPage.m_portText = BnComTextOfPort(lastSerialCom);
             } else if (attr == u"baud") {
                 m_serialPage.m_baudText = value;
             }
