@@ -11,6 +11,7 @@
 #include <map>
 
 #include "QvCfgDoc.h"
+#include "tests/support/DocToolTest.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/assign/AsgnDefs.h"
@@ -91,22 +92,9 @@ void PrintTo(const Row& row, std::ostream* os)
     *os << row.name;
 }
 
-class DocDamageTest : public ::testing::TestWithParam<Row>
+class DocDamageTest : public DocToolTest<Row>
 {
 protected:
-    void SetUp() override
-    {
-        EnsureTestApp();
-        ASSERT_TRUE(m_root.isValid());
-        g_VersionText = QStringLiteral("2.4.1");
-    }
-    void TearDown() override
-    {
-        ClearCfigPageRegistry();
-        ResetProgramGlobals();
-        g_OnGuardConfigured = true;
-    }
-
     Saved Save(const std::map<int, QString>& docs, int service)
     {
         // Each save starts from an empty root: no document of an earlier one stays.
@@ -124,8 +112,6 @@ protected:
         return run;
     }
 
-    CScopedRegistryDirs m_reg;
-    QTemporaryDir m_root;
 };
 
 // The Velmor document with every section; the sound one and each row's are both read and saved.
@@ -141,8 +127,9 @@ TEST_P(DocDamageTest, CostsAtMostTheDamagedElementAndIsReported)
     EXPECT_EQ(after.out, before.out + QStringLiteral("problem %1 line %2\n").arg(IDS_DOC_DAMAGED).arg(row.line));
     EXPECT_EQ(WithoutElement(after.written, row.element).toStdString(),
               WithoutElement(before.written, row.element).toStdString());
-    if (row.keptWhole)
+    if (row.keptWhole) {
         EXPECT_EQ(after.written.toStdString(), before.written.toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

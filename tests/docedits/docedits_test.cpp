@@ -13,6 +13,7 @@
 
 #include "QvCfgDoc.h"
 #include "tests/smspage/SmsTestDocs.h"
+#include "tests/support/DocToolTest.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/assign/AsgnDefs.h"
@@ -222,25 +223,7 @@ std::vector<Row> Rows()
     };
 }
 
-class DocEditsTest : public ::testing::TestWithParam<Row>
-{
-protected:
-    void SetUp() override
-    {
-        EnsureTestApp();
-        ASSERT_TRUE(m_root.isValid());
-        g_VersionText = QStringLiteral("2.4.1");
-    }
-    void TearDown() override
-    {
-        ClearCfigPageRegistry();
-        ResetProgramGlobals();
-        g_OnGuardConfigured = true;
-    }
-
-    CScopedRegistryDirs m_reg;
-    QTemporaryDir m_root;
-};
+using DocEditsTest = DocToolTest<Row>;
 
 QString Text(const QByteArray& bytes)
 {
