@@ -4,6 +4,7 @@
 #include "vistrel/model/CLdSuNode.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/ConfigDocStructure.h"
 #include "vistrel/model/DevModels.h"
 #include "vistrel/model/DevTypes.h"
 #include "vistrel/model/NodeFactory.h"
@@ -154,7 +155,7 @@ long ReadDoc(QByteArray& bytes)
 {
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
-    CXmlStream s(&buf, XMLSTREAM_READ);
+    CXmlStream s(&buf, XMLSTREAM_READ, &ConfigDocStructure());
     QString name, an, av, text;
     long items = 0;
     for (;;) {
@@ -262,7 +263,24 @@ int main(int argc, char** argv)
     }
     std::printf("%-8s %-22s %6s %9.2f | %10.1f %10.1f %10.1f | %6.2fx %6.2fx\n", "all", "", "", totBytes,
                 totBytes / totRead, totBytes / totPugi, totBytes / totWrite, totRead / totPugi, totRead2 / totWrite);
+    {
+        // A hand-edited slip at its worst: 200 000 unknown start tags nested in NODES, none ended. Read as
+        // the dialog reads (with the document's structure), it should cost what a sound document of its
+        // size costs.
+        QString text = QString::fromUtf16(kXmlDeclaration) + u"\r\n<QV_Serv type=\"Vm\">\r\n <NODES>\r\n"_qs;
+        for (int n = 0; n < 200000; ++n)
+            text += QStringLiteral("  <GROUP id=\"%1\">\r\n").arg(n);
+        text += u" </NODES>\r\n</QV_Serv>\r\n"_qs;
+        QByteArray nested(reinterpret_cast<const char*>(u"\uFEFF"), 2);
+        nested.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        const double mb = double(nested.size()) / 1e6;
+        const auto [tNested, tPugi] = BestSecondsOfTwo([&] { sink = sink + ReadDoc(nested); },
+                                                       [&] { sink = sink + PugiParse(nested); }, 3, 0.5);
+        std::printf("%-8s %-22s %6s %9.2f | %10.1f %10s %10s | %6.2fx %7s  (MB/s over the sound documents' %.1f)\n",
+                    "nested", "200000 open unknown", "", mb, mb / tNested, "-", "-",
+                    (totBytes / totRead) / (mb / tNested), "", totBytes / totRead);
+    }
     std::printf("rd/pugi: our read time over pugixml's parse time (goal <= 2); wr/rd: our read time over our "
-                "write time (goal >= 1)\n");
+                "write time (goal >= 1); nested: its read time per MB over the sound documents' (goal about 1)\n");
     return 0;
 }

@@ -1,6 +1,8 @@
 // Random bytes as a document, read through every path of the stream: tags, attributes, text, skipping,
-// raw lines. The first byte chooses what a start tag leads to, so the fuzzer can steer the mix.
+// raw lines. The first byte chooses what a start tag leads to, so the fuzzer can steer the mix, and
+// whether the document's structure is given. Whatever the bytes, the tags come properly nested.
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/ConfigDocStructure.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,16 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
-    CXmlStream s(&buf, XMLSTREAM_READ);
+    CXmlStream s(&buf, XMLSTREAM_READ, (choice & 0x80) ? &ConfigDocStructure() : nullptr);
     QString name, an, av, text;
+    int depth = 0;
     for (;;) {
         const int kind = s.NextTag(name);
         if (kind == XMLTAG_EOF)
             break;
         if (kind < XMLTAG_EOF || kind > XMLTAG_EMPTY)
             abort();
+        if (kind == XMLTAG_END && --depth < 0)
+            abort();
         if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
             continue;
+        depth += kind == XMLTAG_START;
         while (s.NextAttribute(an, av)) {
             // What the reader unescapes, the writer's escaping brings back unchanged.
             if (XmlUnescape(XmlEscape(av)) != av)
@@ -32,12 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         switch (choice & 3) {
         case 0: break;  // descend into children
-        case 1: s.ReadText(text); break;
-        case 2: s.SkipElement(); break;
+        case 1: depth -= kind == XMLTAG_START; s.ReadText(text); break;
+        case 2: depth -= kind == XMLTAG_START; s.SkipElement(); break;
         case 3: s.ReadLine(text); break;
         }
         choice = (choice >> 2) | ((choice & 3) << 6);
         choice ^= unsigned(name.size());
     }
+    if (depth != 0)
+        abort();
     return 0;
 }

@@ -92,27 +92,30 @@ void PrintTo(const Row& row, std::ostream* os)
     *os << row.name;
 }
 
-class DocDamageTest : public DocToolTest<Row>
+// Saves through the document tool, each time from an empty root: no document of an earlier save stays.
+template <class P>
+class DocSaveTest : public DocToolTest<P>
 {
 protected:
     Saved Save(const std::map<int, QString>& docs, int service)
     {
-        // Each save starts from an empty root: no document of an earlier one stays.
+        QTemporaryDir& root = this->m_root;
         for (int n = 1; n <= 10; ++n)
-            QDir(m_root.filePath(QStringLiteral("Network %1").arg(n))).removeRecursively();
+            QDir(root.filePath(QStringLiteral("Network %1").arg(n))).removeRecursively();
         for (const auto& [n, doc] : docs)
-            EXPECT_TRUE(WriteFileBytes(m_root.filePath(QStringLiteral("Network %1/QV.xml").arg(n)), Utf16Doc(doc)));
-        const QString outPath = m_root.filePath(QStringLiteral("out.xml"));
+            EXPECT_TRUE(WriteFileBytes(root.filePath(QStringLiteral("Network %1/QV.xml").arg(n)), Utf16Doc(doc)));
+        const QString outPath = root.filePath(QStringLiteral("out.xml"));
         Saved run;
         QTextStream out(&run.out), err(&run.err);
-        run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_root.path(), QStringLiteral("--service"), QString::number(service),
+        run.rc = RunQvCfgDoc({QStringLiteral("--root"), root.path(), QStringLiteral("--service"), QString::number(service),
                               QStringLiteral("--out"), outPath},
                              out, err, RegisterVistrelCfigPages);
         run.written = Text(ReadFileBytes(outPath));
         return run;
     }
-
 };
+
+using DocDamageTest = DocSaveTest<Row>;
 
 // The Velmor document with every section; the sound one and each row's are both read and saved.
 TEST_P(DocDamageTest, CostsAtMostTheDamagedElementAndIsReported)
@@ -153,7 +156,110 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"TextElement", u"<GTXT_ON>Tamper"_qs, u"</GTXT_ON>"_qs, 52, u"   <DIAG id=\"1\""_qs, false}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+// A slip in a hand-edited document: a line added, changed or moved. It costs no more than the slip, the
+// message names the line, and a sound document's output is untouched.
+struct Slip {
+    const char* name;
+    const char* file;
+    QString baseFind, baseReplace;  // makes the sound document of the row, when given
+    QString find, replace;          // the slip
+    int line;                       // the line named by the damage message, 0 for none
+    QString element;                // the start of the element the slip costs, empty when it costs nothing
+    bool lost = false;              // that element is not written at all
+};
+
+void PrintTo(const Slip& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+QString Replaced(QString doc, const QString& find, const QString& replace)
+{
+    const qsizetype at = doc.indexOf(find);
+    EXPECT_GE(at, 0) << find.toStdString();
+    if (at >= 0)
+        doc.replace(at, find.size(), replace);
+    return doc;
+}
+
+using DocSlipTest = DocSaveTest<Slip>;
+
+TEST_P(DocSlipTest, CostsNoMoreThanTheSlip)
+{
+    const Slip& row = GetParam();
+    QString sound = Fixture(row.file);
+    if (!row.baseFind.isEmpty())
+        sound = Replaced(sound, row.baseFind, row.baseReplace);
+    const Saved before = Save({{1, sound}}, 1);
+    const Saved after = Save({{1, Replaced(sound, row.find, row.replace)}}, 1);
+    ASSERT_EQ(before.rc, 0);
+    ASSERT_EQ(after.rc, 0);
+    EXPECT_EQ(after.err, before.err);
+    const QString message = row.line ? QStringLiteral("problem %1 line %2\n").arg(IDS_DOC_DAMAGED).arg(row.line) : QString();
+    EXPECT_EQ(after.out, before.out + message);
+    if (row.element.isEmpty())
+        EXPECT_EQ(after.written.toStdString(), before.written.toStdString());
+    else if (row.lost)
+        EXPECT_EQ(after.written.toStdString(), WithoutElement(before.written, row.element).toStdString());
+    else
+        EXPECT_EQ(WithoutElement(after.written, row.element).toStdString(),
+                  WithoutElement(before.written, row.element).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DocSlipTest,
+    ::testing::Values(
+        Slip{"CommentBeforeRoot", "full_vm.xml", {}, {}, u"<QV_Serv type=\"Vm\""_qs,
+             u"<!-- edited by hand -->\n<QV_Serv type=\"Vm\""_qs, 0, {}},
+        Slip{"StrayRootEndInDrk", "full_vm.xml", {}, {}, u"  <CLIENT id=\"1\" ip=\"10.0.0.1\"/>\n  <CLIENT id=\"7\""_qs,
+             u"  <CLIENT id=\"1\" ip=\"10.0.0.1\"/>\n</QV_Serv>\n  <CLIENT id=\"7\""_qs, 38, {}},
+        Slip{"UdpInHttp", "full_vm.xml", {}, {}, u"   <HTTP snd_timeout=\"2000\" rcv_timoeut=\"750\" retries=\"3\">\n"_qs,
+             u"   <HTTP snd_timeout=\"2000\" rcv_timoeut=\"750\" retries=\"3\">\n   <UDP id=\"3\" ip=\"192.168.1.32\" udp=\"6003\"/>\n"_qs,
+             17, {}},
+        Slip{"BrannicInLogicBeforeItsSource", "full_vm.xml", {}, {}, u"desc=\"Gate\"> <QV_PNT id=\"1\""_qs,
+             u"desc=\"Gate\"> <BRANNIC pnt=\"5\" type=\"1\"/> <QV_PNT id=\"1\""_qs, 62, {}},
+        Slip{"DrkClientAboveDrk", "full_vm.xml", {}, {}, u" <DRK>\n  <CLIENT id=\"1\" ip=\"10.0.0.1\"/>\n"_qs,
+             u"  <CLIENT id=\"1\" ip=\"10.0.0.1\"/>\n <DRK>\n"_qs, 36, u" <DRK>"_qs},
+        Slip{"UnknownLeftOpenAtRootLevel", "full_vm.xml", {}, {}, u" <DRK>\n"_qs, u" <EXTRA mode=\"1\">\n <DRK>\n"_qs, 36, {}},
+        Slip{"UnknownLeftOpenInNodes", "full_vm.xml", {}, {}, u"  <NODE id=\"2\""_qs,
+             u"  <GROUP name=\"north\">\n  <NODE id=\"2\""_qs, 57, {}},
+        Slip{"MisspeltNodeStartTag", "full_vm.xml", {}, {}, u"<NODE id=\"4\""_qs, u"<NODEE id=\"4\""_qs, 69,
+             u"  <NODE id=\"4\""_qs, true},
+        Slip{"StrayNodesEnd", "full_vm.xml", {}, {}, u"  <NODE id=\"3\""_qs, u" </NODES>\n  <NODE id=\"3\""_qs, 61, {}},
+        Slip{"UnknownLeftOpenInLumedaUnit", "full_ld.xml", {}, {}, u"   <TOPOL>linear</TOPOL>\n"_qs,
+             u"   <TOPOL>linear</TOPOL>\n   <ZONES mode=\"x\">\n"_qs, 51, {}},
+        // The audio channels after them belong to NODES, not to the point (a Velmor point's child).
+        Slip{"SnvPointAndNodeOpenBeforeAudio", "full_snv.xml",
+             u"  <NODE id=\"200\" type=\"1024\" desc=\"VXLT\" ip=\"0.0.0.0\">\n  </NODE>\n"_qs,
+             u"  <NODE id=\"200\" type=\"1024\" desc=\"VXLT\" ip=\"0.0.0.0\">\n"
+             "   <INPT id=\"4\" type=\"2\" desc=\"Input 4, Suprv\"> <GTXT_ON>on2</GTXT_ON> </INPT>\n  </NODE>\n"_qs,
+             u" </INPT>\n  </NODE>\n  <AUDIO channel=\"1\""_qs, u"\n  <AUDIO channel=\"1\""_qs, 56, {}}),
+    [](const ::testing::TestParamInfo<Slip>& info) { return std::string(info.param.name); });
+
 using DocDamageOtherServiceTest = DocDamageTest;
+
+// Another service's document with a comment before its root, or an unknown element left open before its
+// nodes, still gives its nodes for the references to them, and nothing is shown for it.
+TEST_F(DocDamageOtherServiceTest, SlipsBeforeItsNodesKeepTheReferencesToThem)
+{
+    const QString own = QString::fromLatin1(kDecl) +
+                        u"<QV_Serv type=\"Tl\">\n"
+                        " <REDUN ip1=\"192.168.1.5\" ip2=\"192.168.1.20\" mate_time=\"30\">\n"
+                        " <QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/> </REDUN>\n"
+                        "</QV_Serv>\n"_qs;
+    const QString other = QString::fromLatin1(kDecl) +
+                          u"<QV_Serv type=\"Os\">\n <NIU comm_type=\"1\">\n </NIU>\n <NODES>\n"
+                          "  <NODE id=\"7\" type=\"4\">\n  </NODE>\n </NODES>\n</QV_Serv>\n"_qs;
+    const Saved sound = Save({{1, own}, {2, other}}, 1);
+    EXPECT_TRUE(sound.written.contains(u"<QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/>"_qs));
+    for (const auto& [find, replace] : {std::pair{u"<QV_Serv type=\"Os\">"_qs, u"<!-- edited by hand -->\n<QV_Serv type=\"Os\">"_qs},
+                                        std::pair{u" <NODES>"_qs, u" <EXTRA mode=\"1\">\n <NODES>"_qs}}) {
+        const Saved after = Save({{1, own}, {2, Replaced(other, find, replace)}}, 1);
+        EXPECT_EQ(after.rc, 0) << replace.toStdString();
+        EXPECT_EQ(after.out, QString()) << replace.toStdString();
+        EXPECT_EQ(after.written, sound.written) << replace.toStdString();
+    }
+}
 
 // Another service's document reads the same way: the node after one that lost its end tag is still
 // there for the reference to it, and nothing is shown for that document.
@@ -178,8 +284,8 @@ TEST_F(DocDamageOtherServiceTest, NodeAfterADamagedNodeKeepsTheReferenceToIt)
     EXPECT_EQ(after.written, before.written);
 }
 
-// The structure knows every element the writers write: each family's document with all its parts reads
-// without damage, and what the tool writes for it holds no element the structure lacks.
+// Each family's structure knows every element its writers write: each family's document with all its
+// parts reads without damage, and what the tool writes for it holds no element the structure lacks.
 TEST_F(DocDamageOtherServiceTest, EveryFamilysFullDocumentIsSound)
 {
     for (const char* file : {"full_bn.xml", "full_dn.xml", "full_kv.xml", "full_ld.xml", "full_os.xml", "full_px.xml",
@@ -192,9 +298,14 @@ TEST_F(DocDamageOtherServiceTest, EveryFamilysFullDocumentIsSound)
         buf.open(QIODevice::ReadOnly);
         CXmlStream xml(&buf, XMLSTREAM_READ, &ConfigDocStructure());
         int elements = 0;
-        QString name;
-        for (int kind; (kind = xml.NextTag(name)) != XMLTAG_EOF;)
+        QString name, attr, value;
+        for (int kind; (kind = xml.NextTag(name)) != XMLTAG_EOF;) {
             elements += kind == XMLTAG_START || kind == XMLTAG_EMPTY;
+            // Read by the family's own structure, as the dialog reads it.
+            while (name == u"QV_Serv" && kind == XMLTAG_START && xml.NextAttribute(attr, value))
+                if (attr == u"type" && FamilyByDocText(value))
+                    xml.SetStructure(&ConfigDocStructure(FamilyByDocText(value)->netType));
+        }
         EXPECT_GT(elements, 20) << file;
         EXPECT_EQ(xml.DamageLine(), 0) << file;
         EXPECT_EQ(xml.UnknownElements(), 0) << file;

@@ -3,6 +3,7 @@
 #include "vistrel/model/CXmlStream.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -457,12 +458,46 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
         // Everything inside an unknown element is unknown as well.
         {"an unknown wrapper keeps what it holds", u"<R><SEC><W><ITEM/><TXT/></W></SEC></R>"_qs, true, {}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:W"_qs, u"E:ITEM"_qs, u"E:TXT"_qs, u"/W"_qs, u"/SEC"_qs, u"/R"_qs}, 0, 3},
+        // Named at its own line: the start tag has no end tag anywhere.
         {"an unknown element inside a known one ends with it",
          u"<R><SEC><ITEM><W>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:W"_qs, u"/W"_qs, u"/ITEM"_qs, u"E:ITEM"_qs, u"/SEC"_qs,
-          u"/R"_qs}, 3, 1},
+          u"/R"_qs}, 2, 1},
         {"without a structure a start tag ends nothing", u"<R><SEC><ITEM>\r\n<ITEM></ITEM></SEC></R>"_qs, false, {}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+        // An element ends early only when it has no end tag of its own.
+        {"comments and declarations before the root are passed over",
+         u"<!-- by hand -->\r\n<?pi x?>\r\n\r\n<R><SEC/></R>"_qs, true, {}, {}, {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 0},
+        {"anything else before the root is damage, and the root is read",
+         u"<!-- by hand -->\r\nnote\r\n<X><SEC/></X>\r\n<SEC/>\r\n<R><SEC/></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 3, 3},
+        {"an element before the root with no end ends at the root", u"<X>\r\n<R><SEC/></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 2, 1},
+        {"a stray end tag of the root inside an element is dropped at its line",
+         u"<R><SEC>\r\n</R>\r\n<ITEM/></SEC>\r\n<TXT/></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"E:TXT"_qs, u"/R"_qs}, 3},
+        {"the same without a structure", u"<R><SEC>\r\n</R>\r\n<ITEM/></SEC>\r\n<TXT/></R>"_qs, false, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"E:TXT"_qs, u"/R"_qs}, 3},
+        {"a second end tag is the element's own when what follows belongs inside",
+         u"<R><SEC>\r\n</SEC>\r\n<ITEM/></SEC>\r\n<TXT/></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"E:TXT"_qs, u"/R"_qs}, 3},
+        {"and the first one where what follows may stand beside it",
+         u"<R><SEC>\r\n</SEC>\r\n<TXT/></SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"E:TXT"_qs, u"/R"_qs}, 4},
+        {"crossed end tags: the outer one is dropped, the inner element keeps its own",
+         u"<R><SEC><ITEM>\r\n</SEC>\r\n<V/></ITEM>\r\n</SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+        {"a tag known elsewhere is passed over with its content where its element cannot hold it",
+         u"<R><SEC><ITEM>\r\n<TXT>x</TXT><SEC><ITEM/></SEC>\r\n<V/></ITEM></SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3, 3},
+        {"a known element out of its place at the root's level is passed over",
+         u"<R>\r\n<ITEM><V/></ITEM>\r\n<SEC/></R>"_qs, true, {}, {}, {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 3, 2},
+        {"an unknown element left open ends where the next tag belongs to an enclosing level",
+         u"<R><SEC>\r\n<W>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:W"_qs, u"/W"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3, 1},
+        {"a text keeps what comes before its own end tag, a tag inside passed over",
+         u"<R><TXT>ab\r\n<V/>cd</TXT><SEC/></R>"_qs, true, {u"TXT"_qs}, {},
+         {u"S:R"_qs, u"S:TXT=\"abcd\""_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
     };
     for (const Case& c : cases) {
         QByteArray bytes = Utf16Doc(decl + c.body);
@@ -473,4 +508,37 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
         EXPECT_EQ(s.DamageLine(), c.damageLine) << c.what;
         EXPECT_EQ(s.UnknownElements(), c.unknown) << c.what;
     }
+}
+
+// However deep the nesting of elements left open, each tag costs about the same: 200 000 unknown start
+// tags without end tags read in well under a second (it took minutes when each tag looked through all
+// the open elements).
+TEST(XmlReader, DeepNestingOfOpenElementsReadsInLinearTime)
+{
+    constexpr int kDepth = 200000;
+    QString doc = QString::fromUtf16(kXmlDeclaration) + u"\r\n<R><SEC>\r\n"_qs;
+    for (int i = 0; i < kDepth; ++i)
+        doc += u"<W a=\"1\">\r\n"_qs;
+    doc += u"<ITEM/></SEC>\r\n<TXT/></R>\r\n"_qs;
+    QByteArray bytes = Utf16Doc(doc);
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    QElapsedTimer timer;
+    timer.start();
+    CXmlStream s(&buf, XMLSTREAM_READ, &kTStructure);
+    int starts = 0, ends = 0, madeUp = 0;
+    QString name, items;
+    for (int kind; (kind = s.NextTag(name)) != XMLTAG_EOF;) {
+        starts += kind == XMLTAG_START;
+        ends += kind == XMLTAG_END;
+        madeUp += kind == XMLTAG_END && s.EndMadeUp();
+        if (kind == XMLTAG_EMPTY || kind == XMLTAG_START)
+            items += name.startsWith(u'W') ? QString() : name + u' ';
+    }
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(starts, kDepth + 2);
+    EXPECT_EQ(ends, kDepth + 2);
+    EXPECT_EQ(madeUp, kDepth);
+    EXPECT_EQ(items, u"R SEC ITEM TXT "_qs);  // the open elements end at ITEM, which SEC holds
+    EXPECT_EQ(s.DamageLine(), 3);
 }

@@ -131,6 +131,7 @@ void CConfigDoc::LoadNetDescs()
                 ClearOwnedNodes(index);
                 continue;
             }
+            xml.SetStructure(&ConfigDocStructure(family->netType));
             if (n == m_serviceNo) {
                 desc.SetNet(family->netType, static_cast<CNodeDesc**>(nullptr));
                 continue;
@@ -276,6 +277,8 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     if (attr == u"type") {
                         const NetFamilyInfo* family = FamilyByDocText(value);
                         SelectFamily(family ? family->netType : NETTYPE_NONE, false);
+                        if (family)
+                            xml.SetStructure(&ConfigDocStructure(family->netType));
                     } else if (attr == u"disable") {
                         m_disable = value == u"yes";
                     }

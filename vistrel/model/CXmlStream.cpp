@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -161,11 +163,16 @@ CXmlStream::CXmlStream(QIODevice* file, int mode, const XmlStructure* structure)
     }
     m_stack.reserve(16);
     m_names.resize(256);
-    m_stack.push_back(OpenElement{m_structure ? 0 : -1, 0, 0});
-    // A foreign or empty file reads as an empty document.
-    bool ok = m_pFile && Refill() && m_buf[m_bufPos] == 0xFEFF;
+    m_stack.push_back(OpenElement{m_structure ? 0 : -1, 0, 0, -1, -1, 0});
+    m_known = m_structure ? 1 : 0;
+    // The whole file is taken at once: the tags are paired before the first one is read. A foreign or
+    // empty file reads as an empty document.
+    if (m_pFile)
+        while (Refill()) {
+        }
+    bool ok = m_bufLen > 0 && m_buf[0] == 0xFEFF;
     if (ok) {
-        ++m_bufPos;
+        m_bufPos = 1;
         ok = ScanTag() == XMLTAG_DECL && TagName() == u"xml";
     }
     if (!ok) {
@@ -175,6 +182,8 @@ CXmlStream::CXmlStream(QIODevice* file, int mode, const XmlStructure* structure)
         m_lineInBuf = false;
         m_lineEnd = 0;
         m_linePos = -1;
+    } else {
+        PairTags();
     }
     m_tagOff = m_tagLen = 0;
     m_pName = u"";
@@ -182,6 +191,12 @@ CXmlStream::CXmlStream(QIODevice* file, int mode, const XmlStructure* structure)
     m_nameInLine = false;
     m_tagPos = -1;
     m_tagKind = XMLTAG_EOF;
+}
+
+void CXmlStream::SetStructure(const XmlStructure* structure)
+{
+    if (m_mode == XMLSTREAM_READ && m_structure && structure && structure->count > 0)
+        m_structure = structure;
 }
 
 CXmlStream::~CXmlStream()
@@ -322,8 +337,9 @@ int CXmlStream::ScanTag()
         }
         const char16_t* d = m_pLine;
         const qsizetype lt = Find(d, u'<', m_linePos, m_lineEnd);
-        if (m_rootDone && !m_damageLine) {
-            // Text after the root's end: the line is trimmed, so any unit before the tag counts.
+        if (!m_damageLine && !m_pairing && m_stack.size() == 1 && (m_rootDone || m_structure)) {
+            // Text before the root (read by its structure) or after its end: the line is trimmed, so
+            // any unit before the tag counts.
             for (qsizetype i = m_linePos; i < (lt < 0 ? m_lineEnd : lt); ++i)
                 if (!IsSpace(d[i])) {
                     NoteDamage();
@@ -339,6 +355,7 @@ int CXmlStream::ScanTag()
         const qsizetype tagEnd = gt < 0 ? m_lineEnd : gt;
         m_linePos = gt < 0 ? -1 : gt + 1;
         const qsizetype tn = tagEnd - lt;  // the tag text, from its "<"
+        m_tagStart = lt;
 
         m_nameInLine = true;
         if (tn >= 4 && d[lt + 1] == u'!' && d[lt + 2] == u'-' && d[lt + 3] == u'-') {
@@ -395,13 +412,76 @@ int CXmlStream::NextTag(QString& name)
 
 void CXmlStream::NoteDamage()
 {
-    if (!m_damageLine)
+    if (!m_damageLine && !m_pairing)
         m_damageLine = std::max(m_lineNo, 1);
+}
+
+void CXmlStream::PairTags()
+{
+    // Where reading starts, after the declaration.
+    const size_t bufPos = m_bufPos;
+    const char16_t* line = m_pLine;
+    const bool lineInBuf = m_lineInBuf;
+    const qsizetype lineEnd = m_lineEnd;
+    const qsizetype linePos = m_linePos;
+    const int lineNo = m_lineNo;
+    m_pairing = true;
+
+    // Each end tag takes the nearest start tag of its name that no other end tag has taken. One that
+    // finds none is noted on the last end tag of its name, when no start tag of the name came between:
+    // it may be that element's own.
+    struct ByName {
+        std::vector<int> open;
+        int lastEnd = -1;
+    };
+    std::unordered_map<std::u16string_view, int> ids;
+    std::vector<ByName> byName;
+    for (int kind; (kind = ScanTag()) != XMLTAG_EOF;) {
+        if (kind != XMLTAG_START && kind != XMLTAG_END && kind != XMLTAG_EMPTY)
+            continue;
+        const int at = int(m_marks.size());
+        m_marks.push_back(TagMark{BufOffset(m_tagStart), -1, -1, -1, uint32_t(m_nameLen), uint8_t(kind)});
+        if (kind == XMLTAG_EMPTY)
+            continue;
+        const auto [it, added] = ids.try_emplace(std::u16string_view(m_pName, size_t(m_nameLen)), int(byName.size()));
+        if (added)
+            byName.emplace_back();
+        ByName& n = byName[size_t(it->second)];
+        if (kind == XMLTAG_START) {
+            n.open.push_back(at);
+            n.lastEnd = -1;
+        } else if (!n.open.empty()) {
+            const int start = n.open.back();
+            n.open.pop_back();
+            m_marks[size_t(start)].pair = at;
+            m_marks[size_t(at)].pair = start;
+            n.lastEnd = at;
+        } else if (n.lastEnd >= 0) {
+            m_marks[size_t(n.lastEnd)].ext = at;
+            n.lastEnd = at;
+        }
+    }
+
+    m_pairing = false;
+    m_bufPos = bufPos;
+    m_pLine = line;
+    m_lineInBuf = lineInBuf;
+    m_lineEnd = lineEnd;
+    m_linePos = linePos;
+    m_lineNo = lineNo;
+}
+
+int CXmlStream::MarkHere()
+{
+    const qsizetype off = BufOffset(m_tagStart);
+    while (m_markAt < m_marks.size() && m_marks[m_markAt].off < off)
+        ++m_markAt;
+    return m_markAt < m_marks.size() && m_marks[m_markAt].off == off ? int(m_markAt) : -1;
 }
 
 int CXmlStream::ChildType(int type, const char16_t* name, qsizetype len) const
 {
-    if (type < 0 || type >= m_structure->count)
+    if (type < 0 || type >= m_structure->count || len <= 0)
         return -1;
     const XmlElemType& t = m_structure->types[type];
     for (int i = 0; i < t.count; ++i) {
@@ -413,32 +493,29 @@ int CXmlStream::ChildType(int type, const char16_t* name, qsizetype len) const
     return -1;
 }
 
-int CXmlStream::PlaceElement(int& closes) const
+bool CXmlStream::KnownName(const char16_t* name, qsizetype len) const
 {
-    closes = 0;
-    const size_t top = m_stack.size() - 1;
-    if (!m_structure || m_nameLen == 0)
-        return -1;
-    if (top == 0)
-        return m_rootDone ? -1 : ChildType(m_stack[0].type, m_pName, m_nameLen);
-    const int own = ChildType(m_stack[top].type, m_pName, m_nameLen);
-    if (own >= 0 || top == 1)
-        return own;
-    // The nearest enclosing element that can hold it (the file itself does not count: a second root
-    // ends nothing). The elements up to it end when the one just inside it is known.
-    for (size_t a = top - 1; a >= 1; --a) {
-        const int t = ChildType(m_stack[a].type, m_pName, m_nameLen);
-        if (t < 0)
-            continue;
-        if (m_stack[a + 1].type < 0)
-            return -1;
-        closes = int(top - a);
-        return t;
-    }
-    return -1;
+    for (int t = 0; t < m_structure->count; ++t)
+        if (ChildType(t, name, len) >= 0)
+            return true;
+    return false;
 }
 
-void CXmlStream::Push(int type)
+size_t CXmlStream::PendingAbove(size_t from, size_t floor)
+{
+    // An element whose own end tag has gone by never gets one again: the links skip it for good.
+    size_t f = from;
+    while (f > floor && m_stack[f].endMark <= m_curMark)
+        f = m_stack[f].link;
+    for (size_t g = from; g > floor && m_stack[g].endMark <= m_curMark;) {
+        const size_t next = m_stack[g].link;
+        m_stack[g].link = f;
+        g = next;
+    }
+    return f;
+}
+
+void CXmlStream::Push(int type, int mark)
 {
     const OpenElement& parent = m_stack.back();
     const size_t off = size_t(parent.nameOff) + parent.nameLen;
@@ -447,7 +524,13 @@ void CXmlStream::Push(int type)
         m_names.resize(std::max(m_names.size() * 2, off + len));
     if (len)
         std::memcpy(m_names.data() + off, m_pName, len * sizeof(char16_t));
-    m_stack.push_back(OpenElement{type, uint32_t(off), uint32_t(len)});
+    const size_t at = m_stack.size();
+    const int endMark = mark >= 0 ? m_marks[size_t(mark)].pair : -1;
+    m_stack.push_back(OpenElement{type, uint32_t(off), uint32_t(len), mark, endMark, at - 1});
+    if (mark >= 0)
+        m_marks[size_t(mark)].frame = int(at);
+    if (type >= 0 && m_known == at)
+        m_known = at + 1;
 }
 
 int CXmlStream::EndTop(bool madeUp)
@@ -455,93 +538,187 @@ int CXmlStream::EndTop(bool madeUp)
     m_endMadeUp = madeUp;
     const OpenElement e = m_stack.back();
     m_stack.pop_back();
+    m_known = std::min(m_known, m_stack.size());
     m_pName = m_names.data() + e.nameOff;
     m_nameLen = e.nameLen;
     m_nameInLine = false;
     m_tagPos = -1;
-    if (m_stack.size() == 1)
+    // With a structure, only the root's end is the root's end (not that of something before it).
+    if (m_stack.size() == 1 && (!m_structure || e.type >= 0))
         m_rootDone = true;
     return m_tagKind = XMLTAG_END;
 }
 
+int CXmlStream::CloseDownTo(size_t frame, int kind, int type)
+{
+    NoteDamage();
+    m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_pName - m_pLine, m_nameLen, kind, type, m_curMark};
+    m_holding = true;
+    m_closing = int(m_stack.size() - 1 - frame) - 1;
+    return EndTop(true);
+}
+
+int CXmlStream::PlacedTag(int kind)
+{
+    const size_t top = m_stack.size() - 1;
+    if (!m_structure) {
+        if (kind == XMLTAG_START)
+            Push(-1, m_curMark);
+        else if (top == 0)
+            m_rootDone = true;
+        return kind;
+    }
+    int type = -1;
+    bool passOver = false;
+    if (top == 0) {
+        if (m_rootDone)
+            NoteDamage();  // after the root: read, as the readers may want it
+        else if ((type = ChildType(m_stack[0].type, m_pName, m_nameLen)) < 0)
+            passOver = true;  // anything before the root
+    } else {
+        const bool known = top < m_known;
+        if (known)
+            type = ChildType(m_stack[top].type, m_pName, m_nameLen);
+        if (type < 0) {
+            // The nearest enclosing element that can hold it (the file only before its root: a second
+            // root ends nothing). The elements up to it end when none of them has an end tag to come.
+            size_t holder = 0;
+            bool found = false;
+            for (size_t a = known ? top : m_known; a-- > (m_rootDone ? 1 : 0);)
+                if ((type = ChildType(m_stack[a].type, m_pName, m_nameLen)) >= 0) {
+                    holder = a;
+                    found = true;
+                    break;
+                }
+            if (found && PendingAbove(top, holder) <= holder)
+                return CloseDownTo(holder, kind, type);
+            type = -1;
+            // A known element out of its place is passed over there; inside an unknown one everything
+            // is unknown.
+            passOver = known && KnownName(m_pName, m_nameLen);
+        }
+    }
+    if (type < 0)
+        ++m_unknownElements;
+    if (passOver) {
+        NoteDamage();
+        if (kind == XMLTAG_START) {
+            Push(-1, m_curMark);
+            m_hidden = m_stack.size() - 1;
+        }
+        return -1;
+    }
+    if (kind == XMLTAG_START) {
+        if (type < 0 && (m_curMark < 0 || m_marks[size_t(m_curMark)].pair < 0))
+            NoteDamage();  // an unknown element without an end tag
+        Push(type, m_curMark);
+    } else if (top == 0) {
+        m_rootDone = true;
+    }
+    return kind;
+}
+
+int CXmlStream::EndTag()
+{
+    const int mark = m_curMark;
+    size_t frame = 0;
+    if (mark >= 0) {
+        const int start = m_marks[size_t(mark)].pair;
+        const int f = start >= 0 ? m_marks[size_t(start)].frame : -1;
+        if (f >= 1 && size_t(f) < m_stack.size() && m_stack[size_t(f)].mark == start &&
+            m_stack[size_t(f)].endMark == mark)
+            frame = size_t(f);
+    }
+    if (!frame) {
+        NoteDamage();  // it closes nothing open: dropped
+        return -1;
+    }
+    OpenElement& e = m_stack[frame];
+    const int ext = m_marks[size_t(mark)].ext;
+    bool dropped = PendingAbove(m_stack.size() - 1, frame) > frame;  // it would end an element inside
+    if (!dropped && ext >= 0 && e.type >= 0) {
+        // Another end tag of its name follows: this one is stray when what comes next belongs inside
+        // the element and not beside it.
+        const TagMark& next = m_marks[size_t(mark) + 1];
+        if (next.kind != XMLTAG_END) {
+            const char16_t* name = m_buf.get() + next.off + 1;
+            dropped = ChildType(e.type, name, next.nameLen) >= 0 &&
+                      ChildType(m_stack[frame - 1].type, name, next.nameLen) < 0;
+        }
+    }
+    if (dropped) {
+        NoteDamage();
+        e.endMark = ext;
+        if (ext >= 0)
+            m_marks[size_t(ext)].pair = e.mark;
+        return -1;
+    }
+    if (frame + 1 < m_stack.size())
+        return CloseDownTo(frame, XMLTAG_END, -1);  // the elements inside it lost their end tags
+    return EndTop(false);
+}
+
 int CXmlStream::StructuredTag()
 {
-    if (m_closing > 0) {
-        --m_closing;
-        return EndTop(true);
-    }
-    if (m_holding) {
-        // The tag that ended the elements above its own level.
-        m_holding = false;
-        m_tagOff = m_held.tagOff;
-        m_tagLen = m_held.tagLen;
-        m_tagPos = m_held.tagPos;
-        m_pName = m_pLine + m_held.nameOff;
-        m_nameLen = m_held.nameLen;
-        m_nameInLine = true;
-        m_tagKind = m_held.kind;
-        if (m_tagKind == XMLTAG_START)
-            Push(m_held.type);
-        else if (m_tagKind == XMLTAG_END)
-            EndTop(false);
-        else if (m_stack.size() == 1)
-            m_rootDone = true;
-        return m_tagKind;
-    }
     for (;;) {
-        const int kind = ScanTag();
-        switch (kind) {
-        case XMLTAG_EOF:
-            if (m_stack.size() > 1) {
-                NoteDamage();
-                return EndTop(true);
-            }
-            return kind;
-        case XMLTAG_START:
-        case XMLTAG_EMPTY: {
-            if (m_rootDone && m_stack.size() == 1)
-                NoteDamage();
-            int closes = 0;
-            const int type = PlaceElement(closes);
-            if (type < 0 && m_structure)
-                ++m_unknownElements;
-            if (closes > 0) {
-                NoteDamage();
-                m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_pName - m_pLine, m_nameLen, kind, type};
-                m_holding = true;
-                m_closing = closes - 1;
-                return EndTop(true);
-            }
+        const size_t hidden = m_hidden;
+        int kind;
+        if (m_closing > 0) {
+            --m_closing;
+            kind = EndTop(true);
+        } else if (m_holding) {
+            // The tag that ended the elements above its own level.
+            m_holding = false;
+            m_tagOff = m_held.tagOff;
+            m_tagLen = m_held.tagLen;
+            m_tagPos = m_held.tagPos;
+            m_pName = m_pLine + m_held.nameOff;
+            m_nameLen = m_held.nameLen;
+            m_nameInLine = true;
+            m_curMark = m_held.mark;
+            kind = m_tagKind = m_held.kind;
             if (kind == XMLTAG_START)
-                Push(type);
+                Push(m_held.type, m_held.mark);
+            else if (kind == XMLTAG_END)
+                EndTop(false);
             else if (m_stack.size() == 1)
                 m_rootDone = true;
-            return kind;
-        }
-        case XMLTAG_END: {
-            const QStringView name = TagName();
-            size_t at = m_stack.size() - 1;
-            while (at >= 1 && OpenName(at) != name)
-                --at;
-            if (at == 0) {
-                NoteDamage();  // it closes nothing: dropped
+        } else {
+            kind = ScanTag();
+            switch (kind) {
+            case XMLTAG_EOF:
+                if (m_stack.size() > 1) {
+                    NoteDamage();
+                    kind = EndTop(true);
+                }
+                break;
+            case XMLTAG_START:
+            case XMLTAG_EMPTY:
+                m_curMark = MarkHere();
+                kind = PlacedTag(kind);
+                break;
+            case XMLTAG_END:
+                m_curMark = MarkHere();
+                kind = EndTag();
+                break;
+            default:
+                if (m_stack.size() == 1 && m_structure && !m_rootDone)
+                    kind = -1;  // comments and declarations before the root
+                else if (m_rootDone && kind == XMLTAG_DECL)
+                    NoteDamage();
+                break;
+            }
+            if (kind < 0)
                 continue;
-            }
-            if (at + 1 < m_stack.size()) {
-                // The elements inside it lost their end tags.
-                NoteDamage();
-                m_held = HeldTag{m_tagOff, m_tagLen, m_tagPos, m_pName - m_pLine, m_nameLen, kind, -1};
-                m_holding = true;
-                m_closing = int(m_stack.size() - 1 - at) - 1;
-                return EndTop(true);
-            }
-            return EndTop(false);
         }
-        default:
-            if (m_rootDone && kind == XMLTAG_DECL)
-                NoteDamage();
-            return kind;
+        if (hidden && kind != XMLTAG_EOF) {
+            // What is passed over stays unseen up to and with its end tag.
+            if (m_stack.size() <= hidden)
+                m_hidden = 0;
+            continue;
         }
+        m_hidden = 0;
+        return kind;
     }
 }
 
@@ -604,19 +781,6 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
     return true;
 }
 
-bool CXmlStream::IsEndTagOf(qsizetype at, QStringView name) const
-{
-    // "</" and the exact name, followed by ">", a blank or the end of the line: "</Desc" does not end
-    // "Description".
-    const char16_t* d = m_pLine;
-    const qsizetype after = at + 2 + name.size();
-    if (at + 1 >= m_lineEnd || d[at + 1] != u'/' || after > m_lineEnd)
-        return false;
-    if (QStringView(d + at + 2, name.size()) != name)
-        return false;
-    return after == m_lineEnd || d[after] == u'>' || IsSpace(d[after]);
-}
-
 bool CXmlStream::ReadText(QString& text)
 {
     text.resize(0);
@@ -627,26 +791,33 @@ bool CXmlStream::ReadText(QString& text)
     if (m_tagKind != XMLTAG_START)
         return m_tagKind != XMLTAG_EOF;
     m_tagPos = -1;
-    const size_t top = m_stack.size() - 1;
+    const int endMark = m_stack.back().endMark;
+    const qsizetype ownEnd = endMark >= 0 ? m_marks[size_t(endMark)].off : -1;
     qsizetype pos = m_linePos;
     for (;;) {
-        if (pos >= 0) {
+        while (pos >= 0) {
             const qsizetype lt = Find(m_pLine, u'<', pos, m_lineEnd);
-            if (lt >= 0) {
-                AppendUnescaped(text, QStringView(m_pLine + pos, lt - pos));
-                const bool own = IsEndTagOf(lt, OpenName(top));
-                if (own) {
-                    const qsizetype gt = Find(m_pLine, u'>', lt, m_lineEnd);
-                    m_linePos = gt < 0 ? -1 : gt + 1;
-                } else {
-                    // Another tag: the element lost its end tag; that tag is read next.
-                    NoteDamage();
-                    m_linePos = lt;
-                }
-                EndTop(!own);
+            if (lt < 0) {
+                AppendUnescaped(text, QStringView(m_pLine + pos, m_lineEnd - pos));
+                break;
+            }
+            AppendUnescaped(text, QStringView(m_pLine + pos, lt - pos));
+            const qsizetype at = BufOffset(lt);
+            const qsizetype gt = Find(m_pLine, u'>', lt, m_lineEnd);
+            if (at == ownEnd) {
+                m_linePos = gt < 0 ? -1 : gt + 1;
+                EndTop(false);
                 return true;
             }
-            AppendUnescaped(text, QStringView(m_pLine + pos, m_lineEnd - pos));
+            NoteDamage();
+            if (ownEnd < at) {
+                // Another tag and no end tag of its own to come: the element ends here, and that tag is
+                // read next.
+                m_linePos = lt;
+                EndTop(true);
+                return true;
+            }
+            pos = gt < 0 ? -1 : gt + 1;  // a tag inside the text, passed over
         }
         if (!NextLine()) {
             NoteDamage();

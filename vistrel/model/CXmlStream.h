@@ -45,8 +45,8 @@ int XmlDecimal(QStringView text);
 // The elements a kind of file holds, as a tree of element types: each type lists the children it may
 // have, with their own types. types[0] is the file itself, whose child is the root element. A reader
 // that gives the stream its structure gets an element that lost its end tag closed where the next
-// tag cannot stand inside it (see NextTag); an element that its parent does not list is unknown, and
-// so is everything inside it.
+// tag belongs to an enclosing level, and a known element out of its place passed over (see NextTag);
+// an element that its parent does not list is unknown, and so is everything inside it.
 struct XmlChildType {
     std::u16string_view name;
     int type;  // index into XmlStructure::types
@@ -65,10 +65,15 @@ class CXmlStream
 public:
     // The owner opens and closes the file. Mode XMLSTREAM_WRITE writes the byte-order mark and the
     // declaration; mode XMLSTREAM_READ requires both, else the document reads as empty. A reading stream
+    // takes the whole file at once and pairs its start and end tags before the first tag is read, so
+    // that it knows, at any tag, which open elements have an end tag of their own still to come. It
     // may be given the file's structure (not owned; it outlives the stream).
     CXmlStream(QIODevice* file, int mode, const XmlStructure* structure = nullptr);
     // Writes out what is still buffered; the file stays open.
     ~CXmlStream();
+    // Reads on with another structure whose types are numbered as the first one's (a family's own,
+    // once the root has named the family).
+    void SetStructure(const XmlStructure* structure);
 
     CXmlStream(const CXmlStream&) = delete;
     CXmlStream& operator=(const CXmlStream&) = delete;
@@ -77,34 +82,41 @@ public:
     // Empties the string and appends units up to and including a line feed, or to the end of the file;
     // true when at least one unit was read.
     bool ReadLine(QString& line);
-    // The next tag of the file and its name. The tags come properly nested, whatever the file holds:
-    // - an end tag that names an enclosing element first ends the elements inside it (each with an end
-    //   tag of its own name, made up here), one that names no open element is dropped;
-    // - with a structure, a start or empty tag that the open element cannot hold, but an enclosing one
-    //   can, first ends the elements up to that one, provided the element inside it is a known one (an
-    //   unknown wrapper keeps what it holds: its reader decides);
+    // The next tag of the file and its name. The tags come properly nested, whatever the file holds; an
+    // element ends early only when it has no end tag of its own:
+    // - an end tag ends its own element, and first the open elements inside it that have none of their
+    //   own (each with an end tag of its name, made up here); one that would end an element whose own
+    //   end tag is still to come, or that closes nothing, is dropped;
+    // - a second end tag of an element's name, with nothing of that name started between, is the
+    //   element's own when what follows the first belongs inside the element, not beside it;
+    // - with a structure, a start or empty tag that the open element cannot hold ends the open elements
+    //   up to the enclosing one that can, when none of them has an end tag of its own to come; else a
+    //   tag that the structure knows elsewhere is passed over with its content, and one it knows nowhere
+    //   is unknown and read (a wrapper's reader decides);
+    // - with a structure, what stands before the root (comments, declarations, anything else) is passed
+    //   over;
     // - at the end of the file the open elements end before XMLTAG_EOF.
-    // Each of these, and anything but a comment after the root's end, is damage (DamageLine).
+    // Each of these, an unknown start tag without an end tag, and anything but a comment before or after
+    // the root, is damage (DamageLine).
     int NextTag(QString& name);
     // The next attribute of the current tag, its value unescaped; false when none is left.
     bool NextAttribute(QString& name, QString& value);
-    // The text of the element whose start tag was read last, unescaped, up to the next tag; lines of a
-    // text across lines are joined, each trimmed. The element ends there: at its end tag, or, when the
-    // next tag is another (our writers escape "<" in text), before that tag, which is damage and is read
-    // by the next NextTag. False when the file ends first.
+    // The text of the element whose start tag was read last, unescaped, up to its end tag; lines of a
+    // text across lines are joined, each trimmed. A tag inside the text (our writers escape "<") is
+    // damage: it is passed over when the element's own end tag comes later, else the element ends
+    // before it and it is read by the next NextTag. False when the file ends first.
     bool ReadText(QString& text);
     // Skips the rest of the current element: at once after an empty tag; after a start tag up to the end
     // of that element as NextTag gives it (its own end tag, or where NextTag ends it).
     void SkipElement();
     // Reads what is left of the file, so that all of it has been looked at for damage.
     void ReadToEnd();
-    // The line (1-based) of the first damage to the file's structure read so far, 0 when none: an end tag
-    // that closes no open element, an element still open at its parent's end or at the end of the file,
-    // or anything but a comment after the root's end.
+    // The line (1-based) of the first damage to the file's structure read so far, 0 when none (see
+    // NextTag and ReadText).
     int DamageLine() const { return m_damageLine; }
     // The last end tag was made up here: the element lost its own.
     bool EndMadeUp() const { return m_endMadeUp; }
-    // Elements read so far that the structure does not list (0 without a structure).
+    // Elements read so far that the structure does not list where they stand (0 without a structure).
     int UnknownElements() const { return m_unknownElements; }
 
     // ---- writing
@@ -146,14 +158,25 @@ private:
     void KeepLine();   // moves the current line out of the buffer before the buffer changes
     bool NextLine();   // the next line, trimmed bounds set; false at end of file
     int ScanTag();     // one tag from the current position; sets the tag, its name and kind
-    bool IsEndTagOf(qsizetype at, QStringView name) const;
+    // A position in the current line as an offset in m_buf (where the whole file stands), -2 when
+    // there is no line.
+    qsizetype BufOffset(qsizetype linePos) const { return m_lineInBuf ? (m_pLine - m_buf.get()) + linePos : -2; }
     QStringView TagName() const { return QStringView(m_pName, m_nameLen); }
     // structure
+    void PairTags();      // the pass over the whole file before the first tag is read
+    int MarkHere();       // the current tag's mark, -1 when it has none
     int StructuredTag();  // the next tag as NextTag gives it
+    int PlacedTag(int kind);
+    int EndTag();
     int ChildType(int type, const char16_t* name, qsizetype len) const;
-    // Where a start or empty tag stands: its type, and how many open elements it ends first.
-    int PlaceElement(int& closes) const;
-    void Push(int type);
+    bool KnownName(const char16_t* name, qsizetype len) const;
+    // The highest open element above `floor`, up to `from`, whose own end tag is still to come; `floor`
+    // or below when none is.
+    size_t PendingAbove(size_t from, size_t floor);
+    void Push(int type, int mark);
+    // Ends the open elements above `frame` (their end tags made up) before handing out the current
+    // tag, which is held meanwhile.
+    int CloseDownTo(size_t frame, int kind, int type);
     // Makes the current tag the end tag of the innermost open element, and pops it.
     int EndTop(bool madeUp);
     void NoteDamage();
@@ -195,23 +218,45 @@ private:
     int m_tagKind = XMLTAG_EOF;
     int m_lineNo = 0;                   // lines read so far
 
-    // The open elements, the file itself first: their types (-1 unknown) and names. The names stand one
-    // after the other in m_names, which only grows, so that reading allocates nothing once the deepest
-    // element has been seen.
+    // Every start, end and empty tag of the file in order, from the pass before reading: where it
+    // stands and what it pairs with.
+    struct TagMark {
+        qsizetype off;  // its "<" in m_buf
+        int pair;       // a start tag's end tag, an end tag's start tag; -1 none
+        int ext;        // an end tag: a later one of its name that no start tag takes, -1 none
+        int frame;      // a start tag: the open element it made, while it is open
+        uint32_t nameLen;
+        uint8_t kind;
+    };
+    std::vector<TagMark> m_marks;
+    size_t m_markAt = 0;   // lookup cursor: tags come in file order
+    int m_curMark = -1;    // the mark of the tag being placed
+    qsizetype m_tagStart = 0;  // the current tag's "<" in the line
+    bool m_pairing = false;
+
+    // The open elements, the file itself first: their types (-1 unknown), names, and own end tags. The
+    // names stand one after the other in m_names, which only grows, so that reading allocates nothing
+    // once the deepest element has been seen.
     struct OpenElement {
         int type;
         uint32_t nameOff;
         uint32_t nameLen;
+        int mark;     // its start tag, -1 for the file
+        int endMark;  // its own end tag; it is still to come while above m_curMark
+        size_t link;  // an element below that may still have its own end tag to come
     };
     const XmlStructure* m_structure = nullptr;
     std::vector<OpenElement> m_stack;
     std::vector<char16_t> m_names;
+    size_t m_known = 0;   // the open elements of known types: always the first ones
+    size_t m_hidden = 0;  // an element being passed over and everything in it, 0 for none
     // A tag that ends open elements first waits here while their end tags are handed out.
     // Positions in the line, which a raw ReadLine may move out of the buffer meanwhile.
     struct HeldTag {
         qsizetype tagOff, tagLen, tagPos, nameOff, nameLen;
         int kind;
         int type;
+        int mark;
     };
     HeldTag m_held{};
     bool m_holding = false;

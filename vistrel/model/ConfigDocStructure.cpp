@@ -1,6 +1,6 @@
 #include "vistrel/model/ConfigDocStructure.h"
 
-#include <iterator>
+#include "vistrel/model/DevTypes.h"
 
 namespace {
 
@@ -52,16 +52,25 @@ constexpr XmlChildType kLogging[] = {{u"ELOG", T_LEAF}, {u"EVAD", T_LEAF}};
 // Numbered channels (Velmor, TRL, Pellix, Ostrel) or the Brannic interface entries.
 constexpr XmlChildType kNiu[] = {{u"CHANNEL", T_LEAF}, {u"SERIAL", T_LEAF}, {u"TCP", T_LEAF},
                                  {u"CLIENT", T_LEAF},  {u"SERVER", T_LEAF}};
-// The nodes, and the Snv audio channels and public-address relays after them.
-constexpr XmlChildType kNodes[] = {{u"NODE", T_NODE}, {u"AUDIO", T_LEAF}, {u"PA", T_PA}};
+// The nodes; in Snv documents also the audio channels and public-address relays after them.
+constexpr XmlChildType kNodes[] = {{u"NODE", T_NODE}};
+constexpr XmlChildType kSvNodes[] = {{u"NODE", T_NODE}, {u"AUDIO", T_LEAF}, {u"PA", T_PA}};
 constexpr XmlChildType kPa[] = {{u"RELAY", T_LEAF}};
-// The point elements, and the Lumeda unit's topology and sources.
+// The point elements; a Lumeda unit also has its topology and sources.
 constexpr XmlChildType kNode[] = {{u"SMRY", T_POINT}, {u"COMM", T_POINT}, {u"DIAG", T_POINT}, {u"INPT", T_POINT},
-                                  {u"OUTPT", T_POINT}, {u"TOPOL", T_LEAF}, {u"SRC", T_LEAF}};
-// An assignment, and the Velmor logic element, audio channel and fan-out.
+                                  {u"OUTPT", T_POINT}};
+constexpr XmlChildType kLdNode[] = {{u"SMRY", T_POINT},  {u"COMM", T_POINT}, {u"DIAG", T_POINT}, {u"INPT", T_POINT},
+                                    {u"OUTPT", T_POINT}, {u"TOPOL", T_LEAF}, {u"SRC", T_LEAF}};
+// An assignment; a Velmor point also has its logic element, audio channel and fan-out.
 constexpr XmlChildType kPoint[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_LEAF},
-                                   {u"GTXT_OFF", T_LEAF}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF},
-                                   {u"LOGIC", T_LOGIC},   {u"AUDIO", T_LEAF},   {u"FANOUT", T_FANOUT}};
+                                   {u"GTXT_OFF", T_LEAF}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF}};
+constexpr XmlChildType kVmPoint[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_LEAF},
+                                     {u"GTXT_OFF", T_LEAF}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF},
+                                     {u"LOGIC", T_LOGIC},   {u"AUDIO", T_LEAF},   {u"FANOUT", T_FANOUT}};
+// Before the family is known (the root's own tag): every family's elements together.
+constexpr XmlChildType kAnyNodes[] = {{u"NODE", T_NODE}, {u"AUDIO", T_LEAF}, {u"PA", T_PA}};
+constexpr XmlChildType kAnyNode[] = {{u"SMRY", T_POINT},  {u"COMM", T_POINT}, {u"DIAG", T_POINT}, {u"INPT", T_POINT},
+                                     {u"OUTPT", T_POINT}, {u"TOPOL", T_LEAF}, {u"SRC", T_LEAF}};
 constexpr XmlChildType kLogic[] = {{u"QV_PNT", T_LEAF}};
 constexpr XmlChildType kFanout[] = {{u"DRIVE", T_DRIVE}};
 constexpr XmlChildType kDrive[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_LEAF},
@@ -73,17 +82,45 @@ constexpr XmlElemType Type(const XmlChildType (&children)[N])
     return XmlElemType{children, int(N)};
 }
 
-constexpr XmlElemType kTypes[T_COUNT] = {
-    Type(kFile),  Type(kRoot), Type(kSms),  Type(kSmsClient), Type(kGText),   Type(kHttp),   Type(kBnLink),
-    Type(kRedun), Type(kDrk),  Type(kXBar), Type(kQvs),       Type(kLogging), Type(kNiu),    Type(kNodes),
-    Type(kPa),    Type(kNode), Type(kPoint), Type(kLogic),    Type(kFanout),  Type(kDrive),  XmlElemType{nullptr, 0},
+struct DocTypes {
+    XmlElemType types[T_COUNT];
 };
 
-constexpr XmlStructure kStructure{kTypes, int(std::size(kTypes))};
+// One family's types: the levels where the families differ are given, the others are shared.
+constexpr DocTypes Family(XmlElemType nodes, XmlElemType node, XmlElemType point)
+{
+    return DocTypes{{
+        Type(kFile),  Type(kRoot), Type(kSms),  Type(kSmsClient), Type(kGText),   Type(kHttp), Type(kBnLink),
+        Type(kRedun), Type(kDrk),  Type(kXBar), Type(kQvs),       Type(kLogging), Type(kNiu),  nodes,
+        Type(kPa),    node,        point,       Type(kLogic),     Type(kFanout),  Type(kDrive), XmlElemType{nullptr, 0},
+    }};
+}
+
+constexpr DocTypes kAny = Family(Type(kAnyNodes), Type(kAnyNode), Type(kVmPoint));
+constexpr DocTypes kPlain = Family(Type(kNodes), Type(kNode), Type(kPoint));
+constexpr DocTypes kVm = Family(Type(kNodes), Type(kNode), Type(kVmPoint));
+constexpr DocTypes kSv = Family(Type(kSvNodes), Type(kNode), Type(kPoint));
+constexpr DocTypes kLd = Family(Type(kNodes), Type(kLdNode), Type(kPoint));
+
+constexpr XmlStructure kAnyStructure{kAny.types, T_COUNT};
+constexpr XmlStructure kPlainStructure{kPlain.types, T_COUNT};
+constexpr XmlStructure kVmStructure{kVm.types, T_COUNT};
+constexpr XmlStructure kSvStructure{kSv.types, T_COUNT};
+constexpr XmlStructure kLdStructure{kLd.types, T_COUNT};
 
 }  // namespace
 
 const XmlStructure& ConfigDocStructure()
 {
-    return kStructure;
+    return kAnyStructure;
+}
+
+const XmlStructure& ConfigDocStructure(int netType)
+{
+    switch (netType) {
+    case NETTYPE_VM: return kVmStructure;
+    case NETTYPE_SNV: return kSvStructure;
+    case NETTYPE_LD: return kLdStructure;
+    default: return kPlainStructure;
+    }
 }
