@@ -167,9 +167,16 @@ CXmlStream::CXmlStream(QIODevice* file, int mode, const XmlStructure* structure)
     m_known = m_structure ? 1 : 0;
     // The whole file is taken at once: the tags are paired before the first one is read. A foreign or
     // empty file reads as an empty document.
-    if (m_pFile)
+    if (m_pFile) {
+        // Room for the whole file and the last read that finds its end, so that nothing is copied.
+        const qint64 bytes = m_pFile->isSequential() ? 0 : m_pFile->size() - m_pFile->pos();
+        if (bytes > 0) {
+            m_bufSize = size_t(bytes / 2) + kReadChunkUnits;
+            m_buf = std::make_unique_for_overwrite<char16_t[]>(m_bufSize);
+        }
         while (Refill()) {
         }
+    }
     bool ok = m_bufLen > 0 && m_buf[0] == 0xFEFF;
     if (ok) {
         m_bufPos = 1;
@@ -418,6 +425,8 @@ void CXmlStream::NoteDamage()
 
 void CXmlStream::PairTags()
 {
+    if (m_bufLen > std::numeric_limits<uint32_t>::max())
+        return;  // beyond any document: read without pairing
     // Where reading starts, after the declaration.
     const size_t bufPos = m_bufPos;
     const char16_t* line = m_pLine;
@@ -436,11 +445,14 @@ void CXmlStream::PairTags()
     };
     std::unordered_map<std::u16string_view, int> ids;
     std::vector<ByName> byName;
+    // A tag takes some twenty units at least; memory reserved and never touched costs nothing.
+    m_marks.reserve(m_bufLen / 8 + 16);
     for (int kind; (kind = ScanTag()) != XMLTAG_EOF;) {
         if (kind != XMLTAG_START && kind != XMLTAG_END && kind != XMLTAG_EMPTY)
             continue;
         const int at = int(m_marks.size());
-        m_marks.push_back(TagMark{BufOffset(m_tagStart), -1, -1, -1, uint32_t(m_nameLen), uint8_t(kind)});
+        m_marks.push_back(TagMark{uint32_t(BufOffset(m_tagStart)), -1, -1, -1,
+                                  uint16_t(std::min<qsizetype>(m_nameLen, 0xFFFF)), uint8_t(kind)});
         if (kind == XMLTAG_EMPTY)
             continue;
         const auto [it, added] = ids.try_emplace(std::u16string_view(m_pName, size_t(m_nameLen)), int(byName.size()));
@@ -474,9 +486,9 @@ void CXmlStream::PairTags()
 int CXmlStream::MarkHere()
 {
     const qsizetype off = BufOffset(m_tagStart);
-    while (m_markAt < m_marks.size() && m_marks[m_markAt].off < off)
+    while (m_markAt < m_marks.size() && qsizetype(m_marks[m_markAt].off) < off)
         ++m_markAt;
-    return m_markAt < m_marks.size() && m_marks[m_markAt].off == off ? int(m_markAt) : -1;
+    return m_markAt < m_marks.size() && qsizetype(m_marks[m_markAt].off) == off ? int(m_markAt) : -1;
 }
 
 int CXmlStream::ChildType(int type, const char16_t* name, qsizetype len) const
@@ -792,7 +804,7 @@ bool CXmlStream::ReadText(QString& text)
         return m_tagKind != XMLTAG_EOF;
     m_tagPos = -1;
     const int endMark = m_stack.back().endMark;
-    const qsizetype ownEnd = endMark >= 0 ? m_marks[size_t(endMark)].off : -1;
+    const qsizetype ownEnd = endMark >= 0 ? qsizetype(m_marks[size_t(endMark)].off) : -1;
     qsizetype pos = m_linePos;
     for (;;) {
         while (pos >= 0) {

@@ -221,11 +221,11 @@ private:
     // Every start, end and empty tag of the file in order, from the pass before reading: where it
     // stands and what it pairs with.
     struct TagMark {
-        qsizetype off;  // its "<" in m_buf
-        int pair;       // a start tag's end tag, an end tag's start tag; -1 none
-        int ext;        // an end tag: a later one of its name that no start tag takes, -1 none
-        int frame;      // a start tag: the open element it made, while it is open
-        uint32_t nameLen;
+        uint32_t off;      // its "<" in m_buf
+        int pair;          // a start tag's end tag, an end tag's start tag; -1 none
+        int ext;           // an end tag: a later one of its name that no start tag takes, -1 none
+        int frame;         // a start tag: the open element it made, while it is open
+        uint16_t nameLen;  // held at 0xFFFF, longer than any name a structure lists
         uint8_t kind;
     };
     std::vector<TagMark> m_marks;
