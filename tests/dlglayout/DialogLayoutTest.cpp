@@ -40,4 +40,86 @@ TEST_F(DialogLayout, EveryTemplateShowsItsTextsWholeOnTheFaceColour)
     }
 }
 
+// ---- Run-time texts at their longest, controls against group lines
+
+// The widest text of n hexadecimal digits at the program's font.
+QString WidestHex(int n)
+{
+    const QFontMetrics fm(ProgramDialogFont());
+    QChar widest = u'0';
+    for (QChar c : QStringLiteral("0123456789ABCDEF"))
+        if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest))
+            widest = c;
+    return QString(n, widest);
+}
+
+TEST_F(DialogLayout, RunTimeTextsAtTheirLongestShowWhole)
+{
+    const QString path = QStringLiteral("/home/engineer1/Vistrel Data/Network 10/Node Config Archives");
+    ASSERT_EQ(path.size(), 60);
+    const struct Row {
+        unsigned dlg;
+        std::vector<int> ids;
+        QString text;
+    } rows[] = {
+        {179, {1141, 1142, 1143, 1144, 1136, 1137, 1138, 1139}, WidestHex(4)},  // prefixes, delimiters under Unicode
+        {179, {1145}, WidestHex(2)},                                            // the fill byte
+        {221, {1005}, path},                                                    // Configuration Retrieval's destination
+        {155, {1030, 1035}, path},                                              // the export's source and destination
+    };
+    for (const Row& row : rows) {
+        CDialog dlg(*FindDialogTemplate(row.dlg));
+        ASSERT_TRUE(dlg.BuildAndInit());
+        dlg.show();
+        for (int id : row.ids) {
+            dlg.SetDlgItemText(id, row.text);
+            QWidget* w = dlg.GetDlgItem(id);
+            ASSERT_NE(w, nullptr) << row.dlg << " " << id;
+            const QString cut = TextCut(w);
+            EXPECT_TRUE(cut.isEmpty()) << Where(dlg, w).toStdString() << ": " << cut.toStdString();
+            EXPECT_EQ(dlg.GetDlgItemText(id), row.text) << row.dlg << " " << id;
+            if (auto* p = qobject_cast<CPathText*>(w)) {
+                // The path is shortened before its last folder name, which stays whole.
+                EXPECT_TRUE(p->ShownText().endsWith(QStringLiteral(".../Node Config Archives"))) << p->ShownText().toStdString();
+            }
+        }
+        dlg.hide();
+    }
+}
+
+TEST_F(DialogLayout, PathEllipsisKeepsTheLastNameAndAsMuchOfTheStartAsFits)
+{
+    const QFontMetrics fm(ProgramDialogFont());
+    auto w = [&](const QString& s) { return fm.boundingRect(QRect(), Qt::TextSingleLine, s).width(); };  // as drawn
+    const QString path = QStringLiteral("/srv/vistrel/Network 3/Node Config");
+    const int whole = w(path);
+    EXPECT_EQ(PathEllipsis(path, fm, whole), path);
+    const QString shorter = PathEllipsis(path, fm, whole - 1);
+    EXPECT_TRUE(shorter.startsWith(QStringLiteral("/srv/vistrel/")) && shorter.endsWith(QStringLiteral(".../Node Config")) &&
+                w(shorter) < whole)
+        << shorter.toStdString();
+    const int tail = w(QStringLiteral(".../Node Config"));
+    EXPECT_EQ(PathEllipsis(path, fm, tail), QStringLiteral(".../Node Config"));
+    const QString name = PathEllipsis(path, fm, tail - 1);
+    EXPECT_TRUE(name.startsWith(QStringLiteral(".../Node")) && name.endsWith(QStringLiteral("...")) && w(name) < tail)
+        << name.toStdString();
+    const QString noFolder = PathEllipsis(QStringLiteral("ABCDEFGHIJKLMNOP"), fm, w(QStringLiteral("ABCD...OP")));
+    EXPECT_TRUE(noFolder.startsWith(QStringLiteral("ABC")) && noFolder.contains(QStringLiteral("...")) && noFolder.endsWith(u'P'))
+        << noFolder.toStdString();
+    EXPECT_EQ(PathEllipsis(QStringLiteral("C:\\Data\\Node Config"), fm, w(QStringLiteral("...\\Node Config"))),
+              QStringLiteral("...\\Node Config"));
+}
+
+TEST_F(DialogLayout, NoControlLiesOverAGroupLineInAnyTemplate)
+{
+    for (unsigned id : DialogTemplateIds()) {
+        CDialog dlg(*FindDialogTemplate(id));
+        ASSERT_TRUE(dlg.BuildAndInit());
+        dlg.show();
+        for (const QString& hit : ControlsOverGroupLines(dlg))
+            ADD_FAILURE() << hit.toStdString();
+        dlg.hide();
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/TestCfigOwner.h"
 #include "vistrel/assign/CCfigDiag.h"
 #include "vistrel/assign/CCfigInpt.h"
+#include "vistrel/assign/redun/CCfigRedunTab.h"
 #include "vistrel/assign/sms/CCfigSmsGTxtTab.h"
 #include "vistrel/assign/sms/CCfigSmsTab.h"
 #include "vistrel/assign/sms/SmsSettings.h"
@@ -57,7 +58,28 @@ protected:
         if (p.x() >= 0) {
             EXPECT_EQ(dlg.grab().toImage().pixelColor(p).name(), ProgramFaceColour().name()) << dlg.TemplateId();
         }
+        ExpectGroupsAroundPagesOnTheFace(dlg);
     }
+    // A group that holds a shown page shows, inside its lines beside the page, the face colour that the
+    // page paints: one face inside and outside the page.
+    void ExpectGroupsAroundPagesOnTheFace(CDialog& dlg)
+    {
+        for (CDialog* page : dlg.findChildren<CDialog*>()) {
+            auto* host = dynamic_cast<CDialog*>(page->parentWidget());
+            if (!host || !page->isVisible())
+                continue;
+            for (QGroupBox* g : host->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+                if (g->isHidden() || !g->geometry().intersects(page->geometry()))
+                    continue;
+                const QPoint at = PointInsideGroup(*host, g, page->geometry());
+                ASSERT_GE(at.x(), 0) << "no room beside page " << page->TemplateId() << " in " << g->title().toStdString();
+                EXPECT_EQ(host->grab().toImage().pixelColor(at).name().toStdString(), ProgramFaceColour().name().toStdString())
+                    << host->TemplateId() << " group \"" << g->title().toStdString() << "\" beside page " << page->TemplateId();
+                ++m_groupsSeen;
+            }
+        }
+    }
+    int m_groupsSeen = 0;
     CScopedRegistryDirs m_dirs;
     CFakeUiService m_ui;
     TestCfigOwner m_owner;
@@ -78,12 +100,16 @@ TEST_F(HostedPages, PointDialogsAndSmsAndBrannicPagesKeepTheirPagesInTheirFrames
         {"SMS page", [&] { return std::make_unique<CCfigSmsTab>(&m_owner); }},
         {"Brannic network page", [&] { return std::make_unique<CCfigBnNetTab>(&m_owner); }},
         {"Snv audio setup, no pages", [&] { return std::make_unique<CCfigSvAudio>(audio); }},
+        {"Redundancy page", [&] { return std::make_unique<CCfigRedunTab>(&m_owner); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CDialog> dlg = c.make();
         Check(*dlg);
     }
+    // Both condition groups of each input dialog, the SMS Interface group and the Redundancy Offline
+    // group at least.
+    EXPECT_GE(m_groupsSeen, 6);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // dlgshow <template id>: shows that dialog as the program lays it out (its font, its face colour) until
 // it is closed, so that scripts/screenshot.sh can capture it. The input dialogs (185, 208) open with
-// their pages on an IO16 / Horvik 20 node and the text SMS page (179) with its interface page; every
-// other id shows its template's controls as built, without the window's own class.
+// their pages on an IO16 / Horvik 20 node; the text SMS page (179) under Unicode with four-digit framing
+// bytes, and the UDP page (207) inside it with both peers set; every other id shows its template's
+// controls as built, without the window's own class.
 #include <QApplication>
 #include <QTimer>
 #include <array>
@@ -70,8 +71,17 @@ int main(int argc, char** argv)
         dlg = std::make_unique<CCfigInpt>(owner.Node(9), 1, &owner);
     else if (id == 208)
         dlg = std::make_unique<CCfigInpt2>(owner.Node(7), 3, &owner);
-    else if (id == 179)
+    else if (id == 179 || id == 207) {
+        text.encoding = 1;
+        text.prefix = {QStringLiteral("0002"), QStringLiteral("001B"), QStringLiteral("DDDD"), QString()};
+        text.delim = {QStringLiteral("000D"), QStringLiteral("000A"), QString(), QString()};
+        text.fill = QStringLiteral("DD");
+        if (id == 207) {
+            text.commType = 4;
+            text.udp.ip = {0xC0A8FAFE, 0xC0A8FBFD};  // 192.168.250.254, 192.168.251.253
+        }
         dlg = std::make_unique<CCfigSmsGTxtTab>(text, nullptr);
+    }
     else
         dlg = std::make_unique<CDialog>(*FindDialogTemplate(id));
     if (!dlg->BuildAndInit())

@@ -21,6 +21,7 @@
 #include "vistrel/framework/Monitors.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/ResPixmaps.h"
+#include "vistrel/framework/StaticControls.h"
 #include "vistrel/res/MenuTemplate.h"
 
 namespace {
@@ -411,12 +412,12 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
   auto notify = [this, id](int code, intptr_t param = 0) { SendCommand(id, code, param); };
   switch (t.kind) {
     case CtlKind::Static: {
-      auto* l = new QLabel(this);
+      auto* l = t.Has("pathellipsis") ? new CPathText(this) : new QLabel(this);
       l->setTextFormat(Qt::PlainText);
       l->setText(t.Has("noprefix") ? t.text : StripMnemonic(t.text));
       Qt::Alignment a = t.align == 1 ? Qt::AlignHCenter : t.align == 2 ? Qt::AlignRight : Qt::AlignLeft;
       l->setAlignment(a | (t.Has("centerimage") ? Qt::AlignVCenter : Qt::AlignTop));
-      l->setWordWrap(!t.Has("centerimage"));
+      l->setWordWrap(!t.Has("centerimage") && !t.Has("pathellipsis"));
       if (t.Has("sunken") || t.Has("border")) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       w = l;
       break;
@@ -479,7 +480,7 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
       break;
     }
     case CtlKind::GroupBox: {
-      auto* g = new QGroupBox(StripMnemonic(t.text), this);
+      auto* g = new CGroupBox(StripMnemonic(t.text), this);
       g->setFocusPolicy(Qt::NoFocus);
       w = g;
       break;

@@ -36,9 +36,9 @@ struct KindInfo {
 
 const QHash<QString, KindInfo>& Kinds() {
   static const QHash<QString, KindInfo> kinds = {
-      {"LTEXT", {CtlKind::Static, 0, "noprefix sunken centerimage"}},
-      {"CTEXT", {CtlKind::Static, 1, "noprefix sunken centerimage"}},
-      {"RTEXT", {CtlKind::Static, 2, "noprefix sunken centerimage"}},
+      {"LTEXT", {CtlKind::Static, 0, "noprefix sunken centerimage pathellipsis"}},
+      {"CTEXT", {CtlKind::Static, 1, "noprefix sunken centerimage pathellipsis"}},
+      {"RTEXT", {CtlKind::Static, 2, "noprefix sunken centerimage pathellipsis"}},
       {"EDITTEXT", {CtlKind::Edit, 0,
                     "multiline readonly password number autohscroll autovscroll wantreturn vscroll hscroll right "
                     "center uppercase"}},

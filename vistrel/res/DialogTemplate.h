@@ -24,7 +24,8 @@
 //   EDITTEXT: multiline readonly password number autohscroll autovscroll wantreturn vscroll hscroll
 //     limit=<n> right center uppercase
 //   CHECKBOX: 3state pushlike   RADIOBUTTON: pushlike (a button that stays down while checked; a
-//     push-like box has two states)   LTEXT..RTEXT: noprefix sunken centerimage
+//     push-like box has two states)   LTEXT..RTEXT: noprefix sunken centerimage pathellipsis (one line;
+//     a path too long for it shows "..." before its last folder name)
 //   COMBOBOX: dropdown (edit field; default) droplist simple sort vscroll
 //   LISTBOX: sort multiple extended vscroll hscroll nointegralheight
 //   LISTVIEW: report singlesel showselalways nosortheader noheader gridlines fullrowselect checkboxes

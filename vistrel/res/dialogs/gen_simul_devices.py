@@ -151,7 +151,7 @@ def generate(d):
         # A box is as wide as its longest text (four units a character and the check), at least 84.
         box = d.get("diag_width", max(84, 14 + 4 * max(len(t) for t in diags)))
         pitch = box + 2
-        per = max(3, (width - 12) // pitch)
+        per = max(1, (width - 12) // pitch)  # as many as the group holds inside its lines
         rows = (len(diags) + per - 1) // per
         out.append(f'GROUPBOX IDC_STATIC "Diagnostics" 4 {y} {width - 8} {14 + rows * 12}')
         for i, text in enumerate(diags):
@@ -163,7 +163,7 @@ def generate(d):
     if card:
         out.append(f'GROUPBOX 1099 "Card 1" 4 {y} {width - 8} 38')
         for j, text in enumerate(card):
-            out.append(f"CHECKBOX {1065 + j} {q(text)} {10 + j * 86} {y + 11} 84 10")
+            out.append(f"CHECKBOX {1065 + j} {q(text)} {10 + j * 86} {y + 11} 82 10")  # clear of the right line
         out.append(f"SCROLLBAR 1097 \"\" 10 {y + 24} {width - 28} 9 horizontal")
         y += 40
     n = d["inputs"]
