@@ -6,6 +6,7 @@
 #include "vistrel/framework/core/Clock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
