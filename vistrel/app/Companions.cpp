@@ -256,7 +256,8 @@ void CCompanionLauncher::OnServices() {
                   if (err) {
                     traceFailure(err, path);
                     // The window that waits for the list says that none comes.
-                    if (coming && m_showText) m_showText(QStringLiteral("(The services console could not be started.)\n"));
+                    if (coming && m_showText)
+                      m_showText(QStringLiteral("(The services console could not be started.)\n"));
                     return;
                   }
                   if (cutOff) {
