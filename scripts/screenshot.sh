@@ -4,7 +4,8 @@
 #     Vistrel's main window against the service stand-in (default docs/vistrel-main-window.png).
 #   scripts/screenshot.sh --dialog <template id> [out.png]
 #     one dialog as the program lays it out (tools/dlgshow: the program's font and face colour), e.g.
-#     238 (plain node simulator window), 250 (Horvik), 179 (SMS Text page), 207 (its UDP page), 185 (input dialog);
+#     238 (plain node simulator window), 250 (Horvik), 254 (Brontel I/O), 179 (SMS Text page), 207 (its UDP page),
+#     185 (input dialog);
 #     default docs/dialog-<id>.png.
 # BUILD_DIR picks the build (default build/demo, configured and built when the programs are missing).
 set -euo pipefail

@@ -249,6 +249,18 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
   return done();
 }
 
+QByteArray ReadFileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The process runs (a zombie that nobody waits for has ended).
+bool ProcessAlive(int pid) {
+  const QByteArray stat = ReadFileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+  const int name = stat.lastIndexOf(')');
+  return pid > 1 && name > 0 && stat.mid(name + 2, 1) != "Z";
+}
+
 }  // namespace
 
 TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
@@ -306,15 +318,18 @@ TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
 TEST_F(CompanionTest, ServicesListingComesWithoutStoppingTheProgramAndSaysWhenItWasCutOff) {
   int argc = 0;
   QCoreApplication app(argc, nullptr);
-  QStringList shown;
+  QStringList shown, coming;
   launcher->m_showText = [&shown](const QString& text) { shown << text; };
+  launcher->m_showComing = [&coming](const QString& text) { coming << text; };
   launcher->m_findTerminal = [] { return QString(); };
 
-  // A slow console: the command returns at once and the event loop runs on until the listing is there.
+  // A slow console: the command returns at once and the event loop runs on until the listing is there;
+  // the window says at once that the list is coming.
   settings.hkcu["MMC"] = WriteConsole(root + "/slow-console", "#!/bin/sh\nsleep 1\necho a.service loaded\n");
   ASSERT_FALSE(settings.hkcu["MMC"].isEmpty());
   launcher->OnServices();
   EXPECT_TRUE(shown.isEmpty()) << "the console is not waited for";
+  EXPECT_EQ(coming, QStringList{"(The list of the services is coming; it takes at most 10 s.)\n"});
   QStringList seenByTimer{"not fired"};
   QTimer::singleShot(50, [&] { seenByTimer = shown; });
   ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
@@ -332,6 +347,19 @@ TEST_F(CompanionTest, ServicesListingComesWithoutStoppingTheProgramAndSaysWhenIt
     EXPECT_EQ(shown, QStringList{"a.service loaded\n(The listing was cut off after 0.5 s.)\n"});
   }
   EXPECT_TRUE(traces.isEmpty());
+
+  // What the console started goes with it at the cut-off, not on under another parent.
+  const QString pids = root + "/console-pids";
+  settings.hkcu["MMC"] = WriteConsole(root + "/waiting-console",
+                                      "#!/bin/sh\nsleep 60 &\necho $$ $! > '" + QFile::encodeName(pids) + "'\nwait\n");
+  shown.clear();
+  launcher->OnServices();
+  ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
+  const QStringList ids = QString::fromLatin1(ReadFileBytes(pids)).simplified().split(' ');
+  ASSERT_EQ(ids.size(), 2) << "the console ran";
+  EXPECT_TRUE(PumpUntil([&] { return !ProcessAlive(ids[0].toInt()) && !ProcessAlive(ids[1].toInt()); }))
+      << "the console's sleep " << ids[1].toStdString() << " outlived the cut-off";
+  if (ProcessAlive(ids[1].toInt())) ::kill(ids[1].toInt(), SIGKILL);
 
   // A launcher that goes while its console runs ends the console and reports nothing.
   settings.hkcu["MMC"] = WriteConsole(root + "/hung-console", "#!/bin/sh\necho a.service loaded\nexec sleep 30\n");

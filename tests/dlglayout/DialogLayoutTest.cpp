@@ -4,6 +4,7 @@
 #include "LayoutChecks.h"
 
 #include "vistrel/res/DialogTemplate.h"
+#include "vistrel/simul/devices/vmdevices/SimulVmDlgs.h"
 
 namespace {
 
@@ -120,6 +121,59 @@ TEST_F(DialogLayout, NoControlLiesOverAGroupLineInAnyTemplate)
             ADD_FAILURE() << hit.toStdString();
         dlg.hide();
     }
+
+// The Brontel I/O window's point labels hold two lines, "P-8" over "(8)" up to "8-32" over "(264)": every
+// label shows both lines of every text it takes while scrolling.
+TEST_F(DialogLayout, BrontelPointLabelsShowBothLinesOfEveryPoint)
+{
+    CDialog dlg(*FindDialogTemplate(254));
+    ASSERT_TRUE(dlg.BuildAndInit());
+    dlg.show();
+    int labels = 0;
+    for (int first : {int(CSimulNodeDlg::IDC_INPUT_LABEL), int(CSimulNodeDlg::IDC_OUTPUT_LABEL)}) {
+        for (int k = 0; k < 16; ++k) {
+            QWidget* w = dlg.GetDlgItem(first + k);
+            ASSERT_NE(w, nullptr) << first + k;
+            ++labels;
+            for (int p = 1; p <= 264; ++p) {
+                dlg.SetDlgItemText(first + k, CSimulVmBTIODlg::PointLabel(p));
+                const QString cut = TextCut(w);
+                if (!cut.isEmpty()) {
+                    ADD_FAILURE() << Where(dlg, w).toStdString() << ": " << cut.toStdString();
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(labels, 32);
+}
+
+// A node simulator window is as large as what it shows: no control reaches past it, and no band wider
+// than 8 dialog units is left empty right of or below its controls (249 was once as tall as 250).
+TEST_F(DialogLayout, SimulatorWindowsAreAsLargeAsTheirContent)
+{
+    int windows = 0;
+    for (unsigned id : DialogTemplateIds()) {
+        const CDlgTemplate& t = *FindDialogTemplate(id);
+        if (!t.file.contains(QLatin1String("_simul")) || t.file.contains(QLatin1String("_cfig")) || !t.Has("popup"))
+            continue;
+        CDialog dlg(t);
+        ASSERT_TRUE(dlg.BuildAndInit());
+        dlg.show();
+        ++windows;
+        QRect content;
+        for (QWidget* w : Controls(dlg))
+            if (!w->isHidden())
+                content |= w->geometry();
+        const QSize band = dlg.MapDialogRect(QRect(0, 0, 8, 8)).size();
+        EXPECT_TRUE(dlg.rect().contains(content)) << t.file.toStdString() << ": controls reach to "
+                                                   << content.right() << "," << content.bottom() << " of "
+                                                   << Size(dlg.rect()).toStdString();
+        EXPECT_LE(dlg.width() - 1 - content.right(), band.width()) << t.file.toStdString() << " is empty at the right";
+        EXPECT_LE(dlg.height() - 1 - content.bottom(), band.height()) << t.file.toStdString() << " is empty below";
+        dlg.hide();
+    }
+    EXPECT_GE(windows, 37);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "SimulTestSupport.h"
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/simul/CSimulNodeDlg.h"
 #include "vistrel/simul/SimulFactory.h"
@@ -74,12 +75,25 @@ TEST_F(NodeWindow, CommunicationBoxesAndPicture)
     node.commStatus = c.status;
     d.ShowCommStatus();
     EXPECT_EQ(d.CommPictureId(), c.picture) << int(c.mask) << " " << int(c.status);
+    // One size in every state, shown whole.
+    const QLabel* pic = d.Item<QLabel>(CSimulNodeDlg::IDC_COMM_PICTURE);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->pixmap().size(), QSize(21, 11)) << c.picture;
+    EXPECT_GE(pic->contentsRect().width(), 21);
+    EXPECT_GE(pic->contentsRect().height(), 11);
     EXPECT_EQ(d.CommShown(), c.shown);
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(d.IsDlgItemEnabled(CSimulNodeDlg::IDC_COMM_FAIL + i), bool((c.mask >> i) & 1));
       EXPECT_EQ(d.IsDlgButtonChecked(CSimulNodeDlg::IDC_COMM_FAIL + i), (c.shown >> i) & 1);
     }
   }
+}
+
+TEST(NodePictures, AllSixAreOneSize)
+{
+  EnsureTestApp();
+  for (unsigned id : {IDB_SIM_GREEN, IDB_SIM_RED, IDB_SIM_YELLOW, IDB_SIM_MAGENTA, IDB_SIM_GREY, IDB_SIM_OFF})
+    EXPECT_EQ(LoadResBitmap(id).size(), QSize(21, 11)) << id;
 }
 
 TEST_F(NodeWindow, InputStateByteToChoiceAndColour)

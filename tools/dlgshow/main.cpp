@@ -1,9 +1,12 @@
 // dlgshow <template id>: shows that dialog as the program lays it out (its font, its face colour) until
 // it is closed, so that scripts/screenshot.sh can capture it. The input dialogs (185, 208) open with
 // their pages on an IO16 / Horvik 20 node; the text SMS page (179) under Unicode with four-digit framing
-// bytes, and the UDP page (207) inside it with both peers set; every other id shows its template's
+// bytes, and the UDP page (207) inside it with both peers set; the Brontel I/O window (254) as its class
+// fills it for a node of 264 points; every other id shows its template's
 // controls as built, without the window's own class.
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <array>
 #include <cstdio>
@@ -20,6 +23,8 @@
 #include "vistrel/model/DevTypes.h"
 #include "vistrel/model/NodeFactory.h"
 #include "vistrel/res/DialogTemplate.h"
+#include "vistrel/simul/SimulFactory.h"
+#include "vistrel/simul/devices/SimulDevices.h"
 
 namespace {
 
@@ -66,8 +71,31 @@ int main(int argc, char** argv)
     }
     DemoOwner owner;
     GTxtSettings text;
+    // The Brontel I/O node at 5: every point there, odd inputs in alarm, every other output on.
+    SimulNode node;
+    node.type = DEVTYPE_VM_BTIO;
+    node.address = 5;
+    node.name = QStringLiteral("Brontel I/O");
+    node.commMask = 0x0F;
+    node.diagCount = 44;
+    node.diagBits.assign(6, 0);
+    node.inputCount = node.outputCount = 264;
+    for (int i = 0; i < 264; ++i)
+        node.inputStates.push_back(i % 2 ? 0x81 : 0x80);
+    node.outputStates.assign(66, 0xBB);
+    // The window keeps its place in the per-user settings: a folder of its own, not the user's.
+    QTemporaryDir settings;
+    if (!qEnvironmentVariableIsSet("VISTREL_HKCU_DIR"))
+        qputenv("VISTREL_HKCU_DIR", QFile::encodeName(settings.path()));
     std::unique_ptr<CDialog> dlg;
-    if (id == 185)
+    if (id == 254) {
+        RegisterSimulDevices();
+        std::unique_ptr<CSimulNodeDlg> w = MakeSimulWindow(0, &node, nullptr);
+        if (!w || !w->Open(nullptr))
+            return 1;
+        node.window = w.get();
+        dlg = std::move(w);
+    } else if (id == 185)
         dlg = std::make_unique<CCfigInpt>(owner.Node(9), 1, &owner);
     else if (id == 208)
         dlg = std::make_unique<CCfigInpt2>(owner.Node(7), 3, &owner);
@@ -84,7 +112,7 @@ int main(int argc, char** argv)
     }
     else
         dlg = std::make_unique<CDialog>(*FindDialogTemplate(id));
-    if (!dlg->BuildAndInit())
+    if (id != 254 && !dlg->BuildAndInit())
         return 1;
     dlg->move(0, 0);
     dlg->show();

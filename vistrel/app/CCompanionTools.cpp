@@ -58,6 +58,7 @@ CCompanionTools::CCompanionTools(QWidget* mainWnd)
   m_launcher.m_trace = [](const QString& line) { TraceText(line); };
   QPointer<QWidget> owner(mainWnd);
   m_launcher.m_showText = [owner](const QString& text) { ShowTextWindow(owner, QStringLiteral("Services"), text); };
+  m_launcher.m_showComing = m_launcher.m_showText;
   // A refused elevation is only known when pkexec ends, on the reaper's thread: traced on ours.
   m_elevation.SetFailureHandler([](int error, const QString& program) {
     if (QCoreApplication* app = QCoreApplication::instance()) {

@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <memory>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
 const CompanionToolRow kRows[] = {
@@ -104,18 +107,37 @@ QString ListingCutOffLine(int timeoutMs) {
   return QStringLiteral("(The listing was cut off after %1 s.)\n").arg(QString::number(timeoutMs / 1000.0));
 }
 
+QString ListingComingLine(int timeoutMs) {
+  return QStringLiteral("(The list of the services is coming; it takes at most %1 s.)\n")
+      .arg(QString::number(timeoutMs / 1000.0));
+}
+
 namespace {
 
-// A collecting run that its owner ends: the end it is given is not reported.
+// A collecting run that its owner ends: the end it is given is not reported. The program leads a process
+// group of its own, so that ending it ends what it started too.
 class CCollectingProcess : public QProcess {
  public:
-  using QProcess::QProcess;
+  explicit CCollectingProcess(QObject* owner) : QProcess(owner) {
+    setChildProcessModifier([] { ::setpgid(0, 0); });
+  }
   ~CCollectingProcess() override {
     disconnect();
     if (state() != NotRunning) {
-      kill();
+      KillGroup();
       waitForFinished(1000);
     }
+  }
+  // Also set from here, so that the group is there whichever side runs first.
+  void JoinOwnGroup() {
+    const qint64 pid = processId();
+    if (pid > 1) ::setpgid(static_cast<pid_t>(pid), static_cast<pid_t>(pid));
+  }
+  // Only while the program has not been waited for, so that its id still names its group.
+  void KillGroup() {
+    const qint64 pid = processId();
+    if (pid > 1) ::kill(-static_cast<pid_t>(pid), SIGKILL);
+    kill();
   }
 };
 
@@ -143,7 +165,7 @@ void CollectOutput(QObject* owner, const QString& program, const QStringList& ar
   // A console that hangs is ended; what it wrote so far is still shown.
   QObject::connect(limit, &QTimer::timeout, proc, [proc, cutOff] {
     *cutOff = true;
-    proc->kill();
+    proc->KillGroup();
   });
   QObject::connect(proc, &QProcess::finished, proc, [finish, cutOff] { finish(0, *cutOff); });
   QObject::connect(proc, &QProcess::errorOccurred, proc, [finish, program](QProcess::ProcessError e) {
@@ -151,6 +173,7 @@ void CollectOutput(QObject* owner, const QString& program, const QStringList& ar
   });
   limit->start(timeoutMs);
   proc->start(program, args, QIODevice::ReadOnly);
+  proc->JoinOwnGroup();
 }
 
 CCompanionLauncher::CCompanionLauncher(IProcessLauncher& processes, IElevation& elevation,
@@ -223,12 +246,18 @@ void CCompanionLauncher::OnServices() {
     if (err == 0) return;
     traceFailure(err, terminal);
   }
-  // Collected without waiting, so that the links and the windows carry on while the console runs.
+  // Collected without waiting, so that the links and the windows carry on while the console runs; the
+  // window says at once that the list is on its way (a console that cannot run at all opens none).
   const int limitMs = m_servicesCaptureMs;
+  const bool coming = QFileInfo(path).isExecutable();
+  if (coming && m_showComing) m_showComing(ListingComingLine(limitMs));
   CollectOutput(&m_runs, path, ServicesConsoleArgs(), limitMs,
-                [this, path, limitMs, traceFailure](int err, QString output, bool cutOff) {
+                [this, path, limitMs, coming, traceFailure](int err, QString output, bool cutOff) {
                   if (err) {
                     traceFailure(err, path);
+                    // The window that waits for the list says that none comes.
+                    if (coming && m_showText)
+                      m_showText(QStringLiteral("(The services console could not be started.)\n"));
                     return;
                   }
                   if (cutOff) {

@@ -46,12 +46,15 @@ inline constexpr int kServicesCaptureMs = 10000;
 
 // The line that ends a console listing which was cut off at the time limit.
 QString ListingCutOffLine(int timeoutMs);
+// The line the window shows while the console still lists (at most timeoutMs).
+QString ListingComingLine(int timeoutMs);
 
 // Starts program with its arguments (argv[0] not included) and collects what it writes to its standard
 // output and error, without waiting for it: done is called from the event loop when it has ended
 // (err 0, whatever its exit status), when it ran timeoutMs and was ended (cutOff set, the output what it
-// wrote until then), or when it could not be started (err the error code, errno). The run belongs to
-// owner: destroying owner ends the program, and done is then not called.
+// wrote until then), or when it could not be started (err the error code, errno). The program runs in
+// a process group of its own, and ending it ends the whole group: what it started in the background goes
+// with it. The run belongs to owner: destroying owner ends the program, and done is then not called.
 using CollectDone = std::function<void(int err, const QString& output, bool cutOff)>;
 void CollectOutput(QObject* owner, const QString& program, const QStringList& args, int timeoutMs, CollectDone done);
 
@@ -114,6 +117,8 @@ class CCompanionLauncher {
   std::function<QString()> m_findTerminal;
   // Shows the console's output in a read-only text window where there is no terminal.
   std::function<void(const QString&)> m_showText;
+  // Shows that window at once with one line while the console lists, in place of an earlier listing.
+  std::function<void(const QString&)> m_showComing;
   // Sets a named event; replaceable for tests.
   std::function<bool(const QString&)> m_setEvent;
   // How long the console may run when its output is collected; replaceable for tests.

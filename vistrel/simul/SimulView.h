@@ -4,9 +4,11 @@
 #include <QColor>
 #include <cstdint>
 
-// Pictures of the communication state and of the output buttons (21 x 11 pixels).
+// Pictures of the communication state and of the output buttons, one 21 x 11 bar each, so that the
+// picture keeps its size in every state. Green, yellow and grey are the simulator's own: the main
+// window's round LEDs (151 to 153) are smaller.
 enum : unsigned {
-  IDB_SIM_GREEN = 151, IDB_SIM_RED = 240, IDB_SIM_YELLOW = 153, IDB_SIM_MAGENTA = 246, IDB_SIM_GREY = 152,
+  IDB_SIM_GREEN = 242, IDB_SIM_RED = 240, IDB_SIM_YELLOW = 243, IDB_SIM_MAGENTA = 246, IDB_SIM_GREY = 244,
   IDB_SIM_OFF = 241,
 };
 // Icons of the configure control: local service (editable) and remote.

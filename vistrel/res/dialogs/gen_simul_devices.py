@@ -49,7 +49,7 @@ DEVICES = [
     dict(id=254, name="simul_brontel_io", caption="Brontel I/O Simulation", icon=True,
          diags=["Program Flash Error", "RAM Error", "5V5 Rail Fault", "3V3 Rail Fault"],
          card_diags=["Card Fail", "Card Mismatch", "Program Flash Error", "RAM Error", "3V3 Rail Fault"],
-         inputs=16, choices=SAV, outputs=16, input_scroll=True, output_scroll=True),
+         label_lines=2, inputs=16, choices=SAV, outputs=16, input_scroll=True, output_scroll=True),
     dict(id=255, name="simul_velmor_calvio", caption="Calvio Simulation",
          diags=["Enclosure Tamper", "Program Flash Error", "RAM Error", "Transmitter Link Fail",
                 "Transmitter Mismatch", "5V5 Rail Fault", "3V3 Fault", "5V Rail Fail", "Input Power Fail",
@@ -135,7 +135,7 @@ def generate(d):
     out = []
     y = 2
     out.append(f'GROUPBOX IDC_STATIC "Communication Status" 4 {y} 250 30')
-    out.append(f'PICTURE 1002 "151" 10 {y + 13} 14 8 bitmap')
+    out.append(f'PICTURE 1002 "242" 10 {y + 13} 14 8 bitmap')
     comm = d.get("comm", "ab")
     names = {"ab": ["Comm Fail", "A Side Fault", "B Side Fault", "Mismatch"],
              "xy": ["Comm Fail", "X Side Fault", "Y Side Fault", "Mismatch"],
@@ -166,30 +166,33 @@ def generate(d):
             out.append(f"CHECKBOX {1065 + j} {q(text)} {10 + j * 86} {y + 11} 82 10")  # clear of the right line
         out.append(f"SCROLLBAR 1097 \"\" 10 {y + 24} {width - 28} 9 horizontal")
         y += 40
+    # Point labels of more than one line (the Brontel card points) push the choices and buttons down.
+    lines = d.get("label_lines", 1)
+    extra = 8 * (lines - 1)
     n = d["inputs"]
     if n:
         choices = d["choices"]
         labels = dict(CHOICE_LABEL, **d.get("labels", {}))
         rows = (n + per_row - 1) // per_row
-        row_h = 12 + 10 * len(choices)
+        row_h = 12 + 10 * len(choices) + extra
         scroll = 12 if d.get("input_scroll") else 0
         out.append(f'GROUPBOX IDC_STATIC "Inputs" 4 {y} {width - 8} {12 + rows * row_h + scroll}')
         y += 10
         for r in range(rows):
             out.append(f'RTEXT IDC_STATIC "Input:" 4 {y} 48 8')
             for ci, ch in enumerate(choices):
-                out.append(f"RTEXT IDC_STATIC {q(labels[ch])} 4 {y + 10 + ci * 10} 48 8")
+                out.append(f"RTEXT IDC_STATIC {q(labels[ch])} 4 {y + 10 + extra + ci * 10} 48 8")
             for c in range(per_row):
                 k = r * per_row + c
                 if k >= n:
                     break
                 x = LEFT + c * PITCH
-                out.append(f'CTEXT {1151 + k} "{k + 1}" {x} {y} 20 8')
+                out.append(f'CTEXT {1151 + k} "{k + 1}" {x} {y} 20 {8 * lines}')
                 for ci, ch in enumerate(choices):
                     if ch == SUPERV and k >= d.get("superv_first", n):
                         continue
                     group = " group" if ci == 0 else ""
-                    out.append(f'RADIOBUTTON {CHOICE_BASE[ch] + k} "" {x + 6} {y + 10 + ci * 10} 10 9{group}')
+                    out.append(f'RADIOBUTTON {CHOICE_BASE[ch] + k} "" {x + 6} {y + 10 + extra + ci * 10} 10 9{group}')
             y += row_h
         if scroll:
             out.append(f'SCROLLBAR 1088 "" 10 {y} {width - 28} 9 horizontal')
@@ -199,19 +202,20 @@ def generate(d):
     if m:
         rows = (m + per_row - 1) // per_row
         scroll = 12 if d.get("output_scroll") else 0
-        out.append(f'GROUPBOX IDC_STATIC "Outputs" 4 {y} {width - 8} {12 + rows * 26 + scroll} group')
+        row_h = 26 + extra
+        out.append(f'GROUPBOX IDC_STATIC "Outputs" 4 {y} {width - 8} {12 + rows * row_h + scroll} group')
         y += 10
         for r in range(rows):
             out.append(f'RTEXT IDC_STATIC "Output:" 4 {y} 48 8')
-            out.append(f'RTEXT IDC_STATIC "Status:" 4 {y + 12} 48 8')
+            out.append(f'RTEXT IDC_STATIC "Status:" 4 {y + 12 + extra} 48 8')
             for c in range(per_row):
                 k = r * per_row + c
                 if k >= m:
                     break
                 x = LEFT + c * PITCH
-                out.append(f'CTEXT {1451 + k} "{k + 1}" {x} {y} 20 8')
-                out.append(f'CHECKBOX {1401 + k} "" {x + 2} {y + 10} 16 10 pushlike')
-            y += 26
+                out.append(f'CTEXT {1451 + k} "{k + 1}" {x} {y} 20 {8 * lines}')
+                out.append(f'CHECKBOX {1401 + k} "" {x + 2} {y + 10 + extra} 16 10 pushlike')
+            y += row_h
         if scroll:
             out.append(f'SCROLLBAR 1089 "" 10 {y} {width - 28} 9 horizontal')
             y += scroll
