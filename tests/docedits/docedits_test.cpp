@@ -187,6 +187,16 @@ std::vector<Row> Rows()
                          "mic</AUDIO> </OUTPT>\n"
                          "  </NODE>\n")}},
          1, 0, QString(), QString(), {}},
+        // Two references to one own address that holds no node, read with two types: each is written
+        // back with its own.
+        {"TwoTypesForOneMissingOwnNodeStayEachReferencesOwn",
+         {{1, VmNodesDoc("  <NODE id=\"5\" type=\"526\" desc=\"Audio Mux\" ip=\"0.0.0.0\">\n"
+                         "   <SMRY id=\"2\" desc=\"\"> <QV_PNT net=\"1\" node=\"40\" type=\"515\" "
+                         "pnt=\"3\"/> </SMRY>\n"
+                         "   <OUTPT id=\"1\" desc=\"Channel 1\"> <AUDIO node=\"40\" type=\"527\" pnt=\"2\">Gate "
+                         "mic</AUDIO> </OUTPT>\n"
+                         "  </NODE>\n")}},
+         1, 0, QString(), QString(), {}},
         // Another service's Brannic device is "Device" at address 0 as well.
         {"AnotherServicesBrannicDeviceIsDevice",
          {{1, VmNodesDoc("  <NODE id=\"5\" type=\"515\" desc=\"Zendra\" ip=\"0.0.0.0\">\n"
