@@ -207,6 +207,16 @@ std::vector<Row> Rows()
                                                           "type=\"2304\">\n  </NODE>\n </NODES>\n</QV_Serv>\n")}},
          1, 0, QString(), QString(), {},
          {{QStringLiteral("Output-QV.csv"), QStringLiteral("Net 2,Node 0 : Device,O/P 9,<-,Node 5 : Zendra,Smry   2, Comm Fault")}}},
+        // Another service's Kavra node has no model of its own there: the bare title, a blank name.
+        {"AnotherServicesKavraNodeHasTheBareTitle",
+         {{1, VmNodesDoc("  <NODE id=\"5\" type=\"515\" desc=\"Zendra\" ip=\"0.0.0.0\">\n"
+                         "   <SMRY id=\"2\" desc=\"Comm Fault\"> <QV_PNT net=\"2\" node=\"3\" type=\"2560\" "
+                         "pnt=\"1\"/> </SMRY>\n"
+                         "  </NODE>\n")},
+          {2, QString::fromLatin1(kDecl) + QStringLiteral("<QV_Serv type=\"Kv\">\n <NODES>\n  <NODE id=\"3\" "
+                                                          "type=\"2560\">\n  </NODE>\n </NODES>\n</QV_Serv>\n")}},
+         1, 0, QString(), QString(), {},
+         {{QStringLiteral("Output-QV.csv"), QStringLiteral("Net 2,Node 3 :  ,O/P 1,<-,Node 5 : Zendra,Smry   2, Comm Fault")}}},
         // Serial ports as a document gives them: a generic port 0 keeps its five settings, a Brannic
         // port and a Velmor channel below 0 stay. No such port exists here, so the two SMS checks speak.
         {"SerialPortsOfZeroAndBelowAreKept",
