@@ -16,8 +16,11 @@
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/common/core/Globals.h"
+#include "vistrel/config/CConfigDlg.h"
 #include "vistrel/config/CfigPageRegistry.h"
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/UiService.h"
+#include "vistrel/framework/core/Clock.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/ConfigDocStructure.h"
@@ -310,6 +313,99 @@ TEST_F(DocDamageOtherServiceTest, EveryFamilysFullDocumentIsSound)
         EXPECT_EQ(xml.DamageLine(), 0) << file;
         EXPECT_EQ(xml.UnknownElements(), 0) << file;
     }
+}
+
+using DocDamageSaveTest = DocDamageTest;
+
+// Messages of the dialog are recorded; nothing modal runs.
+class CRecordingUi : public IUiService
+{
+public:
+    int MessageBox(QWidget*, const QString& text, const QString&, unsigned type) override
+    {
+        texts << text;
+        return DefaultMessageBoxButton(type);
+    }
+    int RunFileDialog(CFileDialog&) override { return IDCANCEL; }
+    int RunModal(CDialog&) override { return IDCANCEL; }
+    int TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
+    QStringList texts;
+};
+
+// Save never loses what a damaged read found: the first save over the document keeps it as it was, under
+// a free name beside it, and the message names that file; the rewritten document is not kept again, and
+// a sound document is never kept.
+TEST_F(DocDamageSaveTest, FirstSaveAfterADamagedReadKeepsTheFileAsRead)
+{
+    const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33, 50)));
+    const CScopedClock useClock(clock);
+    const QString folder = m_root.filePath(QStringLiteral("Network 1"));
+    const QString doc = QDir(folder).filePath(QStringLiteral("QV.xml"));
+    const QByteArray damaged = Utf16Doc(WithoutEndTag(Fixture("full_vm.xml"), u"<DRK>"_qs, u"</DRK>"_qs));
+    auto run = [&](const QStringList& extra) {
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        EXPECT_EQ(RunQvCfgDoc(QStringList{u"--root"_qs, m_root.path(), u"--service"_qs, u"1"_qs} + extra, out, err,
+                              RegisterVistrelCfigPages),
+                  0)
+            << errText.toStdString();
+        return outText;
+    };
+    auto files = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
+
+    // Written elsewhere, the document stays as it is: its line alone, and no copy.
+    ASSERT_TRUE(WriteFileBytes(doc, damaged));
+    const QString damageLine = run({u"--out"_qs, m_root.filePath(u"out.xml"_qs)});
+    ASSERT_TRUE(damageLine.startsWith(QStringLiteral("problem %1 line ").arg(IDS_DOC_DAMAGED))) << damageLine.toStdString();
+    EXPECT_EQ(files(), QStringList{u"QV.xml"_qs});
+
+    // In place: the name of this minute is taken, so the next free one; the file there is left alone.
+    const QString taken = QDir(folder).filePath(u"QV damaged 20261216_1433.xml"_qs);
+    ASSERT_TRUE(WriteFileBytes(taken, "an earlier copy"));
+    EXPECT_EQ(run({}), damageLine.chopped(1) + u" kept \"QV damaged 20261216_1433 (2).xml\"\n"_qs);
+    EXPECT_EQ(ReadFileBytes(QDir(folder).filePath(u"QV damaged 20261216_1433 (2).xml"_qs)), damaged);
+    EXPECT_EQ(ReadFileBytes(taken), QByteArray("an earlier copy"));
+    EXPECT_EQ(ReadFileBytes(doc), ReadFileBytes(m_root.filePath(u"out.xml"_qs))) << "then written as Save writes";
+
+    // The rewritten document reads sound: saved again, it is not kept.
+    EXPECT_EQ(run({}), QString());
+    EXPECT_EQ(files(), (QStringList{u"QV damaged 20261216_1433 (2).xml"_qs, u"QV damaged 20261216_1433.xml"_qs,
+                                    u"QV.xml"_qs}));
+
+    // The dialog names the copy in its message; of two saves only the first keeps the file.
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(WriteFileBytes(doc, damaged));
+    CRecordingUi ui;
+    SetUiService(&ui);
+    RegisterVistrelCfigPages();
+    {
+        CConfigDlg dlg(1);
+        ASSERT_TRUE(dlg.BuildAndInit());
+        const QString copy = QDir(folder).filePath(u"QV damaged 20261216_1433.xml"_qs);
+        EXPECT_EQ(dlg.PendingDamagedCopy(), copy);
+        // (The machine's missing serial ports have their messages too.)
+        const QStringList damage = ui.texts.filter(u"damaged"_qs);
+        ASSERT_EQ(damage.size(), 1) << ui.texts.join(u'\n').toStdString();
+        EXPECT_EQ(damage.first().toStdString(),
+                  QStringLiteral("The configuration document is damaged at line %1. Save keeps it as read in \"%2\" "
+                                 "and writes only what could be read.")
+                      .arg(damageLine.section(u' ', 3, 3).trimmed(), QDir::toNativeSeparators(copy))
+                      .toStdString());
+        QString error;
+        EXPECT_TRUE(dlg.SaveTo(doc, &error)) << error.toStdString();
+        EXPECT_EQ(ReadFileBytes(copy), damaged);
+        EXPECT_TRUE(dlg.PendingDamagedCopy().isEmpty());
+        EXPECT_TRUE(dlg.SaveTo(doc, &error)) << error.toStdString();
+        EXPECT_EQ(files(), (QStringList{u"QV damaged 20261216_1433.xml"_qs, u"QV.xml"_qs}));
+        EXPECT_EQ(ReadFileBytes(copy), damaged);
+    }
+    SetUiService(nullptr);
+
+    // A sound document is saved as before: nothing printed, nothing kept.
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(WriteFileBytes(doc, Utf16Doc(Fixture("full_vm.xml"))));
+    EXPECT_EQ(run({}), QString());
+    EXPECT_EQ(files(), QStringList{u"QV.xml"_qs});
 }
 
 }  // namespace

@@ -187,6 +187,16 @@ std::vector<Row> Rows()
                          "mic</AUDIO> </OUTPT>\n"
                          "  </NODE>\n")}},
          1, 0, QString(), QString(), {}},
+        // Two references to one own address that holds no node, read with two types: each is written
+        // back with its own.
+        {"TwoTypesForOneMissingOwnNodeStayEachReferencesOwn",
+         {{1, VmNodesDoc("  <NODE id=\"5\" type=\"526\" desc=\"Audio Mux\" ip=\"0.0.0.0\">\n"
+                         "   <SMRY id=\"2\" desc=\"\"> <QV_PNT net=\"1\" node=\"40\" type=\"515\" "
+                         "pnt=\"3\"/> </SMRY>\n"
+                         "   <OUTPT id=\"1\" desc=\"Channel 1\"> <AUDIO node=\"40\" type=\"527\" pnt=\"2\">Gate "
+                         "mic</AUDIO> </OUTPT>\n"
+                         "  </NODE>\n")}},
+         1, 0, QString(), QString(), {}},
         // Another service's Brannic device is "Device" at address 0 as well.
         {"AnotherServicesBrannicDeviceIsDevice",
          {{1, VmNodesDoc("  <NODE id=\"5\" type=\"515\" desc=\"Zendra\" ip=\"0.0.0.0\">\n"
@@ -197,6 +207,16 @@ std::vector<Row> Rows()
                                                           "type=\"2304\">\n  </NODE>\n </NODES>\n</QV_Serv>\n")}},
          1, 0, QString(), QString(), {},
          {{QStringLiteral("Output-QV.csv"), QStringLiteral("Net 2,Node 0 : Device,O/P 9,<-,Node 5 : Zendra,Smry   2, Comm Fault")}}},
+        // Another service's Kavra node has no model of its own there: the bare title, a blank name.
+        {"AnotherServicesKavraNodeHasTheBareTitle",
+         {{1, VmNodesDoc("  <NODE id=\"5\" type=\"515\" desc=\"Zendra\" ip=\"0.0.0.0\">\n"
+                         "   <SMRY id=\"2\" desc=\"Comm Fault\"> <QV_PNT net=\"2\" node=\"3\" type=\"2560\" "
+                         "pnt=\"1\"/> </SMRY>\n"
+                         "  </NODE>\n")},
+          {2, QString::fromLatin1(kDecl) + QStringLiteral("<QV_Serv type=\"Kv\">\n <NODES>\n  <NODE id=\"3\" "
+                                                          "type=\"2560\">\n  </NODE>\n </NODES>\n</QV_Serv>\n")}},
+         1, 0, QString(), QString(), {},
+         {{QStringLiteral("Output-QV.csv"), QStringLiteral("Net 2,Node 3 :  ,O/P 1,<-,Node 5 : Zendra,Smry   2, Comm Fault")}}},
         // Serial ports as a document gives them: a generic port 0 keeps its five settings, a Brannic
         // port and a Velmor channel below 0 stay. No such port exists here, so the two SMS checks speak.
         {"SerialPortsOfZeroAndBelowAreKept",

@@ -11,6 +11,7 @@
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/framework/core/Clock.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ std::vector<DocRow> Rows()
                                            " </NODES>\n");
     rows.push_back({"7 a stray end tag inside a point element and a node",
                     Doc("Vm", vmStray.arg(points.arg(QStringLiteral(" </X>"), QStringLiteral("   <FOO a=\"1\"/>\n   </Y>\n")))),
-                    QString(), QStringLiteral("problem 154 line 24\n"), Doc("Vm", vmStray.arg(points.arg(QString(), QString())))});
+                    QString(), QStringLiteral("problem 154 line 24 kept \"QV damaged 20261216_1433.xml\"\n"), Doc("Vm", vmStray.arg(points.arg(QString(), QString())))});
 
     // A TRL node without id is skipped (its id is read over -1), not placed at address 0.
     const QString pavk = QStringLiteral("  <NODE id=\"1\" type=\"1536\" desc=\"PAVK (Merrowall)\">\n  </NODE>\n");
@@ -162,6 +163,9 @@ TEST_P(DocValues, EveryValueComesBackAndEveryLossIsReported)
 {
     const DocRow& row = GetParam();
     g_VersionText = QStringLiteral("2.4.1");
+    // The copy a damaged document is kept in is named by the minute.
+    const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
+    const CScopedClock useClock(clock);
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString path = root.filePath(QStringLiteral("Network 1/QV.xml"));

@@ -239,4 +239,11 @@ TEST(PointNames, DescriptorsOfOtherServicesCarryInputsAndOutputsOnly) {
   EXPECT_EQ(unknown->m_nNameId, 126);
   EXPECT_EQ(unknown->m_nInpt, 0);
   EXPECT_EQ(unknown->m_nOutpt, 0);
+
+  // A Kavra is not among the models seen from other services: the bare descriptor, as for a type not known.
+  std::unique_ptr<CNodeDesc> kavra = CreateNetNodeDesc(1, DEVTYPE_KV_KAVRA);
+  EXPECT_EQ(kavra->m_nNameId, 126);
+  EXPECT_EQ(kavra->m_nInpt, 0);
+  EXPECT_EQ(kavra->m_nOutpt, 0);
+  EXPECT_EQ(kavra->GetTitle(), QStringLiteral("1 :  "));
 }

@@ -311,10 +311,10 @@ TEST_F(Fixture, AReadReferenceToAnOwnAddressWithoutANodeIsWrittenBackAsRead)
                "   <SMRY id=\"1\"> <QV_PNT net=\"1\" node=\"9\" type=\"515\" pnt=\"2\"/> </SMRY>\n"
                "   <COMM id=\"1\"> <QV_PNT net=\"0\" node=\"9\" type=\"4\" pnt=\"3\"/> </COMM>\n"
                "  </NODE>\n </NODES>\n");
-    // The first type the document gave the address stands for it.
+    // Each reference keeps the type the document gave it, also two to one address.
     QString w = Written(page);
     EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"515\" pnt=\"2\"/>"), -1) << w.toStdString();
-    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"515\" pnt=\"3\"/>"), -1) << w.toStdString();
+    EXPECT_NE(w.indexOf(u"<QV_PNT net=\"1\" node=\"9\" type=\"4\" pnt=\"3\"/>"), -1) << w.toStdString();
     // A node put there later gives its own type; once it goes, the references go with it.
     page.Put(9, DEVTYPE_PX_SM);
     w = Written(page);

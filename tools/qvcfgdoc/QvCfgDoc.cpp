@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CConfigDlg.h"
@@ -33,14 +34,25 @@ private:
 class CToolConfigDlg : public CConfigDlg
 {
 public:
-    CToolConfigDlg(int serviceNo, QTextStream& out) : CConfigDlg(serviceNo), m_out(out) {}
+    CToolConfigDlg(int serviceNo, QTextStream& out, bool inPlace)
+        : CConfigDlg(serviceNo), m_out(out), m_inPlace(inPlace)
+    {
+    }
 
 protected:
     void ShowLoadProblem(int stringId) override { m_out << "problem " << stringId << Qt::endl; }
-    void ShowLoadDamage(int line) override { m_out << "problem " << IDS_DOC_DAMAGED << " line " << line << Qt::endl; }
+    // Written in place, the save keeps the damaged document first: its copy is named on the line.
+    void ShowLoadDamage(int line) override
+    {
+        m_out << "problem " << IDS_DOC_DAMAGED << " line " << line;
+        if (m_inPlace && !PendingDamagedCopy().isEmpty())
+            m_out << " kept \"" << QFileInfo(PendingDamagedCopy()).fileName() << '"';
+        m_out << Qt::endl;
+    }
 
 private:
     QTextStream& m_out;
+    bool m_inPlace;
 };
 
 // True when the file is one of our documents: byte-order mark, declaration, root QV_Serv.
@@ -112,7 +124,7 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
         registerPages();
     int rc = 0;
     {
-        CToolConfigDlg dlg(service, out);
+        CToolConfigDlg dlg(service, out, CConfigDoc::SameFile(outPath, docPath));
         if (!dlg.BuildAndInit()) {
             err << "qvcfgdoc: the configuration dialog could not be built" << Qt::endl;
             rc = 1;

@@ -5,6 +5,8 @@
 // page (the other services' documents give the descriptors, as in the dialog), prints each reader
 // problem as "problem <string id>" (damage to the document's structure as "problem <id> line <n>"), and
 // writes the document as Save writes it (in place unless --out), without password or service restart.
+// Written in place, a damaged document is first kept beside it as read, as Save keeps it; its name ends
+// the damage line: problem <id> line <n> kept "<file>".
 // With --reports it also writes the five CSV reports into DIR2.
 // A test tool: documents, fixtures and benchmarks go through it.
 #include <QStringList>

@@ -194,7 +194,8 @@ void CConfigDlg::ShowLoadProblem(int stringId)
 
 void CConfigDlg::ShowLoadDamage(int line)
 {
-    MessageBox(LoadFormatMessage(IDS_DOC_DAMAGED, line), LoadString(147), MB_ICONEXCLAMATION);
+    MessageBox(LoadFormatMessage(IDS_DOC_DAMAGED, line, QDir::toNativeSeparators(DamagedReadKeptIn())), LoadString(147),
+               MB_ICONEXCLAMATION);
 }
 
 void CConfigDlg::OnDocumentRead()

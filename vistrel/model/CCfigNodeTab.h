@@ -107,12 +107,13 @@ public:
     QString AsgnElems(const PntAsgn& asgn, int group) const;
     // The device type the writer gives an output reference's target: the node's as it stands (this
     // page's nodes for the own service); for an own address that holds no node, the type the document
-    // gave it. False when there is neither: the reference is not written.
+    // gave this reference (QVPnt::docType). False when there is neither: the reference is not written.
     bool RefWrittenType(const QVPnt& ref, int& type) const;
     // The reader's check of a reference of a point element, with the target type read: net 0 becomes the
     // own service; one to another service whose node is missing or of another type is cleared and noted
     // (the section reads as 148). A reference to the own service is kept as read, node or not (a node
-    // added at that address makes it valid again). False when it was cleared.
+    // added at that address makes it valid again) with the type read as its docType. False when it was
+    // cleared.
     bool CheckReadRef(QVPnt& ref, int type);
     // One child of an assignment being read (GTXT_ON/GTXT_OFF start tags, QV_PNT, BRANNIC, OnG, GENETEC
     // empty tags) into rec, the reference's target type into qvType; false for any other tag.
@@ -222,9 +223,6 @@ private:
     std::unique_ptr<CCfigNodeTraits> m_traits;
     int m_rowCount = 0;
     bool m_refDropped = false;  // a reference was cleared while the section was read
-    // Own addresses with the target type that the document's references to them gave (the first one):
-    // what a reference to an address that holds no node is written back with.
-    std::map<int, int> m_readRefTypes;
     bool m_readingSection = false;  // the section is being read: a replaced node goes without removal steps
     // The end tag of an enclosing element that ended an element whose own end tag was lost.
     enum ClosedBy : int { CLOSED_NONE = 0, CLOSED_NODE = 1, CLOSED_SECTION = 2 };

@@ -110,7 +110,6 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
     m_tree->DeleteAllItems();
     InsertAddressRows();
     m_refDropped = false;
-    m_readRefTypes.clear();
     m_closedBy = CLOSED_NONE;
     // A node replaced while the section is read goes without the removal steps: the other pages'
     // references to this service wait for the whole section (they are refreshed once it is read).
@@ -380,7 +379,7 @@ bool CCfigNodeTab::CheckReadRef(QVPnt& ref, int type)
     const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
     if (ref.net == 0 || ref.net == own) {
         ref.net = own;
-        m_readRefTypes.try_emplace(ref.node, type);
+        ref.docType = type;
         return true;
     }
     const CNodeDesc* target =
@@ -401,10 +400,9 @@ bool CCfigNodeTab::RefWrittenType(const QVPnt& ref, int& type) const
         target = slot < 0 ? nullptr : m_nodes[size_t(slot)];
         if (!target) {
             // Read from the document while no node stands there: written back as it was read.
-            const auto read = m_readRefTypes.find(ref.node);
-            if (read == m_readRefTypes.end())
+            if (!ref.docType)
                 return false;
-            type = read->second;
+            type = *ref.docType;
             return true;
         }
     } else if (m_pOwner && ref.net >= 1 && ref.net <= 10) {

@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QSaveFile>
 #include <QtEndian>
 
 #include "vistrel/common/core/Globals.h"
+#include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigDocStructure.h"
 #include "vistrel/model/CfigPages.h"
@@ -264,8 +266,90 @@ void CConfigDoc::SelectFamily(int netType, bool withNodeArray)
             kv->SetServiceNo(m_serviceNo);
 }
 
+bool CConfigDoc::SameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+void CConfigDoc::NoteDamagedRead(const QString& path, QIODevice& file)
+{
+    if (m_serviceNo < 1 || m_serviceNo > 10 || !SameFile(path, ServiceDocPath(m_serviceNo))) {
+        // Save writes the own document, never this file: it stays as it was read.
+        m_damagedKeptIn = path;
+        return;
+    }
+    // Kept as the bytes read, whatever happens to the file before Save.
+    if (!file.seek(0))
+        return;
+    m_damagedBytes = file.readAll();
+    m_damagedDoc = path;
+    m_damagedCopy = FreeDamagedCopyPath();
+    m_damagedKeptIn = m_damagedCopy;
+}
+
+QString CConfigDoc::FreeDamagedCopyPath() const
+{
+    // Named as Archive names its copies, by the minute; a copy already there keeps its name.
+    const QDir folder = QFileInfo(m_damagedDoc).absoluteDir();
+    const QString stem = QStringLiteral("QV damaged ") + CurrentLocalTime().toString(QStringLiteral("yyyyMMdd_HHmm"));
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? stem + QStringLiteral(".xml") : QStringLiteral("%1 (%2).xml").arg(stem).arg(n);
+        const QFileInfo at(folder.filePath(name));
+        if (!at.exists() && !at.isSymLink())
+            return at.filePath();
+    }
+}
+
+bool CConfigDoc::KeepDamagedDoc(QString* why)
+{
+    // The rights of the document as it stands (the copy holds the same configuration).
+    QFileDevice::Permissions rights = QFile::permissions(m_damagedDoc);
+    if (!rights)
+        rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QFile copy(m_damagedCopy);
+        // NewOnly: a file that took the name since the read is never written over.
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, rights)) {
+            const QFileInfo at(m_damagedCopy);
+            if (!at.exists() && !at.isSymLink()) {
+                *why = QStringLiteral("the document as read could not be kept in %1: %2")
+                           .arg(QDir::toNativeSeparators(m_damagedCopy), copy.errorString());
+                return false;
+            }
+            m_damagedCopy = FreeDamagedCopyPath();
+            m_damagedKeptIn = m_damagedCopy;
+            continue;
+        }
+        const bool written = copy.write(m_damagedBytes) == m_damagedBytes.size() && copy.flush();
+        copy.close();
+        if (!written || copy.error() != QFileDevice::NoError) {
+            *why = QStringLiteral("the document as read could not be kept in %1: %2")
+                       .arg(QDir::toNativeSeparators(m_damagedCopy), copy.errorString());
+            copy.remove();
+            return false;
+        }
+        // Kept once: a later write goes over what this one writes.
+        m_damagedDoc.clear();
+        m_damagedBytes.clear();
+        return true;
+    }
+    *why = QStringLiteral("no free name for the document as read beside %1").arg(QDir::toNativeSeparators(m_damagedCopy));
+    return false;
+}
+
 void CConfigDoc::ReadConfigFile(const QString& path)
 {
+    m_damagedKeptIn.clear();
+    if (m_serviceNo >= 1 && m_serviceNo <= 10 && SameFile(path, ServiceDocPath(m_serviceNo))) {
+        // The own document read again: what waited to be kept was the file before this read.
+        m_damagedDoc.clear();
+        m_damagedBytes.clear();
+        m_damagedCopy.clear();
+    }
     if (m_serviceNo >= 1 && m_serviceNo <= 10) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
@@ -321,8 +405,10 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 }
                 // What stands after the root counts as well; one message for the whole document.
                 xml.ReadToEnd();
-                if (xml.DamageLine())
+                if (xml.DamageLine()) {
+                    NoteDamagedRead(path, file);
                     ShowLoadDamage(xml.DamageLine());
+                }
             }
         }
         // Whether or not the file was read, the edited descriptor holds the current node page's array.
@@ -354,6 +440,12 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
             *error = QStringLiteral("The configuration could not be written to %1: %2").arg(path, why);
         return false;
     };
+    // Save never loses what a damaged read found: the file as read is kept before it is replaced.
+    if (!m_damagedDoc.isEmpty() && SameFile(path, m_damagedDoc)) {
+        QString why;
+        if (!KeepDamagedDoc(&why))
+            return fail(why);
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());

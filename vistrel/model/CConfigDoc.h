@@ -3,6 +3,7 @@
 // other services' node lists, the edited service's family and pages, reading and writing its QV.xml
 // section by section, the network-type change, validation and the clearing of references to a node that
 // goes. CConfigDlg adds the window; tests drive this class with recording pages.
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "vistrel/model/CNodeDesc.h"
 
 class CXmlStream;
+class QIODevice;
 class ICfigSmsPage;
 class ICfigRedunPage;
 class ICfigXBarPage;
@@ -55,6 +57,8 @@ public:
     // "<root>/Network <n>" and its "QV.xml".
     static QString ServiceFolder(int serviceNo);
     static QString ServiceDocPath(int serviceNo);
+    // Two names of one file (of a file not there yet, by their absolute names).
+    static bool SameFile(const QString& a, const QString& b);
 
     // ---- pages (not owned: the dialog holds them)
     void SetFixedPage(int which, CCfigTab* page);
@@ -89,9 +93,18 @@ public:
     // ShowLoadDamage. A missing or foreign file leaves the pages as they are.
     void ReadConfigFile(const QString& path);
     // Writes the document: declaration, root with type, disable and ver, the sections in their fixed
-    // order. The old file is replaced only once the new one is complete. False with a text for the user
-    // when it could not be written.
+    // order. The old file is replaced only once the new one is complete. The first write over the own
+    // document after a damaged read of it first keeps the file as read (PendingDamagedCopy); when that
+    // copy cannot be made nothing is written. False with a text for the user when it could not be
+    // written.
     bool WriteConfigFile(const QString& path, QString* error = nullptr);
+    // Where the document of the last damaged read stays as it was read once Save has written: the copy
+    // of the own document that the next write over it makes, or the file itself when another file was
+    // read (Save does not write that one). Empty after a sound read.
+    QString DamagedReadKeptIn() const { return m_damagedKeptIn; }
+    // The copy the next write over the own document makes of it first ("QV damaged <yyyyMMdd_HHmm>.xml"
+    // beside it, a free name); empty when nothing waits to be kept.
+    QString PendingDamagedCopy() const { return m_damagedDoc.isEmpty() ? QString() : m_damagedCopy; }
     // UpdateAll(true) on the fixed pages, then the current network and node pages; false at the first
     // page that refuses.
     bool ValidatePages();
@@ -142,6 +155,19 @@ private:
     void SelectFamily(int netType, bool withNodeArray);
     void ReadNetDescNodes(CXmlStream& xml, int index);
     void ClearOwnedNodes(int index);
+    // A read of path met damage: the own document's bytes wait to be kept by the next write over it.
+    void NoteDamagedRead(const QString& path, QIODevice& file);
+    // A free name beside the own document for its damaged form.
+    QString FreeDamagedCopyPath() const;
+    // Writes the kept bytes under a free name (never over a file); false with the reason.
+    bool KeepDamagedDoc(QString* why);
+
+    // The own document as its damaged read found it, until the first write over it has kept it under
+    // m_damagedCopy (empty path and bytes: nothing waits).
+    QString m_damagedDoc;
+    QByteArray m_damagedBytes;
+    QString m_damagedCopy;
+    QString m_damagedKeptIn;
 
     std::array<CCfigTab*, CFIG_FIXED_COUNT> m_fixed{};
     std::array<CCfigTab*, 9> m_netTabs{};

@@ -62,7 +62,9 @@ std::unique_ptr<CNode> CreateNode(int type, int addr, int familyNetType, int ldZ
 std::unique_ptr<CNodeDesc> CreateNetNodeDesc(int addr, int type) {
   auto d = std::make_unique<CNodeDesc>(addr, type);
   const DevModelInfo* m = FindDevModel(type);
-  if (!m) return d;
+  // Only the models with groups seen from other services get them; a Kavra is not among them and, as
+  // every type not known, keeps the bare descriptor (the blank name, no points).
+  if (!m || type == DEVTYPE_KV_KAVRA) return d;
   // Another service's descriptor takes the name a model has away from address 0: its Brannic device
   // is "Device" at every address (only the own network's controller at 0 is "Device Controller").
   d->m_nNameId = m->nameIdOther ? m->nameIdOther : m->nameId;

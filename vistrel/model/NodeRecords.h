@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "vistrel/model/BoundedText.h"
 
@@ -12,11 +13,18 @@ struct QVPnt {
   int net = 0;   // service number 1..10; 0 = none
   int node = 0;  // node address on that network
   int pnt = 0;   // output number from 1; 0 = no assignment
+  // The target type a document gave this reference (own service only): what it is written back with
+  // while its address holds no node. Not part of what the reference names.
+  std::optional<int> docType;
+
+  constexpr QVPnt() = default;
+  constexpr QVPnt(int n, int addr, int p, std::optional<int> type = std::nullopt)
+      : net(n), node(addr), pnt(p), docType(type) {}
 
   bool IsSet() const { return pnt > 0; }
   void Clear() { *this = QVPnt(); }
   bool Targets(int n, int addr) const { return net == n && node == addr; }
-  friend bool operator==(const QVPnt&, const QVPnt&) = default;
+  friend bool operator==(const QVPnt& a, const QVPnt& b) { return a.net == b.net && a.node == b.node && a.pnt == b.pnt; }
 };
 
 // Parts of an assignment as the point dialogs pass them.
@@ -86,8 +94,15 @@ struct LogicSrc {
   int pnt = 0;         // input number; 0 = not used
   uint8_t invert = 0;
   int onTrbl = 0;      // 0 use last known, 1 force off, 2 force on
+  std::optional<int> docType;  // as QVPnt::docType
+
+  constexpr LogicSrc() = default;
+  constexpr LogicSrc(int n, int addr, int p, uint8_t inv = 0, int trbl = 0)
+      : net(n), node(addr), pnt(p), invert(inv), onTrbl(trbl) {}
   void Clear() { *this = LogicSrc(); }
-  friend bool operator==(const LogicSrc&, const LogicSrc&) = default;
+  friend bool operator==(const LogicSrc& a, const LogicSrc& b) {
+    return a.net == b.net && a.node == b.node && a.pnt == b.pnt && a.invert == b.invert && a.onTrbl == b.onTrbl;
+  }
 };
 
 enum : int { LOGIC_SRC_COUNT = 8, FANOUT_DRIVE_COUNT = 8 };

@@ -103,7 +103,7 @@ QString CVmNodeTraits::PointChildren(const CNode& node, int group, int point, in
                 const LogicSrc& src = e.src[i];
                 if (src.pnt <= 0)
                     continue;
-                if (int type; m_page->RefWrittenType(QVPnt{src.net, src.node, src.pnt}, type))
+                if (int type; m_page->RefWrittenType(QVPnt{src.net, src.node, src.pnt, src.docType}, type))
                     s += QStringLiteral(" <QV_PNT id=\"%1\" net=\"%2\" node=\"%3\" type=\"%4\" pnt=\"%5\" invert=\"%6\" "
                                         "trbl=\"%7\"/>")
                              .arg(i + 1)
@@ -228,6 +228,7 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
         src.net = ref.net;
         src.node = ref.node;
         src.pnt = ref.pnt;
+        src.docType = ref.docType;
         if (id >= 1 && id <= LOGIC_SRC_COUNT)
             m_logic.src[id - 1] = src;
     }
