@@ -121,6 +121,7 @@ TEST_F(DialogLayout, NoControlLiesOverAGroupLineInAnyTemplate)
             ADD_FAILURE() << hit.toStdString();
         dlg.hide();
     }
+}
 
 // The Brontel I/O window's point labels hold two lines, "P-8" over "(8)" up to "8-32" over "(264)": every
 // label shows both lines of every text it takes while scrolling.

@@ -241,15 +241,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 using DocDamageOtherServiceTest = DocDamageTest;
 
+// The own document, whose Mate Offline output is point 3 of service 2's node 7.
+QString OwnDocReferringToService2Node7()
+{
+    return QString::fromLatin1(kDecl) +
+           u"<QV_Serv type=\"Tl\">\n"
+           " <REDUN ip1=\"192.168.1.5\" ip2=\"192.168.1.20\" mate_time=\"30\">\n"
+           " <QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/> </REDUN>\n"
+           "</QV_Serv>\n"_qs;
+}
+
 // Another service's document with a comment before its root, or an unknown element left open before its
 // nodes, still gives its nodes for the references to them, and nothing is shown for it.
 TEST_F(DocDamageOtherServiceTest, SlipsBeforeItsNodesKeepTheReferencesToThem)
 {
-    const QString own = QString::fromLatin1(kDecl) +
-                        u"<QV_Serv type=\"Tl\">\n"
-                        " <REDUN ip1=\"192.168.1.5\" ip2=\"192.168.1.20\" mate_time=\"30\">\n"
-                        " <QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/> </REDUN>\n"
-                        "</QV_Serv>\n"_qs;
+    const QString own = OwnDocReferringToService2Node7();
     const QString other = QString::fromLatin1(kDecl) +
                           u"<QV_Serv type=\"Os\">\n <NIU comm_type=\"1\">\n </NIU>\n <NODES>\n"
                           "  <NODE id=\"7\" type=\"4\">\n  </NODE>\n </NODES>\n</QV_Serv>\n"_qs;
@@ -268,11 +274,7 @@ TEST_F(DocDamageOtherServiceTest, SlipsBeforeItsNodesKeepTheReferencesToThem)
 // there for the reference to it, and nothing is shown for that document.
 TEST_F(DocDamageOtherServiceTest, NodeAfterADamagedNodeKeepsTheReferenceToIt)
 {
-    const QString own = QString::fromLatin1(kDecl) +
-                        u"<QV_Serv type=\"Tl\">\n"
-                        " <REDUN ip1=\"192.168.1.5\" ip2=\"192.168.1.20\" mate_time=\"30\">\n"
-                        " <QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/> </REDUN>\n"
-                        "</QV_Serv>\n"_qs;
+    const QString own = OwnDocReferringToService2Node7();
     const QString other = QString::fromLatin1(kDecl) +
                           u"<QV_Serv type=\"Os\">\n <NODES>\n  <NODE id=\"3\" type=\"4\">\n"
                           "   <INPT id=\"1\" type=\"1\"> <GTXT_ON>x</GTXT_ON> </INPT>\n  </NODE>\n"
