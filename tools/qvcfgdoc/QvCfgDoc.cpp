@@ -134,6 +134,8 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
                 if (!error.isEmpty())
                     err << "qvcfgdoc: " << error << Qt::endl;
                 rc = 1;
+            } else if (!dlg.AfterDocumentWritten()) {
+                rc = 1;  // the page's message is on the error stream
             }
             if (rc == 0 && !reports.isEmpty()) {
                 QDir().mkpath(reports);

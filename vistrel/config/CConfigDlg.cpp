@@ -313,9 +313,15 @@ bool CConfigDlg::WriteDocument(const QString& path)
     }
     if (!ApplyServiceAccess(path, &error))
         MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+    AfterDocumentWritten();
+    return true;
+}
+
+bool CConfigDlg::AfterDocumentWritten()
+{
     // Only a document written in full may change what the relay serves.
     if (auto* hook = dynamic_cast<ICfigWrittenHook*>(m_pNodeTab))
-        hook->AfterDocumentWritten();
+        return hook->AfterDocumentWritten();
     return true;
 }
 
