@@ -53,6 +53,8 @@ struct DocRow {
     QString written;   // the document it writes
 };
 
+void PrintTo(const DocRow& row, std::ostream* os) { *os << row.name; }
+
 // Service 1 is TRL or Velmor; the ids of the rows are the items of the fault list they close.
 std::vector<DocRow> Rows()
 {
