@@ -207,7 +207,7 @@ TEST_F(QvCfgDocKavra, SavedDocumentRewritesTheFeedListAndRestartsTheRelay)
         EXPECT_EQ(Run(inPlace ? QStringList() : QStringList{QStringLiteral("--out"), outPath}, &err), 0)
             << err.toStdString();
         EXPECT_EQ(err, QString());
-        EXPECT_EQ(ReadFileBytes(FeedPath()), kNewFeed);
+        EXPECT_EQ(ReadFileBytes(FeedPath()).toStdString(), kNewFeed);
         EXPECT_NE(ReadFileBytes(inPlace ? DocPath() : outPath).indexOf(Utf16Doc(QStringLiteral("ip=\"192.0.2.7\""), false)),
                   -1);
         EXPECT_EQ(Calls(), (QStringList{
@@ -220,14 +220,17 @@ TEST_F(QvCfgDocKavra, SavedDocumentRewritesTheFeedListAndRestartsTheRelay)
     }
 }
 
-// The document and the list are written; the relay that would not start fails the run, and says so.
+// The document, the list and the reports are written; the relay that would not start fails the run, and
+// says so.
 TEST_F(QvCfgDocKavra, FailedRestartIsReported)
 {
     ASSERT_TRUE(WriteFileBytes(s_dir->filePath(QStringLiteral("fail-start")), "1"));
+    const QString reports = m_root.filePath(QStringLiteral("reports"));
     QString err;
-    EXPECT_EQ(Run({}, &err), 1);
+    EXPECT_EQ(Run({QStringLiteral("--reports"), reports}, &err), 1);
     EXPECT_TRUE(err.contains(u"KavraRTSPServer could not be started")) << err.toStdString();
-    EXPECT_EQ(ReadFileBytes(FeedPath()), kNewFeed);
+    EXPECT_EQ(ReadFileBytes(FeedPath()).toStdString(), kNewFeed);
+    EXPECT_TRUE(QFile::exists(QDir(reports).filePath(QStringLiteral("Output-QV.csv"))));
     EXPECT_EQ(Calls().back(), "--no-ask-password --no-block start KavraRTSPServer.service");
 }
 

@@ -130,12 +130,14 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
             rc = 1;
         } else {
             QString error;
+            bool afterWriteFailed = false;
             if (!dlg.SaveTo(outPath, &error)) {
                 if (!error.isEmpty())
                     err << "qvcfgdoc: " << error << Qt::endl;
                 rc = 1;
-            } else if (!dlg.AfterDocumentWritten()) {
-                rc = 1;  // the page's message is on the error stream
+            } else {
+                // The page's message is on the error stream; the reports do not depend on it.
+                afterWriteFailed = !dlg.AfterDocumentWritten();
             }
             if (rc == 0 && !reports.isEmpty()) {
                 QDir().mkpath(reports);
@@ -146,6 +148,8 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
                     }
                 }
             }
+            if (afterWriteFailed)
+                rc = 1;
         }
     }
     SetUiService(nullptr);
