@@ -482,6 +482,7 @@ TEST(ServicesConsoleEnd, NothingOfTheConsoleOutlivesTheProgramOrItsOwnEnd) {
       {"SIGHUP to the program's group", SIGHUP, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
       {"SIGTERM to the program's group", SIGTERM, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
       {"SIGINT to the program's group", SIGINT, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
+      // The kernel's signal at the parent's death reaches the console alone, not what it starts.
       {"SIGKILL of the program", SIGKILL, false, "echo $$ > \"$PIDS\"\nexec sleep 60\n"},
       {"the console ends by itself", 0, false, "sleep 60 &\necho $$ $! > \"$PIDS\"\necho a.service loaded\n"},
   };
@@ -495,6 +496,7 @@ TEST(ServicesConsoleEnd, NothingOfTheConsoleOutlivesTheProgramOrItsOwnEnd) {
     ASSERT_FALSE(console.isEmpty());
     ConsoleHostRun host(console, shown);
     ASSERT_GT(host.Pid(), 1) << "the host started";
+    ASSERT_NE(host.Pid(), ::getpgrp());
     const int wanted = QByteArray(row.script).contains('&') ? 2 : 1;
     QStringList ids;
     ASSERT_TRUE(WaitUntil([&] {
