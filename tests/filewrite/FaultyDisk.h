@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <sched.h>
-#include <set>
 #include <string>
 #include <sys/mount.h>
 #include <unistd.h>

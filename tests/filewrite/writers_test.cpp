@@ -405,9 +405,11 @@ TEST_P(WriterOnAFaultyDisk, SaysWhichFileAndWhyAndLeavesTheOldBytes)
     for (const auto& [name, bytes] : after)
         afterNames.push_back(name.toStdString());
     EXPECT_EQ(afterNames, beforeNames);
-    for (const auto& [name, bytes] : before)
-        if (after.count(name))
+    for (const auto& [name, bytes] : before) {
+        if (after.count(name)) {
             EXPECT_TRUE(after.at(name) == bytes) << name.toStdString() << " changed";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterOnAFaultyDisk,

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <unistd.h>
 
 #include "vistrel/common/core/Trace.h"
 #include "vistrel/framework/core/FileWriter.h"
@@ -104,7 +105,9 @@ IFeedListFiles::Replaced CFeedListFiles::Replace(const QString& path, const QByt
     CFileWriter out(path);
     if (!out.Open()) {
         error = out.Reason();
-        return Replaced::NoTemporary;
+        // Only a folder that allows no new file leads to writing in place; a read-only list stays as it is.
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        return ::access(folder.constData(), W_OK | X_OK) != 0 ? Replaced::NoTemporary : Replaced::Failed;
     }
     if (out.write(bytes) != bytes.size() || !out.Commit()) {
         error = out.Reason();
