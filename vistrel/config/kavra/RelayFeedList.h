@@ -37,6 +37,7 @@ struct RelayFeedOutcome {
         WriteFailed,  // the new list could not be written: nothing restarted
         Written,
     } file = NoFile;
+    QString path;  // the list's file, named in the messages
     QString fileError;
     bool inPlace = false;                   // written over the old file: its folder allows no new file
     std::optional<RestartOutcome> restart;  // after Written only
