@@ -147,7 +147,7 @@ TEST_F(ConfigDocTest, OtherServicesFillTheDescriptorsAsTheirDocumentsSay)
     EXPECT_EQ(zendra->GetOutptName(1), zendra->GetOutptNameBuiltIn(1));
 
     EXPECT_EQ(d[6].m_nNetType, NETTYPE_NONE) << "root not QV_Serv";
-    EXPECT_EQ(d[7].m_nNetType, NETTYPE_NONE) << "no byte-order mark";
+    EXPECT_EQ(d[7].m_nNetType, NETTYPE_VM) << "no byte-order mark: read as an editor saved it";
     EXPECT_EQ(d[8].m_nNetType, NETTYPE_NONE) << "missing file";
 }
 
@@ -176,7 +176,8 @@ TEST_F(ConfigDocTest, OwnDocumentGoesToThePagesInDocumentOrderAndIsWrittenInTheF
         "REDUN.RefillQVOutput",     "XBAR.RefreshList",
     };
     EXPECT_EQ(f.log.calls, expected);
-    EXPECT_EQ(f.doc.m_loadProblems, std::vector<int>{147});
+    // The unknown element around a section is told at its line.
+    EXPECT_EQ(f.doc.m_loadProblems, (std::vector<int>{147, IDS_DOC_UNKNOWN_HOLDS}));
     EXPECT_EQ(f.doc.m_netType, NETTYPE_VM);
     EXPECT_TRUE(f.doc.m_disable);
     EXPECT_EQ(f.doc.NodeTab(), f.nodes[0].get());

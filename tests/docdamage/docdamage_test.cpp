@@ -219,15 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
         Slip{"UdpInHttp", "full_vm.xml", {}, {}, u"   <HTTP snd_timeout=\"2000\" rcv_timoeut=\"750\" retries=\"3\">\n"_qs,
              u"   <HTTP snd_timeout=\"2000\" rcv_timoeut=\"750\" retries=\"3\">\n   <UDP id=\"3\" ip=\"192.168.1.32\" udp=\"6003\"/>\n"_qs,
              17, {}},
-        Slip{"BrannicInLogicBeforeItsSource", "full_vm.xml", {}, {}, u"desc=\"Gate\"> <QV_PNT id=\"1\""_qs,
-             u"desc=\"Gate\"> <BRANNIC pnt=\"5\" type=\"1\"/> <QV_PNT id=\"1\""_qs, 62, {}},
+        // A point's element inside its LOGIC is read at the point's level, as where it belongs.
+        Slip{"BrannicInLogicIsThePointsOwn", "full_vm.xml", u"</LOGIC> <GTXT_ON>Both"_qs,
+             u"</LOGIC> <BRANNIC pnt=\"5\" type=\"1\"/> <GTXT_ON>Both"_qs,
+             u"</LOGIC> <BRANNIC pnt=\"5\" type=\"1\"/>"_qs, u"<BRANNIC pnt=\"5\" type=\"1\"/></LOGIC>"_qs, 62, {}},
         Slip{"DrkClientAboveDrk", "full_vm.xml", {}, {}, u" <DRK>\n  <CLIENT id=\"1\" ip=\"10.0.0.1\"/>\n"_qs,
              u"  <CLIENT id=\"1\" ip=\"10.0.0.1\"/>\n <DRK>\n"_qs, 36, u" <DRK>"_qs},
         Slip{"UnknownLeftOpenAtRootLevel", "full_vm.xml", {}, {}, u" <DRK>\n"_qs, u" <EXTRA mode=\"1\">\n <DRK>\n"_qs, 36, {}},
         Slip{"UnknownLeftOpenInNodes", "full_vm.xml", {}, {}, u"  <NODE id=\"2\""_qs,
              u"  <GROUP name=\"north\">\n  <NODE id=\"2\""_qs, 57, {}},
-        Slip{"MisspeltNodeStartTag", "full_vm.xml", {}, {}, u"<NODE id=\"4\""_qs, u"<NODEE id=\"4\""_qs, 69,
-             u"  <NODE id=\"4\""_qs, true},
+        // A start tag closed by a known element's end tag at its level is that element.
+        Slip{"MisspeltNodeStartTag", "full_vm.xml", {}, {}, u"<NODE id=\"4\""_qs, u"<NODEE id=\"4\""_qs, 69, {}},
         Slip{"StrayNodesEnd", "full_vm.xml", {}, {}, u"  <NODE id=\"3\""_qs, u" </NODES>\n  <NODE id=\"3\""_qs, 61, {}},
         Slip{"UnknownLeftOpenInLumedaUnit", "full_ld.xml", {}, {}, u"   <TOPOL>linear</TOPOL>\n"_qs,
              u"   <TOPOL>linear</TOPOL>\n   <ZONES mode=\"x\">\n"_qs, 51, {}},
@@ -252,7 +254,7 @@ QString OwnDocReferringToService2Node7()
 }
 
 // Another service's document with a comment before its root, or an unknown element left open before its
-// nodes, still gives its nodes for the references to them, and nothing is shown for it.
+// nodes, still gives its nodes for the references to them; its damage is named with its service and line.
 TEST_F(DocDamageOtherServiceTest, SlipsBeforeItsNodesKeepTheReferencesToThem)
 {
     const QString own = OwnDocReferringToService2Node7();
@@ -261,17 +263,22 @@ TEST_F(DocDamageOtherServiceTest, SlipsBeforeItsNodesKeepTheReferencesToThem)
                           "  <NODE id=\"7\" type=\"4\">\n  </NODE>\n </NODES>\n</QV_Serv>\n"_qs;
     const Saved sound = Save({{1, own}, {2, other}}, 1);
     EXPECT_TRUE(sound.written.contains(u"<QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/>"_qs));
-    for (const auto& [find, replace] : {std::pair{u"<QV_Serv type=\"Os\">"_qs, u"<!-- edited by hand -->\n<QV_Serv type=\"Os\">"_qs},
-                                        std::pair{u" <NODES>"_qs, u" <EXTRA mode=\"1\">\n <NODES>"_qs}}) {
+    const struct {
+        QString find, replace, out;
+    } slips[] = {
+        {u"<QV_Serv type=\"Os\">"_qs, u"<!-- edited by hand -->\n<QV_Serv type=\"Os\">"_qs, QString()},
+        {u" <NODES>"_qs, u" <EXTRA mode=\"1\">\n <NODES>"_qs, u"problem 188 service 2 line 5\n"_qs},
+    };
+    for (const auto& [find, replace, out] : slips) {
         const Saved after = Save({{1, own}, {2, Replaced(other, find, replace)}}, 1);
         EXPECT_EQ(after.rc, 0) << replace.toStdString();
-        EXPECT_EQ(after.out, QString()) << replace.toStdString();
+        EXPECT_EQ(after.out, out) << replace.toStdString();
         EXPECT_EQ(after.written, sound.written) << replace.toStdString();
     }
 }
 
 // Another service's document reads the same way: the node after one that lost its end tag is still
-// there for the reference to it, and nothing is shown for that document.
+// there for the reference to it, and the slip is named with that service and its line.
 TEST_F(DocDamageOtherServiceTest, NodeAfterADamagedNodeKeepsTheReferenceToIt)
 {
     const QString own = OwnDocReferringToService2Node7();
@@ -284,7 +291,7 @@ TEST_F(DocDamageOtherServiceTest, NodeAfterADamagedNodeKeepsTheReferenceToIt)
     EXPECT_EQ(before.rc, 0);
     EXPECT_EQ(after.rc, 0);
     EXPECT_EQ(before.out, QString());
-    EXPECT_EQ(after.out, QString());
+    EXPECT_EQ(after.out, u"problem 188 service 2 line 7\n"_qs);
     EXPECT_TRUE(after.written.contains(u"<QV_PNT net=\"2\" node=\"7\" type=\"4\" pnt=\"3\"/>"_qs));
     EXPECT_EQ(after.written, before.written);
 }

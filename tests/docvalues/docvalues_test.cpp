@@ -60,8 +60,8 @@ std::vector<DocRow> Rows()
 {
     std::vector<DocRow> rows;
 
-    // A node listed twice: the second replaces the first, and the references that the fixed pages hold
-    // to the nodes after it stay (no refresh runs while the section is read).
+    // A node listed twice: the second replaces the first, both lines are named, and the references that
+    // the fixed pages hold to the nodes after it stay (no refresh runs while the section is read).
     const QString redunXbar = QStringLiteral(
         " <REDUN ip1=\"192.168.1.5\" ip2=\"192.168.1.20\" mate_time=\"30\">\n"
         " <QV_PNT net=\"1\" node=\"5\" type=\"1539\" pnt=\"3\"/> </REDUN>\n"
@@ -75,7 +75,8 @@ std::vector<DocRow> Rows()
         "  <NODE id=\"5\" type=\"1539\" desc=\"ZLTO (Quellwall)\">\n  </NODE>\n"
         " </NODES>\n");
     rows.push_back({"5 a node replaced during the read keeps later references", Tl(nodes.arg(twice), redunXbar),
-                    QString(), QString(), Tl(nodes.arg(QString()), redunXbar)});
+                    QString(), QStringLiteral("problem 156 line 26 line 28\nkept \"QV damaged 20261216_1433.xml\"\n"),
+                    Tl(nodes.arg(QString()), redunXbar)});
 
     // Numbers at and past the int bounds: read as C's atoi reads them, held at the bounds, and never
     // overflowing where a row text, a condition, a channel or a slot is worked out of them.

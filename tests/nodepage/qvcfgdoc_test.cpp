@@ -2,6 +2,8 @@
 // byte for byte, a reader problem printed once, the reports, and a bad document refused untouched. With
 // the program's own pages, a Kavra document saved by the tool rewrites the relay's feed list and
 // restarts the relay through the systemctl the setting names, as the dialog's Save and Archive do.
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,19 +110,24 @@ TEST_F(QvCfgDocTest, AReaderProblemIsPrintedOnceAndTheReferenceGoes)
     EXPECT_NE(text.indexOf(Utf16Doc(QStringLiteral("a & b"), false)), -1);
 }
 
-TEST_F(QvCfgDocTest, ABadDocumentIsRefusedAndLeftAlone)
+// The tool reads what the window reads: a document an editor saved without its byte-order mark is read,
+// told, and kept as it was beside the one Save writes; a missing document and a bad call are refused.
+TEST_F(QvCfgDocTest, AReencodedDocumentIsReadAndKeptAsItWas)
 {
     const QByteArray noBom = Utf16Doc(m_doc, false);
     ASSERT_TRUE(WriteFileBytes(DocPath(), noBom));
-    QString err;
-    EXPECT_NE(Run({QStringLiteral("--service"), QStringLiteral("1")}, nullptr, &err), 0);
-    EXPECT_NE(err.indexOf(u"cannot read"), -1);
-    EXPECT_EQ(ReadFileBytes(DocPath()), noBom);
+    QString out, err;
+    EXPECT_EQ(Run({QStringLiteral("--service"), QStringLiteral("1")}, &out, &err), 0) << err.toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("problem 157\n"))) << out.toStdString();
+    EXPECT_EQ(ReadFileBytes(DocPath()), Utf16Doc(m_doc));
+    const QStringList kept = QDir(QFileInfo(DocPath()).path()).entryList({QStringLiteral("QV damaged *.xml")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFileBytes(QFileInfo(DocPath()).dir().filePath(kept[0])), noBom);
     EXPECT_NE(Run({QStringLiteral("--service"), QStringLiteral("3")}, nullptr, &err), 0);  // no document
+    EXPECT_NE(err.indexOf(u"cannot read"), -1);
     EXPECT_NE(Run({QStringLiteral("--service"), QStringLiteral("11")}, nullptr, &err), 0);
     EXPECT_NE(err.indexOf(u"usage"), -1);
 }
-
 
 // The relay is restarted through a systemctl stand-in that logs its arguments. The setting is read once
 // per process, so every case shares one stand-in; a file beside it makes its start request fail.

@@ -244,16 +244,15 @@ TEST(XmlReader, FixtureEdgeCases)
         QSet<QString> text, skip;
         QStringList expected;
     } cases[] = {
-        // Without the byte-order mark and the declaration the document is empty.
-        {"no_bom.xml", {}, {}, {}},
-        {"no_decl.xml", {}, {}, {}},
+        // Without the byte-order mark or the declaration the document reads all the same.
+        {"no_bom.xml", {}, {}, {u"S:QV_Serv{type=Vm}"_qs, u"/QV_Serv"_qs}},
+        {"no_decl.xml", {}, {}, {u"S:QV_Serv{type=Vm}"_qs, u"/QV_Serv"_qs}},
         {"empty.xml", {}, {}, {}},
         {"bom_only.xml", {}, {}, {}},
         {"tags.xml",
          {},
          {},
-         {u"S:R"_qs, u"E:A{x=1}"_qs, u"S:B{y=2}"_qs, u"/B"_qs, u"E:T{a=1,b=,c=3,d=4,e=}"_qs, u"C: a comment "_qs,
-          u"E:E"_qs, u"/R"_qs}},
+         {u"S:R"_qs, u"E:A{x=1}"_qs, u"S:B{y=2}"_qs, u"/B"_qs, u"E:T{a=1,b=,c=3,d=4,e=}"_qs, u"E:E"_qs, u"/R"_qs}},
         {"text.xml",
          {u"Desc"_qs, u"Description"_qs},
          {},
@@ -261,8 +260,8 @@ TEST(XmlReader, FixtureEdgeCases)
           u"S:Desc=\"  first partsecond part  \""_qs, u"S:Desc=\"\U0001F600 \u011a\""_qs,
           u"E:U{d=\U0001F600\u011a}"_qs, u"S:Desc=\"\""_qs, u"E:Desc=\"\""_qs, u"S:Description=\"x\""_qs,
           u"S:Desc=\"y\""_qs, u"/R"_qs}},
-        // The second line of a broken tag is lost; what follows reads normally.
-        {"broken.xml", {}, {}, {u"S:R"_qs, u"S:T{a=1}"_qs, u"/T"_qs, u"E:N{k=v}"_qs, u"/R"_qs}},
+        // A tag over two lines keeps the second line's attributes.
+        {"broken.xml", {}, {}, {u"S:R"_qs, u"S:T{a=1,b=2}"_qs, u"/T"_qs, u"E:N{k=v}"_qs, u"/R"_qs}},
         {"odd_tail.xml", {}, {}, {u"S:R"_qs, u"E:A{x=1}"_qs, u"/R"_qs}},
         // Skipping NODE passes its nested NODE, <NODES/> and NODEX, and stops neither at </NODES>
         // nor short of it; a skip of a NODE without its end tag stops at the end tag of the root.
@@ -292,14 +291,14 @@ TEST(XmlReader, InlineCases)
          {u"S:R"_qs, u"S:D=\"abcdef\" (eof)"_qs, u"/R"_qs}},
         {"text and end tag on the next line", u"<D>\r\n  x\r\n</D><N/>"_qs, {u"D"_qs}, {},
          {u"S:D=\"x\""_qs, u"E:N"_qs}},
-        {"a missing closing quote runs to the end of the tag", u"<T a=\"1 b=\"2\"/>"_qs, {}, {},
-         {u"E:T{a=1 b=}"_qs}},
-        {"a value without quotes ends the attributes", u"<T a=1/><N/>"_qs, {}, {}, {u"E:T"_qs, u"E:N"_qs}},
+        {"a missing closing quote ends where the next attribute begins", u"<T a=\"1 b=\"2\"/>"_qs, {}, {},
+         {u"E:T{a=1,b=2}"_qs}},
+        {"a value without quotes runs to the next blank", u"<T a=1/><N/>"_qs, {}, {}, {u"E:T{a=1}"_qs, u"E:N"_qs}},
         {"a tag without an end on its line", u"<T a=\"1\"\r\n<N/>"_qs, {}, {}, {u"S:T{a=1}"_qs, u"E:N"_qs, u"/T"_qs}},
         {"skip across lines keeps the rest of the line", u"<A>\r\n<B/></A><C/>"_qs, {}, {u"A"_qs},
          {u"S:A skipped"_qs, u"E:C"_qs}},
-        {"a bare BOM-less declaration later is not a declaration", u"<R>\r\n<?pi x?>\r\n</R>"_qs, {}, {},
-         {u"S:R"_qs, u"D:pi"_qs, u"/R"_qs}},
+        {"a processing instruction inside the root is passed over", u"<R>\r\n<?pi x?>\r\n</R>"_qs, {}, {},
+         {u"S:R"_qs, u"/R"_qs}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Dump(Utf16Doc(decl + c.body), c.text, c.skip), c.expected) << c.what;
@@ -401,14 +400,14 @@ TEST(XmlStream, AnyTextSurvivesWritingAndReading)
 
 namespace {
 
-// A small structure: R holds SEC and TXT, SEC holds ITEM and TXT, ITEM holds V; TXT and V hold nothing.
-enum { TT_FILE, TT_R, TT_SEC, TT_ITEM, TT_LEAF };
+// A small structure: R holds SEC and TXT, SEC holds ITEM and TXT, ITEM holds V; TXT holds text, V nothing.
+enum { TT_FILE, TT_R, TT_SEC, TT_ITEM, TT_LEAF, TT_TEXT };
 constexpr XmlChildType kTFile[] = {{u"R", TT_R}};
-constexpr XmlChildType kTR[] = {{u"SEC", TT_SEC}, {u"TXT", TT_LEAF}};
-constexpr XmlChildType kTSec[] = {{u"ITEM", TT_ITEM}, {u"TXT", TT_LEAF}};
+constexpr XmlChildType kTR[] = {{u"SEC", TT_SEC}, {u"TXT", TT_TEXT}};
+constexpr XmlChildType kTSec[] = {{u"ITEM", TT_ITEM}, {u"TXT", TT_TEXT}};
 constexpr XmlChildType kTItem[] = {{u"V", TT_LEAF}};
-constexpr XmlElemType kTTypes[] = {{kTFile, 1}, {kTR, 2}, {kTSec, 2}, {kTItem, 1}, {nullptr, 0}};
-constexpr XmlStructure kTStructure{kTTypes, 5};
+constexpr XmlElemType kTTypes[] = {{kTFile, 1}, {kTR, 2}, {kTSec, 2}, {kTItem, 1}, {nullptr, 0}, {nullptr, 0, true}};
+constexpr XmlStructure kTStructure{kTTypes, 6};
 
 }  // namespace
 
@@ -443,26 +442,27 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
          {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"text after the root", u"<R/>\r\n\r\n stray text\r\n"_qs, true, {}, {}, {u"E:R"_qs}, 4},
         {"a tag after the root is read and is damage", u"<R></R>\r\n<R/>"_qs, true, {}, {},
-         {u"S:R"_qs, u"/R"_qs, u"E:R"_qs}, 3, 1},
+         {u"S:R"_qs, u"/R"_qs, u"E:R"_qs}, 3},
         {"a comment after the root is no damage", u"<R></R>\r\n<!-- note -->\r\n"_qs, true, {}, {},
-         {u"S:R"_qs, u"/R"_qs, u"C: note "_qs}, 0},
+         {u"S:R"_qs, u"/R"_qs}, 0},
+        // Named at the text's own line: its end tag is missing there.
         {"a text stops at the next tag, which is read next", u"<R><SEC><TXT>abc\r\n de\r\n<ITEM/></SEC></R>"_qs,
          true, {u"TXT"_qs}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abcde\""_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 4},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abcde\""_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 2},
         {"a text stops at an enclosing end tag", u"<R><SEC><TXT>abc </SEC></R>"_qs, true, {u"TXT"_qs}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abc \""_qs, u"/SEC"_qs, u"/R"_qs}, 2},
         {"a skip goes by depth through nested elements of its name", u"<R><X><X>\r\n</X><Y/></X><TXT/></R>"_qs,
          false, {}, {u"X"_qs}, {u"S:R"_qs, u"S:X skipped"_qs, u"E:TXT"_qs, u"/R"_qs}, 0},
         {"a skip stops where the stream ends the element", u"<R><SEC><ITEM><V/>\r\n<SEC/></R>"_qs, true, {},
          {u"ITEM"_qs}, {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM skipped"_qs, u"/SEC"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
-        // Everything inside an unknown element is unknown as well.
+        // Everything inside a closed unknown element is unknown as well, and its reader decides; that it
+        // holds known elements is told at its line.
         {"an unknown wrapper keeps what it holds", u"<R><SEC><W><ITEM/><TXT/></W></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:W"_qs, u"E:ITEM"_qs, u"E:TXT"_qs, u"/W"_qs, u"/SEC"_qs, u"/R"_qs}, 0, 3},
-        // Named at its own line: the start tag has no end tag anywhere.
-        {"an unknown element inside a known one ends with it",
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:W"_qs, u"E:ITEM"_qs, u"E:TXT"_qs, u"/W"_qs, u"/SEC"_qs, u"/R"_qs}, 2, 3},
+        // Named at its own line: the start tag has no end tag anywhere, and is passed over alone.
+        {"an unknown element left open inside a known one is passed over alone",
          u"<R><SEC><ITEM><W>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:W"_qs, u"/W"_qs, u"/ITEM"_qs, u"E:ITEM"_qs, u"/SEC"_qs,
-          u"/R"_qs}, 2, 1},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 2, 1},
         {"without a structure a start tag ends nothing", u"<R><SEC><ITEM>\r\n<ITEM></ITEM></SEC></R>"_qs, false, {}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         // An element ends early only when it has no end tag of its own.
@@ -470,9 +470,9 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
          u"<!-- by hand -->\r\n<?pi x?>\r\n\r\n<R><SEC/></R>"_qs, true, {}, {}, {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 0},
         {"anything else before the root is damage, and the root is read",
          u"<!-- by hand -->\r\nnote\r\n<X><SEC/></X>\r\n<SEC/>\r\n<R><SEC/></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 3, 3},
-        {"an element before the root with no end ends at the root", u"<X>\r\n<R><SEC/></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 2, 1},
+         {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
+        {"an element before the root with no end is passed over", u"<X>\r\n<R><SEC/></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 2},
         {"a stray end tag of the root inside an element is dropped at its line",
          u"<R><SEC>\r\n</R>\r\n<ITEM/></SEC>\r\n<TXT/></R>"_qs, true, {}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"E:TXT"_qs, u"/R"_qs}, 3},
@@ -487,35 +487,51 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
         {"crossed end tags: the outer one is dropped, the inner element keeps its own",
          u"<R><SEC><ITEM>\r\n</SEC>\r\n<V/></ITEM>\r\n</SEC></R>"_qs, true, {}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
-        {"a tag known elsewhere is passed over with its content where its element cannot hold it",
-         u"<R><SEC><ITEM>\r\n<TXT>x</TXT><SEC><ITEM/></SEC>\r\n<V/></ITEM></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3, 3},
+        // Read after the element it stood in, which keeps what follows.
+        {"a known element out of its place is read at the level that holds it",
+         u"<R><SEC><ITEM>\r\n<TXT>x</TXT><SEC><ITEM/></SEC>\r\n<V/></ITEM></SEC></R>"_qs, true, {u"TXT"_qs}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"S:TXT=\"x\""_qs, u"/SEC"_qs, u"S:SEC"_qs,
+          u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"a known element out of its place at the root's level is passed over",
-         u"<R>\r\n<ITEM><V/></ITEM>\r\n<SEC/></R>"_qs, true, {}, {}, {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 3, 2},
-        {"an unknown element left open ends where the next tag belongs to an enclosing level",
+         u"<R>\r\n<ITEM><V/></ITEM>\r\n<SEC/></R>"_qs, true, {}, {}, {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
+        {"an unknown element left open is passed over alone: what it holds is read where it belongs",
          u"<R><SEC>\r\n<W>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:W"_qs, u"/W"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3, 1},
-        {"a text keeps what comes before its own end tag, a tag inside passed over",
+         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3, 1},
+        {"a text ends at the next tag, even with its own end tag later",
          u"<R><TXT>ab\r\n<V/>cd</TXT><SEC/></R>"_qs, true, {u"TXT"_qs}, {},
-         {u"S:R"_qs, u"S:TXT=\"abcd\""_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:TXT=\"ab\""_qs, u"E:SEC"_qs, u"/R"_qs}, 2},
+        {"an end tag moved below the next sibling costs nothing",
+         u"<R><SEC><ITEM>\r\n<ITEM><V/></ITEM>\r\n</ITEM></SEC><TXT>t</TXT></R>"_qs, true, {u"TXT"_qs}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"/SEC"_qs,
+          u"S:TXT=\"t\""_qs, u"/R"_qs}, 3},
+        {"two end tags swapped cost nothing",
+         u"<R><SEC>\r\n</TXT>\r\n<TXT>t</SEC></R>"_qs, true, {u"TXT"_qs}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"t\""_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+        {"a self-closed start tag with its children and end tag after it is that element's start",
+         u"<R><SEC/>\r\n<ITEM/></SEC><TXT>t</TXT></R>"_qs, true, {u"TXT"_qs}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"S:TXT=\"t\""_qs, u"/R"_qs}, 2},
+        {"a misspelt start tag is the element its end tag names",
+         u"<R><SCE>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 2},
+        {"an element pasted into a sibling is read at its own level, after the sibling",
+         u"<R><SEC><ITEM>\r\n<ITEM/>\r\n<V/></ITEM></SEC></R>"_qs, true, {}, {},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
     };
     for (const Case& c : cases) {
         QByteArray bytes = Utf16Doc(decl + c.body);
         QBuffer buf(&bytes);
         buf.open(QIODevice::ReadOnly);
         CXmlStream s(&buf, XMLSTREAM_READ, c.structured ? &kTStructure : nullptr);
-        const QStringList got = Dump(s, c.text, c.skip);
-        if (qEnvironmentVariableIsSet("XMLSTREAM_SHOW"))
-            printf("SHOW %s\n  {%s}, %d, %d\n", c.what, qPrintable(got.join(QStringLiteral(" | "))), s.DamageLine(), s.UnknownElements());
-        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_EQ(Dump(s, c.text, c.skip), c.expected) << c.what;
         EXPECT_EQ(s.DamageLine(), c.damageLine) << c.what;
         EXPECT_EQ(s.UnknownElements(), c.unknown) << c.what;
     }
 }
 
 // However deep the nesting of elements left open, each tag costs about the same: 200 000 unknown start
-// tags without end tags read in well under a second (it took minutes when each tag looked through all
-// the open elements).
+// tags without end tags read in about a tenth of a second here; the bound of 10 s leaves room for a slow,
+// loaded or sanitized build, and a reader that looked through all the open elements at each tag took
+// minutes.
 TEST(XmlReader, DeepNestingOfOpenElementsReadsInLinearTime)
 {
     constexpr int kDepth = 200000;
@@ -539,9 +555,11 @@ TEST(XmlReader, DeepNestingOfOpenElementsReadsInLinearTime)
             items += name.startsWith(u'W') ? QString() : name + u' ';
     }
     EXPECT_LT(timer.elapsed(), 10000);
-    EXPECT_EQ(starts, kDepth + 2);
-    EXPECT_EQ(ends, kDepth + 2);
-    EXPECT_EQ(madeUp, kDepth);
-    EXPECT_EQ(items, u"R SEC ITEM TXT "_qs);  // the open elements end at ITEM, which SEC holds
+    // Each is passed over alone, so that ITEM is read in SEC, which holds it.
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(madeUp, 0);
+    EXPECT_EQ(items, u"R SEC ITEM TXT "_qs);
+    EXPECT_EQ(s.UnknownElements(), kDepth);
     EXPECT_EQ(s.DamageLine(), 3);
 }

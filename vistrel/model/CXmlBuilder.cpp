@@ -243,11 +243,11 @@ void CXmlBuilder::TextBefore(uint32_t i)
         return;
     if (IsText(top.type))
         return;
-    const char16_t* d = m_lex.Units();
-    qsizetype from = i == 0 ? 0 : qsizetype(m_t[i - 1].off) + m_t[i - 1].len;
-    const qsizetype to = i < m_count ? qsizetype(m_t[i].off) : m_lex.Size();
-    while (from < to && d[from] <= u' ')
-        ++from;
+    const auto& texts = m_lex.Texts();
+    while (m_textAt < texts.size() && texts[m_textAt].first < i)
+        ++m_textAt;
+    const qsizetype from = m_textAt < texts.size() && texts[m_textAt].first == i ? qsizetype(texts[m_textAt].second)
+                                                                                  : qsizetype(i < m_count ? m_t[i].off : m_lex.Size());
     Damage(from);
 }
 
@@ -364,6 +364,8 @@ void CXmlBuilder::StartTag(uint32_t i)
             if (asStart)
                 DamageTok(i);
         }
+        if (level == 0 && m_rootPlaced)
+            DamageTok(i);  // a second root
         Open(i, type, level, i, asStart);
         if (level == 0)
             m_rootPlaced = true;

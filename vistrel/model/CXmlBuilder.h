@@ -109,7 +109,8 @@ private:
     uint32_t m_next = 0;
     bool m_built = false;
     bool m_rootPlaced = false;
-    bool m_skipText = false;  // the next tag's text belongs to a text element just placed
+    bool m_skipText = false;
+    size_t m_textAt = 0;      // cursor in the lexer's texts  // the next tag's text belongs to a text element just placed
 
     bool m_ahead = false;
     std::vector<uint32_t> m_endsOf;     // end tags by name, each name's in file order

@@ -420,8 +420,15 @@ void CXmlLexer::Lex()
         const qsizetype lt = FindTagStart(m_d, pos, m_n, &text);
         if (text) {
             CheckEntities(pos, lt);
+            qsizetype at = pos;
+            while (at < lt && m_d[at] <= u' ')
+                ++at;
+            if (m_pendingTextAt < 0)
+                m_pendingTextAt = at;
+            m_pendingText = true;
             if (lt >= m_n) {
                 m_trailingText = pos;
+                m_texts.emplace_back(uint32_t(m_tokens.size()), uint32_t(m_pendingTextAt));
                 break;
             }
         }
@@ -464,8 +471,11 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
             bool any = false;
             for (qsizetype i = c + 8; i < end - 3 && !any; ++i)
                 any = d[i] > u' ';
-            if (any)
+            if (any) {
                 m_pendingText = true;
+                if (m_pendingTextAt < 0)
+                    m_pendingTextAt = lt;
+            }
             return end;
         }
         // A DOCTYPE or another declaration: to its ">", past quotes and an internal subset.
@@ -492,7 +502,10 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
     XmlToken t{};
     t.off = uint32_t(lt);
     t.bits = (textBefore || m_pendingText) ? XMLTOK_TEXT_BEFORE : 0;
+    if (t.bits)
+        m_texts.emplace_back(uint32_t(m_tokens.size()), uint32_t(m_pendingTextAt < 0 ? lt : m_pendingTextAt));
     m_pendingText = false;
+    m_pendingTextAt = -1;
     const bool end = c < n && d[c] == u'/';
     qsizetype p = end ? c + 1 : c;
     // Blanks before the name are a slip; the name after them is read.
@@ -508,12 +521,16 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
         // "<" and no name: text with a stray "<", passed over as such.
         Slip(lt);
         m_pendingText = true;
+        if (m_pendingTextAt < 0)
+            m_pendingTextAt = lt;
         return std::max(p, c);
     }
     t.nameSkip = uint8_t(std::min<qsizetype>(nameB - lt, 0xFF));
     if (nameB - lt > 0xFF) {
         Slip(lt);
         m_pendingText = true;
+        if (m_pendingTextAt < 0)
+            m_pendingTextAt = lt;
         return nameB;
     }
     t.nameLen = uint16_t(std::min<qsizetype>(p - nameB, 0xFFFF));

@@ -72,6 +72,9 @@ public:
     qsizetype AttrEnd(const XmlToken& t) const;
     // Places of the lexical slips, in file order.
     const std::vector<uint32_t>& Slips() const { return m_slips; }
+    // Where the text that is not blank before a tag (XMLTOK_TEXT_BEFORE) begins: pairs of the tag's
+    // index and the place, in file order; the text after the last tag has the index of the tag count.
+    const std::vector<std::pair<uint32_t, uint32_t>>& Texts() const { return m_texts; }
     // Where text outside every tag that is not blank stands after the last tag, -1 when none does.
     qsizetype TrailingText() const { return m_trailingText; }
     // The 1-based line of a place: LF, CR and CR LF each end a line.
@@ -110,6 +113,8 @@ private:
 
     std::vector<XmlToken> m_tokens;
     std::vector<uint32_t> m_slips;
+    std::vector<std::pair<uint32_t, uint32_t>> m_texts;
+    qsizetype m_pendingTextAt = -1;
     qsizetype m_trailingText = -1;
     bool m_pendingText = false;  // a CDATA section or a stray "<" stood since the last tag
     struct NameRef {
