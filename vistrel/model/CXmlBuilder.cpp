@@ -39,7 +39,7 @@ CXmlBuilder::CXmlBuilder(const CXmlLexer& lex, const XmlStructure* structure)
     m_topOfName.assign(lex.NameCount(), -1);
     SetStructure(structure);
     m_frames.reserve(32);
-    m_frames.push_back(Frame{0, int16_t(m_structure ? 0 : -1), 0, 0, kXmlNone, -1, -1});
+    m_frames.push_back(Frame{0, int16_t(m_structure ? 0 : -1), 0, 0, kXmlNone, 0, -1, -1});
 }
 
 void CXmlBuilder::SetStructure(const XmlStructure* structure)
@@ -162,7 +162,14 @@ void CXmlBuilder::EnsureAhead()
             }
         }
     }
-    m_steps += m_count;
+    m_nextLone.assign(m_count, kXmlNone);
+    uint32_t lone = kXmlNone;
+    for (uint32_t i = m_count; i-- > 0;) {
+        m_nextLone[i] = lone;
+        if ((m_t[i].bits & XMLTOK_KIND) == XMLTAG_END && m_pairName[i] == kXmlNone)
+            lone = i;
+    }
+    m_steps += 2 * qint64(m_count);
 }
 
 uint32_t CXmlBuilder::FirstEndAfter(uint32_t name, uint32_t i)
@@ -223,7 +230,12 @@ void CXmlBuilder::Run(bool untilRoot)
     }
     if (m_lex.TrailingText() >= 0 && !m_skipText)
         TextBefore(m_count);
-    // What is still open at the end of the file lost its end tag.
+    // What went on after its end tag ends with it; what is still open at the end of the file lost its
+    // end tag.
+    while (m_frames.size() > 1 && m_frames.back().reopened != kXmlNone) {
+        const uint32_t oldEnd = m_frames.back().reopened;
+        Close(oldEnd, oldEnd == kXmlNone);
+    }
     if (m_frames.size() > 1)
         Damage(m_lex.Size());
     while (m_frames.size() > 1)
@@ -281,7 +293,7 @@ int32_t CXmlBuilder::Open(uint32_t i, int type, size_t parent, uint32_t nameTok,
         return node;
     }
     const uint32_t name = m_t[nameTok].name;
-    m_frames.push_back(Frame{node, int16_t(type), 0, 0, name, int32_t(parent), m_topOfName[name]});
+    m_frames.push_back(Frame{node, int16_t(type), 0, 0, kXmlNone, name, int32_t(parent), m_topOfName[name]});
     m_topOfName[name] = int32_t(m_frames.size() - 1);
     return node;
 }
@@ -334,8 +346,22 @@ void CXmlBuilder::CheckDuplicate(uint32_t i, int type, int32_t parentNode)
         Damage(qsizetype(m_t[i].off), XMLDAMAGE_DUPLICATE, qsizetype(m_t[it->second].off));
 }
 
+void CXmlBuilder::EndReopened(uint32_t i, bool isEnd)
+{
+    while (m_frames.size() > 1 && m_frames.back().reopened != kXmlNone) {
+        const Frame& f = m_frames.back();
+        const uint32_t name = m_t[i].name;
+        if (isEnd ? f.name == name : ChildType(f.type, name) >= 0)
+            return;
+        const uint32_t oldEnd = f.reopened;
+        Close(oldEnd, oldEnd == kXmlNone);
+    }
+}
+
 void CXmlBuilder::StartTag(uint32_t i)
 {
+    if (m_structure)
+        EndReopened(i, false);
     const XmlToken& t = m_t[i];
     const uint32_t name = t.name;
     const size_t top = m_frames.size() - 1;
@@ -356,11 +382,13 @@ void CXmlBuilder::StartTag(uint32_t i)
     const bool empty = (t.bits & XMLTOK_KIND) == XMLTAG_EMPTY;
     auto place = [&](int type, size_t level) {
         bool asStart = false;
-        if (empty && HasChildren(type)) {
+        if (empty && (HasChildren(type) || IsText(type) ||
+                      (m_next < m_count && (m_t[m_next].bits & XMLTOK_KIND) == XMLTAG_END && m_t[m_next].name == name))) {
             // `<GTEXT .../>` with its children and `</GTEXT>` after it: the lone end tag is its own.
             const uint32_t e = FirstEndAfter(name, i);
             const uint32_t levelEnd = FrameEndAfter(level, i);
-            asStart = e != kXmlNone && m_pairName[e] == kXmlNone && (levelEnd == kXmlNone || e < levelEnd) && e > i + 1;
+            asStart = e != kXmlNone && m_pairName[e] == kXmlNone && (levelEnd == kXmlNone || e < levelEnd) &&
+                      (HasChildren(type) || e == i + 1);
             if (asStart)
                 DamageTok(i);
         }
@@ -399,14 +427,27 @@ void CXmlBuilder::StartTag(uint32_t i)
             chain[pushed++] = c;
             ++m_steps;
             if ((type = ChildType(ce.type, name)) >= 0) {
+                // A lone end tag of another element this level holds, before the level ends, tells that
+                // this tag stood in that element, whose start tag is lost: it is not given to this one.
+                EnsureAhead();
+                const uint32_t lone = m_nextLone[i];
+                const uint32_t levelEnd = FrameEndAfter(top, i);
+                if (lone != kXmlNone && (levelEnd == kXmlNone || lone < levelEnd) && m_t[lone].name != m_t[ce.nameTok].name) {
+                    const int lostType = ChildType(m_frames[top].type, m_t[lone].name);
+                    if (lostType >= 0 && ChildType(lostType, name) >= 0)
+                        break;
+                }
                 const XmlElem& first = m_elems[size_t(chain[0])];
                 Damage(first.end != kXmlNone ? qsizetype(m_t[first.end].off) : qsizetype(t.off));
+                uint32_t oldEnds[32];
                 for (size_t k = 0; k < pushed; ++k) {
                     XmlElem& re = m_elems[size_t(chain[k])];
+                    oldEnds[k] = re.end;
                     re.flags &= uint8_t(~XMLELEM_MADEUP);
                     re.end = kXmlNone;
                     const uint32_t rn = m_t[re.nameTok].name;
-                    m_frames.push_back(Frame{chain[k], re.type, 0, 0, rn, int32_t(m_frames.size() - 1), m_topOfName[rn]});
+                    m_frames.push_back(
+                        Frame{chain[k], re.type, 0, 0, oldEnds[k], rn, int32_t(m_frames.size() - 1), m_topOfName[rn]});
                     m_topOfName[rn] = int32_t(m_frames.size() - 1);
                 }
                 place(type, m_frames.size() - 1);
@@ -479,6 +520,8 @@ void CXmlBuilder::Unknown(uint32_t i, size_t top)
 
 void CXmlBuilder::EndTag(uint32_t i)
 {
+    if (m_structure)
+        EndReopened(i, true);
     const uint32_t name = m_t[i].name;
     const size_t top = m_frames.size() - 1;
     if (top > 0 && m_frames[top].name == name) {

@@ -64,6 +64,7 @@ private:
         int16_t type;
         uint8_t closedUnknown;  // inside a closed unknown element nothing is placed: its reader decides
         uint8_t knownInside;
+        uint32_t reopened;  // the end tag it had when it went on after it, kXmlNone for none
         uint32_t name;
         int32_t logical;   // the frame it was placed in: below it, unless it was placed at another level
         int32_t prevSame;  // the next open frame of its name below it
@@ -75,6 +76,8 @@ private:
     void TextBefore(uint32_t i);
     int32_t Open(uint32_t i, int type, size_t parent, uint32_t nameTok, bool asStart);
     void Close(uint32_t endTok, bool madeUp);
+    // Ends the elements that went on after their end tag and hold nothing more that comes.
+    void EndReopened(uint32_t i, bool isEnd);
     void Damage(qsizetype at, int kind = XMLDAMAGE_SLIP, qsizetype other = -1);
     void DamageTok(uint32_t i) { Damage(qsizetype(m_t[i].off)); }
     void Unknown(uint32_t i, size_t top);
@@ -119,6 +122,7 @@ private:
     std::vector<uint32_t> m_startsStart;
     std::vector<uint32_t> m_pairName;   // a start tag's end tag by name (the nearest unpaired), or none
     std::vector<uint32_t> m_pairDepth;  // a start tag's end tag by depth alone, or none
+    std::vector<uint32_t> m_nextLone;   // the next end tag after a tag that no start tag takes, or none
 
     std::unordered_map<std::u16string, uint32_t> m_once;  // elements that may stand once: the first
     qsizetype m_damageAt = -1;

@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "vistrel/model/CXmlStream.h"
 #if defined(__SSE2__)
@@ -254,6 +256,25 @@ QString XmlUnescape(QStringView text)
 
 // ---------------------------------------------------------------- decoding
 
+namespace {
+
+// How far a mapped file is read on before the pages behind are released.
+constexpr qsizetype kReleaseUnits = 512 * 1024;
+
+}  // namespace
+
+void CXmlLexer::ReleaseBefore(qsizetype off) const
+{
+    if (!m_mapped || off - m_released < kReleaseUnits)
+        return;
+    static const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr from = (reinterpret_cast<quintptr>(m_d + m_released) + page - 1) & ~(page - 1);
+    const quintptr to = reinterpret_cast<quintptr>(m_d + off) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_DONTNEED);
+    m_released = off;
+}
+
 CXmlLexer::CXmlLexer(QIODevice* file)
 {
     Decode(file);
@@ -416,6 +437,8 @@ void CXmlLexer::Lex()
     m_tokens.reserve(size_t(m_n / 16) + 16);
     qsizetype pos = 0;
     while (pos < m_n) {
+        if (pos - m_released > kReleaseUnits)
+            ReleaseBefore(pos - 1024);
         bool text = false;
         const qsizetype lt = FindTagStart(m_d, pos, m_n, &text);
         if (text) {

@@ -81,6 +81,10 @@ public:
     int LineOf(qsizetype off) const;
     // Units looked at so far.
     qint64 Steps() const { return m_steps; }
+    // A mapped file's pages before this place leave the process's memory (they come back from the file
+    // when looked at again), so that a large document is not held twice while its configuration is
+    // built. No effect on a file that was read into memory.
+    void ReleaseBefore(qsizetype off) const;
 
     // The next attribute from p, up to `end` (AttrEnd of the tag): true and p moved past it, or false
     // when none is left. Slips are passed over as the lexer passed them; `slip`, when given, is set to
@@ -109,6 +113,7 @@ private:
     QByteArray m_bytes;  // the file's bytes, when they are used as read
     QString m_decoded;   // the units, when they had to be converted
     uchar* m_mapped = nullptr;
+    mutable qsizetype m_released = 0;  // units before this place were released
     class QFileDevice* m_mappedFile = nullptr;
 
     std::vector<XmlToken> m_tokens;

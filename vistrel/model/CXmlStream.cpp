@@ -57,6 +57,7 @@ CXmlStream::CXmlStream(QIODevice* file, int mode, const XmlStructure* structure)
         return;
     }
     m_lex = std::make_unique<CXmlLexer>(file);
+    m_lex->ReleaseBefore(-1);
     m_builder = std::make_unique<CXmlBuilder>(*m_lex, structure && structure->count > 0 ? structure : nullptr);
     // Up to the root: its attributes may name the structure that the rest is read by.
     m_builder->BuildRoot();
@@ -93,6 +94,7 @@ int CXmlStream::Enter(int32_t elem)
     m_attrEnd = m_lex->AttrEnd(t);
     m_attrClean = (t.bits & XMLTOK_CLEAN) != 0;
     m_endMadeUp = false;
+    m_lex->ReleaseBefore(qsizetype(t.off) - 1024);
     ++m_steps;
     return m_tagKind;
 }
@@ -178,6 +180,13 @@ bool CXmlStream::ReadText(QString& text)
     const bool last = e.start + 1 >= tokens.size();
     const qsizetype end = last ? m_lex->Size() : qsizetype(tokens[e.start + 1].off);
     CXmlLexer::AppendText(text, m_lex->Units(), b, end);
+    if (e.flags & XMLELEM_MADEUP) {
+        // Without its end tag a text runs to the next tag: the blank before that is layout.
+        qsizetype n = text.size();
+        while (n > 0 && (text[n - 1] == u' ' || text[n - 1] == u'\t'))
+            --n;
+        text.truncate(n);
+    }
     m_steps += 1 + (end - b) / 8;
     if (e.first >= 0 && (e.flags & XMLELEM_MADEUP)) {
         // What stands inside an element that lost its end tag follows it instead.
