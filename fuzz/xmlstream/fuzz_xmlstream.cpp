@@ -1,6 +1,7 @@
 // Random bytes as a document, read through every path of the stream: tags, attributes, text, skipping,
 // raw lines. The first byte chooses what a start tag leads to, so the fuzzer can steer the mix, and
-// whether the document's structure is given. Whatever the bytes, the tags come properly nested.
+// whether the document's structure is given. Whatever the bytes, the tags come properly nested, and
+// reading stays linear: the work the reader spends, lexing and placing, is bounded by the file's size.
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigDocStructure.h"
 
@@ -8,6 +9,10 @@
 #include <QByteArray>
 #include <cstdint>
 #include <cstdlib>
+
+// Work units per unit of the file. The reader spends at most about 4 on the corpus, on the documents of
+// every family and on 200 000 nested unknown tags; anything quadratic passes this at a few hundred units.
+constexpr qint64 kStepsPerUnit = 16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -46,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         choice ^= unsigned(name.size());
     }
     if (depth != 0)
+        abort();
+    // Units of the file: 16-bit ones, or bytes when it is UTF-8; the larger count bounds both.
+    if (s.Steps() > kStepsPerUnit * (qint64(size) + 1))
         abort();
     return 0;
 }
