@@ -198,13 +198,18 @@ protected:
             QStringList elems;
             for (const auto& [elem, n] : byElem) {
                 failed += n;
-                elems << QStringLiteral("%1 x%2").arg(elem).arg(n);
+                if (elems.size() < 12)
+                    elems << QStringLiteral("%1 x%2").arg(elem).arg(n);
+                else if (elems.size() == 12)
+                    elems << u"..."_qs;
             }
             ADD_FAILURE() << GetParam() << ": " << kind.toStdString() << ": " << failed << " of " << count
                           << " rows fail (" << elems.join(u", "_qs).toStdString() << ")\n  first: "
                           << first->elem.toStdString() << ": " << first->what.toStdString() << list.toStdString();
         }
     }
+
+    void Singles(bool tagKinds);
 
     int m_runs = 0;
     int m_netType = NETTYPE_NONE;
@@ -214,24 +219,39 @@ protected:
     std::map<QString, Saved> m_twins;
 };
 
-TEST_P(DocSweepTest, EverySingleSlipCostsNoMoreThanTheTableAllows)
+// The single slips of the kinds `tagKinds` says: the slips of one tag, or the elements moved or
+// disguised whole (two cases a family, so that they run side by side).
+void DocSweepTest::Singles(bool tagKinds)
 {
     QElapsedTimer timer;
     timer.start();
     const QString sound = Fixture(GetParam());
     m_netType = NetTypeOf(sound);
     const DocModel model(sound, ConfigDocStructure(m_netType));
-    const std::vector<Slip> slips = model.Slips();
-    ASSERT_GT(slips.size(), 100u);
     std::vector<Failure> failures;
     std::map<QString, int> rows;
-    for (const Slip& s : slips) {
+    for (const Slip& s : model.Slips()) {
+        const bool wholeElement = s.kind.startsWith(u"pasted"_qs) || s.kind == u"commented out" ||
+                                  s.kind == u"start tag split over lines";
+        if (wholeElement == tagKinds)
+            continue;
         ++rows[s.kind];
         const QString what = Check(sound, {&s});
         if (!what.isEmpty())
             failures.push_back({s.kind, QStringLiteral("%1 (line %2)").arg(s.elem).arg(s.line), what});
     }
+    EXPECT_GT(rows.size(), 3u);
     Summary(failures, rows, timer.elapsed());
+}
+
+TEST_P(DocSweepTest, SlipsOfOneTagCostNothingOrTheElement)
+{
+    Singles(true);
+}
+
+TEST_P(DocSweepTest, ElementsMovedOrHiddenReadAsTheirTwin)
+{
+    Singles(false);
 }
 
 // Two slips with at least a few lines between them: neither reaches the other, and the message names
@@ -257,13 +277,21 @@ TEST_P(DocSweepTest, TwoSlipsFarApartCostNoMoreThanEachAlone)
         if (model.Line(b->lo) - model.Line(a->hi) < 4)
             continue;
         ++pairs;
-        const QString kind = a->kind + u" + "_qs + b->kind;
-        ++rows[kind];
         const QString what = Check(sound, {a, b});
-        if (!what.isEmpty())
-            failures.push_back({kind, QStringLiteral("%1 (line %2) + %3 (line %4)").arg(a->elem).arg(a->line).arg(b->elem).arg(b->line),
-                                what});
+        if (what.isEmpty())
+            continue;
+        // A pair fails anyway where one of its slips fails alone; the pairs that join up are the news.
+        const bool alone = Check(sound, {a}).isEmpty() && Check(sound, {b}).isEmpty();
+        failures.push_back({alone ? u"two slips that each read as their twin alone"_qs : u"two slips, one failing alone too"_qs,
+                            QStringLiteral("%1 %2 (line %3) + %4 %5 (line %6)")
+                                .arg(a->kind, a->elem)
+                                .arg(a->line)
+                                .arg(b->kind, b->elem)
+                                .arg(b->line),
+                            what});
     }
+    rows[u"two slips that each read as their twin alone"_qs] = pairs;
+    rows[u"two slips, one failing alone too"_qs] = pairs;
     EXPECT_EQ(pairs, 36);
     Summary(failures, rows, timer.elapsed());
 }
