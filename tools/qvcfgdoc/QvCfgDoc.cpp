@@ -50,27 +50,33 @@ protected:
         m_out << Qt::endl;
     }
 
+    // The line names the note and its lines (a duplicate's earlier copy first; another service's
+    // document by its number).
+    void ShowLoadNote(int stringId, int line, int otherLine, const QString&) override
+    {
+        m_out << "problem " << stringId;
+        if (stringId == IDS_DOC_PEER_DAMAGED)
+            m_out << " service " << otherLine << " line " << line;
+        else if (line)
+            m_out << " line " << line;
+        if (otherLine && stringId != IDS_DOC_PEER_DAMAGED)
+            m_out << " line " << otherLine;
+        m_out << Qt::endl;
+    }
+
 private:
     QTextStream& m_out;
     bool m_inPlace;
 };
 
-// True when the file is one of our documents: byte-order mark, declaration, root QV_Serv.
-bool IsConfigDocument(const QString& path, QString* why)
+// The document tool reads what the window reads: a file that is there is read as the dialog reads it
+// (re-encoded, damaged or no document at all, each told as the window tells it); one that cannot be
+// opened is refused.
+bool CanOpen(const QString& path, QString* why)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *why = file.errorString();
-        return false;
-    }
-    CXmlStream xml(&file, XMLSTREAM_READ);
-    QString name;
-    int kind;
-    do
-        kind = xml.NextTag(name);
-    while (kind == XMLTAG_DECL || kind == XMLTAG_COMMENT);
-    if (kind != XMLTAG_START || name != u"QV_Serv") {
-        *why = QStringLiteral("not a configuration document (UTF-16 with byte-order mark, root QV_Serv)");
         return false;
     }
     return true;
@@ -111,7 +117,7 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
     g_RootDir = root;
     const QString docPath = CConfigDoc::ServiceDocPath(service);
     QString why;
-    if (!IsConfigDocument(docPath, &why)) {
+    if (!CanOpen(docPath, &why)) {
         err << "qvcfgdoc: cannot read " << docPath << ": " << why << Qt::endl;
         return 1;
     }

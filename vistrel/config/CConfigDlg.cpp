@@ -198,6 +198,18 @@ void CConfigDlg::ShowLoadDamage(int line)
                MB_ICONEXCLAMATION);
 }
 
+void CConfigDlg::ShowLoadNote(int stringId, int line, int otherLine, const QString& what)
+{
+    QString text;
+    switch (stringId) {
+    case IDS_DOC_DUPLICATE: text = LoadFormatMessage(unsigned(stringId), line, otherLine); break;
+    case IDS_DOC_UNKNOWN_HOLDS: text = LoadFormatMessage(unsigned(stringId), line); break;
+    case IDS_DOC_PEER_DAMAGED: text = LoadFormatMessage(unsigned(stringId), otherLine, what, line); break;
+    default: text = LoadFormatMessage(unsigned(stringId), what); break;
+    }
+    MessageBox(text, LoadString(147), MB_ICONEXCLAMATION);
+}
+
 void CConfigDlg::OnDocumentRead()
 {
     SelectNetTypeEntry();

@@ -62,6 +62,7 @@ protected:
     void OnOK() override;
     void ShowLoadProblem(int stringId) override;
     void ShowLoadDamage(int line) override;
+    void ShowLoadNote(int stringId, int line, int otherLine, const QString& what) override;
     void OnDocumentRead() override;
     void OnCurrentPagesChanged(CCfigTab* oldNetTab, CCfigNodeTab* oldNodeTab) override;
 

@@ -10,6 +10,7 @@
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/Clock.h"
+#include "vistrel/model/CXmlBuilder.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigDocStructure.h"
 #include "vistrel/model/CfigPages.h"
@@ -119,9 +120,24 @@ void CConfigDoc::LoadNetDescs()
             continue;
         CXmlStream xml(&file, XMLSTREAM_READ, &ConfigDocStructure());
         QString name;
-        xml.NextTag(name);
-        if (name != u"QV_Serv")
+        const int rootKind = xml.NextTag(name);
+        if (name != u"QV_Serv" || (rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY))
             continue;
+        // Another service's slip is named with its file; the own document is told of when it is read.
+        struct PeerDamage {
+            CConfigDoc* doc;
+            CXmlStream& xml;
+            int n;
+            QString path;
+            ~PeerDamage()
+            {
+                if (n == doc->m_serviceNo)
+                    return;
+                xml.ReadToEnd();
+                if (xml.DamageLine())
+                    doc->ShowLoadNote(IDS_DOC_PEER_DAMAGED, xml.DamageLine(), n, QDir::toNativeSeparators(path));
+            }
+        } peerDamage{this, xml, n, file.fileName()};
         QString attr, value;
         while (xml.NextAttribute(attr, value)) {
             if (attr != u"type")
@@ -355,8 +371,13 @@ void CConfigDoc::ReadConfigFile(const QString& path)
         if (file.open(QIODevice::ReadOnly)) {
             CXmlStream xml(&file, XMLSTREAM_READ, &ConfigDocStructure());
             QString name, attr, value;
-            xml.NextTag(name);
-            if (name == u"QV_Serv") {
+            const int rootKind = xml.NextTag(name);
+            if (name != u"QV_Serv" || (rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY)) {
+                // Empty, binary or another root: never taken for an empty configuration that Save then
+                // writes over without a word. The pages stay as they are; Save keeps the file first.
+                NoteDamagedRead(path, file);
+                ShowLoadNote(IDS_DOC_NOT_DOCUMENT, 0, 0, QDir::toNativeSeparators(path));
+            } else {
                 while (xml.NextAttribute(attr, value)) {
                     if (attr == u"type") {
                         const NetFamilyInfo* family = FamilyByDocText(value);
@@ -405,9 +426,17 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 }
                 // What stands after the root counts as well; one message for the whole document.
                 xml.ReadToEnd();
-                if (xml.DamageLine()) {
+                if (xml.Reencoded()) {
                     NoteDamagedRead(path, file);
-                    ShowLoadDamage(xml.DamageLine());
+                    ShowLoadNote(IDS_DOC_REENCODED, 0, 0, xml.EncodingName());
+                }
+                if (const int line = xml.DamageLine()) {
+                    NoteDamagedRead(path, file);
+                    switch (xml.DamageKind()) {
+                    case XMLDAMAGE_DUPLICATE: ShowLoadNote(IDS_DOC_DUPLICATE, xml.DamageFirstLine(), line, {}); break;
+                    case XMLDAMAGE_NOTICE: ShowLoadNote(IDS_DOC_UNKNOWN_HOLDS, line, 0, {}); break;
+                    default: ShowLoadDamage(line); break;
+                    }
                 }
             }
         }

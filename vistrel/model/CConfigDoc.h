@@ -37,7 +37,14 @@ enum CfigFixedPage : int {
 inline constexpr std::array<int, 9> kCfigFamilies = {NETTYPE_VM, NETTYPE_TL, NETTYPE_LD, NETTYPE_DN, NETTYPE_KV,
                                                      NETTYPE_BN, NETTYPE_PX, NETTYPE_SNV, NETTYPE_OS};
 // The text shown after reading a document whose structure was damaged; its insert is the line.
-enum : int { IDS_DOC_DAMAGED = 154 };
+enum : int {
+    IDS_DOC_DAMAGED = 154,
+    IDS_DOC_DUPLICATE = 156,     // an element that stands once stands twice: both lines
+    IDS_DOC_REENCODED = 157,     // saved by an editor in another encoding
+    IDS_DOC_NOT_DOCUMENT = 158,  // a file that is no configuration document
+    IDS_DOC_UNKNOWN_HOLDS = 159, // known elements inside an unknown one
+    IDS_DOC_PEER_DAMAGED = 188,  // another service's document is damaged
+};
 
 // Index into kCfigFamilies, -1 for NETTYPE_NONE or a type not known.
 int CfigFamilyIndex(int netType);
@@ -137,6 +144,16 @@ protected:
     // The document's structure was damaged at that line (IDS_DOC_DAMAGED): the pages hold what could
     // be read, and Save writes that.
     virtual void ShowLoadDamage(int line) { m_loadDamageLine = line; }
+    // The other things a read tells (IDS_DOC_DUPLICATE, IDS_DOC_REENCODED, IDS_DOC_NOT_DOCUMENT,
+    // IDS_DOC_UNKNOWN_HOLDS, IDS_DOC_PEER_DAMAGED) with their lines (0 for none) and the file or
+    // encoding they name.
+    virtual void ShowLoadNote(int stringId, int line, int otherLine, const QString& what)
+    {
+        (void)line;
+        (void)otherLine;
+        (void)what;
+        m_loadProblems.push_back(stringId);
+    }
     // After a read, before the fixed pages are refreshed: the dialog shows m_netType and m_disable.
     virtual void OnDocumentRead() {}
     // During a network-type change, once the new family's pages are current and before the other pages

@@ -107,9 +107,9 @@ namespace {
 // The zone file: the unit's zones with their description and coordinates.
 constexpr XmlChildType kZoneFile[] = {{u"LdNet", 1}};
 constexpr XmlChildType kZoneUnit[] = {{u"ZnCfig", 2}};
-constexpr XmlChildType kZone[] = {{u"Desc", 3}, {u"Coord", 3}};
-constexpr XmlElemType kZoneTypes[] = {{kZoneFile, 1}, {kZoneUnit, 1}, {kZone, 2}, {nullptr, 0}};
-constexpr XmlStructure kZoneStructure{kZoneTypes, 4};
+constexpr XmlChildType kZone[] = {{u"Desc", 4}, {u"Coord", 3}};
+constexpr XmlElemType kZoneTypes[] = {{kZoneFile, 1}, {kZoneUnit, 1}, {kZone, 2}, {nullptr, 0}, {nullptr, 0, true}};
+constexpr XmlStructure kZoneStructure{kZoneTypes, 5};
 
 }  // namespace
 

@@ -25,7 +25,8 @@ enum DocType : int {
     T_LOGIC,
     T_FANOUT,
     T_DRIVE,
-    T_LEAF,  // an empty element or a text: nothing inside
+    T_LEAF,  // an empty element: nothing inside
+    T_TEXT,  // a text: nothing but text inside
     T_COUNT
 };
 
@@ -38,12 +39,12 @@ constexpr XmlChildType kSms[] = {{u"CLIENT", T_SMS_CLIENT}, {u"GTEXT", T_GTEXT},
                                  {u"OnGUARD", T_LEAF},      {u"GENETEC", T_LEAF}, {u"TLS_LOC", T_LEAF}};
 constexpr XmlChildType kSmsClient[] = {{u"QV_PNT", T_LEAF}};
 constexpr XmlChildType kGText[] = {{u"SERIAL", T_LEAF}, {u"CLIENT", T_LEAF}, {u"SERVER", T_LEAF},
-                                   {u"UDP", T_LEAF},    {u"HTTP", T_HTTP},   {u"KEEP_ALIVE", T_LEAF}};
-constexpr XmlChildType kHttp[] = {{u"CLIENT", T_LEAF}, {u"URI", T_LEAF}, {u"CRED", T_LEAF}, {u"PSWD", T_LEAF}};
+                                   {u"UDP", T_LEAF},    {u"HTTP", T_HTTP},   {u"KEEP_ALIVE", T_TEXT}};
+constexpr XmlChildType kHttp[] = {{u"CLIENT", T_LEAF}, {u"URI", T_TEXT}, {u"CRED", T_TEXT}, {u"PSWD", T_TEXT}};
 // The interface entries of a Brannic link: the SMS section's and the Brannic network page's NIU.
 constexpr XmlChildType kBnLink[] = {{u"SERIAL", T_LEAF}, {u"TCP", T_LEAF}, {u"CLIENT", T_LEAF}, {u"SERVER", T_LEAF}};
 // The mate-offline assignment.
-constexpr XmlChildType kRedun[] = {{u"QV_PNT", T_LEAF},  {u"GTXT_ON", T_LEAF}, {u"GTXT_OFF", T_LEAF},
+constexpr XmlChildType kRedun[] = {{u"QV_PNT", T_LEAF},  {u"GTXT_ON", T_TEXT}, {u"GTXT_OFF", T_TEXT},
                                    {u"BRANNIC", T_LEAF}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF}};
 constexpr XmlChildType kDrk[] = {{u"CLIENT", T_LEAF}};
 constexpr XmlChildType kXBar[] = {{u"QVS", T_QVS}};
@@ -60,26 +61,33 @@ constexpr XmlChildType kPa[] = {{u"RELAY", T_LEAF}};
 constexpr XmlChildType kNode[] = {{u"SMRY", T_POINT}, {u"COMM", T_POINT}, {u"DIAG", T_POINT}, {u"INPT", T_POINT},
                                   {u"OUTPT", T_POINT}};
 constexpr XmlChildType kLdNode[] = {{u"SMRY", T_POINT},  {u"COMM", T_POINT}, {u"DIAG", T_POINT}, {u"INPT", T_POINT},
-                                    {u"OUTPT", T_POINT}, {u"TOPOL", T_LEAF}, {u"SRC", T_LEAF}};
+                                    {u"OUTPT", T_POINT}, {u"TOPOL", T_TEXT}, {u"SRC", T_LEAF}};
 // An assignment; a Velmor point also has its logic element, audio channel and fan-out.
-constexpr XmlChildType kPoint[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_LEAF},
-                                   {u"GTXT_OFF", T_LEAF}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF}};
-constexpr XmlChildType kVmPoint[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_LEAF},
-                                     {u"GTXT_OFF", T_LEAF}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF},
-                                     {u"LOGIC", T_LOGIC},   {u"AUDIO", T_LEAF},   {u"FANOUT", T_FANOUT}};
+constexpr XmlChildType kPoint[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_TEXT},
+                                   {u"GTXT_OFF", T_TEXT}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF}};
+constexpr XmlChildType kVmPoint[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_TEXT},
+                                     {u"GTXT_OFF", T_TEXT}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF},
+                                     {u"LOGIC", T_LOGIC},   {u"AUDIO", T_TEXT},   {u"FANOUT", T_FANOUT}};
 // Before the family is known (the root's own tag): every family's elements together.
 constexpr XmlChildType kAnyNodes[] = {{u"NODE", T_NODE}, {u"AUDIO", T_LEAF}, {u"PA", T_PA}};
 constexpr XmlChildType kAnyNode[] = {{u"SMRY", T_POINT},  {u"COMM", T_POINT}, {u"DIAG", T_POINT}, {u"INPT", T_POINT},
-                                     {u"OUTPT", T_POINT}, {u"TOPOL", T_LEAF}, {u"SRC", T_LEAF}};
+                                     {u"OUTPT", T_POINT}, {u"TOPOL", T_TEXT}, {u"SRC", T_LEAF}};
 constexpr XmlChildType kLogic[] = {{u"QV_PNT", T_LEAF}};
 constexpr XmlChildType kFanout[] = {{u"DRIVE", T_DRIVE}};
-constexpr XmlChildType kDrive[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_LEAF},
-                                   {u"GTXT_OFF", T_LEAF}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF}};
+constexpr XmlChildType kDrive[] = {{u"QV_PNT", T_LEAF},   {u"BRANNIC", T_LEAF}, {u"GTXT_ON", T_TEXT},
+                                   {u"GTXT_OFF", T_TEXT}, {u"OnG", T_LEAF},     {u"GENETEC", T_LEAF}};
 
 template <size_t N>
 constexpr XmlElemType Type(const XmlChildType (&children)[N])
 {
     return XmlElemType{children, int(N)};
+}
+
+// A section stands once in the root, a node once by its address: a later copy is read and reported.
+template <size_t N>
+constexpr XmlElemType Once(const XmlChildType (&children)[N], const char16_t* key = u"")
+{
+    return XmlElemType{children, int(N), false, key};
 }
 
 struct DocTypes {
@@ -89,10 +97,13 @@ struct DocTypes {
 // One family's types: the levels where the families differ are given, the others are shared.
 constexpr DocTypes Family(XmlElemType nodes, XmlElemType node, XmlElemType point)
 {
+    nodes.key = u"";
+    node.key = u"id";
     return DocTypes{{
-        Type(kFile),  Type(kRoot), Type(kSms),  Type(kSmsClient), Type(kGText),   Type(kHttp), Type(kBnLink),
-        Type(kRedun), Type(kDrk),  Type(kXBar), Type(kQvs),       Type(kLogging), Type(kNiu),  nodes,
+        Type(kFile),  Type(kRoot), Once(kSms),  Type(kSmsClient), Type(kGText),   Type(kHttp), Type(kBnLink),
+        Once(kRedun), Once(kDrk),  Once(kXBar), Type(kQvs),       Once(kLogging), Once(kNiu),  nodes,
         Type(kPa),    node,        point,       Type(kLogic),     Type(kFanout),  Type(kDrive), XmlElemType{nullptr, 0},
+        XmlElemType{nullptr, 0, true},
     }};
 }
 

@@ -1,0 +1,118 @@
+#pragma once
+// The lexical side of the document reader: the file's bytes decoded to UTF-16 whatever an editor saved
+// them as, and one pass over the units that finds every element tag. Comments, processing instructions
+// and a DOCTYPE are passed over wherever they stand; CDATA is text. A slip inside a tag (a quote missing
+// or doubled, a blank after "<", an invisible character between attributes, an unknown entity) is noted
+// at its place and costs only that tag from the slip on.
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+// Appends the text with its entities and character references replaced; an "&" that starts none stays.
+void XmlAppendUnescaped(QString& out, QStringView in);
+
+// How the file's text was saved. Anything but the first is an editor's re-encoding.
+enum XmlEncoding : int {
+    XMLENC_UTF16LE_BOM = 0,  // as our writer writes it
+    XMLENC_UTF16LE,
+    XMLENC_UTF16BE_BOM,
+    XMLENC_UTF16BE,
+    XMLENC_UTF8_BOM,
+    XMLENC_UTF8,
+    XMLENC_EMPTY,  // no bytes at all
+};
+
+// One element tag: its place in the units and its interned name.
+struct XmlToken {
+    uint32_t off;      // its "<"
+    uint32_t len;      // through its ">" (or to where a tag without one was cut)
+    uint32_t name;     // interned: equal names, equal numbers
+    uint16_t nameLen;  // held at 0xFFFF
+    uint8_t nameSkip;  // units from "<" to the name ("</" for an end tag, and blanks after it)
+    uint8_t bits;      // kind (XMLTAG_START, XMLTAG_END, XMLTAG_EMPTY) and the flags below
+};
+
+enum : uint8_t {
+    XMLTOK_KIND = 0x07,
+    XMLTOK_TEXT_BEFORE = 0x08,  // text (or CDATA) that is not blank stands before it
+    XMLTOK_NO_GT = 0x10,        // the tag has no ">" of its own
+};
+
+// One attribute found in a tag: positions in the units.
+struct XmlAttrSpan {
+    qsizetype nameB, nameE, valB, valE;
+    bool entity;  // the value holds "&"
+};
+
+class CXmlLexer
+{
+public:
+    // Decodes what is left of the file (its size at most 4 GiB of units) and lexes all of it.
+    explicit CXmlLexer(QIODevice* file);
+    ~CXmlLexer();
+    CXmlLexer(const CXmlLexer&) = delete;
+    CXmlLexer& operator=(const CXmlLexer&) = delete;
+
+    const char16_t* Units() const { return m_d; }
+    qsizetype Size() const { return m_n; }
+    XmlEncoding Encoding() const { return m_encoding; }
+    const std::vector<XmlToken>& Tokens() const { return m_tokens; }
+    // Distinct names, and where the first of each stands.
+    uint32_t NameCount() const { return uint32_t(m_nameRefs.size()); }
+    QStringView Name(uint32_t id) const { return QStringView(m_d + m_nameRefs[id].off, qsizetype(m_nameRefs[id].len)); }
+    QStringView TagName(const XmlToken& t) const { return QStringView(m_d + t.off + t.nameSkip, qsizetype(t.nameLen)); }
+    // Where the attributes of a start or empty tag begin and end.
+    qsizetype AttrBegin(const XmlToken& t) const { return qsizetype(t.off) + t.nameSkip + t.nameLen; }
+    qsizetype AttrEnd(const XmlToken& t) const;
+    // Places of the lexical slips, in file order.
+    const std::vector<uint32_t>& Slips() const { return m_slips; }
+    // Where text outside every tag that is not blank stands after the last tag, -1 when none does.
+    qsizetype TrailingText() const { return m_trailingText; }
+    // The 1-based line of a place: LF, CR and CR LF each end a line.
+    int LineOf(qsizetype off) const;
+    // Units looked at so far.
+    qint64 Steps() const { return m_steps; }
+
+    // The next attribute from p, up to `end` (AttrEnd of the tag): true and p moved past it, or false
+    // when none is left. Slips are passed over as the lexer passed them; `slip`, when given, is set to
+    // the place of the first one met.
+    static bool ScanAttribute(const char16_t* d, qsizetype& p, qsizetype end, XmlAttrSpan& a, qsizetype* slip = nullptr);
+    // Text between tags as ReadText gives it: comments and processing instructions passed over, CDATA as
+    // it stands, the rest unescaped; each line trimmed and the lines joined.
+    static void AppendText(QString& out, const char16_t* d, qsizetype b, qsizetype e);
+
+private:
+    void Decode(QIODevice* file);
+    void Lex();
+    // One tag from its "<" at lt; returns the position after it. Passed-over constructs add no token.
+    qsizetype LexTag(qsizetype lt, bool textBefore);
+    uint32_t Intern(const char16_t* p, qsizetype len);
+    void Slip(qsizetype at) { m_slips.push_back(uint32_t(at)); }
+    void CheckEntities(qsizetype b, qsizetype e);
+
+    const char16_t* m_d = u"";
+    qsizetype m_n = 0;
+    XmlEncoding m_encoding = XMLENC_EMPTY;
+    QByteArray m_bytes;  // the file's bytes, when they are used as read
+    QString m_decoded;   // the units, when they had to be converted
+    uchar* m_mapped = nullptr;
+    class QFileDevice* m_mappedFile = nullptr;
+
+    std::vector<XmlToken> m_tokens;
+    std::vector<uint32_t> m_slips;
+    qsizetype m_trailingText = -1;
+    bool m_pendingText = false;  // a CDATA section or a stray "<" stood since the last tag
+    struct NameRef {
+        uint32_t off, len;
+    };
+    std::vector<NameRef> m_nameRefs;
+    std::vector<uint32_t> m_nameTable;  // open addressing: name id + 1, 0 for free
+    mutable qsizetype m_lineAt = 0;     // LineOf counts on from its last answer
+    mutable int m_lineNo = 1;
+    qint64 m_steps = 0;
+};
