@@ -176,18 +176,20 @@ public:
                     twin.push_back({m_el[size_t(placed)].e1, 0, u' ' + whole});
                 add("pasted one level down", {{e.s0, e.e1 - e.s0, {}}, {s->s1, 0, mark + whole}}, twin);
             }
-            // One level up: after its parent's end. The level there either holds it (legal XML, not a
-            // slip), or it is read at the nearest open level that does, or, when none does (a point
-            // among the nodes), passed over with its content.
+            // One level up: after its parent's end. Where the level there holds it, that is legal XML,
+            // not a slip. Else it is read at the nearest open level above that holds it, after the
+            // element of that level it stood in; where none does, the text is just as well the
+            // parent's end tag moved above it, which costs nothing: it is the parent's last child.
             if (e.parent >= 0) {
                 const Elem& p = m_el[size_t(e.parent)];
                 const int placed = Placed(e.name, p.parent);
-                if (placed != kInPlace) {
-                    std::vector<Edit> twin = {{e.s0, e.e1 - e.s0, {}}};
-                    if (placed >= 0)
-                        twin.push_back({m_el[size_t(placed)].e1, 0, u' ' + whole});
+                std::vector<Edit> twin = {{e.s0, e.e1 - e.s0, {}}};
+                if (placed >= 0)
+                    twin.push_back({m_el[size_t(placed)].e1, 0, u' ' + whole});
+                else
+                    twin.push_back({p.e0, 0, whole + u' '});
+                if (placed != kInPlace)
                     add("pasted one level up", {{e.s0, e.e1 - e.s0, {}}, {p.e1, 0, mark + whole}}, twin);
-                }
             }
             const QString split = SplitStartTag(i);
             if (!split.isEmpty())
@@ -265,8 +267,10 @@ private:
     {
         const Elem& e = m_el[size_t(i)];
         const QStringView tag = QStringView(m_text).mid(e.s0, e.s1 - e.s0);
-        const qsizetype lineStart = m_text.lastIndexOf(u'\n', e.s0) + 1;
-        const QString indent = u'\n' + m_text.mid(lineStart, e.s0 - lineStart) + u"  "_qs;
+        qsizetype lineEnd = m_text.lastIndexOf(u'\n', e.s0) + 1;
+        while (m_text.at(lineEnd) == u' ')
+            ++lineEnd;
+        const QString indent = u'\n' + QString(lineEnd - m_text.lastIndexOf(u'\n', e.s0) - 1 + 2, u' ');
         QStringList attrs;
         qsizetype p = 1 + e.name.size();
         for (;;) {

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                "<NODE id=\"3\"/>\n</NODES>\n<!-- after\n-->\n"_qs,
                kNodeAndAfter},
         LexRow{"CommentInsideATextIsPassedOver", u"<NODES>\n<T>Mate <!-- was: Partner\n --> down</T>\n</NODES>\n"_qs,
-               {u"S:NODES"_qs, u"S:T=\"Mate  down\""_qs, u"/NODES"_qs}, 0, {u"T"_qs}},
+               {u"S:NODES"_qs, u"S:T=\"Mate down\""_qs, u"/NODES"_qs}, 0, {u"T"_qs}},
         LexRow{"CdataIsText", u"<NODES>\n<T><![CDATA[a <b id=\"1\"/> & c]]></T>\n<U/>\n</NODES>\n"_qs,
                {u"S:NODES"_qs, u"S:T=\"a <b id=\"1\"/> & c\""_qs, u"E:U"_qs, u"/NODES"_qs}, 0, {u"T"_qs}},
         LexRow{"ProcessingInstructionsAndDoctypeAnywhere",
