@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Work units per unit of the file. The reader spends at most about 4 on the corpus, on the documents of
-// every family and on 200 000 nested unknown tags; anything quadratic passes this at a few hundred units.
+// Work units per 16-bit unit of the file. The reader spends 1.1 to 2.1 on the corpus and the documents of
+// every family, 1.7 on 200 000 nested unknown tags (3.4 when they are UTF-8, a byte a character) and at
+// most 2.2 on random tag soup; anything that looks back over what it read passes this within a few
+// hundred tags.
 constexpr qint64 kStepsPerUnit = 16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -52,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (depth != 0)
         abort();
-    // Units of the file: 16-bit ones, or bytes when it is UTF-8; the larger count bounds both.
-    if (s.Steps() > kStepsPerUnit * (qint64(size) + 1))
+    if (s.Steps() > kStepsPerUnit * ((bytes.size() + 1) / 2 + 1))
         abort();
     return 0;
 }
