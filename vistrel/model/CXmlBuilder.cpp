@@ -126,6 +126,14 @@ void CXmlBuilder::EnsureAhead()
         m_endsStart[k + 1] += m_endsStart[k];
     m_endsOf.resize(m_endsStart[names]);
     std::vector<uint32_t> fill(m_endsStart.begin(), m_endsStart.end() - 1);
+    m_startsStart.assign(size_t(names) + 1, 0);
+    for (uint32_t i = 0; i < m_count; ++i)
+        if ((m_t[i].bits & XMLTOK_KIND) == XMLTAG_START)
+            ++m_startsStart[m_t[i].name + 1];
+    for (uint32_t k = 0; k < names; ++k)
+        m_startsStart[k + 1] += m_startsStart[k];
+    m_startsOf.resize(m_startsStart[names]);
+    std::vector<uint32_t> fillStarts(m_startsStart.begin(), m_startsStart.end() - 1);
     m_pairName.assign(m_count, kXmlNone);
     m_pairDepth.assign(m_count, kXmlNone);
     std::vector<uint32_t> depth;
@@ -136,6 +144,7 @@ void CXmlBuilder::EnsureAhead()
         const XmlToken& t = m_t[i];
         const int kind = t.bits & XMLTOK_KIND;
         if (kind == XMLTAG_START) {
+            m_startsOf[fillStarts[t.name]++] = i;
             depth.push_back(i);
             below[i] = openOfName[t.name];
             openOfName[t.name] = i;
@@ -161,6 +170,16 @@ uint32_t CXmlBuilder::FirstEndAfter(uint32_t name, uint32_t i)
     EnsureAhead();
     const auto b = m_endsOf.begin() + m_endsStart[name];
     const auto e = m_endsOf.begin() + m_endsStart[name + 1];
+    const auto it = std::upper_bound(b, e, i);
+    m_steps += 8;
+    return it == e ? kXmlNone : *it;
+}
+
+uint32_t CXmlBuilder::FirstStartAfter(uint32_t name, uint32_t i)
+{
+    EnsureAhead();
+    const auto b = m_startsOf.begin() + m_startsStart[name];
+    const auto e = m_startsOf.begin() + m_startsStart[name + 1];
     const auto it = std::upper_bound(b, e, i);
     m_steps += 8;
     return it == e ? kXmlNone : *it;
@@ -474,7 +493,8 @@ void CXmlBuilder::EndTag(uint32_t i)
     const uint32_t again = FirstEndAfter(name, i);
     if (again != kXmlNone) {
         const uint32_t levelEnd = FrameEndAfter(size_t(f) - 1, i);
-        if (levelEnd == kXmlNone || again < levelEnd) {
+        const uint32_t nextStart = FirstStartAfter(name, i);
+        if ((levelEnd == kXmlNone || again < levelEnd) && (nextStart == kXmlNone || again < nextStart)) {
             DamageTok(i);
             return;
         }

@@ -90,6 +90,7 @@ private:
     void EnsureAhead();
     // The first end tag of that name after tag i, kXmlNone when none.
     uint32_t FirstEndAfter(uint32_t name, uint32_t i);
+    uint32_t FirstStartAfter(uint32_t name, uint32_t i);
     // The end of the element that frame f stands for, as far as the tags tell: the first end tag of its
     // name after tag i (none for the file).
     uint32_t FrameEndAfter(size_t f, uint32_t i);
@@ -113,6 +114,8 @@ private:
     bool m_ahead = false;
     std::vector<uint32_t> m_endsOf;     // end tags by name, each name's in file order
     std::vector<uint32_t> m_endsStart;  // name -> first index in m_endsOf (one past the last name)
+    std::vector<uint32_t> m_startsOf;     // start tags by name, likewise
+    std::vector<uint32_t> m_startsStart;
     std::vector<uint32_t> m_pairName;   // a start tag's end tag by name (the nearest unpaired), or none
     std::vector<uint32_t> m_pairDepth;  // a start tag's end tag by depth alone, or none
 

@@ -31,7 +31,36 @@ inline bool IsInvisible(char16_t u)
 // A unit that ends a name: blanks, markup, quotes, and the invisible blanks.
 inline bool EndsName(char16_t u)
 {
-    return u <= u' ' || u == u'>' || u == u'/' || u == u'<' || u == u'=' || u == u'"' || u == u'\'' || IsInvisible(u);
+    if (u > u'>')
+        return u >= 0xA0 && IsInvisible(u);
+    return u <= u' ' || u == u'>' || u == u'/' || u == u'<' || u == u'=' || u == u'"' || u == u'\'';
+}
+
+// The first unit in d[from, end) that a tag's fast reading must stop at: ">", a quote, "<", or one
+// above ASCII's printable range (an invisible blank, or a name that is not ours).
+inline qsizetype FindTagMark(const char16_t* d, qsizetype from, qsizetype end)
+{
+#if defined(__SSE2__)
+    const __m128i gt = _mm_set1_epi16(u'>'), dq = _mm_set1_epi16(u'"'), sq = _mm_set1_epi16(u'\'');
+    const __m128i lt = _mm_set1_epi16(u'<');
+    const __m128i bias = _mm_set1_epi16(short(0x8000));
+    const __m128i high = _mm_set1_epi16(short(0x7E ^ 0x8000));
+    for (; from + 8 <= end; from += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from));
+        const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(u, gt), _mm_cmpeq_epi16(u, dq)),
+                                       _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(u, sq), _mm_cmpeq_epi16(u, lt)),
+                                                    _mm_cmpgt_epi16(_mm_xor_si128(u, bias), high)));
+        const unsigned hits = unsigned(_mm_movemask_epi8(m));
+        if (hits)
+            return from + std::countr_zero(hits) / 2;
+    }
+#endif
+    for (; from < end; ++from) {
+        const char16_t u = d[from];
+        if (u == u'>' || u == u'"' || u == u'\'' || u == u'<' || u > 0x7E)
+            return from;
+    }
+    return end;
 }
 
 // The first c in d[from, end), or end: eight units at a time where the processor can.
@@ -323,19 +352,27 @@ void CXmlLexer::Decode(QIODevice* file)
 
 // ---------------------------------------------------------------- lexing
 
+namespace {
+
+// Names are short and few: their length and three units tell them apart well enough for the table.
+inline uint32_t NameHash(const char16_t* p, qsizetype len)
+{
+    if (len == 0)
+        return 0;
+    return (uint32_t(len) * 2654435761u) ^ (uint32_t(p[0]) * 40503u) ^ (uint32_t(p[len - 1]) << 9) ^
+           (uint32_t(p[len >> 1]) << 17);
+}
+
+}  // namespace
+
 uint32_t CXmlLexer::Intern(const char16_t* p, qsizetype len)
 {
-    uint32_t h = 2166136261u;
-    for (qsizetype i = 0; i < len; ++i)
-        h = (h ^ p[i]) * 16777619u;
+    const uint32_t h = NameHash(p, len);
     if (m_nameRefs.size() * 2 >= m_nameTable.size()) {
         std::vector<uint32_t> grown(std::max<size_t>(64, m_nameTable.size() * 2), 0);
         for (uint32_t id = 0; id < m_nameRefs.size(); ++id) {
             const NameRef& r = m_nameRefs[id];
-            uint32_t g = 2166136261u;
-            for (uint32_t i = 0; i < r.len; ++i)
-                g = (g ^ m_d[r.off + i]) * 16777619u;
-            size_t s = g & (grown.size() - 1);
+            size_t s = NameHash(m_d + r.off, r.len) & (grown.size() - 1);
             while (grown[s])
                 s = (s + 1) & (grown.size() - 1);
             grown[s] = id + 1;
@@ -351,8 +388,14 @@ uint32_t CXmlLexer::Intern(const char16_t* p, qsizetype len)
             return e == 0 ? uint32_t(m_nameRefs.size() - 1) : e - 1;
         }
         const NameRef& r = m_nameRefs[e - 1];
-        if (r.len == uint32_t(len) && std::memcmp(m_d + r.off, p, size_t(len) * sizeof(char16_t)) == 0)
-            return e - 1;
+        if (r.len == uint32_t(len)) {
+            const char16_t* q = m_d + r.off;
+            qsizetype k = 0;
+            while (k < len && q[k] == p[k])
+                ++k;
+            if (k == len)
+                return e - 1;
+        }
     }
 }
 
@@ -493,6 +536,11 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
             t.bits |= XMLTOK_NO_GT;
             p = q;
         }
+    } else if (qsizetype q = FastTagEnd(p); q >= 0) {
+        t.bits |= XMLTOK_CLEAN;
+        if (d[q - 1] == u'/' && q - 1 >= p)
+            kind = XMLTAG_EMPTY;
+        p = q + 1;
     } else {
         XmlAttrSpan a;
         qsizetype slip = -1;
@@ -523,6 +571,57 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
     t.bits |= uint8_t(kind);
     m_tokens.push_back(t);
     return p;
+}
+
+qsizetype CXmlLexer::FastTagEnd(qsizetype p) const
+{
+    // Our writer's form: ` name="value"` pairs and ">" or "/>". Anything else is read the careful way.
+    const char16_t* d = m_d;
+    const qsizetype n = m_n;
+    qsizetype from = p;  // where the text between values begins
+    for (;;) {
+        const qsizetype q = FindTagMark(d, from, n);
+        if (q >= n)
+            return -1;
+        const char16_t u = d[q];
+        // Between values: blanks, a name, "=" right before the quote; only blanks (and "/") before the end.
+        if (u == u'>') {
+            qsizetype i = from;
+            while (i < q && IsSpace(d[i]))
+                ++i;
+            if (i < q && d[i] == u'/' && i + 1 == q)
+                return q;
+            return i == q ? q : -1;
+        }
+        if ((u != u'"' && u != u'\'') || q - from < 3 || d[q - 1] != u'=' || !IsSpace(d[from]))
+            return -1;
+        qsizetype i = from + 1;
+        while (IsSpace(d[i]))
+            ++i;
+        if (i >= q - 1)
+            return -1;
+        for (; i < q - 1; ++i)
+            if (d[i] <= u' ' || d[i] == u'=' || d[i] == u'/')
+                return -1;
+        // The value, to its quote; an entity is checked, a "<" or "=" in it is read the careful way.
+        qsizetype v = q + 1;
+        for (;;) {
+            v = FindAny4(d, v, n, u, u'<', u'=', u'&');
+            if (v < n && d[v] == u'&') {
+                char32_t cp;
+                if (!EntityAt(d, v, n, &cp))
+                    return -1;
+                ++v;
+                continue;
+            }
+            break;
+        }
+        if (v >= n || d[v] != u)
+            return -1;
+        from = v + 1;
+        if (from < n && !IsSpace(d[from]) && d[from] != u'>' && d[from] != u'/')
+            return -1;
+    }
 }
 
 qsizetype CXmlLexer::AttrEnd(const XmlToken& t) const
@@ -666,6 +765,36 @@ bool CXmlLexer::ScanAttribute(const char16_t* d, qsizetype& p, qsizetype end, Xm
         p = v;
         return true;
     }
+}
+
+bool CXmlLexer::ScanCleanAttribute(const char16_t* d, qsizetype& p, qsizetype end, XmlAttrSpan& a)
+{
+    while (p < end && IsSpace(d[p]))
+        ++p;
+    if (p >= end || d[p] == u'/')
+        return false;
+    a.nameB = p;
+    while (d[p] != u'=' && !IsSpace(d[p]))
+        ++p;
+    a.nameE = p;
+    while (d[p] != u'"' && d[p] != u'\'')
+        ++p;
+    const char16_t quote = d[p];
+    a.valB = p + 1;
+    qsizetype v = a.valB;
+    a.entity = false;
+    for (;;) {
+        v = FindAny4(d, v, end, quote, quote, u'&', u'&');
+        if (v < end && d[v] == u'&') {
+            a.entity = true;
+            ++v;
+            continue;
+        }
+        break;
+    }
+    a.valE = v;
+    p = v + 1;
+    return true;
 }
 
 void CXmlLexer::AppendText(QString& out, const char16_t* d, qsizetype b, qsizetype e)

@@ -41,6 +41,7 @@ enum : uint8_t {
     XMLTOK_KIND = 0x07,
     XMLTOK_TEXT_BEFORE = 0x08,  // text (or CDATA) that is not blank stands before it
     XMLTOK_NO_GT = 0x10,        // the tag has no ">" of its own
+    XMLTOK_CLEAN = 0x20,        // in our writer's form: its attributes read the quick way
 };
 
 // One attribute found in a tag: positions in the units.
@@ -82,6 +83,8 @@ public:
     // when none is left. Slips are passed over as the lexer passed them; `slip`, when given, is set to
     // the place of the first one met.
     static bool ScanAttribute(const char16_t* d, qsizetype& p, qsizetype end, XmlAttrSpan& a, qsizetype* slip = nullptr);
+    // The same for a tag in our writer's form (XMLTOK_CLEAN).
+    static bool ScanCleanAttribute(const char16_t* d, qsizetype& p, qsizetype end, XmlAttrSpan& a);
     // Text between tags as ReadText gives it: comments and processing instructions passed over, CDATA as
     // it stands, the rest unescaped; each line trimmed and the lines joined.
     static void AppendText(QString& out, const char16_t* d, qsizetype b, qsizetype e);
@@ -92,6 +95,8 @@ private:
     // One tag from its "<" at lt; returns the position after it. Passed-over constructs add no token.
     qsizetype LexTag(qsizetype lt, bool textBefore);
     uint32_t Intern(const char16_t* p, qsizetype len);
+    // The ">" of a start or empty tag whose attributes from p are in our writer's form, else -1.
+    qsizetype FastTagEnd(qsizetype p) const;
     void Slip(qsizetype at) { m_slips.push_back(uint32_t(at)); }
     void CheckEntities(qsizetype b, qsizetype e);
 

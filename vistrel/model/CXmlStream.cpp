@@ -91,6 +91,7 @@ int CXmlStream::Enter(int32_t elem)
     m_tagKind = m_atEnd ? XMLTAG_EMPTY : XMLTAG_START;
     m_attrPos = m_lex->AttrBegin(t);
     m_attrEnd = m_lex->AttrEnd(t);
+    m_attrClean = (t.bits & XMLTOK_CLEAN) != 0;
     m_endMadeUp = false;
     ++m_steps;
     return m_tagKind;
@@ -143,7 +144,8 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
     if (m_attrPos < 0 || (m_tagKind != XMLTAG_START && m_tagKind != XMLTAG_EMPTY))
         return false;
     XmlAttrSpan a;
-    if (!CXmlLexer::ScanAttribute(m_lex->Units(), m_attrPos, m_attrEnd, a)) {
+    if (!(m_attrClean ? CXmlLexer::ScanCleanAttribute(m_lex->Units(), m_attrPos, m_attrEnd, a)
+                : CXmlLexer::ScanAttribute(m_lex->Units(), m_attrPos, m_attrEnd, a))) {
         m_attrPos = -1;
         return false;
     }

@@ -182,6 +182,7 @@ private:
     int m_tagKind = XMLTAG_EOF;
     qsizetype m_attrPos = -1;  // attribute cursor in the current tag; -1 when no attributes are left
     qsizetype m_attrEnd = 0;
+    bool m_attrClean = false;  // the tag is in our writer's form
     qsizetype m_rawPos = -1;   // ReadLine's place, -1 before the first
     bool m_endMadeUp = false;
     qint64 m_steps = 0;

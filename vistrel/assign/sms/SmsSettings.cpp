@@ -173,29 +173,8 @@ QString SmsXmlText(QStringView text)
 
 QString SmsXmlUntext(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 2 < text.size() && text[i + 1] == u'#') {
-            const bool hex = text[i + 2] == u'x' || text[i + 2] == u'X';
-            const qsizetype first = i + (hex ? 3 : 2);
-            qsizetype j = first;
-            uint32_t v = 0;
-            for (; j < text.size() && j - first < 6; ++j) {
-                const int d = HexDigit(text[j]);
-                if (d < 0 || (!hex && d > 9))
-                    break;
-                v = v * (hex ? 16 : 10) + uint32_t(d);
-            }
-            if (j > first && j < text.size() && text[j] == u';' && v <= 0xFFFF) {
-                out += QChar(char16_t(v));
-                i = j;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    // The stream reads character references itself: the text comes as it was typed.
+    return text.toString();
 }
 
 QString RecodeHexField(const QString& text, int encoding)

@@ -131,7 +131,7 @@ void ExportSmsText(QIODevice& file, const SmsSettings& s);
 // breaks, U+0000...) as a numeric character reference, so the line-based reader gets it back exactly;
 // an ampersand that starts "&#" is written "&#38;" so that a typed reference stays as typed.
 QString SmsXmlText(QStringView text);
-// The reverse of the references that SmsXmlText adds, applied to a text the stream has unescaped.
+// The text as typed: the stream itself reads the references that SmsXmlText adds.
 QString SmsXmlUntext(QStringView text);
 // A hexadecimal field rewritten for an encoding: trimmed; empty stays empty; otherwise its number cut
 // to 8 bits ("%02X", ASCII) or 16 bits ("%04X", Unicode).
