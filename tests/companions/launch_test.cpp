@@ -11,12 +11,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -298,20 +302,22 @@ TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
   EXPECT_EQ(traces, QStringList{"Error 2 starting /usr/bin/x-terminal-emulator"});
   EXPECT_TRUE(PumpUntil([&] { return shown.size() == 2; }));
 
-  // A console that cannot run is traced as the other programs are, and no window opens.
+  // A console file that may not be run is traced as the other programs are, and the window says so.
   traces.clear();
   launcher->m_findTerminal = [] { return QString(); };
-  ASSERT_TRUE(QFile::setPermissions(console, QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(QFile::setPermissions(console, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                 QFile::ReadOther));
   launcher->OnServices();
   EXPECT_TRUE(PumpUntil([&] { return !traces.isEmpty(); }));
   EXPECT_EQ(traces, QStringList{QStringLiteral("Error 13 starting %1/systemctl").arg(root)});
-  EXPECT_EQ(shown.size(), 2);
+  ASSERT_TRUE(PumpUntil([&] { return shown.size() == 3; }));
+  EXPECT_EQ(shown[2], "(The services console could not be started.)\n");
 
   // A console path that does not exist is located first; Cancel ends the command.
   settings.hkcu["MMC"] = "/gone/console";
   launcher->OnServices();
   EXPECT_EQ(locator.asked, QStringList{"/gone/console"});
-  EXPECT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown.size(), 3);
   EXPECT_EQ(traces.size(), 1);
 }
 
@@ -362,17 +368,165 @@ TEST_F(CompanionTest, ServicesListingComesWithoutStoppingTheProgramAndSaysWhenIt
   if (ProcessAlive(ids[1].toInt())) ::kill(ids[1].toInt(), SIGKILL);
 
   // A launcher that goes while its console runs ends the console and reports nothing.
-  settings.hkcu["MMC"] = WriteConsole(root + "/hung-console", "#!/bin/sh\necho a.service loaded\nexec sleep 30\n");
+  const QString hungPid = root + "/hung-pid";
+  settings.hkcu["MMC"] = WriteConsole(root + "/hung-console", "#!/bin/sh\necho $$ > '" + QFile::encodeName(hungPid) +
+                                                                  "'\necho a.service loaded\nexec sleep 30\n");
   shown.clear();
   launcher->m_servicesCaptureMs = 20000;
   launcher->OnServices();
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+  ASSERT_TRUE(PumpUntil([&] { return ReadFileBytes(hungPid).endsWith('\n'); }, 5000)) << "the console ran";
+  const int hung = ReadFileBytes(hungPid).trimmed().toInt();
   QElapsedTimer took;
   took.start();
   owner.reset();
   EXPECT_LT(took.elapsed(), 5000);
+  EXPECT_TRUE(PumpUntil([&] { return !ProcessAlive(hung); }, 3000)) << "the console " << hung << " outlived its launcher";
+  if (ProcessAlive(hung)) ::kill(hung, SIGKILL);
   QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   EXPECT_TRUE(shown.isEmpty());
+}
+
+namespace {
+
+const QString kConsoleHost = QStringLiteral(TEST_BIN_DIR "/console-host");
+
+// Waits at most ms for done(), without an event loop.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) QThread::msleep(10);
+  return done();
+}
+
+// The live processes of process group pgid, from the process table.
+QStringList GroupMembers(int pgid) {
+  QStringList members;
+  for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QByteArray stat = ReadFileBytes(QStringLiteral("/proc/%1/stat").arg(name));
+    const int end = stat.lastIndexOf(')');
+    if (end < 0) continue;
+    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');  // state, ppid, pgrp, ...
+    if (fields.size() > 2 && fields[0] != "Z" && fields[2].toInt() == pgid) members << name;
+  }
+  return members;
+}
+
+// Only a group that is not ours; a test never signals its own.
+void KillGroup(int pgid) {
+  if (pgid > 1 && pgid != ::getpgrp()) ::kill(-pgid, SIGKILL);
+}
+
+// The host in a process group of its own, as a shell starts a program, with the three quit signals
+// unblocked and at their defaults whatever the test runner set. Whatever a test leaves, the host's
+// group and the console's go with it.
+class ConsoleHostRun {
+ public:
+  ConsoleHostRun(const QString& console, const QString& shown) {
+    const QByteArray host = QFile::encodeName(kConsoleHost), a1 = QFile::encodeName(console),
+                     a2 = QFile::encodeName(shown);
+    char* argv[] = {const_cast<char*>(host.constData()), const_cast<char*>(a1.constData()),
+                    const_cast<char*>(a2.constData()), nullptr};
+    posix_spawnattr_t attr;
+    ::posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int sig : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&defaults, sig);
+    ::posix_spawnattr_setsigmask(&attr, &none);
+    ::posix_spawnattr_setsigdefault(&attr, &defaults);
+    ::posix_spawnattr_setpgroup(&attr, 0);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (::posix_spawn(&m_pid, host.constData(), nullptr, &attr, argv, environ) != 0) m_pid = 0;
+    ::posix_spawnattr_destroy(&attr);
+  }
+  ~ConsoleHostRun() {
+    if (Running()) KillGroup(m_pid);
+    WaitForExit(5000);
+    KillGroup(m_consoleGroup);
+  }
+  pid_t Pid() const { return m_pid; }
+  void SetConsoleGroup(int pgid) { m_consoleGroup = pgid; }
+  bool Running() {
+    if (m_pid <= 0 || m_ended) return false;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+    m_ended = true;
+    m_status = status;
+    return false;
+  }
+  // True when the host ended within ms; *status is its wait status.
+  bool WaitForExit(int ms, int* status = nullptr) {
+    const bool ended = WaitUntil([this] { return !Running(); }, ms);
+    if (status) *status = m_status;
+    return ended && m_ended;
+  }
+
+ private:
+  pid_t m_pid = 0;
+  bool m_ended = false;
+  int m_status = 0;
+  int m_consoleGroup = 0;
+};
+
+}  // namespace
+
+// However the program ends, nothing of the console it collects from is left: the quit signals close it
+// and it ends the console's group first, SIGKILL of the program takes the console along, and a console
+// that ends by itself takes its background child along while the program runs on.
+TEST(ServicesConsoleEnd, NothingOfTheConsoleOutlivesTheProgramOrItsOwnEnd) {
+  struct Row {
+    const char* name;
+    int signal;      // 0: none, the console ends by itself
+    bool toGroup;    // to the program's process group, else to the program alone
+    const char* script;
+  } rows[] = {
+      {"SIGHUP to the program's group", SIGHUP, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
+      {"SIGTERM to the program's group", SIGTERM, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
+      {"SIGINT to the program's group", SIGINT, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
+      // The kernel's signal at the parent's death reaches the console alone, not what it starts.
+      {"SIGKILL of the program", SIGKILL, false, "echo $$ > \"$PIDS\"\nexec sleep 60\n"},
+      {"the console ends by itself", 0, false, "sleep 60 &\necho $$ $! > \"$PIDS\"\necho a.service loaded\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString pids = tmp.path() + "/pids", shown = tmp.path() + "/shown";
+    const QString console = WriteConsole(tmp.path() + "/console", "#!/bin/sh\nPIDS='" + QFile::encodeName(pids) +
+                                                                       "'\n" + row.script);
+    ASSERT_FALSE(console.isEmpty());
+    ConsoleHostRun host(console, shown);
+    ASSERT_GT(host.Pid(), 1) << "the host started";
+    ASSERT_NE(host.Pid(), ::getpgrp());
+    const int wanted = QByteArray(row.script).contains('&') ? 2 : 1;
+    QStringList ids;
+    ASSERT_TRUE(WaitUntil([&] {
+      ids = QString::fromLatin1(ReadFileBytes(pids)).split(' ', Qt::SkipEmptyParts);
+      return ReadFileBytes(pids).endsWith('\n') && ids.size() == wanted;
+    }, 5000)) << "the console ran";
+    const int group = ids[0].trimmed().toInt();
+    host.SetConsoleGroup(group);
+    ASSERT_NE(group, host.Pid()) << "the console leads a group of its own";
+
+    if (row.signal == 0) {
+      ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(shown).isEmpty(); }, 5000));
+      EXPECT_EQ(ReadFileBytes(shown), "a.service loaded\n");
+    } else {
+      ::kill(row.toGroup ? -host.Pid() : host.Pid(), row.signal);
+      int status = 0;
+      ASSERT_TRUE(host.WaitForExit(5000, &status)) << "the program ended";
+      const bool handled = row.signal != SIGKILL;
+      EXPECT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, handled) << "wait status " << status;
+      EXPECT_EQ(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, !handled) << "wait status " << status;
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+      bool left = !GroupMembers(group).isEmpty();
+      for (const QString& id : ids) left = left || ProcessAlive(id.trimmed().toInt());
+      return !left;
+    }, 3000)) << "left of the console: " << GroupMembers(group).join(' ').toStdString();
+    if (row.signal == 0) {
+      EXPECT_TRUE(host.Running()) << "the console ended by itself, the program runs on";
+    }
+  }
 }
 
 TEST_F(CompanionTest, ElevationRunsDirectlyAsRootElseThroughPkexec) {

@@ -25,6 +25,7 @@ struct RecordingUi : IBulkRetrievalUi {
   void SetPicture(int row, int pic) override { calls << QStringLiteral("pic %1 %2").arg(row).arg(pic); }
   void SelectRow(int row) override { calls << QStringLiteral("select %1").arg(row); }
   void ShowOffline(int addr, int id) override { calls << QStringLiteral("offline %1 %2").arg(addr).arg(id); }
+  void ShowCopyFailed(const QString& text) override { calls << QStringLiteral("copy failed %1").arg(text); }
   void SetButton(bool retrieve, bool enabled) override {
     calls << QStringLiteral("button %1 %2").arg(retrieve ? "Retrieve" : "Abort").arg(enabled ? "on" : "off");
   }

@@ -364,7 +364,7 @@ TEST_F(DocDamageSaveTest, FirstSaveAfterADamagedReadKeepsTheFileAsRead)
     // In place: the name of this minute is taken, so the next free one; the file there is left alone.
     const QString taken = QDir(folder).filePath(u"QV damaged 20261216_1433.xml"_qs);
     ASSERT_TRUE(WriteFileBytes(taken, "an earlier copy"));
-    EXPECT_EQ(run({}), damageLine.chopped(1) + u" kept \"QV damaged 20261216_1433 (2).xml\"\n"_qs);
+    EXPECT_EQ(run({}), damageLine + u"kept \"QV damaged 20261216_1433 (2).xml\"\n"_qs);
     EXPECT_EQ(ReadFileBytes(QDir(folder).filePath(u"QV damaged 20261216_1433 (2).xml"_qs)), damaged);
     EXPECT_EQ(ReadFileBytes(taken), QByteArray("an earlier copy"));
     EXPECT_EQ(ReadFileBytes(doc), ReadFileBytes(m_root.filePath(u"out.xml"_qs))) << "then written as Save writes";
@@ -384,19 +384,20 @@ TEST_F(DocDamageSaveTest, FirstSaveAfterADamagedReadKeepsTheFileAsRead)
         CConfigDlg dlg(1);
         ASSERT_TRUE(dlg.BuildAndInit());
         const QString copy = QDir(folder).filePath(u"QV damaged 20261216_1433.xml"_qs);
-        EXPECT_EQ(dlg.PendingDamagedCopy(), copy);
+        EXPECT_TRUE(dlg.DamagedCopyPending());
         // (The machine's missing serial ports have their messages too.)
         const QStringList damage = ui.texts.filter(u"damaged"_qs);
         ASSERT_EQ(damage.size(), 1) << ui.texts.join(u'\n').toStdString();
         EXPECT_EQ(damage.first().toStdString(),
-                  QStringLiteral("The configuration document is damaged at line %1. Save keeps it as read in \"%2\" "
-                                 "and writes only what could be read.")
-                      .arg(damageLine.section(u' ', 3, 3).trimmed(), QDir::toNativeSeparators(copy))
+                  QStringLiteral("The configuration document is damaged at line %1. Save writes only what could be "
+                                 "read, and first keeps the damaged document as read in a copy beside it.")
+                      .arg(damageLine.section(u' ', 3, 3).trimmed())
                       .toStdString());
         QString error;
         EXPECT_TRUE(dlg.SaveTo(doc, &error)) << error.toStdString();
         EXPECT_EQ(ReadFileBytes(copy), damaged);
-        EXPECT_TRUE(dlg.PendingDamagedCopy().isEmpty());
+        EXPECT_EQ(dlg.KeptCopy(), copy);
+        EXPECT_FALSE(dlg.DamagedCopyPending());
         EXPECT_TRUE(dlg.SaveTo(doc, &error)) << error.toStdString();
         EXPECT_EQ(files(), (QStringList{u"QV damaged 20261216_1433.xml"_qs, u"QV.xml"_qs}));
         EXPECT_EQ(ReadFileBytes(copy), damaged);

@@ -53,6 +53,8 @@ struct DocRow {
     QString written;   // the document it writes
 };
 
+void PrintTo(const DocRow& row, std::ostream* os) { *os << row.name; }
+
 // Service 1 is TRL or Velmor; the ids of the rows are the items of the fault list they close.
 std::vector<DocRow> Rows()
 {
@@ -137,7 +139,7 @@ std::vector<DocRow> Rows()
                                            " </NODES>\n");
     rows.push_back({"7 a stray end tag inside a point element and a node",
                     Doc("Vm", vmStray.arg(points.arg(QStringLiteral(" </X>"), QStringLiteral("   <FOO a=\"1\"/>\n   </Y>\n")))),
-                    QString(), QStringLiteral("problem 154 line 24 kept \"QV damaged 20261216_1433.xml\"\n"), Doc("Vm", vmStray.arg(points.arg(QString(), QString())))});
+                    QString(), QStringLiteral("problem 154 line 24\nkept \"QV damaged 20261216_1433.xml\"\n"), Doc("Vm", vmStray.arg(points.arg(QString(), QString())))});
 
     // A TRL node without id is skipped (its id is read over -1), not placed at address 0.
     const QString pavk = QStringLiteral("  <NODE id=\"1\" type=\"1536\" desc=\"PAVK (Merrowall)\">\n  </NODE>\n");

@@ -76,7 +76,7 @@ TEST_F(Fixture, PointTextTable)
 {
     const TextCase cases[] = {
         {"nothing", DEVTYPE_PX_TU, TREEITEM_COMM, 1, [](CNode&) {}, u""},
-        {"spec example", DEVTYPE_PX_TU, TREEITEM_INPT, 3,
+        {"alarm and supervision sets of an input", DEVTYPE_PX_TU, TREEITEM_INPT, 3,
          [](CNode& n) {
              n.InptAsgn(3, 0)->qv = {1, 5, 2};
              PntAsgn* s = n.InptAsgn(3, 1);

@@ -1,5 +1,7 @@
 // The document tool on recording fixed pages and the fake family: a document read and written back
-// byte for byte, a reader problem printed once, the reports, and a bad document refused untouched.
+// byte for byte, a reader problem printed once, the reports, and a bad document refused untouched. With
+// the program's own pages, a Kavra document saved by the tool rewrites the relay's feed list and
+// restarts the relay through the systemctl the setting names, as the dialog's Save and Archive do.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -8,8 +10,10 @@
 #include "PageFakes.h"
 #include "tests/support/DialogTestEnv.h"
 #include "QvCfgDoc.h"
+#include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CCfigPageWnd.h"
+#include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/ConfigReports.h"
 
@@ -115,6 +119,119 @@ TEST_F(QvCfgDocTest, ABadDocumentIsRefusedAndLeftAlone)
     EXPECT_NE(Run({QStringLiteral("--service"), QStringLiteral("3")}, nullptr, &err), 0);  // no document
     EXPECT_NE(Run({QStringLiteral("--service"), QStringLiteral("11")}, nullptr, &err), 0);
     EXPECT_NE(err.indexOf(u"usage"), -1);
+}
+
+
+// The relay is restarted through a systemctl stand-in that logs its arguments. The setting is read once
+// per process, so every case shares one stand-in; a file beside it makes its start request fail.
+class QvCfgDocKavra : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        ASSERT_TRUE(s_dir->isValid());
+        const QString script = s_dir->filePath(QStringLiteral("systemctl"));
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray dir = s_dir->path().toUtf8();
+        f.write("#!/bin/sh\necho \"$@\" >> '" + dir + "/calls'\n"
+                "case \"$*\" in\n"
+                "  *LoadState*) echo loaded ;;\n"
+                "  *ActiveState*) echo inactive ;;\n"
+                "  *start*) if [ -e '" + dir + "/fail-start' ]; then echo 'Failed to start unit' >&2; exit 1; fi ;;\n"
+                "esac\nexit 0\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("VISTREL_SYSTEMCTL", script.toUtf8());
+    }
+    static void TearDownTestSuite()
+    {
+        qunsetenv("VISTREL_SYSTEMCTL");
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        EnsureTestApp();
+        ASSERT_TRUE(m_root.isValid());
+        g_VersionText = QStringLiteral("2.4.1");
+        QFile::remove(s_dir->filePath(QStringLiteral("calls")));
+        QFile::remove(s_dir->filePath(QStringLiteral("fail-start")));
+        ASSERT_TRUE(WriteFileBytes(DocPath(), Utf16Doc(QString::fromLatin1(kDecl) +
+                                                       "<QV_Serv type=\"Kv\">\n <NODES>\n"
+                                                       "  <NODE id=\"7\" type=\"2560\" ip=\"192.0.2.7\">\n  </NODE>\n"
+                                                       "  <NODE id=\"2\" type=\"2560\" ip=\"192.0.2.2\">\n  </NODE>\n"
+                                                       " </NODES>\n</QV_Serv>\n")));
+        ASSERT_TRUE(WriteFileBytes(FeedPath(), kOldFeed));
+    }
+    void TearDown() override { ClearCfigPageRegistry(); }
+
+    int Run(QStringList args, QString* err)
+    {
+        QString o;
+        QTextStream os(&o), es(err);
+        return RunQvCfgDoc(QStringList{QStringLiteral("--root"), m_root.path(), QStringLiteral("--service"),
+                                       QStringLiteral("1")} +
+                               args,
+                           os, es, RegisterVistrelCfigPages);
+    }
+    QString DocPath() const { return m_root.filePath(QStringLiteral("Network 1/QV.xml")); }
+    QString FeedPath() const { return m_root.filePath(QStringLiteral("GStreamer/config.txt")); }
+    static QStringList Calls()
+    {
+        return QString::fromUtf8(ReadFileBytes(s_dir->filePath(QStringLiteral("calls")))).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Service 2's line and a hand-added fifth field on it stay; service 1's old line goes.
+    static constexpr const char* kOldFeed = "2,10.0.0.1,10009,KV2_1,1\n1,10.9.9.9,10009,KV1_9\n";
+    static constexpr const char* kNewFeed =
+        "2,10.0.0.1,10009,KV2_1,1\r\n1,192.0.2.2,10009,KV1_2\r\n1,192.0.2.7,10009,KV1_7\r\n";
+
+    static QTemporaryDir* s_dir;
+    CScopedRegistryDirs m_reg;
+    QTemporaryDir m_root;
+};
+
+QTemporaryDir* QvCfgDocKavra::s_dir = nullptr;
+
+// In place as Save, and elsewhere as Archive: the list is rewritten and the relay restarted, once.
+TEST_F(QvCfgDocKavra, SavedDocumentRewritesTheFeedListAndRestartsTheRelay)
+{
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "--out");
+        ASSERT_TRUE(WriteFileBytes(FeedPath(), kOldFeed));
+        QFile::remove(s_dir->filePath(QStringLiteral("calls")));
+        const QString outPath = m_root.filePath(QStringLiteral("archive.xml"));
+        QString err;
+        EXPECT_EQ(Run(inPlace ? QStringList() : QStringList{QStringLiteral("--out"), outPath}, &err), 0)
+            << err.toStdString();
+        EXPECT_EQ(err, QString());
+        EXPECT_EQ(ReadFileBytes(FeedPath()).toStdString(), kNewFeed);
+        EXPECT_NE(ReadFileBytes(inPlace ? DocPath() : outPath).indexOf(Utf16Doc(QStringLiteral("ip=\"192.0.2.7\""), false)),
+                  -1);
+        EXPECT_EQ(Calls(), (QStringList{
+                               "--no-ask-password show --property=LoadState --value KavraRTSPServer.service",
+                               "--no-ask-password show --property=ActiveState --value KavraRTSPServer.service",
+                               "--no-ask-password --no-block stop KavraRTSPServer.service",
+                               "--no-ask-password show --property=ActiveState --value KavraRTSPServer.service",
+                               "--no-ask-password --no-block start KavraRTSPServer.service",
+                           }));
+    }
+}
+
+// The document, the list and the reports are written; the relay that would not start fails the run, and
+// says so.
+TEST_F(QvCfgDocKavra, FailedRestartIsReported)
+{
+    ASSERT_TRUE(WriteFileBytes(s_dir->filePath(QStringLiteral("fail-start")), "1"));
+    const QString reports = m_root.filePath(QStringLiteral("reports"));
+    QString err;
+    EXPECT_EQ(Run({QStringLiteral("--reports"), reports}, &err), 1);
+    EXPECT_TRUE(err.contains(u"KavraRTSPServer could not be started")) << err.toStdString();
+    EXPECT_EQ(ReadFileBytes(FeedPath()).toStdString(), kNewFeed);
+    EXPECT_TRUE(QFile::exists(QDir(reports).filePath(QStringLiteral("Output-QV.csv"))));
+    EXPECT_EQ(Calls().back(), "--no-ask-password --no-block start KavraRTSPServer.service");
 }
 
 }  // namespace

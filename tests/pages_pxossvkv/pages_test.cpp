@@ -71,6 +71,9 @@ struct RoundTrip {
     int netType;
 };
 
+// The row's name in ctest: its fixture file.
+void PrintTo(const RoundTrip& r, std::ostream* os) { *os << r.fixture; }
+
 template <class Param>
 class FamilyTest : public testing::TestWithParam<Param>
 {
@@ -124,6 +127,17 @@ struct ReadCase {
     int slot;          // where it would go
     int type;          // what stands there after reading, -1 none
 };
+
+// The row's name in ctest: the family's type text and the element without its markup.
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    const char* family = c.netType == NETTYPE_PX ? "Px" : c.netType == NETTYPE_OS ? "Os" : c.netType == NETTYPE_SNV ? "Snv" : "Kv";
+    std::string node;
+    for (const char* p = c.node; *p; ++p)
+        if (*p != '<' && *p != '>' && *p != '"')
+            node += *p;
+    *os << family << ' ' << node.substr(node.find_first_not_of(' '));
+}
 
 using FamilyReader = FamilyTest<ReadCase>;
 
@@ -501,14 +515,14 @@ TEST_F(KavraTest, WrittenDocumentRewritesTheFeedListAndRestartsTheRelay)
     ASSERT_EQ(Read(*page, QStringLiteral(" <NODES>\n  <NODE id=\"7\" type=\"2560\" ip=\"192.0.2.7\">\n  </NODE>\n"
                                          "  <NODE id=\"2\" type=\"2560\" logging=\"1\">\n  </NODE>\n </NODES>\n")),
               0);
-    page->AfterDocumentWritten();
+    EXPECT_TRUE(page->AfterDocumentWritten());
     EXPECT_EQ(Feed(), "2,10.0.0.1,10009,KV2_1\r\n4,0.0.0.0,10009,KV4_2\r\n4,192.0.2.7,10009,KV4_7\r\n");
     EXPECT_EQ(manager.calls.back(), "start");
     EXPECT_TRUE(ui.MessageBoxes().empty());
 
     // A page without nodes removes its lines (and writes no section).
     page->SetDefaults();
-    page->AfterDocumentWritten();
+    EXPECT_TRUE(page->AfterDocumentWritten());
     EXPECT_EQ(Feed(), "2,10.0.0.1,10009,KV2_1\r\n");
     EXPECT_EQ(Written(*page), "");
 }
@@ -516,14 +530,14 @@ TEST_F(KavraTest, WrittenDocumentRewritesTheFeedListAndRestartsTheRelay)
 TEST_F(KavraTest, FailedRestartIsShownAndMissingListIsLeftAlone)
 {
     ASSERT_EQ(Read(*page, QStringLiteral(" <NODES>\n  <NODE id=\"7\" type=\"2560\">\n  </NODE>\n </NODES>\n")), 0);
-    page->AfterDocumentWritten();
+    EXPECT_TRUE(page->AfterDocumentWritten()) << "no list: nothing to do";
     EXPECT_FALSE(QFileInfo::exists(FeedPath()));
     EXPECT_TRUE(manager.calls.empty());
     EXPECT_TRUE(ui.MessageBoxes().empty());
 
     WriteFeed("");
     manager.open = SvcResult::Refused;
-    page->AfterDocumentWritten();
+    EXPECT_FALSE(page->AfterDocumentWritten());
     EXPECT_EQ(Feed(), "4,0.0.0.0,10009,KV4_7\r\n");
     ASSERT_EQ(ui.MessageBoxes().size(), 1u);
     EXPECT_TRUE(ui.LastMessageBox()->text.contains("KavraRTSPServer")) << ui.LastMessageBox()->text.toStdString();

@@ -30,6 +30,8 @@ struct RewriteCase {
     QByteArray expected;
 };
 
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+
 class RelayFeedRewrite : public testing::TestWithParam<RewriteCase> {};
 
 TEST_P(RelayFeedRewrite, GivesTheExactBytes)
@@ -274,6 +276,8 @@ struct RestartCase {
     bool timedOut;
     std::vector<std::string> calls;
 };
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
 
 class RelayRestart : public testing::TestWithParam<RestartCase> {};
 

@@ -53,6 +53,8 @@ struct SequenceCase {
   bool lastResult = true;  // what the last operation returned
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
 const SequenceCase kSequences[] = {
     {"CableSplitWhole", false, "s0:0 split", "0-179:0 180-359:0", nullptr,
      "SimulVmHvkn: Splt Idx 0 Zone 0 Strt 0 <0-179> End 179 <0-358>"},

@@ -70,6 +70,8 @@ struct ClickCase {
   int firstZoneLabel;  // text of the strip's first label afterwards
 };
 
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
 const ClickCase kClicks[] = {
     {"Hvk60Input1Alarm", DEVTYPE_VM_HVKN, 74, -1, 1201, 1, 1, 1},
     {"Hvk60PreAlarmSendsState8", DEVTYPE_VM_HVKN, 74, -1, 1253, 3, 8, 1},
@@ -119,6 +121,8 @@ struct DiagCase {
   const char* groupText;
   int groupId;
 };
+
+void PrintTo(const DiagCase& c, std::ostream* os) { *os << c.name; }
 
 const DiagCase kDiags[] = {
     {"HvkGsm3CommFail", DEVTYPE_VM_HVKN, 1098, 2, 1079, 31, "GSM 3", 1099},

@@ -504,7 +504,10 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
         QBuffer buf(&bytes);
         buf.open(QIODevice::ReadOnly);
         CXmlStream s(&buf, XMLSTREAM_READ, c.structured ? &kTStructure : nullptr);
-        EXPECT_EQ(Dump(s, c.text, c.skip), c.expected) << c.what;
+        const QStringList got = Dump(s, c.text, c.skip);
+        if (qEnvironmentVariableIsSet("XMLSTREAM_SHOW"))
+            printf("SHOW %s\n  {%s}, %d, %d\n", c.what, qPrintable(got.join(QStringLiteral(" | "))), s.DamageLine(), s.UnknownElements());
+        EXPECT_EQ(got, c.expected) << c.what;
         EXPECT_EQ(s.DamageLine(), c.damageLine) << c.what;
         EXPECT_EQ(s.UnknownElements(), c.unknown) << c.what;
     }

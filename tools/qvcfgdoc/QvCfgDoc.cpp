@@ -34,21 +34,11 @@ private:
 class CToolConfigDlg : public CConfigDlg
 {
 public:
-    CToolConfigDlg(int serviceNo, QTextStream& out, bool inPlace)
-        : CConfigDlg(serviceNo), m_out(out), m_inPlace(inPlace)
-    {
-    }
+    CToolConfigDlg(int serviceNo, QTextStream& out) : CConfigDlg(serviceNo), m_out(out) {}
 
 protected:
     void ShowLoadProblem(int stringId) override { m_out << "problem " << stringId << Qt::endl; }
-    // Written in place, the save keeps the damaged document first: its copy is named on the line.
-    void ShowLoadDamage(int line) override
-    {
-        m_out << "problem " << IDS_DOC_DAMAGED << " line " << line;
-        if (m_inPlace && !PendingDamagedCopy().isEmpty())
-            m_out << " kept \"" << QFileInfo(PendingDamagedCopy()).fileName() << '"';
-        m_out << Qt::endl;
-    }
+    void ShowLoadDamage(int line) override { m_out << "problem " << IDS_DOC_DAMAGED << " line " << line << Qt::endl; }
 
     // The line names the note and its lines (a duplicate's earlier copy first; another service's
     // document by its number).
@@ -66,7 +56,6 @@ protected:
 
 private:
     QTextStream& m_out;
-    bool m_inPlace;
 };
 
 // The document tool reads what the window reads: a file that is there is read as the dialog reads it
@@ -130,16 +119,23 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
         registerPages();
     int rc = 0;
     {
-        CToolConfigDlg dlg(service, out, CConfigDoc::SameFile(outPath, docPath));
+        CToolConfigDlg dlg(service, out);
         if (!dlg.BuildAndInit()) {
             err << "qvcfgdoc: the configuration dialog could not be built" << Qt::endl;
             rc = 1;
         } else {
             QString error;
+            bool afterWriteFailed = false;
             if (!dlg.SaveTo(outPath, &error)) {
                 if (!error.isEmpty())
                     err << "qvcfgdoc: " << error << Qt::endl;
                 rc = 1;
+            } else {
+                // The save kept the damaged document as read before it wrote over it.
+                if (!dlg.KeptCopy().isEmpty())
+                    out << "kept \"" << QFileInfo(dlg.KeptCopy()).fileName() << '"' << Qt::endl;
+                // The page's message is on the error stream; the reports do not depend on it.
+                afterWriteFailed = !dlg.AfterDocumentWritten();
             }
             if (rc == 0 && !reports.isEmpty()) {
                 QDir().mkpath(reports);
@@ -150,6 +146,8 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
                     }
                 }
             }
+            if (afterWriteFailed)
+                rc = 1;
         }
     }
     SetUiService(nullptr);

@@ -4,7 +4,10 @@
 // Reads service N's "Network N/QV.xml" under DIR through the configuration dialog with every registered
 // page (the other services' documents give the descriptors, as in the dialog), prints each reader
 // problem as "problem <string id>" (damage to the document's structure as "problem <id> line <n>"), and
-// writes the document as Save writes it (in place unless --out), without password or service restart.
+// writes the document as Save writes it (in place unless --out), without password, access rights or the
+// service's restart. Then it runs the pages' work after the write, the dialog's own: a Kavra page rewrites
+// the relay's feed list and restarts the relay (systemctl, VISTREL_SYSTEMCTL); a failure there is printed
+// and the run fails. With --out as well, as the dialog's Archive does.
 // Written in place, a damaged document is first kept beside it as read, as Save keeps it; its name ends
 // the damage line: problem <id> line <n> kept "<file>".
 // With --reports it also writes the five CSV reports into DIR2.

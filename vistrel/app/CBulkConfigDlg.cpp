@@ -227,6 +227,8 @@ void CBulkConfigDlg::ShowOffline(int address, int stringId) {
   MessageBox(text, std::nullopt, MB_OK | MB_ICONEXCLAMATION);
 }
 
+void CBulkConfigDlg::ShowCopyFailed(const QString& text) { MessageBox(text, std::nullopt, MB_OK | MB_ICONEXCLAMATION); }
+
 void CBulkConfigDlg::SetButton(bool retrieve, bool enabled) {
   SetDlgItemText(IDC_RETRIEVE, LoadString(retrieve ? 144 : 145));
   EnableDlgItem(IDC_RETRIEVE, enabled);

@@ -60,6 +60,7 @@ class CBulkConfigDlg : public CDialog, public IBulkRetrievalUi {
   void SetPicture(int listIndex, int picture) override;
   void SelectRow(int listIndex) override;
   void ShowOffline(int address, int stringId) override;
+  void ShowCopyFailed(const QString& text) override;
   void SetButton(bool retrieve, bool enabled) override;
   void StartWorker(const QString& program, const QStringList& argv) override;
 

@@ -105,7 +105,10 @@ void CBulkRetrieval::Step(bool nodeEnded, bool ok) {
     const QString copy = m_destFolder + QStringLiteral("/QV_%1 %2.xml")
                                             .arg(m_serviceNo)
                                             .arg(CurrentLocalTime().toString(QStringLiteral("yyyyMMdd_HHmm")));
-    m_ui.SetPicture(m_rows[0].listIndex, CopyFileReplacing(doc, copy) ? 1 : 2);
+    QString error;
+    const bool copied = CopyFileReplacing(doc, copy, &error);
+    m_ui.SetPicture(m_rows[0].listIndex, copied ? 1 : 2);
+    if (!copied) m_ui.ShowCopyFailed(error);
   } else if (nodeEnded && m_runningRow > 0) {
     // A module that could not start or ended with a failure gets the red cross, not the check.
     m_ui.SetPicture(m_rows[m_runningRow].listIndex, ok ? 1 : 2);

@@ -48,6 +48,8 @@ class IBulkRetrievalUi {
   virtual void SelectRow(int listIndex) = 0;
   // Message 143 "Device %d: %s Offline".
   virtual void ShowOffline(int address, int stringId) = 0;
+  // The copy of the service's document failed: the text names the file and why.
+  virtual void ShowCopyFailed(const QString& text) = 0;
   // The button: text 144 "Retrieve" (retrieve true) or 145 "Abort", enabled or not.
   virtual void SetButton(bool retrieve, bool enabled) = 0;
   // Starts the worker for one module run; its WM_QV_TOOL_DONE leads to OnToolDone.

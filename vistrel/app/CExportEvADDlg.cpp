@@ -166,6 +166,9 @@ void CExportEvADDlg::OnOK() {
 void CExportEvADDlg::Finish(const EvadExportSummary& summary) {
   if (m_worker.joinable()) m_worker.join();
   AppProfile().WriteProfileString(QStringLiteral("Settings"), QStringLiteral("EvAD"), m_dest);
+  // A copy that failed is never passed over in silence: which file, and why.
+  if (!summary.failures.isEmpty())
+    MessageBox(summary.failures.join(QLatin1Char('\n')), std::nullopt, MB_OK | MB_ICONEXCLAMATION);
   emit ExportDone(summary);
   EndDialog(IDOK);
 }

@@ -621,7 +621,7 @@ void CQVVistrelDlg::contextMenuEvent(QContextMenuEvent* e)
 namespace {
 // The write end of the pipe of the CQuitRequests that holds the signals, -1 when none does.
 volatile sig_atomic_t g_quitFd = -1;
-struct sigaction g_oldTerm, g_oldInt;
+struct sigaction g_oldTerm, g_oldInt, g_oldHup;
 
 void OnQuitSignal(int)
 {
@@ -651,6 +651,7 @@ CQuitRequests::CQuitRequests(std::function<void()> onQuit) : m_onQuit(std::move(
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, &g_oldTerm);
     sigaction(SIGINT, &sa, &g_oldInt);
+    sigaction(SIGHUP, &sa, &g_oldHup);
 #ifndef QT_NO_SESSIONMANAGER
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
@@ -665,6 +666,7 @@ CQuitRequests::~CQuitRequests()
         return;
     sigaction(SIGTERM, &g_oldTerm, nullptr);
     sigaction(SIGINT, &g_oldInt, nullptr);
+    sigaction(SIGHUP, &g_oldHup, nullptr);
     g_quitFd = -1;
     ::close(m_fds[0]);
     ::close(m_fds[1]);
@@ -683,9 +685,17 @@ void CQVVistrelDlg::RequestClose()
 
 void RunMainWindow(CQVVistrelApp& app)
 {
+    // The signals stay held until the window, and the programs it ends with it, are gone; one that
+    // comes while it is built is taken when its loop runs.
+    CQVVistrelDlg* window = nullptr;
+    CQuitRequests quit([&window] {
+        if (window)
+            window->RequestClose();
+    });
     CQVVistrelDlg dlg;
+    window = &dlg;
     app.m_pMainWnd = &dlg;
-    CQuitRequests quit([&dlg] { dlg.RequestClose(); });
     dlg.DoModal();
+    window = nullptr;
     app.m_pMainWnd = nullptr;
 }

@@ -28,9 +28,9 @@ class CQVVistrelApp;
 // True when the chosen computer is this one (decided by LocateServices); Configure needs it.
 extern bool g_TargetIsLocal;
 
-// SIGTERM, SIGINT and the end of the desktop session, each delivered as one call of onQuit from the
-// event loop: the signal handler only writes a byte to a pipe that the loop watches. While it exists
-// it holds the two signals; the previous handlers come back when it goes.
+// SIGTERM, SIGINT, SIGHUP (the terminal closed) and the end of the desktop session, each delivered as
+// one call of onQuit from the event loop: the signal handler only writes a byte to a pipe that the loop
+// watches. While it exists it holds the three signals; the previous handlers come back when it goes.
 class CQuitRequests : public QObject {
  public:
   explicit CQuitRequests(std::function<void()> onQuit);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -119,26 +120,38 @@ namespace {
 class CCollectingProcess : public QProcess {
  public:
   explicit CCollectingProcess(QObject* owner) : QProcess(owner) {
-    setChildProcessModifier([] { ::setpgid(0, 0); });
+    // The kernel ends the console when the thread that starts it (the user-interface thread) ends, even
+    // by SIGKILL; a parent already gone by then ends it here. A console that cannot lead its own group
+    // does not run, so that the group ended is always its own.
+    setChildProcessModifier([parent = ::getpid()] {
+      if (::setpgid(0, 0) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+    });
   }
   ~CCollectingProcess() override {
     disconnect();
     if (state() != NotRunning) {
       KillGroup();
+      kill();
       waitForFinished(1000);
     }
   }
   // Also set from here, so that the group is there whichever side runs first.
   void JoinOwnGroup() {
     const qint64 pid = processId();
-    if (pid > 1) ::setpgid(static_cast<pid_t>(pid), static_cast<pid_t>(pid));
+    if (pid <= 1) return;
+    ::setpgid(static_cast<pid_t>(pid), static_cast<pid_t>(pid));
+    m_group = static_cast<pid_t>(pid);
   }
-  // Only while the program has not been waited for, so that its id still names its group.
+  // Only the group made for the console: never ours, and once the console was waited for, only while no
+  // other process has taken its id (while the group has members, the id stays theirs).
   void KillGroup() {
-    const qint64 pid = processId();
-    if (pid > 1) ::kill(-static_cast<pid_t>(pid), SIGKILL);
-    kill();
+    if (m_group <= 1 || m_group == ::getpgrp()) return;
+    if (state() == NotRunning && (::kill(m_group, 0) == 0 || errno != ESRCH)) return;
+    ::kill(-m_group, SIGKILL);
   }
+
+ private:
+  pid_t m_group = 0;
 };
 
 int StartError(const QString& program) {
@@ -166,8 +179,13 @@ void CollectOutput(QObject* owner, const QString& program, const QStringList& ar
   QObject::connect(limit, &QTimer::timeout, proc, [proc, cutOff] {
     *cutOff = true;
     proc->KillGroup();
+    proc->kill();
   });
-  QObject::connect(proc, &QProcess::finished, proc, [finish, cutOff] { finish(0, *cutOff); });
+  // What a console that ended left running in its group goes with it.
+  QObject::connect(proc, &QProcess::finished, proc, [proc, finish, cutOff] {
+    proc->KillGroup();
+    finish(0, *cutOff);
+  });
   QObject::connect(proc, &QProcess::errorOccurred, proc, [finish, program](QProcess::ProcessError e) {
     if (e == QProcess::FailedToStart) finish(StartError(program), false);  // else its end follows
   });
@@ -247,16 +265,16 @@ void CCompanionLauncher::OnServices() {
     traceFailure(err, terminal);
   }
   // Collected without waiting, so that the links and the windows carry on while the console runs; the
-  // window says at once that the list is on its way (a console that cannot run at all opens none).
+  // window says at once that the list is on its way.
   const int limitMs = m_servicesCaptureMs;
-  const bool coming = QFileInfo(path).isExecutable();
-  if (coming && m_showComing) m_showComing(ListingComingLine(limitMs));
+  if (m_showComing) m_showComing(ListingComingLine(limitMs));
   CollectOutput(&m_runs, path, ServicesConsoleArgs(), limitMs,
-                [this, path, limitMs, coming, traceFailure](int err, QString output, bool cutOff) {
+                [this, path, limitMs, traceFailure](int err, QString output, bool cutOff) {
                   if (err) {
                     traceFailure(err, path);
-                    // The window that waits for the list says that none comes.
-                    if (coming && m_showText)
+                    // The window that waits for the list says that none comes, also for a console
+                    // file that may not be run.
+                    if (m_showText)
                       m_showText(QStringLiteral("(The services console could not be started.)\n"));
                     return;
                   }

@@ -53,8 +53,9 @@ QString ListingComingLine(int timeoutMs);
 // output and error, without waiting for it: done is called from the event loop when it has ended
 // (err 0, whatever its exit status), when it ran timeoutMs and was ended (cutOff set, the output what it
 // wrote until then), or when it could not be started (err the error code, errno). The program runs in
-// a process group of its own, and ending it ends the whole group: what it started in the background goes
-// with it. The run belongs to owner: destroying owner ends the program, and done is then not called.
+// a process group of its own, and its end, by itself or ended, ends the whole group: what it started in
+// the background goes with it. The run belongs to owner: destroying owner ends the program, and done is
+// then not called. The kernel ends the program when the calling thread ends, however it ends.
 using CollectDone = std::function<void(int err, const QString& output, bool cutOff)>;
 void CollectOutput(QObject* owner, const QString& program, const QStringList& args, int timeoutMs, CollectDone done);
 
@@ -105,7 +106,8 @@ class CCompanionLauncher {
   void LaunchTool(CompanionTool tool, int curPage, std::uint32_t targetIp, int family);
   void OnPasswordMaintenance(unsigned languageId);
   // "Services...": the console's list in the terminal, else collected and given to m_showText when the
-  // console ends (returns at once); a console that cannot be started is traced as the other programs are.
+  // console ends (returns at once); a console that cannot be started is traced as the other programs are,
+  // and the window says so.
   void OnServices();
   // The registry writer, a step of the language change; not waited for.
   void StartRegistryWriter(unsigned languageId);

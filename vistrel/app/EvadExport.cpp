@@ -1,20 +1,35 @@
 #include "vistrel/app/EvadExport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+
+#include "vistrel/framework/core/FileWriter.h"
 
 namespace {
 
-bool CopyInto(QFile& in, QSaveFile& out) {
+// Streams src into the writer; false with the text for the user (the file that failed and why).
+bool CopyThrough(const QString& src, CFileWriter& out, QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error)
+      *error = QStringLiteral("%1 could not be copied to %2: %3")
+                   .arg(QDir::toNativeSeparators(src), QDir::toNativeSeparators(out.Path()), why);
+    return false;
+  };
+  QFile in(src);
+  if (!in.open(QIODevice::ReadOnly)) return fail(in.errorString());
+  if (!out.Open()) return fail(out.Reason());
   char buf[64 * 1024];
   for (;;) {
     const qint64 n = in.read(buf, sizeof buf);
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (out.write(buf, n) != n) return false;
+    if (n < 0) return fail(in.errorString());
+    if (n == 0) break;
+    if (out.write(buf, n) != n) return fail(out.Reason());
   }
+  return out.Commit() || fail(out.Reason());
 }
 
 }  // namespace
@@ -35,24 +50,20 @@ QString EvadCopiedName(int serviceNo, const QString& sourceName) {
   return QStringLiteral("QV%1 ").arg(serviceNo) + sourceName;
 }
 
-EvadCopyResult CopyFileNoReplace(const QString& src, const QString& dst) {
+EvadCopyResult CopyFileNoReplace(const QString& src, const QString& dst, QString* error) {
   const QFileInfo in(src);
   if (!in.exists() || in.isDir()) return EvadCopyResult::SourceMissing;
   if (QFileInfo::exists(dst)) return EvadCopyResult::TargetExists;
-  // QFile::copy writes a temporary file in the destination and renames it; it refuses an existing name.
-  return QFile::copy(src, dst) ? EvadCopyResult::Copied : EvadCopyResult::Failed;
+  CFileWriter out(dst, CFileWriter::Target::NoReplace);
+  out.SetRightsFrom(src);
+  if (CopyThrough(src, out, error)) return EvadCopyResult::Copied;
+  // A file of the name that came meanwhile is never written over.
+  return out.Error() == EEXIST ? EvadCopyResult::TargetExists : EvadCopyResult::Failed;
 }
 
-bool CopyFileReplacing(const QString& src, const QString& dst) {
-  QFile in(src);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  QSaveFile out(dst);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (!CopyInto(in, out)) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+bool CopyFileReplacing(const QString& src, const QString& dst, QString* error) {
+  CFileWriter out(dst);
+  return CopyThrough(src, out, error);
 }
 
 bool SameFileContent(const QString& a, const QString& b) {
@@ -82,17 +93,22 @@ EvadExportSummary RunEvadExport(const EvadExportJob& job, IEvadExportUi& ui) {
       ui.SetStatus(QStringLiteral("Copy \"%1\" to \"%2\"").arg(srcName, dstName));
       const QString src = job.source + QLatin1Char('/') + srcName;
       const QString dst = job.dest + QLatin1Char('/') + dstName;
-      const EvadCopyResult r = CopyFileNoReplace(src, dst);
+      QString error;
+      const EvadCopyResult r = CopyFileNoReplace(src, dst, &error);
       if (r == EvadCopyResult::SourceMissing) continue;
       if (r == EvadCopyResult::Failed) {
         // The other file of this day is still tried; then the export ends.
         sum.stopped = true;
+        sum.failures << error;
         continue;
       }
       if (r == EvadCopyResult::Copied) {
         ++sum.copied;
-      } else if (ui.AskOverwrite(dstName) && CopyFileReplacing(src, dst)) {
-        ++sum.copied;
+      } else if (ui.AskOverwrite(dstName)) {
+        if (CopyFileReplacing(src, dst, &error))
+          ++sum.copied;
+        else
+          sum.failures << error;
       }
       // A source goes only when the destination holds exactly its bytes, whatever was answered above.
       if (job.deleteAfter && SameFileContent(src, dst) && QFile::remove(src)) ++sum.deleted;

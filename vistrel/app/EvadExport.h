@@ -4,6 +4,7 @@
 // replaced, deleting a source only once a verified copy of it is in the destination.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // Calendar days from start to end, both included, in local dates: daylight-saving changes between
 // them do not matter. 0 or less when end is before start.
@@ -16,11 +17,13 @@ QString EvadSourceName(const QDate& day, int kind);
 QString EvadCopiedName(int serviceNo, const QString& sourceName);
 
 enum class EvadCopyResult { Copied, SourceMissing, TargetExists, Failed };
-// Copies src to dst, failing when dst exists. The copy goes through a temporary file in the destination,
-// so a failed copy leaves nothing half written.
-EvadCopyResult CopyFileNoReplace(const QString& src, const QString& dst);
-// Copies src over dst (replacing it only once the whole copy is written).
-bool CopyFileReplacing(const QString& src, const QString& dst);
+// Copies src to dst, failing when dst exists; the copy gets the source's rights. The copy goes through a
+// temporary file in the destination, so a failed copy leaves nothing half written. Failed with the text
+// for the user (the file and why) in *error.
+EvadCopyResult CopyFileNoReplace(const QString& src, const QString& dst, QString* error = nullptr);
+// Copies src over dst (replacing it only once the whole copy is written and on the disk); false with the
+// text for the user in *error.
+bool CopyFileReplacing(const QString& src, const QString& dst, QString* error = nullptr);
 // True when both files can be read and hold the same bytes.
 bool SameFileContent(const QString& a, const QString& b);
 
@@ -49,6 +52,7 @@ struct EvadExportSummary {
   int copied = 0;    // files now in the destination (new or replaced)
   int deleted = 0;   // sources deleted
   bool stopped = false;  // a copy failed for another reason than the two expected ones
+  QStringList failures;  // one text per copy that failed (the file and why), for the user
 };
 
 EvadExportSummary RunEvadExport(const EvadExportJob& job, IEvadExportUi& ui);

@@ -5,6 +5,7 @@
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/framework/core/Cp1252.h"
+#include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/framework/core/Profile.h"
 #include "vistrel/res/ResImages.h"
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <cerrno>
+
 namespace {
 
 constexpr unsigned kIconId = 132;
@@ -28,6 +31,22 @@ QString TextOfFileError(const QFile& file)
     case QFileDevice::PermissionsError:
         return QStringLiteral("Access to %1 was denied.").arg(name);
     case QFileDevice::ResourceError:
+        return QStringLiteral("There was not enough space on the disk for %1.").arg(name);
+    default:
+        return QStringLiteral("An unexpected error occurred while accessing %1.").arg(name);
+    }
+}
+
+// The same report for a save that the writer refused (its errno).
+QString TextOfWriteError(const QString& name, int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("Access to %1 was denied.").arg(name);
+    case ENOSPC:
+    case EDQUOT:
         return QStringLiteral("There was not enough space on the disk for %1.").arg(name);
     default:
         return QStringLiteral("An unexpected error occurred while accessing %1.").arg(name);
@@ -203,11 +222,6 @@ void CTraceInfo::OnSave()
     const QString path = AskFileName();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-        ReportFileError(file);
-        return;
-    }
     CListBox* list = List();
     const int count = list->GetCount();
     const int selected = list->GetSelCount();
@@ -219,10 +233,10 @@ void CTraceInfo::OnSave()
         for (int i = 0; i < count; ++i)
             out += ToCp1252(list->GetText(i)) + "\r\n";
     }
-    const bool written = file.write(out) == out.size() && file.flush();
-    if (!written)
-        ReportFileError(file);
-    file.close();
+    // An existing file is replaced only by the whole save: a full disk leaves it as it was.
+    CFileWriter file(path);
+    if (!file.Open() || file.write(out) != out.size() || !file.Commit())
+        MessageBox(TextOfWriteError(path, file.Error()), std::nullopt, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CTraceInfo::OnRecord()

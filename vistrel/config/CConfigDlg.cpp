@@ -194,8 +194,7 @@ void CConfigDlg::ShowLoadProblem(int stringId)
 
 void CConfigDlg::ShowLoadDamage(int line)
 {
-    MessageBox(LoadFormatMessage(IDS_DOC_DAMAGED, line, QDir::toNativeSeparators(DamagedReadKeptIn())), LoadString(147),
-               MB_ICONEXCLAMATION);
+    MessageBox(LoadFormatMessage(IDS_DOC_DAMAGED, line), LoadString(147), MB_ICONEXCLAMATION);
 }
 
 void CConfigDlg::ShowLoadNote(int stringId, int line, int otherLine, const QString& what)
@@ -323,11 +322,20 @@ bool CConfigDlg::WriteDocument(const QString& path)
         MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
         return false;
     }
+    if (!KeptCopy().isEmpty())
+        MessageBox(LoadFormatMessage(IDS_DOC_KEPT, QDir::toNativeSeparators(KeptCopy())), std::nullopt,
+                   MB_ICONINFORMATION);
     if (!ApplyServiceAccess(path, &error))
         MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+    AfterDocumentWritten();
+    return true;
+}
+
+bool CConfigDlg::AfterDocumentWritten()
+{
     // Only a document written in full may change what the relay serves.
     if (auto* hook = dynamic_cast<ICfigWrittenHook*>(m_pNodeTab))
-        hook->AfterDocumentWritten();
+        return hook->AfterDocumentWritten();
     return true;
 }
 

@@ -47,9 +47,14 @@ public:
     void ExportGenetecCsv() { ExportCsv(4); }
     void ExportCsvReport(int report) override { ExportCsv(report); }
 
-    // What Save writes, to a path of the caller's, without the lock, the rights or the restart: false
-    // when a page refused (the user was told) or the file could not be written (error says why).
+    // What Save writes, to a path of the caller's, without the lock, the rights, the work after the write
+    // or the restart: false when a page refused (the user was told) or the file could not be written
+    // (error says why).
     bool SaveTo(const QString& path, QString* error);
+    // The pages' work once a document has been written in full, which Save and Archive run after the
+    // write: the Kavra page rewrites the relay's feed list and restarts the relay. False when that failed
+    // (the user was told).
+    bool AfterDocumentWritten();
 
     // The window of a page held here, null for none.
     CDialog* PageWindow(const CCfigTab* page) const;

@@ -5,11 +5,12 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QSaveFile>
 #include <QtEndian>
+#include <cerrno>
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/Clock.h"
+#include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/model/CXmlBuilder.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigDocStructure.h"
@@ -293,18 +294,14 @@ bool CConfigDoc::SameFile(const QString& a, const QString& b)
 
 void CConfigDoc::NoteDamagedRead(const QString& path, QIODevice& file)
 {
-    if (m_serviceNo < 1 || m_serviceNo > 10 || !SameFile(path, ServiceDocPath(m_serviceNo))) {
-        // Save writes the own document, never this file: it stays as it was read.
-        m_damagedKeptIn = path;
+    // Save writes the own document, never another file: that one stays as it was read.
+    if (m_serviceNo < 1 || m_serviceNo > 10 || !SameFile(path, ServiceDocPath(m_serviceNo)))
         return;
-    }
     // Kept as the bytes read, whatever happens to the file before Save.
     if (!file.seek(0))
         return;
     m_damagedBytes = file.readAll();
     m_damagedDoc = path;
-    m_damagedCopy = FreeDamagedCopyPath();
-    m_damagedKeptIn = m_damagedCopy;
 }
 
 QString CConfigDoc::FreeDamagedCopyPath() const
@@ -322,49 +319,31 @@ QString CConfigDoc::FreeDamagedCopyPath() const
 
 bool CConfigDoc::KeepDamagedDoc(QString* why)
 {
-    // The rights of the document as it stands (the copy holds the same configuration).
-    QFileDevice::Permissions rights = QFile::permissions(m_damagedDoc);
-    if (!rights)
-        rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QFile copy(m_damagedCopy);
-        // NewOnly: a file that took the name since the read is never written over.
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, rights)) {
-            const QFileInfo at(m_damagedCopy);
-            if (!at.exists() && !at.isSymLink()) {
-                *why = QStringLiteral("the document as read could not be kept in %1: %2")
-                           .arg(QDir::toNativeSeparators(m_damagedCopy), copy.errorString());
-                return false;
-            }
-            m_damagedCopy = FreeDamagedCopyPath();
-            m_damagedKeptIn = m_damagedCopy;
-            continue;
+        const QString copy = FreeDamagedCopyPath();
+        CFileWriter file(copy, CFileWriter::Target::NoReplace);
+        // The rights of the document as it stands (the copy holds the same configuration).
+        file.SetRightsFrom(m_damagedDoc);
+        if (file.Open() && file.write(m_damagedBytes) == m_damagedBytes.size() && file.Commit()) {
+            m_keptCopy = copy;
+            return true;
         }
-        const bool written = copy.write(m_damagedBytes) == m_damagedBytes.size() && copy.flush();
-        copy.close();
-        if (!written || copy.error() != QFileDevice::NoError) {
-            *why = QStringLiteral("the document as read could not be kept in %1: %2")
-                       .arg(QDir::toNativeSeparators(m_damagedCopy), copy.errorString());
-            copy.remove();
+        // A file that took the name since it was chosen is never written over: the next free name.
+        if (file.Error() != EEXIST) {
+            *why = QStringLiteral("the document as read could not be kept beside it: %1").arg(file.Reason());
             return false;
         }
-        // Kept once: a later write goes over what this one writes.
-        m_damagedDoc.clear();
-        m_damagedBytes.clear();
-        return true;
     }
-    *why = QStringLiteral("no free name for the document as read beside %1").arg(QDir::toNativeSeparators(m_damagedCopy));
+    *why = QStringLiteral("no free name beside it for the document as read");
     return false;
 }
 
 void CConfigDoc::ReadConfigFile(const QString& path)
 {
-    m_damagedKeptIn.clear();
     if (m_serviceNo >= 1 && m_serviceNo <= 10 && SameFile(path, ServiceDocPath(m_serviceNo))) {
         // The own document read again: what waited to be kept was the file before this read.
         m_damagedDoc.clear();
         m_damagedBytes.clear();
-        m_damagedCopy.clear();
     }
     if (m_serviceNo >= 1 && m_serviceNo <= 10) {
         QFile file(path);
@@ -464,21 +443,23 @@ void CConfigDoc::RefreshFixedPages()
 
 bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
 {
+    m_keptCopy.clear();
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("The configuration could not be written to %1: %2").arg(path, why);
+            *error = QStringLiteral("The configuration could not be written to %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     };
-    // Save never loses what a damaged read found: the file as read is kept before it is replaced.
-    if (!m_damagedDoc.isEmpty() && SameFile(path, m_damagedDoc)) {
+    // Save never loses what a damaged read found: the file as read is on the disk beside it before it is
+    // replaced, and nothing is kept for a save that cannot happen.
+    const bool keep = !m_damagedDoc.isEmpty() && SameFile(path, m_damagedDoc);
+    if (keep) {
         QString why;
-        if (!KeepDamagedDoc(&why))
+        if (!CFileWriter::CheckReplaceable(path, &why) || !KeepDamagedDoc(&why))
             return fail(why);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    {
+    CFileWriter file(path);
+    bool written = file.Open();
+    if (written) {
         CXmlStream xml(&file, XMLSTREAM_WRITE);
         xml.StartTag(u"QV_Serv");
         const QString typeText = NetTypeDocText(m_netType);
@@ -496,13 +477,24 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
         if (m_pNodeTab)
             m_pNodeTab->WriteXml(xml);
         xml.EndTag(u"QV_Serv");
-        if (!xml.Flush()) {
-            file.cancelWriting();
-            return fail(file.errorString());
-        }
+        written = xml.Flush() && !xml.HasWriteError();
     }
-    if (!file.commit())
-        return fail(file.errorString());
+    written = written && file.Commit();
+    if (!written) {
+        const QString why = file.Error() ? file.Reason() : CFileWriter::ErrorText(EIO);
+        file.close();
+        if (keep) {
+            // The document keeps its bytes: the copy would stand for a save that did not happen.
+            QFile::remove(m_keptCopy);
+            m_keptCopy.clear();
+        }
+        return fail(why);
+    }
+    if (keep) {
+        // Kept once: a later write goes over what this one wrote.
+        m_damagedDoc.clear();
+        m_damagedBytes.clear();
+    }
     return true;
 }
 

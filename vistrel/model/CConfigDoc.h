@@ -36,9 +36,11 @@ enum CfigFixedPage : int {
 // Brannic, Pellix, Snv, Ostrel), by configuration network type.
 inline constexpr std::array<int, 9> kCfigFamilies = {NETTYPE_VM, NETTYPE_TL, NETTYPE_LD, NETTYPE_DN, NETTYPE_KV,
                                                      NETTYPE_BN, NETTYPE_PX, NETTYPE_SNV, NETTYPE_OS};
-// The text shown after reading a document whose structure was damaged; its insert is the line.
+// The text shown after reading a document whose structure was damaged (its insert is the line), the one
+// Save shows once it has kept that document as read (its insert is the copy), and what else a read tells.
 enum : int {
     IDS_DOC_DAMAGED = 154,
+    IDS_DOC_KEPT = 155,
     IDS_DOC_DUPLICATE = 156,     // an element that stands once stands twice: both lines
     IDS_DOC_REENCODED = 157,     // saved by an editor in another encoding
     IDS_DOC_NOT_DOCUMENT = 158,  // a file that is no configuration document
@@ -100,18 +102,17 @@ public:
     // ShowLoadDamage. A missing or foreign file leaves the pages as they are.
     void ReadConfigFile(const QString& path);
     // Writes the document: declaration, root with type, disable and ver, the sections in their fixed
-    // order. The old file is replaced only once the new one is complete. The first write over the own
-    // document after a damaged read of it first keeps the file as read (PendingDamagedCopy); when that
-    // copy cannot be made nothing is written. False with a text for the user when it could not be
-    // written.
+    // order. The old file is replaced only once the new one is complete and on the disk. The first write
+    // over the own document after a damaged read of it first checks that the document may be replaced,
+    // then keeps the file as read in a copy beside it (KeptCopy); when that copy cannot be made nothing
+    // is written, and when the document then fails the copy goes again. False with a text for the user
+    // when it could not be written.
     bool WriteConfigFile(const QString& path, QString* error = nullptr);
-    // Where the document of the last damaged read stays as it was read once Save has written: the copy
-    // of the own document that the next write over it makes, or the file itself when another file was
-    // read (Save does not write that one). Empty after a sound read.
-    QString DamagedReadKeptIn() const { return m_damagedKeptIn; }
-    // The copy the next write over the own document makes of it first ("QV damaged <yyyyMMdd_HHmm>.xml"
-    // beside it, a free name); empty when nothing waits to be kept.
-    QString PendingDamagedCopy() const { return m_damagedDoc.isEmpty() ? QString() : m_damagedCopy; }
+    // The copy ("QV damaged <yyyyMMdd_HHmm>.xml" beside the document, a free name chosen at the write)
+    // that the last write made of the document as its damaged read found it; empty when it made none.
+    QString KeptCopy() const { return m_keptCopy; }
+    // True while the bytes of a damaged read of the own document wait for the next write over it.
+    bool DamagedCopyPending() const { return !m_damagedDoc.isEmpty(); }
     // UpdateAll(true) on the fixed pages, then the current network and node pages; false at the first
     // page that refuses.
     bool ValidatePages();
@@ -172,19 +173,19 @@ private:
     void SelectFamily(int netType, bool withNodeArray);
     void ReadNetDescNodes(CXmlStream& xml, int index);
     void ClearOwnedNodes(int index);
-    // A read of path met damage: the own document's bytes wait to be kept by the next write over it.
+    // A read of path met damage: the own document's bytes as read wait to be written beside it by the
+    // next write over it (another file is never written over by Save and stays as it was read).
     void NoteDamagedRead(const QString& path, QIODevice& file);
-    // A free name beside the own document for its damaged form.
+    // A free name beside the own document for its damaged form, by the minute of the write.
     QString FreeDamagedCopyPath() const;
-    // Writes the kept bytes under a free name (never over a file); false with the reason.
+    // Writes the kept bytes under a free name (never over a file), on the disk; false with the reason.
     bool KeepDamagedDoc(QString* why);
 
-    // The own document as its damaged read found it, until the first write over it has kept it under
-    // m_damagedCopy (empty path and bytes: nothing waits).
+    // The own document as its damaged read found it, until a write over it has kept it (empty path and
+    // bytes: nothing waits).
     QString m_damagedDoc;
     QByteArray m_damagedBytes;
-    QString m_damagedCopy;
-    QString m_damagedKeptIn;
+    QString m_keptCopy;
 
     std::array<CCfigTab*, CFIG_FIXED_COUNT> m_fixed{};
     std::array<CCfigTab*, 9> m_netTabs{};

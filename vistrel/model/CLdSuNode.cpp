@@ -2,10 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <cerrno>
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevModels.h"
 #include "vistrel/model/DevTypes.h"
@@ -47,9 +48,9 @@ bool CLdSuNode::WriteNodeXml()
     return WriteZoneFile(ZoneFilePath());
 }
 
-bool CLdSuNode::WriteZoneFile(const QString& path) const
+bool CLdSuNode::WriteZoneFile(const QString& path, QString* why) const
 {
-    return WriteLdZoneFile(path, m_nType, -1, m_dbVer, m_zones);
+    return WriteLdZoneFile(path, m_nType, -1, m_dbVer, m_zones, why);
 }
 
 void CLdSuNode::ReadZoneFile(const QString& path)
@@ -57,13 +58,13 @@ void CLdSuNode::ReadZoneFile(const QString& path)
     ReadLdZoneFile(path, m_nType, m_zones, m_dbVer);
 }
 
-bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVer, const LdZoneArray& zones)
+bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVer, const LdZoneArray& zones,
+                     QString* why)
 {
     // A crash or a full disk never leaves a truncated zone file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
+    CFileWriter file(path);
+    bool written = file.Open();
+    if (written) {
         CXmlStream s(&file, XMLSTREAM_WRITE);
         s.StartTag(u"LdNet");
         s.Attr(u"type", type);
@@ -94,12 +95,13 @@ bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVe
             s.EndTag(u"ZnCfig");
         }
         s.EndTag(u"LdNet");
-        if (!s.Flush()) {
-            file.cancelWriting();
-            return false;
-        }
+        written = s.Flush() && !s.HasWriteError();
     }
-    return file.commit();
+    if (written && file.Commit())
+        return true;
+    if (why)
+        *why = file.Error() ? file.Reason() : CFileWriter::ErrorText(EIO);
+    return false;
 }
 
 namespace {

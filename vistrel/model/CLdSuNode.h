@@ -32,9 +32,10 @@ using LdZoneArray = std::array<LdZone, LD_MAX_ZONES>;
 
 // The one writer of a unit's zone file, for the unit and for the sensor-unit simulator: the model name in
 // desc is the built-in one of the type, so the file does not depend on the language on screen;
-// zoneCount < 0 leaves the zones attribute out. False when the file could not be written (the old file
-// then stays as it was).
-bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVer, const LdZoneArray& zones);
+// zoneCount < 0 leaves the zones attribute out. False with the reason when the file could not be
+// written (the old file then stays as it was).
+bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVer, const LdZoneArray& zones,
+                     QString* why = nullptr);
 // The one reader: the zones a file defines replace those records, the others keep their contents. False
 // (nothing changed) when the file is missing, foreign or of another unit type. zoneCount, when given,
 // takes the zones attribute, clamped to 1..1440.
@@ -49,7 +50,7 @@ public:
     QString ZoneFilePath() const;
     // Writes every valid zone through a temporary file renamed over the old one; false when the file
     // could not be written (the old file then stays as it was).
-    bool WriteZoneFile(const QString& path) const;
+    bool WriteZoneFile(const QString& path, QString* why = nullptr) const;
     // Reads the zones a file defines; zones it does not mention keep their contents. A file that is
     // missing, foreign or of another unit type changes nothing.
     void ReadZoneFile(const QString& path);

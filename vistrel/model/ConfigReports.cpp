@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include "vistrel/common/core/Globals.h"
+#include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/model/CCfigNodeTab.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CNode.h"
@@ -249,14 +249,14 @@ bool WriteCsvReport(CConfigDoc& doc, int report, const QString& path, QString* e
 {
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("The report could not be written to %1: %2").arg(path, why);
+            *error = QStringLiteral("The report could not be written to %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     };
     if (report < 0 || report >= REPORT_COUNT)
         return fail(QStringLiteral("unknown report."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    CFileWriter file(path);
+    if (!file.Open())
+        return fail(file.Reason());
     WriteUtf16(file, QString(QChar(0xFEFF)));
     WriteUtf16(file, ReportHeader(report) + QStringLiteral("\r\n"));
 
@@ -292,7 +292,8 @@ bool WriteCsvReport(CConfigDoc& doc, int report, const QString& path, QString* e
             nodeTab->ExportGenetec(file);
         break;
     }
-    if (!file.commit())
-        return fail(file.errorString());
+    // A page's line the file refused makes every later write fail too, and Commit says so.
+    if (!file.Commit())
+        return fail(file.Reason());
     return true;
 }

@@ -1,5 +1,6 @@
 #include "vistrel/simul/CSimulCfigPage.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "vistrel/common/core/Strings.h"
@@ -36,19 +37,25 @@ void CSimulCfigPage::LoadXml()
                     [this](const QString& name, CXmlStream& xs) { ReadElement(name, xs); });
 }
 
-SimulFileResult CSimulCfigPage::SaveXml()
+SimulFileResult CSimulCfigPage::SaveXml(QString& why)
 {
   // The model's name as the user reads it; written as it stands.
-  return WriteSimulNodeFile(FilePath(), m_type, LoadString(m_descId), m_dbVer, ElementLines());
+  return WriteSimulNodeFile(FilePath(), m_type, LoadString(m_descId), m_dbVer, ElementLines(), &why);
 }
 
 void CSimulCfigPage::OnOK()
 {
   if (!UpdateData(true)) return;
-  const SimulFileResult r = SaveXml();
+  QString why;
+  const SimulFileResult r = SaveXml(why);
   if (r == SimulFileResult::NoFolder) {
     MessageBox(LoadFormatMessage(IDS_UNABLE_TO_LOCATE, QFileInfo(FilePath()).absolutePath()), std::nullopt,
                MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (r == SimulFileResult::Failed) {
+    MessageBox(QStringLiteral("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(SavedPath()), why),
+               std::nullopt, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   // The service rereads the file only when it was written.

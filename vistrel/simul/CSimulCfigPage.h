@@ -23,10 +23,12 @@ class CSimulCfigPage : public CDialog2 {
 
   // Reads the file into the members (nothing changes when it cannot be read).
   virtual void LoadXml();
-  // Writes the file from the members.
-  virtual SimulFileResult SaveXml();
+  // Writes the file from the members; Failed with the reason in why.
+  virtual SimulFileResult SaveXml(QString& why);
 
   QString FilePath() const { return SimulNodeFilePath(m_pageIndex, m_address); }
+  // The file SaveXml writes (a page may keep its settings in another file of the service's folder).
+  virtual QString SavedPath() const { return FilePath(); }
   uint16_t m_dbVer = 0;
 
  protected:
@@ -36,7 +38,7 @@ class CSimulCfigPage : public CDialog2 {
   virtual void ReadElement(const QString& name, CXmlStream& xs) = 0;
 
   // Apply (button 1): validation, file, [DA addr16]. A missing folder is reported and nothing is sent;
-  // a write that fails sends nothing.
+  // a write that fails is reported (the file and why) and sends nothing.
   void OnOK() override;
   void OnCancel() override;
 

@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 
+#include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CXmlStream.h"
 
@@ -19,23 +20,22 @@ QString SimulNodeFilePath(int pageIndex, int address)
 }
 
 SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString& desc, uint16_t dbVer,
-                                   const QStringList& elementLines)
+                                   const QStringList& elementLines, QString* why)
 {
   if (!QFileInfo(path).absoluteDir().exists()) return SimulFileResult::NoFolder;
   // Written aside and put in place whole, so a failed write leaves the old file as it was.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return SimulFileResult::Failed;
-  {
+  CFileWriter file(path);
+  bool written = file.Open();
+  if (written) {
     CXmlStream xs(&file, XMLSTREAM_WRITE);
     xs.WriteLine(QStringLiteral("<VmNet type=\"%1\" desc=\"%2\" db_ver=\"%3\">").arg(type).arg(desc).arg(dbVer));
     for (const QString& line : elementLines) xs.WriteLine(line);
     xs.WriteLine(u"</VmNet>");
-    if (!xs.Flush()) {
-      file.cancelWriting();
-      return SimulFileResult::Failed;
-    }
+    written = xs.Flush() && !xs.HasWriteError();
   }
-  return file.commit() ? SimulFileResult::Written : SimulFileResult::Failed;
+  if (written && file.Commit()) return SimulFileResult::Written;
+  if (why) *why = file.Error() ? file.Reason() : CFileWriter::ErrorText(EIO);
+  return SimulFileResult::Failed;
 }
 
 bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,

@@ -20,9 +20,10 @@ QString SimulNodeFilePath(int pageIndex, int address);
 enum class SimulFileResult { Written, NoFolder, Failed };
 
 // Writes the whole file: the frame with type, desc (as it stands, not escaped) and db_ver, then each
-// element line as given (" <Oper mode=\"0\"/>"). Any old content is replaced.
+// element line as given (" <Oper mode=\"0\"/>"). Any old content is replaced, once the new content is
+// whole on the disk; Failed with the reason in *why leaves the old file as it was.
 SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString& desc, uint16_t dbVer,
-                                   const QStringList& elementLines);
+                                   const QStringList& elementLines, QString* why = nullptr);
 
 // Reads a file: false when it cannot be opened, has no VmNet root or its type differs from type (the
 // values read so far stay). onElement is called for every empty element inside the root with the stream

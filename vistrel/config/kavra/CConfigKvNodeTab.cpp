@@ -81,12 +81,14 @@ std::vector<RelayFeedNode> CConfigKvNodeTab::FeedNodes()
     return nodes;
 }
 
-void CConfigKvNodeTab::AfterDocumentWritten()
+bool CConfigKvNodeTab::AfterDocumentWritten()
 {
     if (LoadRtspConfig())
         SaveRtspConfig();
-    if (m_rtspOutcome.Failed())
-        MessageBox(m_rtspOutcome.Message(), std::nullopt, MB_ICONEXCLAMATION);
+    if (!m_rtspOutcome.Failed())
+        return true;
+    MessageBox(m_rtspOutcome.Message(), std::nullopt, MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool CConfigKvNodeTab::LoadRtspConfig()

@@ -38,7 +38,7 @@ public:
     int RunNodeDlg(int slot, int address, CfigNodeValues& values) override;
     void SetServiceNo(int serviceNo) override { m_serviceNo = serviceNo; }
     // The feed list rewritten for the page's cameras and the relay restarted; a failure is shown.
-    void AfterDocumentWritten() override;
+    bool AfterDocumentWritten() override;
     // Reads the feed list whole; false when there is none or it cannot be read (the outcome says which).
     bool LoadRtspConfig();
     // Writes the list read last, with the page's cameras in place of the service's old lines, and restarts

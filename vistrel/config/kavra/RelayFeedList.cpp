@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+#include <unistd.h>
 
 #include "vistrel/common/core/Trace.h"
+#include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/model/CNetDesc.h"
 
 QString RelayFeedListPath(const QString& rootDir)
@@ -63,17 +64,17 @@ QString RelayFeedOutcome::Message() const
     case NoFile:
         return QStringLiteral("There is no relay feed list; the relay was not restarted.");
     case ReadFailed:
-        return QStringLiteral("The relay feed list cannot be read (%1); it was left unchanged and the relay was not "
-                              "restarted.")
-            .arg(fileError);
+        return QStringLiteral("The relay feed list %1 cannot be read (%2); it was left unchanged and the relay was "
+                              "not restarted.")
+            .arg(QDir::toNativeSeparators(path), fileError);
     case WriteFailed:
         if (inPlace)
-            return QStringLiteral("The relay feed list cannot be written (%1); it may be incomplete and the relay "
+            return QStringLiteral("The relay feed list %1 cannot be written (%2); it may be incomplete and the relay "
                                   "was not restarted.")
-                .arg(fileError);
-        return QStringLiteral("The relay feed list cannot be written (%1); it was left unchanged and the relay was "
-                              "not restarted.")
-            .arg(fileError);
+                .arg(QDir::toNativeSeparators(path), fileError);
+        return QStringLiteral("The relay feed list %1 cannot be written (%2); it was left unchanged and the relay "
+                              "was not restarted.")
+            .arg(QDir::toNativeSeparators(path), fileError);
     case Written:
         break;
     }
@@ -101,15 +102,15 @@ std::optional<QByteArray> CFeedListFiles::Read(const QString& path, QString& err
 
 IFeedListFiles::Replaced CFeedListFiles::Replace(const QString& path, const QByteArray& bytes, QString& error)
 {
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        error = out.errorString();
-        return Replaced::NoTemporary;
+    CFileWriter out(path);
+    if (!out.Open()) {
+        error = out.Reason();
+        // Only a folder that allows no new file leads to writing in place; a read-only list stays as it is.
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        return ::access(folder.constData(), W_OK | X_OK) != 0 ? Replaced::NoTemporary : Replaced::Failed;
     }
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
-        error = out.errorString();
-        out.cancelWriting();
+    if (out.write(bytes) != bytes.size() || !out.Commit()) {
+        error = out.Reason();
         return Replaced::Failed;
     }
     return Replaced::Done;
@@ -117,19 +118,8 @@ IFeedListFiles::Replaced CFeedListFiles::Replace(const QString& path, const QByt
 
 bool CFeedListFiles::Overwrite(const QString& path, const QByteArray& bytes, QString& error)
 {
-    QFile out(path);
     // Only an existing list: a path that went meanwhile is not created.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly) ||
-        out.write(bytes) != bytes.size() || !out.flush()) {
-        error = out.errorString();
-        return false;
-    }
-    out.close();
-    if (out.error() != QFileDevice::NoError) {
-        error = out.errorString();
-        return false;
-    }
-    return true;
+    return CFileWriter::WriteInPlace(path, bytes, &error);
 }
 
 namespace {
@@ -156,6 +146,7 @@ std::optional<QByteArray> ReadRelayFeedList(const QString& rootDir, IFeedListFil
 {
     outcome = RelayFeedOutcome{};
     const QString path = RelayFeedListPath(rootDir);
+    outcome.path = path;
     const QByteArray pathText = path.toUtf8();
     if (!files.Exists(path)) {
         TracePrint("No relay feed list %s; relay not restarted", pathText);
@@ -174,6 +165,7 @@ void SaveRelayFeedList(const QString& rootDir, const QByteArray& old, int servic
                        RelayFeedOutcome& outcome, const RestartLimits& limits)
 {
     const QString path = RelayFeedListPath(rootDir);
+    outcome.path = path;
     const QByteArray pathText = path.toUtf8();
     const QByteArray text = RewriteRelayFeedList(old, serviceNo, nodes);
     IFeedListFiles::Replaced replaced = files.Replace(path, text, outcome.fileError);

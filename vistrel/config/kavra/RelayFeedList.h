@@ -37,6 +37,7 @@ struct RelayFeedOutcome {
         WriteFailed,  // the new list could not be written: nothing restarted
         Written,
     } file = NoFile;
+    QString path;  // the list's file, named in the messages
     QString fileError;
     bool inPlace = false;                   // written over the old file: its folder allows no new file
     std::optional<RestartOutcome> restart;  // after Written only
@@ -85,12 +86,13 @@ void SaveRelayFeedList(const QString& rootDir, const QByteArray& old, int servic
                        RelayFeedOutcome& outcome, const RestartLimits& limits = {});
 
 // A page with work to do once the configuration document has been written in full (Save and Restart,
-// Archive): the Kavra page rewrites the feed list and restarts the relay.
+// Archive, the document tool): the Kavra page rewrites the feed list and restarts the relay.
 class ICfigWrittenHook
 {
 public:
     virtual ~ICfigWrittenHook() = default;
-    virtual void AfterDocumentWritten() = 0;
+    // False when the work failed; the user was told.
+    virtual bool AfterDocumentWritten() = 0;
 };
 
 // The manager and the files the program uses (systemd, the files themselves); tests install doubles

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "vistrel/framework/core/Cp1252.h"
+#include "vistrel/framework/core/FileWriter.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -197,10 +199,17 @@ long CRegKey::Load(std::map<QString, std::pair<QString, RegValue>>& values) cons
 long CRegKey::Save(const std::map<QString, std::pair<QString, RegValue>>& values) const {
   QByteArray data;
   for (const auto& [key, nv] : values) data += FormatRegValueLine(nv.first, nv.second).toLatin1() + '\n';
-  QSaveFile f(m_dir + u'/' + QLatin1String(kValuesFile));
-  if (!f.open(QIODevice::WriteOnly)) return ERROR_ACCESS_DENIED;
-  if (f.write(data) != data.size() || !f.commit()) return ERROR_ACCESS_DENIED;
-  return ERROR_SUCCESS;
+  CFileWriter f(m_dir + u'/' + QLatin1String(kValuesFile));
+  if (f.Open() && f.write(data) == data.size() && f.Commit()) return ERROR_SUCCESS;
+  // The old values stay as they were; the status says why.
+  switch (f.Error()) {
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    default: return ERROR_WRITE_FAULT;
+  }
 }
 
 long CRegKey::Modify(const QString& name, const std::optional<RegValue>& value) {

@@ -7,7 +7,8 @@
 // value written by another process (the elevated writer) is seen by the next open.
 //
 // Status codes are those of the system registry: 0 success, ERROR_FILE_NOT_FOUND for a missing key or
-// value, ERROR_ACCESS_DENIED when the folder cannot be written.
+// value, ERROR_ACCESS_DENIED when the folder cannot be written, ERROR_DISK_FULL when the disk has no room
+// for the new values, ERROR_WRITE_FAULT when writing them failed otherwise (the old values stay).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,9 @@ constexpr long ERROR_SUCCESS = 0;
 constexpr long ERROR_FILE_NOT_FOUND = 2;
 constexpr long ERROR_ACCESS_DENIED = 5;
 constexpr long ERROR_INVALID_HANDLE = 6;
+constexpr long ERROR_WRITE_FAULT = 29;
 constexpr long ERROR_INVALID_PARAMETER = 87;
+constexpr long ERROR_DISK_FULL = 112;
 constexpr long ERROR_UNSUPPORTED_TYPE = 1630;
 
 enum class HKEY_ROOT { HKLM, HKCU };

@@ -53,11 +53,11 @@ void CSimulLdSuCfig::LoadXml()
   ReadLdZoneFile(ZoneFilePath(), m_type, m_zones, m_dbVer, &m_zoneCount);
 }
 
-SimulFileResult CSimulLdSuCfig::SaveXml()
+SimulFileResult CSimulLdSuCfig::SaveXml(QString& why)
 {
   if (!QFileInfo(ZoneFilePath()).absoluteDir().exists()) return SimulFileResult::NoFolder;
-  return WriteLdZoneFile(ZoneFilePath(), m_type, m_zoneCount, m_dbVer, m_zones) ? SimulFileResult::Written
-                                                                             : SimulFileResult::Failed;
+  return WriteLdZoneFile(ZoneFilePath(), m_type, m_zoneCount, m_dbVer, m_zones, &why) ? SimulFileResult::Written
+                                                                                   : SimulFileResult::Failed;
 }
 
 void CSimulLdSuCfig::Init(ISimulOwner* page)

@@ -21,7 +21,8 @@ class CSimulLdSuCfig : public CSimulCfigPage {
   void Init(ISimulOwner* page);
 
   void LoadXml() override;
-  SimulFileResult SaveXml() override;
+  SimulFileResult SaveXml(QString& why) override;
+  QString SavedPath() const override { return ZoneFilePath(); }
   QString ZoneFilePath() const;
 
   // The handlers, also driven by tests.

@@ -1,0 +1,264 @@
+#include "vistrel/framework/core/FileWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The reports write line by line: the bytes go out in pieces of this size, and the rest at Commit.
+constexpr qsizetype kBufferSize = 64 * 1024;
+
+IFileWriterOps* g_ops = nullptr;
+
+template <class F>
+int RetryEintr(F&& call) {
+  int rc;
+  do rc = call();
+  while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+// Writes all of it, a short count being no failure yet; errno of the first call that fails.
+bool WriteAll(IFileWriterOps& ops, int fd, const char* data, qsizetype size, int& error) {
+  while (size > 0) {
+    const ssize_t n = ops.Write(fd, data, size_t(size));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    if (n == 0) {
+      // A regular file that takes nothing and says nothing: never report that as written.
+      error = EIO;
+      return false;
+    }
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CPosixFileWriterOps::Open(const QByteArray& path, int flags, mode_t mode) {
+  return RetryEintr([&] { return ::open(path.constData(), flags, mode); });
+}
+
+ssize_t CPosixFileWriterOps::Write(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
+
+int CPosixFileWriterOps::Sync(int fd) { return RetryEintr([&] { return ::fdatasync(fd); }); }
+
+int CPosixFileWriterOps::Close(int fd) { return ::close(fd); }
+
+int CPosixFileWriterOps::Rename(const QByteArray& from, const QByteArray& to, bool noReplace) {
+  if (!noReplace) return ::rename(from.constData(), to.constData());
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without the flag: a link never replaces a file either.
+  if (::link(from.constData(), to.constData()) != 0) return -1;
+  ::unlink(from.constData());
+  return 0;
+}
+
+int CPosixFileWriterOps::SyncFolder(const QByteArray& path) {
+  const int fd = RetryEintr([&] { return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return -1;
+  const int rc = RetryEintr([&] { return ::fsync(fd); });
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return rc;
+}
+
+IFileWriterOps& FileWriterOps() {
+  static CPosixFileWriterOps system;
+  return g_ops ? *g_ops : system;
+}
+
+void SetFileWriterOps(IFileWriterOps* ops) { g_ops = ops; }
+
+CFileWriter::CFileWriter(const QString& path, Target target) : m_target(target) {
+  const QFileInfo at(path);
+  // A link is followed, so the file it names gets the new bytes and the link stays.
+  const QString linked = at.isSymLink() ? at.symLinkTarget() : QString();
+  m_path = linked.isEmpty() ? at.absoluteFilePath() : linked;
+}
+
+CFileWriter::~CFileWriter() {
+  if (isOpen()) close();
+}
+
+void CFileWriter::SetRightsFrom(const QString& path) { m_rightsFrom = path; }
+
+QString CFileWriter::ErrorText(int error) { return qt_error_string(error); }
+
+QString CFileWriter::Reason() const { return m_errno ? ErrorText(m_errno) : QString(); }
+
+bool CFileWriter::Fail(int error) {
+  if (!m_errno) m_errno = error ? error : EIO;
+  setErrorString(Reason());
+  return false;
+}
+
+bool CFileWriter::CheckReplaceable(const QString& path, QString* why, int* error) {
+  auto refuse = [&](int e) {
+    if (why) *why = ErrorText(e);
+    if (error) *error = e;
+    return false;
+  };
+  const QFileInfo at(path);
+  const QByteArray folder = QFile::encodeName(at.absolutePath());
+  struct stat st {};
+  if (::stat(folder.constData(), &st) != 0) return refuse(errno);
+  if (!S_ISDIR(st.st_mode)) return refuse(ENOTDIR);
+  if (::access(folder.constData(), W_OK | X_OK) != 0) return refuse(errno);
+  const QByteArray file = QFile::encodeName(at.absoluteFilePath());
+  if (::stat(file.constData(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
+    // A file without any write right is read-only for everybody, the superuser included.
+    if ((st.st_mode & 0222) == 0) return refuse(EACCES);
+    if (::access(file.constData(), W_OK) != 0) return refuse(errno);
+  } else if (errno != ENOENT) {
+    return refuse(errno);
+  }
+  return true;
+}
+
+bool CFileWriter::open(OpenMode mode) {
+  if ((mode & ReadOnly) || !(mode & WriteOnly)) return Fail(EINVAL);
+  return Open();
+}
+
+bool CFileWriter::Open() {
+  if (isOpen()) return Fail(EBUSY);
+  m_errno = 0;
+  int error = 0;
+  if (!CheckReplaceable(m_path, nullptr, &error)) return Fail(error);
+  const QFileInfo at(m_path);
+  const QByteArray target = QFile::encodeName(m_path);
+  struct stat st {};
+  const bool exists = ::stat(target.constData(), &st) == 0;
+  if (exists && m_target == Target::NoReplace) return Fail(EEXIST);
+  // The rights: of the file named for them, else of the file replaced.
+  struct stat rights {};
+  bool haveRights = false;
+  if (m_rightsFrom)
+    haveRights = ::stat(QFile::encodeName(*m_rightsFrom).constData(), &rights) == 0;
+  else if (exists) {
+    rights = st;
+    haveRights = true;
+  }
+  IFileWriterOps& ops = FileWriterOps();
+  const QByteArray stem = QFile::encodeName(at.absolutePath() + QStringLiteral("/.") + at.fileName() + u'.');
+  for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+    const QByteArray name = stem + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16);
+    m_fd = ops.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd >= 0) {
+      m_temporary = name;
+    } else if (errno != EEXIST) {
+      return Fail(errno);
+    }
+  }
+  if (m_fd < 0) return Fail(EEXIST);
+  if (haveRights) {
+    // The group first: a change of group may clear the set-group bit that the mode then restores.
+    if (::fchown(m_fd, uid_t(-1), rights.st_gid) != 0) {
+      // Not a member of the file's group: the file keeps the writer's, as any new file would.
+    }
+    if (::fchmod(m_fd, rights.st_mode & 07777) != 0) {
+      Fail(errno);
+      close();
+      return false;
+    }
+  }
+  m_committed = false;
+  m_buffer.clear();
+  m_buffer.reserve(kBufferSize);
+  QIODevice::open(WriteOnly | Unbuffered);
+  return true;
+}
+
+qint64 CFileWriter::writeData(const char* data, qint64 len) {
+  if (m_errno || m_fd < 0) return -1;
+  m_buffer.append(data, len);
+  if (m_buffer.size() >= kBufferSize && !WriteOut()) return -1;
+  return len;
+}
+
+bool CFileWriter::WriteOut() {
+  int error = 0;
+  const bool ok = WriteAll(FileWriterOps(), m_fd, m_buffer.constData(), m_buffer.size(), error);
+  m_buffer.clear();
+  return ok || Fail(error);
+}
+
+bool CFileWriter::Commit() {
+  if (!isOpen() || m_fd < 0) return Fail(m_errno ? m_errno : EBADF);
+  IFileWriterOps& ops = FileWriterOps();
+  if (!m_errno) WriteOut();
+  if (!m_errno && ops.Sync(m_fd) != 0) Fail(errno);
+  const int fd = m_fd;
+  m_fd = -1;
+  if (ops.Close(fd) != 0 && !m_errno) Fail(errno);
+  if (!m_errno && ops.Rename(m_temporary, QFile::encodeName(m_path), m_target == Target::NoReplace) != 0) Fail(errno);
+  if (m_errno) {
+    RemoveTemporary();
+    QIODevice::close();
+    return false;
+  }
+  m_temporary.clear();
+  m_committed = true;
+  // The rename itself on the disk. Where the file system cannot sync a folder the file is in place all
+  // the same, its bytes synced: that is no failure of the write.
+  ops.SyncFolder(QFile::encodeName(QFileInfo(m_path).absolutePath()));
+  QIODevice::close();
+  return true;
+}
+
+void CFileWriter::close() {
+  if (m_fd >= 0) {
+    FileWriterOps().Close(m_fd);
+    m_fd = -1;
+  }
+  RemoveTemporary();
+  m_buffer.clear();
+  QIODevice::close();
+}
+
+void CFileWriter::RemoveTemporary() {
+  if (!m_temporary.isEmpty()) ::unlink(m_temporary.constData());
+  m_temporary.clear();
+}
+
+bool CFileWriter::WriteFile(const QString& path, const QByteArray& bytes, QString* why, Target target) {
+  CFileWriter file(path, target);
+  if (file.Open() && file.write(bytes) == bytes.size() && file.Commit()) return true;
+  if (why) *why = file.Reason();
+  return false;
+}
+
+bool CFileWriter::WriteInPlace(const QString& path, const QByteArray& bytes, QString* why) {
+  IFileWriterOps& ops = FileWriterOps();
+  int error = 0;
+  const int fd = ops.Open(QFile::encodeName(path), O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
+  bool ok = fd >= 0;
+  if (!ok) error = errno;
+  ok = ok && WriteAll(ops, fd, bytes.constData(), bytes.size(), error);
+  if (ok && ops.Sync(fd) != 0) {
+    error = errno;
+    ok = false;
+  }
+  if (fd >= 0 && ops.Close(fd) != 0 && ok) {
+    error = errno;
+    ok = false;
+  }
+  if (!ok && why) *why = ErrorText(error);
+  return ok;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The one way a file of ours is written. The bytes go to a new file beside the target; every write, the
+// last flush, the sync and the close are checked, and only then is the new file renamed over the target
+// and the folder synced. On any failure the target keeps its bytes, the new file is removed and the
+// writer says why in the system's words ("No space left on device"); the caller names the file.
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <optional>
+#include <sys/types.h>
+
+// The system calls the writer makes, so that a test can make one of them fail where it cannot mount a
+// small file system. Each returns as the system call does: -1 with errno set on failure.
+class IFileWriterOps {
+ public:
+  virtual ~IFileWriterOps() = default;
+  virtual int Open(const QByteArray& path, int flags, mode_t mode) = 0;
+  virtual ssize_t Write(int fd, const char* data, size_t size) = 0;
+  // The file's data on the disk (fdatasync).
+  virtual int Sync(int fd) = 0;
+  virtual int Close(int fd) = 0;
+  // noReplace: an existing target is never replaced (EEXIST).
+  virtual int Rename(const QByteArray& from, const QByteArray& to, bool noReplace) = 0;
+  virtual int SyncFolder(const QByteArray& path) = 0;
+};
+
+// The system itself.
+class CPosixFileWriterOps : public IFileWriterOps {
+ public:
+  int Open(const QByteArray& path, int flags, mode_t mode) override;
+  ssize_t Write(int fd, const char* data, size_t size) override;
+  int Sync(int fd) override;
+  int Close(int fd) override;
+  int Rename(const QByteArray& from, const QByteArray& to, bool noReplace) override;
+  int SyncFolder(const QByteArray& path) override;
+};
+
+// The calls every writer makes; a test installs a double (not owned; null restores the system's).
+IFileWriterOps& FileWriterOps();
+void SetFileWriterOps(IFileWriterOps* ops);
+
+// A device that the stream writers (CXmlStream, the report lines) write onto; nothing reaches the target
+// before Commit. An uncommitted writer that goes, or is closed, leaves the target as it was.
+class CFileWriter : public QIODevice {
+ public:
+  enum class Target {
+    Replace,    // an existing file of the name is replaced
+    NoReplace,  // the write fails (EEXIST) when a file of the name exists, also one that came meanwhile
+  };
+  explicit CFileWriter(const QString& path, Target target = Target::Replace);
+  ~CFileWriter() override;
+
+  // The new file gets the rights of this file (the kept copy those of its document, a copied file those
+  // of its source); by default those of the file it replaces, and 0666 less the umask for a new name.
+  void SetRightsFrom(const QString& path);
+
+  // Makes the new file beside the target, once CheckReplaceable allows it. False with Reason().
+  bool Open();
+  bool open(OpenMode mode) override;
+  // Writes out the buffer, syncs and closes the new file, renames it over the target and syncs the
+  // folder. False with Reason() when any of that failed: then the target is as it was.
+  bool Commit();
+  // The new file goes; the target stays as it was.
+  void close() override;
+
+  bool isSequential() const override { return true; }
+  // The target (a link followed to the file it names).
+  QString Path() const { return m_path; }
+  // The first failure's errno (0 for none) and its text.
+  int Error() const { return m_errno; }
+  QString Reason() const;
+
+  // The whole bytes at once; false with the reason.
+  static bool WriteFile(const QString& path, const QByteArray& bytes, QString* why, Target target = Target::Replace);
+  // Over the file itself, which must exist: for a folder that allows no new file. A failure part way
+  // leaves the file incomplete.
+  static bool WriteInPlace(const QString& path, const QByteArray& bytes, QString* why);
+  // True when a write may replace path: its folder is there and may be written, and the file, when it is
+  // there, is a file that is not read-only. Else false with the reason (and errno in *error).
+  static bool CheckReplaceable(const QString& path, QString* why, int* error = nullptr);
+  // The system's text for an errno.
+  static QString ErrorText(int error);
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 len) override;
+
+ private:
+  bool Fail(int error);
+  bool WriteOut();
+  void RemoveTemporary();
+
+  QString m_path;
+  Target m_target;
+  std::optional<QString> m_rightsFrom;
+  QByteArray m_temporary;
+  int m_fd = -1;
+  int m_errno = 0;
+  QByteArray m_buffer;
+  bool m_committed = false;
+};
