@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Work units per 16-bit unit of the file. The reader spends 1.1 to 2.1 on the corpus and the documents of
+// Work units per 16-bit unit of the file. The reader spends 1.1 to 2.5 on the corpus and the documents of
 // every family, 1.7 on 200 000 nested unknown tags (3.4 when they are UTF-8, a byte a character) and at
 // most 2.2 on random tag soup; anything that looks back over what it read passes this within a few
 // hundred tags.
