@@ -1,6 +1,7 @@
 // Random bytes as a document, read through every path of the stream: tags, attributes, text, skipping,
 // raw lines. The first byte chooses what a start tag leads to, so the fuzzer can steer the mix, and
-// whether the document's structure is given. Whatever the bytes, the tags come properly nested.
+// whether the document's structure is given. Whatever the bytes, the tags come properly nested, and
+// reading stays linear: the work the reader spends, lexing and placing, is bounded by the file's size.
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigDocStructure.h"
 
@@ -8,6 +9,12 @@
 #include <QByteArray>
 #include <cstdint>
 #include <cstdlib>
+
+// Work units per 16-bit unit of the file. The reader spends 1.1 to 2.5 on the corpus and the documents of
+// every family, 1.7 on 200 000 nested unknown tags (3.4 when they are UTF-8, a byte a character) and at
+// most 2.2 on random tag soup; anything that looks back over what it read passes this within a few
+// hundred tags.
+constexpr qint64 kStepsPerUnit = 16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -46,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         choice ^= unsigned(name.size());
     }
     if (depth != 0)
+        abort();
+    if (s.Steps() > kStepsPerUnit * ((bytes.size() + 1) / 2 + 1))
         abort();
     return 0;
 }

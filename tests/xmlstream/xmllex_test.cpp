@@ -1,0 +1,261 @@
+// The reader takes XML as XML: any layout an editor leaves is read as the tags it holds, without damage;
+// a slip inside a tag is damage at its line and costs only that tag from the slip on; and a document
+// that an editor saved in another encoding reads the same.
+#include "vistrel/model/CXmlStream.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <QStringConverter>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+struct Read {
+    QStringList tags;
+    int damageLine = 0;
+    bool reencoded = false;
+};
+
+// Every tag as "S:name{a=v,...}", "E:" for an empty tag, "/name" for an end tag; elements named in
+// textNames are read with ReadText ("=text", its blanks simplified). Values are shown trimmed, an
+// editor's line break in one as a blank (XML makes it one). Declarations and comments, where a reader hands them out, are left out.
+Read ReadAll(QByteArray bytes, const QSet<QString>& textNames = {})
+{
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    CXmlStream s(&buf, XMLSTREAM_READ);
+    static const QRegularExpression lineBreak(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    Read r;
+    QString name, an, av;
+    for (int guard = 0; guard < 200; ++guard) {
+        const int kind = s.NextTag(name);
+        if (kind == XMLTAG_EOF)
+            break;
+        if (kind == XMLTAG_DECL || kind == XMLTAG_COMMENT)
+            continue;
+        static const char* const prefix[] = {"", "", "", "S:", "/", "E:"};
+        QString line = QLatin1String(prefix[kind]) + name;
+        if (kind == XMLTAG_START || kind == XMLTAG_EMPTY) {
+            QStringList attrs;
+            while (s.NextAttribute(an, av))
+                attrs << an + u'=' + av.replace(lineBreak, QStringLiteral(" ")).trimmed();
+            if (!attrs.isEmpty())
+                line += u'{' + attrs.join(u',') + u'}';
+            if (kind == XMLTAG_START && textNames.contains(name)) {
+                QString text;
+                s.ReadText(text);
+                line += QStringLiteral("=\"") + text.simplified() + u'"';
+            }
+        }
+        r.tags << line;
+    }
+    r.damageLine = s.DamageLine();
+    r.reencoded = s.Reencoded();
+    return r;
+}
+
+QByteArray Utf16Le(const QString& text, bool bom = true)
+{
+    QStringEncoder enc(QStringConverter::Utf16LE, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return enc.encode(text);
+}
+
+// Our file form with the given line end: byte-order mark, declaration, UTF-16LE.
+QByteArray Doc(QString body, const char* lineEnd)
+{
+    body.replace(u'\n', QLatin1String(lineEnd));
+    return Utf16Le(QString::fromUtf16(kXmlDeclaration) + QLatin1String(lineEnd) + body);
+}
+
+struct LexRow {
+    const char* name;
+    QString body;          // after the declaration line; "\n" ends a line
+    QStringList tags;      // what is read; a last entry ending in "..." only has to begin the tag read there,
+                           // and then whatever follows it may be lost
+    int damageLine = 0;    // the declaration is line 1
+    QStringList textNames = {};
+};
+
+void PrintTo(const LexRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+// The read tags against the row's: equal, or up to a cut-off entry that they begin with.
+void ExpectTags(const QStringList& got, const QStringList& want, const std::string& where)
+{
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        const bool cut = want[i].endsWith(u"..."_qs);
+        const QString w = cut ? want[i].chopped(3) : want[i];
+        ASSERT_LT(i, got.size()) << where << ": missing " << w.toStdString() << "\n got: " << got.join(u' ').toStdString();
+        if (cut) {
+            EXPECT_TRUE(got[i].startsWith(w)) << where << ": " << got[i].toStdString() << " does not begin with "
+                                              << w.toStdString();
+            return;
+        }
+        EXPECT_EQ(got[i], w) << where << " (tag " << i << ")";
+    }
+    EXPECT_EQ(got.size(), want.size()) << where << ": " << got.join(u' ').toStdString();
+}
+
+class XmlLexTest : public ::testing::TestWithParam<LexRow>
+{
+};
+
+// Each row with LF, CR and CR LF line ends: the same tags, and damage at the same line.
+TEST_P(XmlLexTest, ReadsTheTagsAndNamesTheSlipsLine)
+{
+    const LexRow& row = GetParam();
+    for (const char* lineEnd : {"\n", "\r", "\r\n"}) {
+        const std::string where = std::string(row.name) + (lineEnd[0] == '\n' ? " LF" : lineEnd[1] ? " CR LF" : " CR");
+        const Read r = ReadAll(Doc(row.body, lineEnd), QSet<QString>(row.textNames.begin(), row.textNames.end()));
+        ExpectTags(r.tags, row.tags, where);
+        EXPECT_EQ(r.damageLine, row.damageLine) << where;
+        EXPECT_FALSE(r.reencoded) << where;
+    }
+}
+
+const QStringList kNodeAndAfter = {u"S:NODES"_qs, u"S:NODE{id=2,type=527}"_qs, u"E:INPT{id=1}"_qs, u"/NODE"_qs,
+                                   u"E:NODE{id=3}"_qs, u"/NODES"_qs};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, XmlLexTest,
+    ::testing::Values(
+        // ---- legal XML in other layouts: no damage
+        LexRow{"TagOverSeveralLines", u"<NODES>\n<NODE\nid=\"2\"\ntype=\"527\"\n>\n<INPT\n id=\"1\"\n/>\n</NODE\n>\n<NODE id=\"3\"\n/></NODES>\n"_qs,
+               kNodeAndAfter},
+        LexRow{"BlanksTabsAndLineEndsBetweenAttributes",
+               u"<NODES>\n<NODE \t id = \"2\"\t\ttype=\n\"527\"  \n\n  >\n <INPT\tid='1' />\n</NODE >\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter},
+        LexRow{"QuotedValuesHoldingGtSlashAndLineEnds",
+               u"<NODES>\n<NODE desc=\"Gate 2 > north\" path='a/b/' note=\"one\ntwo\" id=\"2\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{desc=Gate 2 > north,path=a/b/,note=one two,id=2}"_qs, u"/NODES"_qs}},
+        LexRow{"CharacterReferencesAndTheFiveEntities",
+               u"<NODES>\n<NODE desc=\"&#38;&#x26;&amp;&lt;&gt;&apos;&quot;\" id=\"&#50;\">\n<T>&#38;&#x26; &lt;&amp;&gt;</T>\n</NODE>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"S:NODE{desc=&&&<>'\",id=2}"_qs, u"S:T=\"&& <&>\""_qs, u"/NODE"_qs, u"/NODES"_qs},
+               0, {u"T"_qs}},
+        LexRow{"CommentsOverSeveralLinesHoldNothing",
+               u"<!-- before\n the root -->\n<NODES>\n<!-- <NODE id=\"9\">\n <INPT id=\"9\"/>\n </NODE> -->\n<NODE id=\"2\" type=\"527\"><!--\n--><INPT id=\"1\"/></NODE>\n"
+               "<NODE id=\"3\"/>\n</NODES>\n<!-- after\n-->\n"_qs,
+               kNodeAndAfter},
+        LexRow{"CommentInsideATextIsPassedOver", u"<NODES>\n<T>Mate <!-- was: Partner\n --> down</T>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"S:T=\"Mate down\""_qs, u"/NODES"_qs}, 0, {u"T"_qs}},
+        LexRow{"CdataIsText", u"<NODES>\n<T><![CDATA[a <b id=\"1\"/> & c]]></T>\n<U/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"S:T=\"a <b id=\"1\"/> & c\""_qs, u"E:U"_qs, u"/NODES"_qs}, 0, {u"T"_qs}},
+        LexRow{"ProcessingInstructionsAndDoctypeAnywhere",
+               u"<!DOCTYPE NODES>\n<?editor keep?>\n<NODES>\n<?pi <NODE id=\"9\"/> ?>\n<NODE id=\"2\" type=\"527\">\n<INPT id=\"1\"/><?x?>\n</NODE>\n"
+               "<NODE id=\"3\"/>\n</NODES>\n<?after?>\n"_qs,
+               kNodeAndAfter},
+        // ---- lexical slips: damage at the slip's line, and only that tag from the slip on is lost
+        LexRow{"OpeningQuoteMissing", u"<NODES>\n<NODE id=\"2\" type=527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 3},
+        LexRow{"ClosingQuoteMissing", u"<NODES>\n<NODE id=\"2 type=\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 3},
+        LexRow{"QuoteDoubled", u"<NODES>\n<NODE id=\"2\"\" type=\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 3},
+        LexRow{"QuoteMissingInALaterTag", u"<NODES>\n<NODE id=\"2\" type=\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n<NODE id=\"4 type=\"1\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"S:NODE{id=2,type=527}"_qs, u"E:INPT{id=1}"_qs, u"/NODE"_qs, u"E:NODE{id=3}"_qs,
+                u"E:NODE{id=4,type=1}"_qs, u"/NODES"_qs},
+               7},
+        LexRow{"BlankAfterTheLessThan", u"<NODES>\n< NODE id=\"2\" type=\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 3},
+        LexRow{"NoBreakSpaceBetweenAttributes",
+               u"<NODES>\n<NODE id=\"2\"\u00A0type=\"527\" desc=\"x\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"S:NODE{id=2..."_qs}, 3},
+        LexRow{"ZeroWidthSpaceBetweenAttributes",
+               u"<NODES>\n<NODE id=\"2\" \u200Btype=\"527\"/>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2..."_qs}, 3},
+        LexRow{"UnknownEntity", u"<NODES>\n<NODE id=\"2\" desc=\"a &nbsp; b\"/>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2..."_qs}, 3},
+        LexRow{"UnknownEntityInText", u"<NODES>\n<T>a &bogus; b</T>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"S:T..."_qs}, 3, {u"T"_qs}},
+        LexRow{"CommentNeverClosed", u"<NODES>\n<NODE id=\"3\"/>\n<!-- to do\n<NODE id=\"4\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=3}"_qs, u"..."_qs}, 4},
+        LexRow{"CdataNeverClosed", u"<NODES>\n<NODE id=\"3\"/>\n<T><![CDATA[x\n<NODE id=\"4\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=3}"_qs, u"..."_qs}, 4}),
+    [](const ::testing::TestParamInfo<LexRow>& info) { return std::string(info.param.name); });
+
+// The slips' rows above also keep everything after the slipped tag: the tags that follow are read
+// whole (the element's own children and the next node).
+TEST(XmlLex, ASlippedTagKeepsTheTagsAfterIt)
+{
+    for (const QString& slipped : {u"<NODE id=\"2\"\u00A0type=\"527\">"_qs, u"<NODE id=\"2\" \u200Btype=\"527\">"_qs,
+                                   u"<NODE id=\"2\" desc=\"&nbsp;\" type=\"527\">"_qs}) {
+        const Read r = ReadAll(Doc(u"<NODES>\n"_qs + slipped + u"\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs, "\r\n"));
+        ASSERT_EQ(r.tags.size(), 6) << slipped.toStdString() << ": " << r.tags.join(u' ').toStdString();
+        EXPECT_TRUE(r.tags[1].startsWith(u"S:NODE{id=2"_qs)) << r.tags[1].toStdString();
+        EXPECT_EQ(r.tags.mid(2), kNodeAndAfter.mid(2)) << slipped.toStdString();
+        EXPECT_EQ(r.damageLine, 3) << slipped.toStdString();
+    }
+}
+
+// The same small document in every encoding an editor saves: the same tags and attributes, no damage,
+// and the stream tells that the file was re-encoded unless it is in our own form.
+TEST(XmlLex, EveryEncodingReadsTheSameAndIsToldReencoded)
+{
+    const QString body = u"<QV_Serv type=\"Vm\">\n <NODES>\n  <NODE id=\"1\" desc=\"\u011Aast gate \u20AC &amp; north\"/>\n"
+                         "  <NODE id=\"2\" desc=\"\U0001F6AA\"/>\n </NODES>\n</QV_Serv>\n"_qs;
+    const QStringList want = {u"S:QV_Serv{type=Vm}"_qs, u"S:NODES"_qs, u"E:NODE{id=1,desc=\u011Aast gate \u20AC & north}"_qs,
+                              u"E:NODE{id=2,desc=\U0001F6AA}"_qs, u"/NODES"_qs, u"/QV_Serv"_qs};
+    struct Enc {
+        const char* name;
+        QStringConverter::Encoding encoding;
+        const char* declared;
+    } encodings[] = {{"UTF-16LE", QStringConverter::Utf16LE, "UTF-16"},
+                     {"UTF-16BE", QStringConverter::Utf16BE, "UTF-16"},
+                     {"UTF-8", QStringConverter::Utf8, "UTF-8"}};
+    for (const Enc& e : encodings)
+        for (bool bom : {true, false})
+            for (bool decl : {true, false})
+                for (const char* lineEnd : {"\r\n", "\n"}) {
+                    QString text = (decl ? QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(e.declared))
+                                         : QString()) +
+                                   body;
+                    text.replace(u'\n', QLatin1String(lineEnd));
+                    QStringEncoder enc(e.encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+                    const QByteArray bytes = enc.encode(text);
+                    const std::string where = std::string(e.name) + (bom ? " BOM" : " no BOM") +
+                                              (decl ? " declared" : " undeclared") + (lineEnd[1] ? " CR LF" : " LF");
+                    const Read r = ReadAll(bytes);
+                    EXPECT_EQ(r.tags, want) << where;
+                    EXPECT_EQ(r.damageLine, 0) << where;
+                    EXPECT_EQ(r.reencoded, !(e.encoding == QStringConverter::Utf16LE && bom)) << where;
+                }
+}
+
+// A file that is no configuration document at all does not read as our root: nothing, or another root.
+TEST(XmlLex, AFileThatIsNoDocumentIsToldApart)
+{
+    auto first = [](QByteArray bytes) {
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        CXmlStream s(&buf, XMLSTREAM_READ);
+        QString name;
+        int kind;
+        do
+            kind = s.NextTag(name);
+        while (kind == XMLTAG_DECL || kind == XMLTAG_COMMENT);
+        return std::pair{kind, name};
+    };
+    EXPECT_EQ(first(Doc(u"<QV_Serv type=\"Tl\">\n</QV_Serv>\n"_qs, "\r\n")), std::pair(int(XMLTAG_START), u"QV_Serv"_qs));
+    EXPECT_EQ(first(QByteArray()).first, XMLTAG_EOF) << "empty";
+    EXPECT_EQ(first(Utf16Le({}, true)).first, XMLTAG_EOF) << "a byte-order mark alone";
+    QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20);
+    for (int i = 0; i < 512; ++i)
+        binary.append(char((i * 37 + 11) & 0xFF));
+    const auto bin = first(binary);
+    EXPECT_FALSE(bin.first == XMLTAG_START && bin.second == u"QV_Serv") << "binary";
+    EXPECT_EQ(first(Doc(u"<Workbook xmlns=\"urn:x\">\n <Sheet/>\n</Workbook>\n"_qs, "\r\n")),
+              std::pair(int(XMLTAG_START), u"Workbook"_qs));
+    const QByteArray utf8("<?xml version=\"1.0\"?>\n<html><body/></html>\n");
+    EXPECT_EQ(first(utf8), std::pair(int(XMLTAG_START), u"html"_qs));
+}
+
+}  // namespace
