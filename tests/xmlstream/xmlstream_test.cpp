@@ -400,13 +400,14 @@ TEST(XmlStream, AnyTextSurvivesWritingAndReading)
 
 namespace {
 
-// A small structure: R holds SEC and TXT, SEC holds ITEM and TXT, ITEM holds V; TXT holds text, V nothing.
+// A small structure: R holds SEC (once) and TXT, SEC holds ITEM and TXT, ITEM holds V; TXT holds text, V
+// nothing.
 enum { TT_FILE, TT_R, TT_SEC, TT_ITEM, TT_LEAF, TT_TEXT };
 constexpr XmlChildType kTFile[] = {{u"R", TT_R}};
 constexpr XmlChildType kTR[] = {{u"SEC", TT_SEC}, {u"TXT", TT_TEXT}};
 constexpr XmlChildType kTSec[] = {{u"ITEM", TT_ITEM}, {u"TXT", TT_TEXT}};
 constexpr XmlChildType kTItem[] = {{u"V", TT_LEAF}};
-constexpr XmlElemType kTTypes[] = {{kTFile, 1}, {kTR, 2}, {kTSec, 2}, {kTItem, 1}, {nullptr, 0}, {nullptr, 0, true}};
+constexpr XmlElemType kTTypes[] = {{kTFile, 1}, {kTR, 2}, {kTSec, 2, false, u""}, {kTItem, 1}, {nullptr, 0}, {nullptr, 0, true}};
 constexpr XmlStructure kTStructure{kTTypes, 6};
 
 }  // namespace
@@ -449,8 +450,9 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
         {"a text stops at the next tag, which is read next", u"<R><SEC><TXT>abc\r\n de\r\n<ITEM/></SEC></R>"_qs,
          true, {u"TXT"_qs}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abcde\""_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 2},
+        // The blank before the next tag is layout.
         {"a text stops at an enclosing end tag", u"<R><SEC><TXT>abc </SEC></R>"_qs, true, {u"TXT"_qs}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abc \""_qs, u"/SEC"_qs, u"/R"_qs}, 2},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abc\""_qs, u"/SEC"_qs, u"/R"_qs}, 2},
         {"a skip goes by depth through nested elements of its name", u"<R><X><X>\r\n</X><Y/></X><TXT/></R>"_qs,
          false, {}, {u"X"_qs}, {u"S:R"_qs, u"S:X skipped"_qs, u"E:TXT"_qs, u"/R"_qs}, 0},
         {"a skip stops where the stream ends the element", u"<R><SEC><ITEM><V/>\r\n<SEC/></R>"_qs, true, {},

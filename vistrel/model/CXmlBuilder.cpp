@@ -96,6 +96,12 @@ bool CXmlBuilder::HasChildren(int type) const
     return m_structure && type >= 0 && type < m_structure->count && m_structure->types[type].count > 0;
 }
 
+bool CXmlBuilder::IsOnce(int type) const
+{
+    return m_structure && type >= 0 && type < m_structure->count && m_structure->types[type].key &&
+           !m_structure->types[type].key[0];
+}
+
 bool CXmlBuilder::IsText(int type) const
 {
     return m_structure && type >= 0 && type < m_structure->count && m_structure->types[type].text;
@@ -432,7 +438,9 @@ void CXmlBuilder::StartTag(uint32_t i)
                 EnsureAhead();
                 const uint32_t lone = m_nextLone[i];
                 const uint32_t levelEnd = FrameEndAfter(top, i);
-                if (lone != kXmlNone && (levelEnd == kXmlNone || lone < levelEnd) && m_t[lone].name != m_t[ce.nameTok].name) {
+                // One of the element's own name is its own end tag come late only where it stands once.
+                if (lone != kXmlNone && (levelEnd == kXmlNone || lone < levelEnd) &&
+                    (m_t[lone].name != m_t[ce.nameTok].name || !IsOnce(ce.type))) {
                     const int lostType = ChildType(m_frames[top].type, m_t[lone].name);
                     if (lostType >= 0 && ChildType(lostType, name) >= 0)
                         break;

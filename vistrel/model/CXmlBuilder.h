@@ -88,6 +88,7 @@ private:
     bool Known(uint32_t name) const { return name < m_sidx.size() && m_sidx[name] >= 0; }
     bool HasChildren(int type) const;
     bool IsText(int type) const;
+    bool IsOnce(int type) const;  // stands once in its parent
 
     // Looking ahead, bounded by what a decision needs: built once, when first needed.
     void EnsureAhead();
