@@ -178,24 +178,27 @@ void CXmlBuilder::EnsureAhead()
     m_steps += 2 * qint64(m_count);
 }
 
-uint32_t CXmlBuilder::FirstEndAfter(uint32_t name, uint32_t i)
+uint32_t CXmlBuilder::FirstAfter(const std::vector<uint32_t>& tags, const std::vector<uint32_t>& starts, uint32_t name,
+                                 uint32_t i)
 {
     EnsureAhead();
-    const auto b = m_endsOf.begin() + m_endsStart[name];
-    const auto e = m_endsOf.begin() + m_endsStart[name + 1];
+    const auto b = tags.begin() + starts[name];
+    const auto e = tags.begin() + starts[name + 1];
     const auto it = std::upper_bound(b, e, i);
     m_steps += 8;
     return it == e ? kXmlNone : *it;
 }
 
+uint32_t CXmlBuilder::FirstEndAfter(uint32_t name, uint32_t i)
+{
+    EnsureAhead();
+    return FirstAfter(m_endsOf, m_endsStart, name, i);
+}
+
 uint32_t CXmlBuilder::FirstStartAfter(uint32_t name, uint32_t i)
 {
     EnsureAhead();
-    const auto b = m_startsOf.begin() + m_startsStart[name];
-    const auto e = m_startsOf.begin() + m_startsStart[name + 1];
-    const auto it = std::upper_bound(b, e, i);
-    m_steps += 8;
-    return it == e ? kXmlNone : *it;
+    return FirstAfter(m_startsOf, m_startsStart, name, i);
 }
 
 uint32_t CXmlBuilder::FrameEndAfter(size_t f, uint32_t i)

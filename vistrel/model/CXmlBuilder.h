@@ -95,6 +95,8 @@ private:
     // The first end tag of that name after tag i, kXmlNone when none.
     uint32_t FirstEndAfter(uint32_t name, uint32_t i);
     uint32_t FirstStartAfter(uint32_t name, uint32_t i);
+    // The first of a name's tags (lists by name, in file order) after tag i.
+    uint32_t FirstAfter(const std::vector<uint32_t>& tags, const std::vector<uint32_t>& starts, uint32_t name, uint32_t i);
     // The end of the element that frame f stands for, as far as the tags tell: the first end tag of its
     // name after tag i (none for the file).
     uint32_t FrameEndAfter(size_t f, uint32_t i);

@@ -814,11 +814,13 @@ bool CXmlLexer::ScanCleanAttribute(const char16_t* d, qsizetype& p, qsizetype en
     if (p >= end || d[p] == u'/')
         return false;
     a.nameB = p;
-    while (d[p] != u'=' && !IsSpace(d[p]))
+    while (p < end && d[p] != u'=' && !IsSpace(d[p]))
         ++p;
     a.nameE = p;
-    while (d[p] != u'"' && d[p] != u'\'')
+    while (p < end && d[p] != u'"' && d[p] != u'\'')
         ++p;
+    if (p >= end)
+        return false;
     const char16_t quote = d[p];
     a.valB = p + 1;
     qsizetype v = a.valB;
