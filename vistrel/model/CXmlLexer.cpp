@@ -752,7 +752,16 @@ bool CXmlLexer::ScanAttribute(const char16_t* d, qsizetype& p, qsizetype end, Xm
                     qsizetype nb = ne;
                     while (nb > a.valB && !EndsName(d[nb - 1]))
                         --nb;
+                    // Only where the quotes left on the line do not pair up: a value may itself end
+                    // in "name=".
+                    bool unpaired = false;
                     if (w < end && (d[w] == u'"' || d[w] == u'\'') && nb < ne && nb > a.valB && IsSpace(d[nb - 1])) {
+                        int quotes = 0;
+                        for (qsizetype k = q; k < end && d[k] != u'\n' && d[k] != u'\r' && d[k] != u'<'; ++k)
+                            quotes += d[k] == quote;
+                        unpaired = quotes % 2 == 1;
+                    }
+                    if (unpaired) {
                         noteSlip(q);
                         qsizetype ve = nb;
                         while (ve > a.valB && IsSpace(d[ve - 1]))
