@@ -10,6 +10,7 @@
 
 #include <map>
 
+#include "tests/support/RecordingUi.h"
 #include "QvCfgDoc.h"
 #include "tests/support/DocToolTest.h"
 #include "tests/support/TestDocs.h"
@@ -326,20 +327,6 @@ TEST_F(DocDamageOtherServiceTest, EveryFamilysFullDocumentIsSound)
 
 using DocDamageSaveTest = DocDamageTest;
 
-// Messages of the dialog are recorded; nothing modal runs.
-class CRecordingUi : public IUiService
-{
-public:
-    int MessageBox(QWidget*, const QString& text, const QString&, unsigned type) override
-    {
-        texts << text;
-        return DefaultMessageBoxButton(type);
-    }
-    int RunFileDialog(CFileDialog&) override { return IDCANCEL; }
-    int RunModal(CDialog&) override { return IDCANCEL; }
-    int TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
-    QStringList texts;
-};
 
 // Save never loses what a damaged read found: the first save over the document keeps it as it was, under
 // a free name beside it, and the message names that file; the rewritten document is not kept again, and

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "tests/support/RecordingUi.h"
 #include "FaultyDisk.h"
 #include "QvCfgDoc.h"
 #include "tests/relayfeed/FakeServiceManager.h"
@@ -34,20 +35,6 @@
 
 namespace {
 
-// Messages of the windows are recorded; nothing modal runs.
-class CRecordingUi : public IUiService
-{
-public:
-    int MessageBox(QWidget*, const QString& text, const QString&, unsigned type) override
-    {
-        texts << text;
-        return DefaultMessageBoxButton(type);
-    }
-    int RunFileDialog(CFileDialog&) override { return IDCANCEL; }
-    int RunModal(CDialog&) override { return IDCANCEL; }
-    int TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
-    QStringList texts;
-};
 
 // A page whose section is some 20 KB long (see below).
 class CBulkyPage : public CCfigTab
