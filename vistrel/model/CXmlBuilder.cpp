@@ -168,6 +168,8 @@ void CXmlBuilder::EnsureAhead()
             }
         }
     }
+    m_endsAt.assign(m_endsStart.begin(), m_endsStart.end() - 1);
+    m_startsAt.assign(m_startsStart.begin(), m_startsStart.end() - 1);
     m_nextLone.assign(m_count, kXmlNone);
     uint32_t lone = kXmlNone;
     for (uint32_t i = m_count; i-- > 0;) {
@@ -178,27 +180,30 @@ void CXmlBuilder::EnsureAhead()
     m_steps += 2 * qint64(m_count);
 }
 
-uint32_t CXmlBuilder::FirstAfter(const std::vector<uint32_t>& tags, const std::vector<uint32_t>& starts, uint32_t name,
-                                 uint32_t i)
+uint32_t CXmlBuilder::FirstAfter(const std::vector<uint32_t>& tags, const std::vector<uint32_t>& starts,
+                                 std::vector<uint32_t>& cursors, uint32_t name, uint32_t i)
 {
-    EnsureAhead();
-    const auto b = tags.begin() + starts[name];
-    const auto e = tags.begin() + starts[name + 1];
-    const auto it = std::upper_bound(b, e, i);
-    m_steps += 8;
-    return it == e ? kXmlNone : *it;
+    // The tags are asked about in file order, so each name's cursor only moves on: linear in all.
+    uint32_t& at = cursors[name];
+    const uint32_t end = starts[name + 1];
+    while (at < end && tags[at] <= i) {
+        ++at;
+        ++m_steps;
+    }
+    ++m_steps;
+    return at == end ? kXmlNone : tags[at];
 }
 
 uint32_t CXmlBuilder::FirstEndAfter(uint32_t name, uint32_t i)
 {
     EnsureAhead();
-    return FirstAfter(m_endsOf, m_endsStart, name, i);
+    return FirstAfter(m_endsOf, m_endsStart, m_endsAt, name, i);
 }
 
 uint32_t CXmlBuilder::FirstStartAfter(uint32_t name, uint32_t i)
 {
     EnsureAhead();
-    return FirstAfter(m_startsOf, m_startsStart, name, i);
+    return FirstAfter(m_startsOf, m_startsStart, m_startsAt, name, i);
 }
 
 uint32_t CXmlBuilder::FrameEndAfter(size_t f, uint32_t i)

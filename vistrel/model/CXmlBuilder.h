@@ -95,8 +95,9 @@ private:
     // The first end tag of that name after tag i, kXmlNone when none.
     uint32_t FirstEndAfter(uint32_t name, uint32_t i);
     uint32_t FirstStartAfter(uint32_t name, uint32_t i);
-    // The first of a name's tags (lists by name, in file order) after tag i.
-    uint32_t FirstAfter(const std::vector<uint32_t>& tags, const std::vector<uint32_t>& starts, uint32_t name, uint32_t i);
+    // The first of a name's tags (lists by name, in file order) after tag i; i never goes back.
+    uint32_t FirstAfter(const std::vector<uint32_t>& tags, const std::vector<uint32_t>& starts,
+                        std::vector<uint32_t>& cursors, uint32_t name, uint32_t i);
     // The end of the element that frame f stands for, as far as the tags tell: the first end tag of its
     // name after tag i (none for the file).
     uint32_t FrameEndAfter(size_t f, uint32_t i);
@@ -121,6 +122,8 @@ private:
     bool m_ahead = false;
     std::vector<uint32_t> m_endsOf;     // end tags by name, each name's in file order
     std::vector<uint32_t> m_endsStart;  // name -> first index in m_endsOf (one past the last name)
+    std::vector<uint32_t> m_endsAt;       // name -> cursor in m_endsOf
+    std::vector<uint32_t> m_startsAt;     // name -> cursor in m_startsOf
     std::vector<uint32_t> m_startsOf;     // start tags by name, likewise
     std::vector<uint32_t> m_startsStart;
     std::vector<uint32_t> m_pairName;   // a start tag's end tag by name (the nearest unpaired), or none
