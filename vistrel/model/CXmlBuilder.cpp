@@ -124,22 +124,19 @@ void CXmlBuilder::EnsureAhead()
         return;
     m_ahead = true;
     const uint32_t names = m_lex.NameCount();
-    m_endsStart.assign(size_t(names) + 1, 0);
-    for (uint32_t i = 0; i < m_count; ++i)
-        if ((m_t[i].bits & XMLTOK_KIND) == XMLTAG_END)
-            ++m_endsStart[m_t[i].name + 1];
-    for (uint32_t k = 0; k < names; ++k)
-        m_endsStart[k + 1] += m_endsStart[k];
-    m_endsOf.resize(m_endsStart[names]);
-    std::vector<uint32_t> fill(m_endsStart.begin(), m_endsStart.end() - 1);
-    m_startsStart.assign(size_t(names) + 1, 0);
-    for (uint32_t i = 0; i < m_count; ++i)
-        if ((m_t[i].bits & XMLTOK_KIND) == XMLTAG_START)
-            ++m_startsStart[m_t[i].name + 1];
-    for (uint32_t k = 0; k < names; ++k)
-        m_startsStart[k + 1] += m_startsStart[k];
-    m_startsOf.resize(m_startsStart[names]);
-    std::vector<uint32_t> fillStarts(m_startsStart.begin(), m_startsStart.end() - 1);
+    // Room for the tags of one kind, grouped by name: where each name's group starts.
+    auto group = [&](int kind, std::vector<uint32_t>& starts, std::vector<uint32_t>& tags) {
+        starts.assign(size_t(names) + 1, 0);
+        for (uint32_t i = 0; i < m_count; ++i)
+            if ((m_t[i].bits & XMLTOK_KIND) == kind)
+                ++starts[m_t[i].name + 1];
+        for (uint32_t k = 0; k < names; ++k)
+            starts[k + 1] += starts[k];
+        tags.resize(starts[names]);
+        return std::vector<uint32_t>(starts.begin(), starts.end() - 1);
+    };
+    std::vector<uint32_t> fill = group(XMLTAG_END, m_endsStart, m_endsOf);
+    std::vector<uint32_t> fillStarts = group(XMLTAG_START, m_startsStart, m_startsOf);
     m_pairName.assign(m_count, kXmlNone);
     m_pairDepth.assign(m_count, kXmlNone);
     std::vector<uint32_t> depth;
@@ -262,8 +259,6 @@ void CXmlBuilder::TextBefore(uint32_t i)
     // Text stands in the open element; where no text belongs it is damage.
     const Frame& top = m_frames.back();
     if (top.closedUnknown || (top.type < 0 && m_frames.size() > 1))
-        return;
-    if (!m_structure && m_frames.size() > 1)
         return;
     if (!m_structure && !m_rootPlaced)
         return;

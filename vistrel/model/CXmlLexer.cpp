@@ -462,6 +462,19 @@ void CXmlLexer::Lex()
     m_steps += m_n;
 }
 
+qsizetype CXmlLexer::FindAhead(int which, const char* needle, qsizetype from)
+{
+    // No needle stands between a search's start and what it found: a later search that starts in
+    // between finds the same, so the units are looked through once however many constructs ask.
+    Ahead& a = m_aheadOf[which];
+    if (a.from >= 0 && from >= a.from && (a.at < 0 || from <= a.at))
+        return a.at;
+    const qsizetype at = FindText(m_d, from, m_n, needle);
+    m_steps += (at < 0 ? m_n : at) - from;
+    a = Ahead{from, at};
+    return at;
+}
+
 qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
 {
     const char16_t* d = m_d;
@@ -469,8 +482,8 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
     const qsizetype c = lt + 1;
     // What the tag around it is not: passed over, each up to its own close. One never closed is a slip
     // and ends with its line.
-    auto passOver = [&](const char* close, qsizetype from) {
-        const qsizetype at = FindText(d, from, n, close);
+    auto passOver = [&](int which, const char* close, qsizetype from) {
+        const qsizetype at = FindAhead(which, close, from);
         if (at < 0) {
             Slip(lt);
             return LineEnd(d, lt, n);
@@ -480,16 +493,16 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
     if (c < n && d[c] == u'!') {
         if (At(d, c, n, "!--")) {
             // A comment ends at "-->"; one with "<!--" inside never closed where it was meant to.
-            const qsizetype close = FindText(d, c + 3, n, "-->");
-            const qsizetype inner = FindText(d, c + 3, close < 0 ? n : close, "<!--");
-            if (close < 0 || inner >= 0) {
+            const qsizetype close = FindAhead(kCommentEnd, "-->", c + 3);
+            const qsizetype inner = FindAhead(kCommentStart, "<!--", c + 3);
+            if (close < 0 || (inner >= 0 && inner < close)) {
                 Slip(lt);
                 return LineEnd(d, lt, n);
             }
             return close + 3;
         }
         if (At(d, c, n, "![CDATA[")) {
-            const qsizetype end = passOver("]]>", c + 8);
+            const qsizetype end = passOver(kCdataEnd, "]]>", c + 8);
             // Text for the element that holds it: the next tag knows text stood before it.
             bool any = false;
             for (qsizetype i = c + 8; i < end - 3 && !any; ++i)
@@ -501,9 +514,12 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
             }
             return end;
         }
-        // A DOCTYPE or another declaration: to its ">", past quotes and an internal subset.
+        // A DOCTYPE or another declaration: to its ">", past quotes and an internal subset. Once one
+        // ran to the end of the file unclosed, a later one is taken as unclosed too: each is looked
+        // through once at the most.
         int depth = 0;
-        for (qsizetype i = c + 1; i < n; ++i) {
+        for (qsizetype i = m_declUnclosed >= 0 ? n : c + 1; i < n; ++i) {
+            ++m_steps;
             const char16_t u = d[i];
             if (u == u'"' || u == u'\'') {
                 const qsizetype q = Find(d, u, i + 1, n);
@@ -516,11 +532,12 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
                 return i + 1;
             }
         }
+        m_declUnclosed = lt;
         Slip(lt);
         return LineEnd(d, lt, n);
     }
     if (c < n && d[c] == u'?')
-        return passOver("?>", c + 1);
+        return passOver(kPiEnd, "?>", c + 1);
 
     XmlToken t{};
     t.off = uint32_t(lt);

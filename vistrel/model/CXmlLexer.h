@@ -102,6 +102,9 @@ private:
     // One tag from its "<" at lt; returns the position after it. Passed-over constructs add no token.
     qsizetype LexTag(qsizetype lt, bool textBefore);
     uint32_t Intern(const char16_t* p, qsizetype len);
+    // The first needle ("-->", "<!--", "]]>" or "?>", one kind each) at or after from, -1 when none.
+    enum { kCommentEnd, kCommentStart, kCdataEnd, kPiEnd, kAheadKinds };
+    qsizetype FindAhead(int which, const char* needle, qsizetype from);
     // The ">" of a start or empty tag whose attributes from p are in our writer's form, else -1.
     qsizetype FastTagEnd(qsizetype p) const;
     void Slip(qsizetype at) { m_slips.push_back(uint32_t(at)); }
@@ -121,7 +124,12 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> m_texts;
     qsizetype m_pendingTextAt = -1;
     qsizetype m_trailingText = -1;
-    bool m_pendingText = false;  // a CDATA section or a stray "<" stood since the last tag
+    bool m_pendingText = false;
+    struct Ahead {
+        qsizetype from = -1, at = -1;  // the last search for a needle: where it began, what it found
+    };
+    Ahead m_aheadOf[kAheadKinds];
+    qsizetype m_declUnclosed = -1;  // a declaration that ran to the end of the file unclosed  // a CDATA section or a stray "<" stood since the last tag
     struct NameRef {
         uint32_t off, len;
     };
