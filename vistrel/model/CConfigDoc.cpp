@@ -124,21 +124,6 @@ void CConfigDoc::LoadNetDescs()
         const int rootKind = xml.NextTag(name);
         if (name != u"QV_Serv" || (rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY))
             continue;
-        // Another service's slip is named with its file; the own document is told of when it is read.
-        struct PeerDamage {
-            CConfigDoc* doc;
-            CXmlStream& xml;
-            int n;
-            QString path;
-            ~PeerDamage()
-            {
-                if (n == doc->m_serviceNo)
-                    return;
-                xml.ReadToEnd();
-                if (xml.DamageLine())
-                    doc->ShowLoadNote(IDS_DOC_PEER_DAMAGED, xml.DamageLine(), n, QDir::toNativeSeparators(path));
-            }
-        } peerDamage{this, xml, n, file.fileName()};
         QString attr, value;
         while (xml.NextAttribute(attr, value)) {
             if (attr != u"type")
@@ -174,6 +159,10 @@ void CConfigDoc::LoadNetDescs()
             if (kind == XMLTAG_START || kind == XMLTAG_EMPTY)
                 xml.SkipElement();
         }
+        // Another service's slip is named with its file; the own document is told of when it is read.
+        xml.ReadToEnd();
+        if (const int line = xml.DamageLine())
+            ShowLoadNote(IDS_DOC_PEER_DAMAGED, line, n, QDir::toNativeSeparators(file.fileName()));
     }
 }
 
@@ -405,12 +394,12 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 }
                 // What stands after the root counts as well; one message for the whole document.
                 xml.ReadToEnd();
-                if (xml.Reencoded()) {
+                const int line = xml.DamageLine();
+                if (xml.Reencoded() || line)
                     NoteDamagedRead(path, file);
+                if (xml.Reencoded())
                     ShowLoadNote(IDS_DOC_REENCODED, 0, 0, xml.EncodingName());
-                }
-                if (const int line = xml.DamageLine()) {
-                    NoteDamagedRead(path, file);
+                if (line) {
                     switch (xml.DamageKind()) {
                     case XMLDAMAGE_DUPLICATE: ShowLoadNote(IDS_DOC_DUPLICATE, xml.DamageFirstLine(), line, {}); break;
                     case XMLDAMAGE_NOTICE: ShowLoadNote(IDS_DOC_UNKNOWN_HOLDS, line, 0, {}); break;
