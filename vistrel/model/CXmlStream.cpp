@@ -163,6 +163,45 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
     return true;
 }
 
+bool CXmlStream::Attribute(QStringView name, QString& value)
+{
+    if (m_mode != XMLSTREAM_READ || m_cur <= 0 || (m_tagKind != XMLTAG_START && m_tagKind != XMLTAG_EMPTY))
+        return false;
+    const XmlToken& t = m_lex->Tokens()[m_builder->Elems()[size_t(m_cur)].start];
+    const char16_t* d = m_lex->Units();
+    const bool clean = (t.bits & XMLTOK_CLEAN) != 0;
+    qsizetype p = m_lex->AttrBegin(t);
+    const qsizetype end = m_lex->AttrEnd(t);
+    XmlAttrSpan a;
+    bool found = false;
+    XmlAttrSpan hit{};
+    while (clean ? CXmlLexer::ScanCleanAttribute(d, p, end, a) : CXmlLexer::ScanAttribute(d, p, end, a)) {
+        if (QStringView(d + a.nameB, a.nameE - a.nameB) == name) {
+            hit = a;
+            found = true;
+        }
+        m_steps += 1 + (a.valE - a.nameB) / 8;
+    }
+    if (!found)
+        return false;
+    if (hit.entity) {
+        value.resize(0);
+        XmlAppendUnescaped(value, QStringView(d + hit.valB, hit.valE - hit.valB));
+    } else {
+        Assign(value, d + hit.valB, hit.valE - hit.valB);
+    }
+    return true;
+}
+
+void CXmlStream::MarkDamage()
+{
+    if (m_mode != XMLSTREAM_READ || m_cur <= 0)
+        return;
+    const qsizetype at = qsizetype(m_lex->Tokens()[m_builder->Elems()[size_t(m_cur)].start].off);
+    if (m_readerDamageAt < 0 || at < m_readerDamageAt)
+        m_readerDamageAt = at;
+}
+
 bool CXmlStream::ReadText(QString& text)
 {
     text.resize(0);
@@ -263,6 +302,8 @@ int CXmlStream::DamageLine() const
     const std::vector<uint32_t>& slips = m_lex->Slips();
     if (!slips.empty() && (at < 0 || qsizetype(slips.front()) < at))
         at = slips.front();
+    if (m_readerDamageAt >= 0 && (at < 0 || m_readerDamageAt < at))
+        at = m_readerDamageAt;
     return at < 0 ? 0 : m_lex->LineOf(at);
 }
 
@@ -273,6 +314,8 @@ int CXmlStream::DamageKind() const
     const qsizetype at = m_builder->DamageAt();
     const std::vector<uint32_t>& slips = m_lex->Slips();
     if (!slips.empty() && (at < 0 || qsizetype(slips.front()) < at))
+        return XMLDAMAGE_SLIP;
+    if (m_readerDamageAt >= 0 && (at < 0 || m_readerDamageAt < at))
         return XMLDAMAGE_SLIP;
     return m_builder->DamageKind();
 }

@@ -98,6 +98,13 @@ public:
     int NextTag(QString& name);
     // The next attribute of the current tag, its value unescaped; false when none is left.
     bool NextAttribute(QString& name, QString& value);
+    // The current tag's attribute of that name, its value unescaped (the later one where it stands
+    // twice), whatever the order of the attributes; false when the tag has none of that name. The
+    // cursor of NextAttribute does not move.
+    bool Attribute(QStringView name, QString& value);
+    // A reader that drops a known element, or does not take a value (its key missing, misspelt, out of
+    // range or unreadable), says so here: damage at the current tag's line.
+    void MarkDamage();
     // The text of the element whose start tag was read last, unescaped (CDATA as it stands, comments
     // passed over), up to the next tag; lines of a text across lines are joined, each trimmed where it
     // breaks. The element is over after it. False when the file ends first.
@@ -186,6 +193,7 @@ private:
     qsizetype m_rawPos = -1;   // ReadLine's place, -1 before the first
     bool m_endMadeUp = false;
     qint64 m_steps = 0;
+    qsizetype m_readerDamageAt = -1;  // the first place a reader dropped something, -1 none
 
     // writer state
     std::vector<char16_t> m_out;
