@@ -16,6 +16,7 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,13 +39,27 @@ public:
     std::function<bool(const QByteArray& path)> picks = [](const QByteArray&) { return true; };
     qint64 room = -1;  // -1: no limit
     int syncError = 0;
+    int folderSyncError = 0;  // the sync of a picked folder after the rename
     std::vector<std::string> log;  // "sync <name>", "rename <name>", "folder"
+    // Each file made: its path, the flags and mode asked for, and its mode at once after (0 when unknown).
+    struct Made {
+        QByteArray path;
+        int flags;
+        mode_t asked;
+        mode_t mode;
+    };
+    std::vector<Made> made;
+    // The mode of each file at its rename, by the target's name.
+    std::map<std::string, mode_t> modeAtRename;
 
     int Open(const QByteArray& path, int flags, mode_t mode) override
     {
         const int fd = CPosixFileWriterOps::Open(path, flags, mode);
-        if (fd >= 0)
+        if (fd >= 0) {
             m_paths[fd] = path;
+            struct stat st {};
+            made.push_back({path, flags, mode, ::fstat(fd, &st) == 0 ? mode_t(st.st_mode & 07777) : mode_t(0)});
+        }
         return fd;
     }
     ssize_t Write(int fd, const char* data, size_t size) override
@@ -78,11 +93,18 @@ public:
     int Rename(const QByteArray& from, const QByteArray& to, bool noReplace) override
     {
         log.push_back("rename " + WrittenName(to).toStdString());
+        struct stat st {};
+        if (::stat(from.constData(), &st) == 0)
+            modeAtRename[WrittenName(to).toStdString()] = st.st_mode & 07777;
         return CPosixFileWriterOps::Rename(from, to, noReplace);
     }
     int SyncFolder(const QByteArray& path) override
     {
         log.push_back("folder");
+        if (folderSyncError && picks(path + '/')) {
+            errno = folderSyncError;
+            return -1;
+        }
         return CPosixFileWriterOps::SyncFolder(path);
     }
 

@@ -126,7 +126,7 @@ QByteArray DamagedDoc()
     return bytes;
 }
 
-enum class Fault { FullDisk, SyncFails };
+enum class Fault { FullDisk, SyncFails, FolderSyncFails };
 
 // What a write left for the user: false when it failed, with the message the caller shows (or, for the
 // settings store, the status it answers).
@@ -362,11 +362,13 @@ TEST_P(WriterOnAFaultyDisk, SaysWhichFileAndWhyAndLeavesTheOldBytes)
     ops.picks = [folder](const QByteArray& path) { return path.startsWith(folder); };
     if (fault == Fault::SyncFails)
         ops.syncError = EIO;
+    else if (fault == Fault::FolderSyncFails)
+        ops.folderSyncError = EIO;
     else if (mounted)
         ASSERT_TRUE(CSmallDisk::Fill(m_disk.path(), row.free));
     else
         ops.room = row.free;  // no file system of our own: the seam stands for a full one
-    RecordProperty("medium", fault == Fault::SyncFails ? "seam" : mounted ? "tmpfs" : "seam for a full disk");
+    RecordProperty("medium", fault != Fault::FullDisk ? "seam" : mounted ? "tmpfs" : "seam for a full disk");
     const std::map<QString, QByteArray> before = FilesUnder(m_disk.path());
     Outcome outcome;
     {
@@ -384,13 +386,24 @@ TEST_P(WriterOnAFaultyDisk, SaysWhichFileAndWhyAndLeavesTheOldBytes)
     }
     if (row.alsoCheck)
         row.alsoCheck(env, outcome);
-    // The old files keep their bytes; no new file, whole, partial or temporary.
     const std::map<QString, QByteArray> after = FilesUnder(m_disk.path());
     std::vector<std::string> beforeNames, afterNames;
     for (const auto& [name, bytes] : before)
         beforeNames.push_back(name.toStdString());
     for (const auto& [name, bytes] : after)
         afterNames.push_back(name.toStdString());
+    if (fault == Fault::FolderSyncFails) {
+        // The rename was done, so the old bytes are gone: the user hears that the new ones may not last,
+        // and no temporary file is left.
+        if (!row.statusOnly) {
+            EXPECT_TRUE(outcome.message.contains(QStringLiteral("may not survive a crash"))) << outcome.message.toStdString();
+        }
+        EXPECT_TRUE(std::count(ops.log.begin(), ops.log.end(), "folder") > 0);
+        for (const std::string& name : afterNames)
+            EXPECT_FALSE(QFileInfo(QString::fromStdString(name)).fileName().startsWith(u'.')) << name << " left";
+        return;
+    }
+    // The old files keep their bytes; no new file, whole, partial or temporary.
     EXPECT_EQ(afterNames, beforeNames);
     for (const auto& [name, bytes] : before) {
         if (after.count(name)) {
@@ -401,10 +414,14 @@ TEST_P(WriterOnAFaultyDisk, SaysWhichFileAndWhyAndLeavesTheOldBytes)
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterOnAFaultyDisk,
                          ::testing::Combine(::testing::Range<size_t>(0, Writers().size()),
-                                            ::testing::Values(Fault::FullDisk, Fault::SyncFails)),
+                                            ::testing::Values(Fault::FullDisk, Fault::SyncFails,
+                                                              Fault::FolderSyncFails)),
                          [](const ::testing::TestParamInfo<std::tuple<size_t, Fault>>& info) {
+                             const Fault fault = std::get<1>(info.param);
                              return std::string(Writers()[std::get<0>(info.param)].name) +
-                                    (std::get<1>(info.param) == Fault::FullDisk ? "_full_disk" : "_sync_fails");
+                                    (fault == Fault::FullDisk    ? "_full_disk"
+                                     : fault == Fault::SyncFails ? "_sync_fails"
+                                                                 : "_folder_sync_fails");
                          });
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +47,30 @@ bool WriteAll(IFileWriterOps& ops, int fd, const char* data, qsizetype size, int
   return true;
 }
 
+// The process's umask, read without changing it (another thread may be creating a file meanwhile).
+mode_t CurrentUmask() {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char text[4096];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n > 0) {
+      text[n] = 0;
+      if (const char* at = std::strstr(text, "\nUmask:")) {
+        char* end = nullptr;
+        const unsigned long mask = std::strtoul(at + 7, &end, 8);
+        if (end != at + 7) return mode_t(mask & 0777);
+      }
+    }
+  }
+  const mode_t mask = ::umask(077);
+  ::umask(mask);
+  return mask;
+}
+
+// A folder sync the file system does not offer: the rename stands as the system keeps it.
+bool FolderSyncUnsupported(int error) { return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP; }
+
 }  // namespace
 
 int CPosixFileWriterOps::Open(const QByteArray& path, int flags, mode_t mode) {
@@ -53,7 +79,7 @@ int CPosixFileWriterOps::Open(const QByteArray& path, int flags, mode_t mode) {
 
 ssize_t CPosixFileWriterOps::Write(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
 
-int CPosixFileWriterOps::Sync(int fd) { return RetryEintr([&] { return ::fdatasync(fd); }); }
+int CPosixFileWriterOps::Sync(int fd) { return RetryEintr([&] { return ::fsync(fd); }); }
 
 int CPosixFileWriterOps::Close(int fd) { return ::close(fd); }
 
@@ -99,7 +125,12 @@ void CFileWriter::SetRightsFrom(const QString& path) { m_rightsFrom = path; }
 
 QString CFileWriter::ErrorText(int error) { return qt_error_string(error); }
 
-QString CFileWriter::Reason() const { return m_errno ? ErrorText(m_errno) : QString(); }
+QString CFileWriter::Reason() const {
+  if (!m_errno) return QString();
+  if (m_folderUnsynced)
+    return QStringLiteral("%1 while syncing the folder; the file may not survive a crash").arg(ErrorText(m_errno));
+  return ErrorText(m_errno);
+}
 
 bool CFileWriter::Fail(int error) {
   if (!m_errno) m_errno = error ? error : EIO;
@@ -139,6 +170,8 @@ bool CFileWriter::open(OpenMode mode) {
 bool CFileWriter::Open() {
   if (isOpen()) return Fail(EBUSY);
   m_errno = 0;
+  m_folderUnsynced = false;
+  m_committed = false;
   int error = 0;
   if (!CheckReplaceable(m_path, nullptr, &error)) return Fail(error);
   const QFileInfo at(m_path);
@@ -146,7 +179,9 @@ bool CFileWriter::Open() {
   struct stat st {};
   const bool exists = ::stat(target.constData(), &st) == 0;
   if (exists && m_target == Target::NoReplace) return Fail(EEXIST);
-  // The rights: of the file named for them, else of the file replaced.
+  // The rights: of the file named for them, else of the file replaced; never wider than the file
+  // replaced, or for a new name than a new file of the user's gets (0666 less the umask).
+  const mode_t limit = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
   struct stat rights {};
   bool haveRights = false;
   if (m_rightsFrom)
@@ -155,11 +190,14 @@ bool CFileWriter::Open() {
     rights = st;
     haveRights = true;
   }
+  m_mode = haveRights ? (rights.st_mode & 07777 & limit) : limit;
+  m_group = haveRights ? std::optional<gid_t>(rights.st_gid) : std::nullopt;
   IFileWriterOps& ops = FileWriterOps();
   const QByteArray stem = QFile::encodeName(at.absolutePath() + QStringLiteral("/.") + at.fileName() + u'.');
   for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
     const QByteArray name = stem + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16);
-    m_fd = ops.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The owner's alone until Commit gives it its rights, whatever the umask.
+    m_fd = ops.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (m_fd >= 0) {
       m_temporary = name;
     } else if (errno != EEXIST) {
@@ -167,22 +205,24 @@ bool CFileWriter::Open() {
     }
   }
   if (m_fd < 0) return Fail(EEXIST);
-  if (haveRights) {
-    // The group first: a change of group may clear the set-group bit that the mode then restores.
-    if (::fchown(m_fd, uid_t(-1), rights.st_gid) != 0) {
-      // Not a member of the file's group: the file keeps the writer's, as any new file would.
-    }
-    if (::fchmod(m_fd, rights.st_mode & 07777) != 0) {
-      Fail(errno);
-      close();
-      return false;
-    }
-  }
-  m_committed = false;
   m_buffer.clear();
   m_buffer.reserve(kBufferSize);
   QIODevice::open(WriteOnly | Unbuffered);
   return true;
+}
+
+bool CFileWriter::SetRights() {
+  mode_t mode = m_mode;
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) return Fail(errno);
+  if (m_group && st.st_gid != *m_group) {
+    // The group first: a change of group may clear the set-group bit that the mode then restores.
+    if (::fchown(m_fd, uid_t(-1), *m_group) != 0) {
+      // Not a member of that group: the file keeps the writer's group, which gets no rights in it.
+      mode &= ~mode_t(02070);
+    }
+  }
+  return ::fchmod(m_fd, mode) == 0 || Fail(errno);
 }
 
 qint64 CFileWriter::writeData(const char* data, qint64 len) {
@@ -203,6 +243,8 @@ bool CFileWriter::Commit() {
   if (!isOpen() || m_fd < 0) return Fail(m_errno ? m_errno : EBADF);
   IFileWriterOps& ops = FileWriterOps();
   if (!m_errno) WriteOut();
+  // Its rights before the sync, so they reach the disk with the bytes, and before the rename.
+  if (!m_errno) SetRights();
   if (!m_errno && ops.Sync(m_fd) != 0) Fail(errno);
   const int fd = m_fd;
   m_fd = -1;
@@ -215,10 +257,13 @@ bool CFileWriter::Commit() {
   }
   m_temporary.clear();
   m_committed = true;
-  // The rename itself on the disk. Where the file system cannot sync a folder the file is in place all
-  // the same, its bytes synced: that is no failure of the write.
-  ops.SyncFolder(QFile::encodeName(QFileInfo(m_path).absolutePath()));
   QIODevice::close();
+  // The rename itself on the disk. Where that fails the old bytes are gone already, but the new name
+  // may not last: the write failed. A file system that offers no folder sync is no failure.
+  if (ops.SyncFolder(QFile::encodeName(QFileInfo(m_path).absolutePath())) != 0 && !FolderSyncUnsupported(errno)) {
+    m_folderUnsynced = true;
+    return Fail(errno);
+  }
   return true;
 }
 

@@ -16,7 +16,7 @@ class IFileWriterOps {
   virtual ~IFileWriterOps() = default;
   virtual int Open(const QByteArray& path, int flags, mode_t mode) = 0;
   virtual ssize_t Write(int fd, const char* data, size_t size) = 0;
-  // The file's data on the disk (fdatasync).
+  // The file's data and rights on the disk (fsync).
   virtual int Sync(int fd) = 0;
   virtual int Close(int fd) = 0;
   // noReplace: an existing target is never replaced (EEXIST).
@@ -52,14 +52,20 @@ class CFileWriter : public QIODevice {
 
   // The new file gets the rights of this file (the kept copy those of its document, a copied file those
   // of its source); by default those of the file it replaces, and 0666 less the umask for a new name.
+  // They are never wider than the replaced file's, or for a new name than 0666 less the umask. The new
+  // file is the owner's alone (0600) until Commit sets them, just before the rename.
   void SetRightsFrom(const QString& path);
 
   // Makes the new file beside the target, once CheckReplaceable allows it. False with Reason().
   bool Open();
   bool open(OpenMode mode) override;
-  // Writes out the buffer, syncs and closes the new file, renames it over the target and syncs the
-  // folder. False with Reason() when any of that failed: then the target is as it was.
+  // Writes out the buffer, gives the new file its rights, syncs and closes it, renames it over the target
+  // and syncs the folder. False with Reason() when any of that failed: then the target is as it was,
+  // unless only the folder's sync failed (Replaced()).
   bool Commit();
+  // The new file stands in the target's place: Commit succeeded, or only the folder's sync after the
+  // rename failed, and then the new bytes are there but may not survive a crash.
+  bool Replaced() const { return m_committed; }
   // The new file goes; the target stays as it was.
   void close() override;
 
@@ -88,6 +94,7 @@ class CFileWriter : public QIODevice {
  private:
   bool Fail(int error);
   bool WriteOut();
+  bool SetRights();
   void RemoveTemporary();
 
   QString m_path;
@@ -98,4 +105,7 @@ class CFileWriter : public QIODevice {
   int m_errno = 0;
   QByteArray m_buffer;
   bool m_committed = false;
+  bool m_folderUnsynced = false;
+  mode_t m_mode = 0600;
+  std::optional<gid_t> m_group;
 };

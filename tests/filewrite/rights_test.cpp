@@ -1,0 +1,141 @@
+// The rights of what the writer makes: its temporary file is the owner's alone from the moment it is
+// made, whatever the umask, and it has its final mode and group before the rename, never wider than the
+// file it replaces (for a new name, than a new file of the user's: 0666 less the umask).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "FaultyDisk.h"
+#include "tests/support/TestDocs.h"
+#include "vistrel/framework/core/FileWriter.h"
+
+namespace {
+
+class CScopedUmask
+{
+public:
+    explicit CScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+    ~CScopedUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+}
+
+TEST(WriterRights, TheTemporaryIsTheOwnersAloneAndTheFileEndsWithTheRightMode)
+{
+    constexpr mode_t kNew = mode_t(-1);
+    const struct {
+        const char* name;
+        mode_t mask;
+        mode_t target;   // the file replaced, or kNew
+        mode_t from;     // SetRightsFrom's file, or 0 for none
+        mode_t expected;
+    } cases[] = {
+        {"0600 replaced", 022, 0600, 0, 0600},
+        {"0644 replaced", 022, 0644, 0, 0644},
+        {"0600 replaced, umask 000", 0, 0600, 0, 0600},
+        {"0644 replaced, umask 000", 0, 0644, 0, 0644},
+        {"0664 replaced, umask 077", 077, 0664, 0, 0664},
+        {"new name", 022, kNew, 0, 0644},
+        {"new name, umask 000", 0, kNew, 0, 0666},
+        {"new name, umask 077", 077, kNew, 0, 0600},
+        // The kept copy takes its document's rights, within what a new file may have.
+        {"new copy of a 0640 file", 022, kNew, 0640, 0640},
+        {"new copy of a 0660 file, umask 027", 027, kNew, 0660, 0640},
+        {"copy of a 0666 file over a 0600 one", 0, 0600, 0666, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString target = dir.filePath(QStringLiteral("QV.xml"));
+        if (c.target != kNew) {
+            ASSERT_TRUE(WriteFileBytes(target, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.target), 0);
+        }
+        const QString from = dir.filePath(QStringLiteral("source.xml"));
+        if (c.from) {
+            ASSERT_TRUE(WriteFileBytes(from, "source"));
+            ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), c.from), 0);
+        }
+        CFaultyOps ops;
+        {
+            const CScopedUmask mask(c.mask);
+            const CScopedWriterOps useOps(ops);
+            CFileWriter file(target);
+            if (c.from)
+                file.SetRightsFrom(from);
+            ASSERT_TRUE(file.Open()) << file.Reason().toStdString();
+            // At once after it was made, before a byte is in it.
+            ASSERT_EQ(ops.made.size(), 1u);
+            EXPECT_EQ(ops.made[0].flags & (O_CREAT | O_EXCL), O_CREAT | O_EXCL);
+            EXPECT_EQ(ops.made[0].asked, mode_t(0600));
+            EXPECT_EQ(ops.made[0].mode, mode_t(0600)) << std::oct << ops.made[0].mode;
+            EXPECT_EQ(file.write("new bytes"), 9);
+            ASSERT_TRUE(file.Commit()) << file.Reason().toStdString();
+        }
+        // The final mode was the temporary's before the rename, so the name never stood for wider rights.
+        ASSERT_EQ(ops.modeAtRename.count("QV.xml"), 1u);
+        EXPECT_EQ(ops.modeAtRename["QV.xml"], c.expected) << std::oct << ops.modeAtRename["QV.xml"];
+        EXPECT_EQ(ModeOf(target), c.expected) << std::oct << ModeOf(target);
+        EXPECT_EQ(ReadFileBytes(target), QByteArray("new bytes"));
+    }
+}
+
+// The replaced file's group goes to the new file before the rename; where the writer may not give it that
+// group (no member of it), the writer's own group gets no rights in the file.
+TEST(WriterRights, TheReplacedFilesGroupIsKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("QV.xml"));
+    const QByteArray name = QFile::encodeName(target);
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    const gid_t other = ::getegid() + 4321;
+    if (::chown(name.constData(), uid_t(-1), other) != 0)
+        GTEST_SKIP() << "no file of another group can be made here";
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    QString why;
+    ASSERT_TRUE(CFileWriter::WriteFile(target, "new", &why)) << why.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, other);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+
+    // A user of no group of the file's replaces it: the group rights go rather than pass to its own group.
+    if (::geteuid() != 0)
+        return;
+    constexpr uid_t kUser = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), kUser, kUser), 0);
+    ASSERT_EQ(::chown(name.constData(), kUser, other), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0660), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool asUser = ::setgroups(0, nullptr) == 0 && ::setgid(kUser) == 0 && ::setuid(kUser) == 0;
+        QString ignored;
+        ::_exit(asUser && CFileWriter::WriteFile(target, "newer", &ignored) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, gid_t(kUser));
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600)) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("newer"));
+}
+
+}  // namespace
