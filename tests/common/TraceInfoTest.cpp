@@ -213,6 +213,36 @@ TEST_F(TraceInfoTest, RecordWritesEveryNewLineWithTheLocalTime)
     EXPECT_EQ(ui.MessageBoxes().size(), 1u);
 }
 
+TEST_F(TraceInfoTest, AFailedRecordWriteIsToldOnceInTheWindowAndStopsTheRecording)
+{
+    // A device that takes no byte: every write fails as on a full disk.
+    const QString full = tmp.filePath("full.txt");
+    if (!QFile::link("/dev/full", full))
+        GTEST_SKIP() << "no link to /dev/full here";
+    ui.AnswerFileDialog(full);
+    wnd->SendCommand(CTraceInfo::IDC_RECORD);
+    ASSERT_TRUE(wnd->IsRecording());
+    for (int i = 1; i <= 3; ++i)
+        wnd->AddLine(5000, QString("line %1").arg(i));
+    EXPECT_FALSE(wnd->IsRecording());
+    EXPECT_EQ(wnd->GetDlgItemText(CTraceInfo::IDC_RECORD), "Record");
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], "5.000 line 1");
+    EXPECT_TRUE(lines[1].contains(full) && lines[1].contains("No space left on device"))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines.mid(2), QStringList({"5.000 line 2", "5.000 line 3"}));
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+
+    // A new recording starts afresh and is told again.
+    ui.AnswerFileDialog(full);
+    wnd->SendCommand(CTraceInfo::IDC_RECORD);
+    wnd->AddLine(0, "line 4");
+    wnd->AddLine(0, "line 5");
+    EXPECT_EQ(Lines().filter("No space left on device").size(), 2);
+    EXPECT_FALSE(wnd->IsRecording());
+}
+
 TEST_F(TraceInfoTest, TheLevelEditRefusesValuesOutsideZeroToThree)
 {
     wnd->SetDlgItemText(CTraceInfo::IDC_LEVEL, "2");

@@ -1,6 +1,7 @@
 #include "vistrel/common/CTraceInfo.h"
 
 #include "vistrel/common/WindowPos.h"
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/Clock.h"
@@ -9,6 +10,7 @@
 #include "vistrel/framework/core/Profile.h"
 #include "vistrel/res/ResImages.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
@@ -153,11 +155,23 @@ void CTraceInfo::AddLineNow(uint32_t tick, const QString& text)
     }
     list->setUpdatesEnabled(true);
 
-    QMutexLocker lock(&g_TraceFileLock);
-    if (m_recordFile.isOpen()) {
-        // Written through at once, so a recording survives a crash.
-        m_recordFile.write(ToCp1252(RecordLine(CurrentLocalTime(), line)) + "\r\n");
-        m_recordFile.flush();
+    QString failed;
+    {
+        QMutexLocker lock(&g_TraceFileLock);
+        if (m_recordFile.isOpen()) {
+            // Written through at once (unbuffered), so a recording survives a crash of the program.
+            const QByteArray bytes = ToCp1252(RecordLine(CurrentLocalTime(), line)) + "\r\n";
+            if (m_recordFile.write(bytes) != bytes.size()) {
+                // Told once, in the window itself: the recording stops rather than failing line by line.
+                failed = LoadFormatMessage(IDS_RECORD_FAILED, QDir::toNativeSeparators(m_recordFile.fileName()),
+                                           m_recordFile.errorString());
+                m_recordFile.close();
+            }
+        }
+    }
+    if (!failed.isEmpty()) {
+        SetDlgItemText(IDC_RECORD, QStringLiteral("Record"));
+        AddLineNow(tick, failed);
     }
 }
 
@@ -235,8 +249,12 @@ void CTraceInfo::OnSave()
     }
     // An existing file is replaced only by the whole save: a full disk leaves it as it was.
     CFileWriter file(path);
-    if (!file.Open() || file.write(out) != out.size() || !file.Commit())
-        MessageBox(TextOfWriteError(path, file.Error()), std::nullopt, MB_OK | MB_ICONEXCLAMATION);
+    if (file.Open() && file.write(out) == out.size() && file.Commit())
+        return;
+    // Written, but its folder not synced: the old file is gone, so the user hears what is at stake.
+    const QString text = file.Replaced() ? QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.Reason()
+                                         : TextOfWriteError(path, file.Error());
+    MessageBox(text, std::nullopt, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CTraceInfo::OnRecord()
@@ -256,7 +274,7 @@ void CTraceInfo::OnRecord()
     {
         QMutexLocker lock(&g_TraceFileLock);
         m_recordFile.setFileName(path);
-        opened = m_recordFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        opened = m_recordFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     }
     if (!opened) {
         ReportFileError(m_recordFile);

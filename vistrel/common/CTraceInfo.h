@@ -21,6 +21,8 @@ public:
                          IDC_AUTO_SCROLL = 1006, IDC_LEVEL = 2193, IDC_LEVEL_SPIN = 2194;
     static constexpr int kMaxLines = 10000;
     static constexpr int kDropLines = 100;
+    // The line shown when a write to the record file failed (file, reason).
+    static constexpr unsigned IDS_RECORD_FAILED = 189;
     static constexpr const char* kPlacementSection = "TraceInfoDlg";
 
     explicit CTraceInfo(QWidget* parent = nullptr);
