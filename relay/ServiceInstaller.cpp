@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include <fcntl.h>
@@ -79,7 +80,93 @@ bool IsDirectory(const std::filesystem::path& dir, int& error)
     return true;
 }
 
+UnitFileOps* g_unitFileOps = nullptr;
+
+template <class F>
+int RetryEintr(F&& call)
+{
+    int rc;
+    do
+        rc = call();
+    while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
 }  // namespace
+
+int UnitFileOps::Open(const std::filesystem::path& path, int flags, mode_t mode)
+{
+    return RetryEintr([&] { return ::open(path.c_str(), flags, mode); });
+}
+
+ssize_t UnitFileOps::Write(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
+
+int UnitFileOps::Sync(int fd) { return RetryEintr([&] { return ::fsync(fd); }); }
+
+int UnitFileOps::Close(int fd) { return ::close(fd); }
+
+int UnitFileOps::Link(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return ::link(from.c_str(), to.c_str());
+}
+
+int UnitFileOps::SyncFolder(const std::filesystem::path& dir)
+{
+    const int fd = RetryEintr([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0)
+        return -1;
+    const int rc = RetryEintr([&] { return ::fsync(fd); });
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return rc;
+}
+
+void SetUnitFileOps(UnitFileOps* ops) { g_unitFileOps = ops; }
+
+int WriteNewFile(const std::filesystem::path& path, const std::string& text, mode_t mode, UnitFileOps& ops)
+{
+    const std::filesystem::path dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    // A name of its own each time, so that one left by a crash never stands in the way.
+    std::random_device random;
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06x", unsigned(random()) & 0xFFFFFFu);
+        temp = dir / ("." + path.filename().string() + suffix);
+        fd = ops.Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (fd < 0)
+        return EEXIST;
+    int error = 0;
+    for (size_t done = 0; done < text.size() && !error;) {
+        const ssize_t n = ops.Write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += size_t(n);
+    }
+    if (!error && ::fchmod(fd, mode) != 0)
+        error = errno;
+    if (!error && ops.Sync(fd) != 0)
+        error = errno;
+    if (ops.Close(fd) != 0 && !error)
+        error = errno;
+    if (!error && ops.Link(temp, path) != 0)
+        error = errno;
+    const bool linked = !error;
+    ::unlink(temp.c_str());
+    if (!error && ops.SyncFolder(dir) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EOPNOTSUPP)
+        error = errno;
+    if (error && linked)
+        ::unlink(path.c_str());  // its name might not last: better none than one the service manager may lose
+    return error;
+}
 
 std::filesystem::path UnitDirectory()
 {
@@ -160,22 +247,9 @@ void InstallService()
         PrintError("OpenSCManager failed w/err 0x%08lx\n", error);
         return;
     }
-    const std::filesystem::path unit = dir / UnitName();
-    const std::filesystem::path temp = dir / ("." + UnitName() + ".tmp");
-    // The unit must not exist yet; it appears complete or not at all.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        PrintError("CreateService failed w/err 0x%08lx\n", errno);
-        return;
-    }
-    const std::string text = UnitFileText(program);
-    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    error = written ? 0 : (errno ? errno : EIO);
-    if (::close(fd) != 0 && !error)
-        error = errno;
-    if (!error && ::link(temp.c_str(), unit.c_str()) != 0)
-        error = errno;
-    ::unlink(temp.c_str());
+    // The unit must not exist yet; it appears complete, on the disk, or not at all.
+    UnitFileOps system;
+    error = WriteNewFile(dir / UnitName(), UnitFileText(program), 0644, g_unitFileOps ? *g_unitFileOps : system);
     if (error) {
         PrintError("CreateService failed w/err 0x%08lx\n", error);
         return;
