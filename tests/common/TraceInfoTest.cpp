@@ -3,6 +3,7 @@
 #include "vistrel/framework/Monitors.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/Clock.h"
+#include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/framework/core/Profile.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <thread>
 
 namespace {
@@ -184,6 +186,25 @@ TEST_F(TraceInfoTest, SaveWritesTheSelectedLinesOrAll)
     wnd->SendCommand(CTraceInfo::IDC_SAVE);
     ASSERT_NE(ui.LastMessageBox(), nullptr);
     EXPECT_TRUE(ui.LastMessageBox()->text.contains("x.txt"));
+
+    // Written over the old file, but its folder not synced: the user hears that it may not last.
+    struct FolderSyncFails : CPosixFileWriterOps {
+        int SyncFolder(const QByteArray&) override
+        {
+            errno = EIO;
+            return -1;
+        }
+    } ops;
+    SetFileWriterOps(&ops);
+    ui.Clear();
+    wnd->List()->SetSel(-1, false);
+    ui.AnswerFileDialog(tmp.filePath("none.txt"));
+    wnd->SendCommand(CTraceInfo::IDC_SAVE);
+    SetFileWriterOps(nullptr);
+    ASSERT_NE(ui.LastMessageBox(), nullptr);
+    EXPECT_TRUE(ui.LastMessageBox()->text.contains("none.txt")) << ui.LastMessageBox()->text.toStdString();
+    EXPECT_TRUE(ui.LastMessageBox()->text.contains("may not survive a crash")) << ui.LastMessageBox()->text.toStdString();
+    EXPECT_EQ(ReadFile(tmp.filePath("none.txt")), all);
 }
 
 TEST_F(TraceInfoTest, RecordWritesEveryNewLineWithTheLocalTime)
