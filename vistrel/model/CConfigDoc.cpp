@@ -472,10 +472,15 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
     if (!written) {
         const QString why = file.Error() ? file.Reason() : CFileWriter::ErrorText(EIO);
         file.close();
-        if (keep) {
+        if (keep && !file.Replaced()) {
             // The document keeps its bytes: the copy would stand for a save that did not happen.
             QFile::remove(m_keptCopy);
             m_keptCopy.clear();
+        } else if (keep) {
+            // Only the folder's sync failed: the document has its new bytes, and the copy is all that
+            // is left of the file as read.
+            m_damagedDoc.clear();
+            m_damagedBytes.clear();
         }
         return fail(why);
     }
