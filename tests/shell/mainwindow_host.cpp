@@ -1,9 +1,9 @@
 // The program as it starts (start-up, the main window, its quit signals, the Qt dialogs and boxes), with
 // service 1 at the loopback port argv[2] and the other pages at a port where nothing listens, driven as a
 // user would: the simulation of service 1 is started, then Configure is opened and the Disable box
-// changed; with argv[3] "box" a question stands above it whose Yes saves. What happens is appended to the
-// file argv[1], a line a step: "ready" once all stands, "shown <text>" for every box, "box <button>",
-// "configure <saved>", "exit".
+// changed; with argv[3] "box" a question stands above it whose Yes saves, and whose No brings a second.
+// What happens is appended to the file argv[1], a line a step: "ready" once all stands, "shown <text>"
+// for every box, "box <button>", "configure <saved>", "exit".
 #include "vistrel/app/CQVVistrelApp.h"
 #include "vistrel/app/CQVVistrelDlg.h"
 #include "vistrel/app/CfigPagesSetup.h"
@@ -116,11 +116,16 @@ int main(int argc, char** argv)
                     Log(QStringLiteral("ready"));
                     return true;
                 });
-                const int answer = MessageBox(dlg, QStringLiteral("Save the changes?"), QStringLiteral("Configure"),
-                                              MB_YESNO | MB_ICONQUESTION);
-                Log(QStringLiteral("box %1").arg(answer));
-                if (answer == IDYES)
-                    dlg->ClickButton(IDOK);
+                // A No is asked about once more, as a dialog asks before it drops edits; each Yes saves.
+                for (const char* question : {"Save the changes?", "Save them before they are lost?"}) {
+                    const int answer = MessageBox(dlg, QString::fromLatin1(question), QStringLiteral("Configure"),
+                                                  MB_YESNO | MB_ICONQUESTION);
+                    Log(QStringLiteral("box %1").arg(answer));
+                    if (answer == IDYES) {
+                        dlg->ClickButton(IDOK);
+                        break;
+                    }
+                }
             });
             return true;
         });

@@ -146,10 +146,12 @@ TEST_P(DesktopEnd, ModalDialogsEndAsCancelTheSimulationStopsAndTheProgramGoes)
     EXPECT_TRUE(WIFEXITED(host.Status()) && WEXITSTATUS(host.Status()) == 0) << "wait status " << host.Status();
     EXPECT_LT(tookMs, 2000);
 
-    // The dialog ended as its Cancel does; a question above it got the close's answer, never its Yes.
+    // The dialog ended as its Cancel does; a question above it got the close's answer, never its Yes,
+    // and so did the one asked after it, at once.
     QStringList expected;
     if (QByteArray(row.mode) == "box")
-        expected << "shown Save the changes?" << QStringLiteral("box %1").arg(IDNO);
+        expected << "shown Save the changes?" << QStringLiteral("box %1").arg(IDNO)
+                 << "shown Save them before they are lost?" << QStringLiteral("box %1").arg(IDNO);
     expected << "configure 0" << "exit";
     QStringList got = Lines(log);
     got.removeAll("ready");
