@@ -31,6 +31,19 @@ namespace {
 
 const QString kHost = QStringLiteral(TEST_BIN_DIR "/mainwindow-host");
 
+// From main's return to the process's end; the leak check of a sanitizer build runs in between.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kExitMs = 10000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kExitMs = 10000;
+#else
+constexpr int kExitMs = 2000;
+#endif
+#else
+constexpr int kExitMs = 2000;
+#endif
+
 bool WaitUntil(const std::function<bool()>& done, int ms)
 {
     QDeadlineTimer deadline(ms);
@@ -141,10 +154,12 @@ TEST_P(DesktopEnd, ModalDialogsEndAsCancelTheSimulationStopsAndTheProgramGoes)
     QElapsedTimer sinceSignal;
     sinceSignal.start();
     ASSERT_EQ(::kill(host.Pid(), row.signal), 0);
-    ASSERT_TRUE(WaitUntil([&] { return !host.Running(); }, 2000)) << "the program still runs 2 s after the signal";
-    const qint64 tookMs = sinceSignal.elapsed();
+    ASSERT_TRUE(WaitUntil([&] { return Lines(log).contains("exit") || !host.Running(); }, 2000))
+        << "the program still runs 2 s after the signal";
+    EXPECT_LT(sinceSignal.elapsed(), 2000);
+    EXPECT_TRUE(Lines(log).contains("exit")) << "the program ended otherwise";
+    ASSERT_TRUE(WaitUntil([&] { return !host.Running(); }, kExitMs)) << "the program did not exit";
     EXPECT_TRUE(WIFEXITED(host.Status()) && WEXITSTATUS(host.Status()) == 0) << "wait status " << host.Status();
-    EXPECT_LT(tookMs, 2000);
 
     // The dialog ended as its Cancel does; a question above it got the close's answer, never its Yes,
     // and so did the one asked after it, at once.
