@@ -469,9 +469,9 @@ class ConsoleHostRun {
 
 }  // namespace
 
-// However the program ends, nothing of the console it collects from is left: the quit signals close it
-// and it ends the console's group first, SIGKILL of the program takes the console along, and a console
-// that ends by itself takes its background child along while the program runs on.
+// However the program ends, nothing of the console it collects from is left within 2 s: the quit signals
+// close it and it ends the console's group first, SIGKILL of the program takes the console's whole group
+// along, and a console that ends by itself takes its background child along while the program runs on.
 TEST(ServicesConsoleEnd, NothingOfTheConsoleOutlivesTheProgramOrItsOwnEnd) {
   struct Row {
     const char* name;
@@ -482,8 +482,8 @@ TEST(ServicesConsoleEnd, NothingOfTheConsoleOutlivesTheProgramOrItsOwnEnd) {
       {"SIGHUP to the program's group", SIGHUP, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
       {"SIGTERM to the program's group", SIGTERM, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
       {"SIGINT to the program's group", SIGINT, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
-      // The kernel's signal at the parent's death reaches the console alone, not what it starts.
-      {"SIGKILL of the program", SIGKILL, false, "echo $$ > \"$PIDS\"\nexec sleep 60\n"},
+      // Nothing runs in the program any more: the watcher in the console's group ends it.
+      {"SIGKILL of the program", SIGKILL, false, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
       {"the console ends by itself", 0, false, "sleep 60 &\necho $$ $! > \"$PIDS\"\necho a.service loaded\n"},
   };
   for (const Row& row : rows) {
@@ -522,7 +522,7 @@ TEST(ServicesConsoleEnd, NothingOfTheConsoleOutlivesTheProgramOrItsOwnEnd) {
       bool left = !GroupMembers(group).isEmpty();
       for (const QString& id : ids) left = left || ProcessAlive(id.trimmed().toInt());
       return !left;
-    }, 3000)) << "left of the console: " << GroupMembers(group).join(' ').toStdString();
+    }, 2000)) << "left of the console: " << GroupMembers(group).join(' ').toStdString();
     if (row.signal == 0) {
       EXPECT_TRUE(host.Running()) << "the console ended by itself, the program runs on";
     }

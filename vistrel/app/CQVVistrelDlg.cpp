@@ -550,10 +550,18 @@ void CQVVistrelDlg::OnClose()
     // Closing while a command pumps would pull the pages out from under it.
     if (m_busy > 0)
         return;
+    CloseWindow(false);
+}
+
+void CQVVistrelDlg::CloseWindow(bool told)
+{
     if (m_pBulkDlg && m_pBulkDlg->IsOpen()) {
-        m_pBulkDlg->OnClose();
-        if (m_pBulkDlg->IsOpen())
-            return;
+        // Told to end, the retrieval is not asked about: its running module reports to nobody.
+        if (!told) {
+            m_pBulkDlg->OnClose();
+            if (m_pBulkDlg->IsOpen())
+                return;
+        }
         DestroyWindow(m_pBulkDlg);
         m_pBulkDlg = nullptr;
     }
@@ -615,7 +623,9 @@ void CQVVistrelDlg::contextMenuEvent(QContextMenuEvent* e)
         menu.addSeparator();
         connect(menu.addAction(about), &QAction::triggered, this, [this] { OnAbout(); });
     }
-    menu.exec(e->globalPos());
+    CModalLoop loop(&menu, [&menu] { menu.close(); });
+    if (!loop.Ended())
+        menu.exec(e->globalPos());
 }
 
 namespace {
@@ -676,14 +686,25 @@ void CQVVistrelDlg::RequestClose()
 {
     if (IsEnded())
         return;
-    OnClose();
-    // A command that pumps messages holds the close off: try again once it is done. A question the
-    // user answered No to is not asked again.
-    if (!IsEnded() && Busy())
-        QTimer::singleShot(250, this, [this] { RequestClose(); });
+    // Ends the dialogs and boxes of a command (and holds every later one ended), so that the command
+    // returns; the pages it holds are then free to go.
+    EndModalLoopsAbove(this);
+    if (!Busy()) {
+        CloseWindow(true);
+        return;
+    }
+    // The command still unwinds (or pumps for its last messages, at most 500 ms): shortly again, once
+    // however many signals came.
+    if (m_closeRetry)
+        return;
+    m_closeRetry = true;
+    QTimer::singleShot(10, this, [this] {
+        m_closeRetry = false;
+        RequestClose();
+    });
 }
 
-void RunMainWindow(CQVVistrelApp& app)
+void RunMainWindow(CQVVistrelApp& app, const std::function<void(CQVVistrelDlg&)>& prepare)
 {
     // The signals stay held until the window, and the programs it ends with it, are gone; one that
     // comes while it is built is taken when its loop runs.
@@ -693,6 +714,8 @@ void RunMainWindow(CQVVistrelApp& app)
             window->RequestClose();
     });
     CQVVistrelDlg dlg;
+    if (prepare)
+        prepare(dlg);
     window = &dlg;
     app.m_pMainWnd = &dlg;
     dlg.DoModal();

@@ -125,7 +125,10 @@ protected:
     // IDCANCEL (Esc) and the close box.
     void OnClose() override;
 public:
-    // Closes as the Close command does; while a command keeps the window busy it tries again shortly.
+    // The desktop tells the program to end (a quit signal, the end of the session): the modal loops
+    // above the window end as their Cancel does, the commands they ran return, and the window then
+    // closes as its Close command does, without asking (a running retrieval goes unasked). The user's
+    // own Close still waits while a command pumps messages.
     void RequestClose();
 protected:
 
@@ -145,6 +148,8 @@ private:
     void OnAbout();
     void ShowTraceInfo();
     void LaunchTool(int commandId);
+    // The Close command's work; told: the desktop ends the program, and nothing may hold it open.
+    void CloseWindow(bool told);
 
     QPixmap m_ledGrey, m_ledYellow, m_ledGreen;
     QIcon m_hIcon;
@@ -169,10 +174,12 @@ private:
     std::array<int, kPages> m_servicePorts{};
     CursorPosFn m_cursorPos;
     int m_busy = 0;
+    bool m_closeRetry = false;   // a told close waits for a command to return
     // The computer whose events are taken, for the receiver's thread.
     std::atomic<uint32_t> m_acceptIp{kLoopback};
     std::atomic<bool> m_acceptLocal{true};
 };
 
-// Start-up's main-window runner: builds the main window, runs it modally and destroys it.
-void RunMainWindow(CQVVistrelApp& app);
+// Start-up's main-window runner: builds the main window, runs it modally and destroys it. prepare, when
+// given, sees the window before its loop runs (test hosts point it at their services).
+void RunMainWindow(CQVVistrelApp& app, const std::function<void(CQVVistrelDlg&)>& prepare = {});

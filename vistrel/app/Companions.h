@@ -55,7 +55,8 @@ QString ListingComingLine(int timeoutMs);
 // wrote until then), or when it could not be started (err the error code, errno). The program runs in
 // a process group of its own, and its end, by itself or ended, ends the whole group: what it started in
 // the background goes with it. The run belongs to owner: destroying owner ends the program, and done is
-// then not called. The kernel ends the program when the calling thread ends, however it ends.
+// then not called. When Vistrel ends however it ends (SIGKILL too), a watcher that lives in the group
+// ends the whole group; only a process that leaves the group on purpose (setsid, setpgid) escapes.
 using CollectDone = std::function<void(int err, const QString& output, bool cutOff)>;
 void CollectOutput(QObject* owner, const QString& program, const QStringList& args, int timeoutMs, CollectDone done);
 

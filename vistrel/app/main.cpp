@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     // The port lists show the machine's serial devices under their COMn names.
     CSysfsSerialCommProvider serialPorts;
     SetSerialCommProvider(&serialPorts);
-    theApp.SetMainWindowRunner(RunMainWindow);
+    theApp.SetMainWindowRunner([](CQVVistrelApp& app) { RunMainWindow(app); });
     theApp.InitInstance();
     return 0;
 }

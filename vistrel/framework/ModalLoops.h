@@ -23,13 +23,15 @@ class CModalLoop {
   CModalLoop(const CModalLoop&) = delete;
   CModalLoop& operator=(const CModalLoop&) = delete;
 
-  // True once a window's deletion ended the loop.
+  // True once a window's deletion or the program's end ended the loop; a loop that starts while the
+  // program ends is ended from its start, and its service returns the close's answer without running it.
   bool Ended() const { return m_ended; }
   // The number of loops running now.
   static int Running();
 
  private:
   friend void DestroyWindow(QWidget* w);
+  friend void EndModalLoopsAbove(QWidget* base);
   QPointer<QWidget> m_on;
   std::function<void()> m_end;
   bool m_ended = false;
@@ -38,6 +40,14 @@ class CModalLoop {
 // Deletes the window now, or, while a modal loop runs on it or on one of its children, ends those loops
 // and deletes it once they have all returned. Null does nothing.
 void DestroyWindow(QWidget* w);
+
+// The program is told to end (by the desktop, not by the user): every loop that runs above base's own
+// loop ends as its close does (a modal dialog as its Cancel, a box with its close answer), innermost
+// first, and every loop that starts later ends at once, until base's own loop has returned or base is
+// gone. Without a loop on base itself, every running loop ends.
+void EndModalLoopsAbove(QWidget* base);
+// True while EndModalLoopsAbove holds new loops ended.
+bool ModalLoopsEnding();
 
 // A unique_ptr deleter that lets the window go through DestroyWindow.
 struct CWindowDeleter {

@@ -121,7 +121,7 @@ int CQtUiService::MessageBox(QWidget* owner, const QString& text, const QString&
   else if (ids.size() == 1) box.setEscapeButton(QtButton(ids.front()));
   {
     CModalLoop loop(&box, [&box] { box.done(0); });
-    box.exec();
+    if (!loop.Ended()) box.exec();
   }
   QAbstractButton* clicked = box.clickedButton();
   for (int id : ids)
@@ -148,7 +148,7 @@ int CQtUiService::RunFileDialog(CFileDialog& dlg) {
   int done = 0;
   {
     CModalLoop loop(&fd, [&fd] { fd.reject(); });
-    done = fd.exec();
+    done = loop.Ended() ? QDialog::Rejected : fd.exec();
   }
   if (done != QDialog::Accepted || fd.selectedFiles().isEmpty()) return IDCANCEL;
   dlg.m_path = fd.selectedFiles().front();
@@ -160,7 +160,8 @@ int CQtUiService::RunModal(CDialog& dlg) {
   if (dlg.IsEnded()) return dlg.ModalResult();  // ended during its initialisation
   {
     CModalLoop loop(&dlg, [&dlg] { dlg.EndDialog(IDCANCEL); });
-    dlg.exec();
+    if (loop.Ended()) dlg.EndDialog(IDCANCEL);
+    else dlg.exec();
   }
   return dlg.ModalResult();
 }
@@ -169,7 +170,7 @@ int CQtUiService::TrackPopupMenu(QMenu& menu, const QPoint& globalPos) {
   QAction* a = nullptr;
   {
     CModalLoop loop(&menu, [&menu] { menu.close(); });
-    a = menu.exec(globalPos);
+    if (!loop.Ended()) a = menu.exec(globalPos);
   }
   return a && a->data().isValid() ? a->data().toInt() : 0;
 }
@@ -192,7 +193,7 @@ int CFakeUiService::TrackPopupMenu(QMenu& menu, const QPoint&) {
   std::map<int, QAction*> byId;
   Collect(menu, texts, byId);
   int answer = 0;
-  if (!m_menuAnswers.empty()) {
+  if (!m_menuAnswers.empty() && !ModalLoopsEnding()) {
     answer = m_menuAnswers.front();
     m_menuAnswers.pop_front();
   }
@@ -210,14 +211,16 @@ CFakeUiService::~CFakeUiService() {
 }
 
 int CFakeUiService::MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
-  int answer = DefaultMessageBoxButton(type);
-  if (!m_boxAnswers.empty()) {
+  // While the program ends, a box closes at once, as the Qt one does; the answers wait.
+  const bool ending = ModalLoopsEnding();
+  int answer = ending ? ClosedMessageBoxButton(type) : DefaultMessageBoxButton(type);
+  if (!ending && !m_boxAnswers.empty()) {
     answer = m_boxAnswers.front();
     m_boxAnswers.pop_front();
   }
   const size_t index = shown.size();
   shown.push_back(Shown{Kind::MessageBox, text, caption, type, 0, false, {}, answer});
-  if (!m_whileBox.empty()) {
+  if (!ending && !m_whileBox.empty()) {
     auto action = std::move(m_whileBox.front());
     m_whileBox.pop_front();
     bool ended = false;
@@ -233,7 +236,7 @@ int CFakeUiService::MessageBox(QWidget* owner, const QString& text, const QStrin
 
 int CFakeUiService::RunFileDialog(CFileDialog& dlg) {
   std::optional<QString> answer;
-  if (!m_fileAnswers.empty()) {
+  if (!m_fileAnswers.empty() && !ModalLoopsEnding()) {
     answer = m_fileAnswers.front();
     m_fileAnswers.pop_front();
   }
@@ -252,6 +255,7 @@ int CFakeUiService::RunModal(CDialog& dlg) {
   if (!dlg.BuildAndInit()) return -1;
   size_t index = shown.size();
   shown.push_back(Shown{Kind::Dialog, dlg.windowTitle(), {}, 0, dlg.TemplateId(), false, {}, 0});
+  if (!dlg.IsEnded() && ModalLoopsEnding()) dlg.EndDialog(IDCANCEL);
   if (!dlg.IsEnded()) {
     dlg.show();
     dlg.activateWindow();
