@@ -71,7 +71,7 @@ Placed Place(const QString& body)
     Tree(lex, b.Elems(), b.Elems()[0].first, p.tree);
     p.damageLine = b.DamageAt() < 0 ? 0 : lex.LineOf(b.DamageAt());
     p.unknown = b.UnknownElements();
-    EXPECT_LE(b.Steps(), 64 * (lex.Size() + 1)) << body.toStdString();
+    EXPECT_LE(b.Steps(), 16 * (lex.Size() + 1)) << body.toStdString();
     return p;
 }
 
@@ -187,6 +187,37 @@ TEST(XmlBuilder, WhatNoRowTakesIsPassedOver)
         const Placed p = Place(QString::fromUtf16(c.body));
         EXPECT_EQ(p.tree, QString::fromUtf16(c.tree)) << c.what;
         EXPECT_EQ(p.damageLine, c.damageLine) << c.what;
+    }
+}
+
+// The rows that look at what follows, on documents that repeat their trigger: the work stays within
+// the fuzz target's bound of steps per unit however often the pattern comes.
+TEST(XmlBuilder, RepeatedTriggersStayLinear)
+{
+    const char16_t* patterns[] = {
+        u"<H></H><V/>",          // an end tag right before a tag both levels hold
+        u"<H></H><V/><V/><V/>",  // and a run of them
+        u"<ITEM></ITEM><K/>",    // the element just ended goes on
+        u"<K/><ITEM>",           // a child before its parent's start tag
+        u"<K></K><ITEM></ITEM>", // the same with its own end tag
+        u"</ITEM><K/>",          // a lone end tag ahead
+        u"<W><ITEM><ITEM>",      // a known element inside an unknown one
+    };
+    for (const char16_t* pattern : patterns) {
+        for (int n : {2000, 4000}) {
+            QString doc = u"<R><SEC>"_qs;
+            for (int k = 0; k < n; ++k)
+                doc += QString::fromUtf16(pattern) + u'\n';
+            doc += u"</SEC></R>"_qs;
+            QByteArray bytes = Utf16(doc);
+            QBuffer buf(&bytes);
+            buf.open(QIODevice::ReadOnly);
+            CXmlLexer lex(&buf);
+            CXmlBuilder b(lex, &kBStructure);
+            b.BuildRoot();
+            b.BuildRest();
+            EXPECT_LE(b.Steps(), 16 * (lex.Size() + 1)) << QString::fromUtf16(pattern).toStdString() << " x" << n;
+        }
     }
 }
 

@@ -78,7 +78,7 @@ CXmlBuilder::CXmlBuilder(const CXmlLexer& lex, const XmlStructure* structure)
     size_t tags = 2;
     for (uint32_t i = 0; i < m_count; ++i)
         tags += (m_t[i].bits & XMLTOK_KIND) != XMLTAG_END;
-    m_steps += m_count / 8;
+    m_steps += m_count;
     m_elems.reserve(tags);
     m_elems.push_back(XmlElem{kXmlNone, kXmlNone, kXmlNone, -1, -1, -1, -1, int16_t(structure ? 0 : -1), 0, 0});
     m_topOfName.assign(size_t(lex.NameCount()) + 1, -1);
@@ -339,6 +339,20 @@ int32_t CXmlBuilder::LastContainer(size_t f) const
     return c;
 }
 
+bool CXmlBuilder::HasId(uint32_t i)
+{
+    const XmlToken& t = m_t[i];
+    const char16_t* d = m_lex.Units();
+    qsizetype p = m_lex.AttrBegin(t);
+    const qsizetype end = m_lex.AttrEnd(t);
+    m_steps += 1 + (end - p) / 8;
+    XmlAttrSpan a;
+    while (CXmlLexer::ScanAttribute(d, p, end, a))
+        if (std::u16string_view(d + a.nameB, size_t(a.nameE - a.nameB)) == u"id")
+            return true;
+    return false;
+}
+
 bool CXmlBuilder::OpenLevelHolds(uint32_t name)
 {
     for (int32_t f = int32_t(m_frames.size() - 1); f > 0; f = m_frames[size_t(f)].logical) {
@@ -376,18 +390,24 @@ bool CXmlBuilder::StartLostAfter(uint32_t i, int type, uint32_t nameTok)
 
 bool CXmlBuilder::RunBelongsTo(int type, uint32_t i)
 {
-    // A few siblings are enough to tell (the children of one element); more would cost each tag again.
+    // A run found not to be the type's gives a later tag in it the same answer: each run is looked
+    // through once for each type.
+    if (m_runEnd.size() <= size_t(type))
+        m_runEnd.resize(size_t(type) + 1, kXmlNone);
+    uint32_t& seen = m_runEnd[size_t(type)];
+    if (seen != kXmlNone && i <= seen)
+        return false;
     EnsureAhead();
     const uint32_t levelEnd = FrameEndAfter(m_frames.size() - 1, i);
-    for (int n = 0; n < 64 && i < m_count && Within(i, levelEnd); ++n) {
-        ++m_steps;
+    for (; i < m_count && Within(i, levelEnd); ++m_steps) {
         const XmlToken& t = m_t[i];
         if ((t.bits & XMLTOK_KIND) == XMLTAG_END || ChildType(type, t.name) < 0)
-            return false;
+            break;
         if (!OpenLevelHolds(t.name))
             return true;
         i = (t.bits & XMLTOK_KIND) == XMLTAG_START && m_pairName[i] != kXmlNone ? m_pairName[i] + 1 : i + 1;
     }
+    seen = i;
     return false;
 }
 
@@ -496,8 +516,8 @@ CXmlBuilder::Choice CXmlBuilder::Pick(uint32_t i)
     if (type >= 0 && RuleOn(XMLRULE_HELD))
         return Place(XMLRULE_HELD, i, type, top);
     // `<SERIAL/><BRANNIC>`: the parent's start tag follows its first child. Where the element just
-    // ended holds the tag too, it is that one's unless it has one of its name already (the tag was
-    // moved out of it, else).
+    // ended holds the tag too, it is that one's (moved out of it) unless it has one of its name
+    // already and the tag is of a kind that stands once, without an id.
     uint32_t after = i + 1;
     if (kind == XMLTAG_START) {
         EnsureAhead();
@@ -508,8 +528,8 @@ CXmlBuilder::Choice CXmlBuilder::Pick(uint32_t i)
         if (pt >= 0 && ChildType(pt, name) >= 0) {
             const int32_t c = LastContainer(top);
             bool swapped = c < 0 || ChildType(m_elems[size_t(c)].type, name) < 0;
-            int n = 0;
-            for (int32_t k = c >= 0 ? m_elems[size_t(c)].first : -1; !swapped && k >= 0 && n < 64;
+            int n = swapped || HasId(i) ? 32 : 0;
+            for (int32_t k = c >= 0 ? m_elems[size_t(c)].first : -1; !swapped && k >= 0 && n < 32;
                  k = m_elems[size_t(k)].next, ++n) {
                 ++m_steps;
                 swapped = m_t[m_elems[size_t(k)].nameTok].name == name;
@@ -666,8 +686,10 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
         // The chain of elements just ended, down to the one that holds the tag, goes on.
         int32_t chain[32];
         size_t n = 0;
-        for (int32_t e = m_elems[size_t(m_frames[top].node)].last; n < c.other; e = m_elems[size_t(e)].last)
+        for (int32_t e = m_elems[size_t(m_frames[top].node)].last; n < c.other; e = m_elems[size_t(e)].last) {
             chain[n++] = e;
+            ++m_steps;
+        }
         const XmlElem& first = m_elems[size_t(chain[0])];
         Damage(first.end != kXmlNone ? qsizetype(m_t[first.end].off) : qsizetype(t.off));
         Reopen(chain, n);

@@ -14,7 +14,7 @@ struct XmlStructure;
 
 // One element as placed: its tags and its place in the tree.
 struct XmlElem {
-    uint32_t start;    // its start (or empty) tag
+    uint32_t start;    // its start (or empty) tag; for a root whose start tag is lost, its end tag
     uint32_t end;      // its own end tag; kXmlNone when it has none (made up, or empty)
     uint32_t nameTok;  // the tag whose name it has: its end tag when its start tag was misspelt
     int32_t parent, first, last, next;
@@ -120,10 +120,11 @@ private:
     };
     // The last child of the frame's element, when it holds more children (an element that went on).
     int32_t LastContainer(size_t f) const;
-    // Whether the run of siblings from tag i reaches, within a few, one that the element of that type
-    // holds and no open level does.
+    // Whether the run of siblings from tag i, all of which the element of that type holds, reaches one
+    // that no open level holds.
     bool RunBelongsTo(int type, uint32_t i);
     bool OpenLevelHolds(uint32_t name);
+    bool HasId(uint32_t i);  // the tag has an attribute id
     // Whether a lone end tag ahead shows that tag i stood in an element whose start tag is lost, not in
     // the element just ended (of that type and name).
     bool StartLostAfter(uint32_t i, int type, uint32_t nameTok);
@@ -179,6 +180,7 @@ private:
     uint32_t m_taken = kXmlNone;     // a start tag placed before it was reached (the root's, a parent's)
     XmlRule m_takenBy = XMLRULE_COUNT;
 
+    std::vector<uint32_t> m_runEnd;  // type -> where the last run found not to be its ended
     bool m_ahead = false;
     std::vector<uint32_t> m_endsOf;     // end tags by name, each name's in file order
     std::vector<uint32_t> m_endsStart;  // name -> first index in m_endsOf (one past the last name)
