@@ -12,7 +12,7 @@
 //
 // | row               | the tag                                       | what is done                        |
 // | ----------------- | --------------------------------------------- | ----------------------------------- |
-// | AS_IS             | any, without a structure or inside a closed    | read as it stands                   |
+// | AS_IS             | any, without a structure or inside a closed   | read as it stands                   |
 // |                   |   unknown element                             |                                     |
 // | TEXT_HELD         | text in a text element or an unknown one      | its reader takes it                 |
 // | TEXT_MISPLACED    | text anywhere else                            | damage                              |
@@ -21,20 +21,25 @@
 // | REOPENED_ENDS     | a tag an element that went on, or one read at | that element ends (with its old end |
 // |                   |   another level without its end tag, cannot   |   tag, if it had one)               |
 // |                   |   hold                                        |                                     |
-// | SAME_NAME_ENDS    | inside a closed unknown element, a known start | the open one of its name ends       |
-// |                   |   tag of the open element's name              |                                     |
-// | ROOT_LOST         | a section with no root open                   | the root is made up around it       |
+// | SAME_NAME_ENDS    | inside a closed unknown element, a known      | the open one of its name ends       |
+// |                   |   start tag of the open element's name        |                                     |
+// | ROOT_LOST         | a section with no root open (a root's tag     | the root is made up around it       |
+// |                   |   stands somewhere in the file)               |                                     |
 // | ROOT_START_LATE   | the root's start tag below its first section  | it was the root's start: passed     |
-// | EARLY_END         | a tag right after an end tag, where the run   | that element goes on: its end tag   |
-// |                   |   after it reaches a tag only it holds        |   came early                        |
+// | EARLY_END         | a tag right after an element's end tag, held  | that element goes on: its end tag   |
+// |                   |   by it and an open level, where the run      |   came early                        |
+// |                   |   after it reaches a tag only it holds        |                                     |
 // | HELD              | a start tag the open element holds            | opened inside it                    |
 // | SELF_CLOSED_START | an empty tag whose lone end tag follows, its  | it is that element's start tag      |
-// |                   |   children between                            |                                     |
+// |                   |   children between (right after it, the end   |                                     |
+// |                   |   tag is stray and the element stays)         |                                     |
 // | SWAPPED           | a tag whose parent's start tag follows it     | the parent opens first              |
+// |                   |   (not where the element just ended holds it, |                                     |
+// |                   |   unless it has one already and no id)        |                                     |
 // | ENCLOSING         | a start tag an enclosing level holds          | read there; the open elements go on |
 // |                   |                                               |   after it                          |
 // | GOES_ON           | a start tag the element just ended holds      | that element goes on                |
-// | START_LOST        | ... where a lone end tag of another element   | not given to it: the row after     |
+// | START_LOST        | ... where a lone end tag of another element   | not given to it: the row after      |
 // |                   |   of the level follows                        |   decides                           |
 // | UNKNOWN_CLOSED    | an unknown start tag closed in its level      | an unknown element: its reader      |
 // |                   |                                               |   decides                           |
@@ -49,8 +54,9 @@
 // | END_ENCLOSING     | any other enclosing element's end tag         | ends the elements up to it          |
 // | END_STRAY         | any other end tag                             | passed over                         |
 //
-// Every row but AS_IS, TEXT_HELD, HELD, UNKNOWN_CLOSED and END_OWN is damage at the tag's place (a text
-// element's own end tag, a second root and a closed unknown element at the root's level aside).
+// Every row but AS_IS, TEXT_HELD, HELD, UNKNOWN_CLOSED, END_OWN and ROOT_START_LATE (told by ROOT_LOST)
+// is damage at the tag's place; TEXT_ENDS only where the text has no end tag of its own, HELD only for a
+// second root or a self-closed start, UNKNOWN_CLOSED only at the root's level.
 
 namespace {
 std::atomic<uint64_t> g_rulesOff{0};
