@@ -470,9 +470,10 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
         // An element ends early only when it has no end tag of its own.
         {"comments and declarations before the root are passed over",
          u"<!-- by hand -->\r\n<?pi x?>\r\n\r\n<R><SEC/></R>"_qs, true, {}, {}, {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 0},
+        // The section just above the root's start tag is the root's: its start tag was moved down.
         {"anything else before the root is damage, and the root is read",
          u"<!-- by hand -->\r\nnote\r\n<X><SEC/></X>\r\n<SEC/>\r\n<R><SEC/></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"E:SEC"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
         {"an element before the root with no end is passed over", u"<X>\r\n<R><SEC/></R>"_qs, true, {}, {},
          {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 2},
         {"a stray end tag of the root inside an element is dropped at its line",

@@ -14,7 +14,7 @@ struct XmlStructure;
 
 // One element as placed: its tags and its place in the tree.
 struct XmlElem {
-    uint32_t start;    // its start (or empty) tag
+    uint32_t start;    // its start (or empty) tag; for a root whose start tag is lost, its end tag
     uint32_t end;      // its own end tag; kXmlNone when it has none (made up, or empty)
     uint32_t nameTok;  // the tag whose name it has: its end tag when its start tag was misspelt
     int32_t parent, first, last, next;
@@ -28,6 +28,35 @@ inline constexpr uint32_t kXmlNone = 0xFFFFFFFFu;
 enum : uint8_t {
     XMLELEM_EMPTY = 0x01,   // an empty tag with nothing inside
     XMLELEM_MADEUP = 0x02,  // its end tag was made up: it lost its own
+};
+
+// The rows of the placing table (see CXmlBuilder.cpp), each rule in one place.
+enum XmlRule : int {
+    XMLRULE_AS_IS,              // no structure, or inside a closed unknown element: read as it stands
+    XMLRULE_TEXT_HELD,          // text where the open element may hold it
+    XMLRULE_TEXT_MISPLACED,     // text where no text belongs: damage
+    XMLRULE_TEXT_ENDS,          // a text element ends at the next tag, its own end tag or not
+    XMLRULE_REOPENED_ENDS,      // an element that went on ends at the first tag it cannot hold
+    XMLRULE_SAME_NAME_ENDS,     // inside an unknown element, a known one ends at the next of its name
+    XMLRULE_ROOT_LOST,          // a section with no root open: the root's start tag is lost
+    XMLRULE_ROOT_START_LATE,    // the root's start tag found below its first section
+    XMLRULE_EARLY_END,          // an end tag moved up over children only its element holds
+    XMLRULE_HELD,               // a start tag the open element holds
+    XMLRULE_SELF_CLOSED_START,  // an empty tag whose lone end tag follows with its children between
+    XMLRULE_SWAPPED,            // a child before its parent's start tag, which follows it
+    XMLRULE_ENCLOSING,          // a start tag an enclosing level holds
+    XMLRULE_GOES_ON,            // a start tag the element just ended holds: its end tag came early
+    XMLRULE_START_LOST,         // ... unless a lone end tag shows another element lost its start tag
+    XMLRULE_UNKNOWN_CLOSED,     // an unknown element closed in its level
+    XMLRULE_MISSPELT,           // an unknown start tag whose end tag by depth names a known element
+    XMLRULE_UNKNOWN_OPEN,       // an unknown start tag left open: passed over alone
+    XMLRULE_BEFORE_ROOT,        // anything else before the root: passed over with what it holds
+    XMLRULE_UNHELD,             // a known start tag no open level holds: passed over with its content
+    XMLRULE_END_OWN,            // the open element's end tag
+    XMLRULE_END_AGAIN,          // an enclosing element's end tag that comes again: stray
+    XMLRULE_END_ENCLOSING,      // an enclosing element's end tag: ends the elements up to it
+    XMLRULE_END_STRAY,          // any other end tag: passed over
+    XMLRULE_COUNT
 };
 
 // What a damage was, in the order of their weight for the message.
@@ -58,7 +87,26 @@ public:
     int UnknownElements() const { return m_unknown; }
     qint64 Steps() const { return m_steps; }
 
+    // For tests: a row switched off is never picked, so the tag falls to the rows after it.
+    static void SetRuleOff(XmlRule rule, bool off);
+    static bool RuleOn(XmlRule rule);
+
 private:
+    // A row picked for a tag, with what it needs to be applied.
+    struct Choice {
+        XmlRule rule;
+        int type = -1;
+        size_t level = 0;      // the frame it is placed in
+        uint32_t other = kXmlNone;  // a tag the row found: an end tag, a start tag to take first
+        bool asStart = false;  // an empty tag read as a start tag
+        bool asEmptyPair = false;  // an empty tag followed by a stray end tag of its name
+    };
+    Choice Pick(uint32_t i);
+    // Applies the row; false when the tag is still to be placed (the row only ended or opened an
+    // element around it).
+    bool Apply(uint32_t i, const Choice& c);
+    // Where an element of that type is placed: at the level, as an empty tag or as a start tag.
+    Choice Place(XmlRule rule, uint32_t i, int type, size_t level);
     struct Frame {
         int32_t node;
         int16_t type;
@@ -68,19 +116,26 @@ private:
         uint32_t name;
         int32_t logical;   // the frame it was placed in: below it, unless it was placed at another level
         int32_t prevSame;  // the next open frame of its name below it
+        uint8_t away = 0;  // read at an enclosing level without an end tag of its own there
     };
+    // The last child of the frame's element, when it holds more children (an element that went on).
+    int32_t LastContainer(size_t f) const;
+    // Whether the run of siblings from tag i, all of which the element of that type holds, reaches one
+    // that no open level holds.
+    bool RunBelongsTo(int type, uint32_t i);
+    bool OpenLevelHolds(uint32_t name);
+    bool HasId(uint32_t i);  // the tag has an attribute id
+    // Whether a lone end tag ahead shows that tag i stood in an element whose start tag is lost, not in
+    // the element just ended (of that type and name).
+    bool StartLostAfter(uint32_t i, int type, uint32_t nameTok);
+    void Reopen(const int32_t* chain, size_t n);
 
     void Run(bool untilRoot);
-    void StartTag(uint32_t i);
-    void EndTag(uint32_t i);
-    void TextBefore(uint32_t i);
+    void TextDamage(uint32_t i);
     int32_t Open(uint32_t i, int type, size_t parent, uint32_t nameTok, bool asStart);
     void Close(uint32_t endTok, bool madeUp);
-    // Ends the elements that went on after their end tag and hold nothing more that comes.
-    void EndReopened(uint32_t i, bool isEnd);
     void Damage(qsizetype at, int kind = XMLDAMAGE_SLIP, qsizetype other = -1);
     void DamageTok(uint32_t i) { Damage(qsizetype(m_t[i].off)); }
-    void Unknown(uint32_t i, size_t top);
     void CheckDuplicate(uint32_t i, int type, int32_t parentNode);
 
     // The structure's answers: the child type a type holds under a name, -1 none.
@@ -98,9 +153,11 @@ private:
     // The first of a name's tags (lists by name, in file order) after tag i; i never goes back.
     uint32_t FirstAfter(const std::vector<uint32_t>& tags, const std::vector<uint32_t>& starts,
                         std::vector<uint32_t>& cursors, uint32_t name, uint32_t i);
-    // The end of the element that frame f stands for, as far as the tags tell: the first end tag of its
-    // name after tag i (none for the file).
+    // Where the level of frame f ends at the latest, as far as the tags tell: the first end tag of its
+    // name after tag i, or the next start tag of its name (an element that lost its end tag ends
+    // there), whichever comes first; kXmlNone for the file.
     uint32_t FrameEndAfter(size_t f, uint32_t i);
+    bool Within(uint32_t tag, uint32_t levelEnd) const { return tag != kXmlNone && (levelEnd == kXmlNone || tag < levelEnd); }
 
     const CXmlLexer& m_lex;
     const XmlToken* m_t;
@@ -116,9 +173,14 @@ private:
     uint32_t m_next = 0;
     bool m_built = false;
     bool m_rootPlaced = false;
-    bool m_skipText = false;
-    size_t m_textAt = 0;      // cursor in the lexer's texts  // the next tag's text belongs to a text element just placed
+    int32_t m_openText = -1;     // a text element just placed: it ends at the next tag
+    uint32_t m_textDone = kXmlNone;  // the tag whose text before it was looked at
+    size_t m_textAt = 0;         // cursor in the lexer's texts
+    uint32_t m_rootName = kXmlNone;  // the root's name among the file's names, kXmlNone when it has none
+    uint32_t m_taken = kXmlNone;     // a start tag placed before it was reached (the root's, a parent's)
+    XmlRule m_takenBy = XMLRULE_COUNT;
 
+    std::vector<uint32_t> m_runEnd;  // type -> where the last run found not to be its ended
     bool m_ahead = false;
     std::vector<uint32_t> m_endsOf;     // end tags by name, each name's in file order
     std::vector<uint32_t> m_endsStart;  // name -> first index in m_endsOf (one past the last name)
