@@ -350,11 +350,12 @@ int FreshRun(int famIndex, const char* side)
         return 2;
     const DevModelInfo* model = nullptr;
     QByteArray doc = FamilyDocument(fams[famIndex], &model);
-    volatile long sink = 0;
+    long items = 0;
     const bool read = std::strcmp(side, "read") == 0;
-    const double t = Seconds([&] { sink = sink + (read ? ReadDoc(doc) : PugiWalk(doc)); });
-    std::printf("%.9f\n", t);
-    return sink < 0 ? 1 : 0;
+    const double t = Seconds([&] { items = read ? ReadDoc(doc) : PugiWalk(doc); });
+    // The items taken (tags, attributes, text units) show that both sides went through the whole document.
+    std::printf("%.9f %ld\n", t, items);
+    return items < 0 ? 1 : 0;
 }
 
 // The median of a few fresh processes of each side; 0 when a child failed.
