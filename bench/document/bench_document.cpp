@@ -442,7 +442,18 @@ int main(int argc, char** argv)
     const ssize_t selfLen = readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);
     const std::string self = selfLen > 0 ? std::string(selfPath, size_t(selfLen)) : std::string(argv[0]);
     QTemporaryDir root;
-    const bool runTool = !tool.empty() && root.isValid() && QDir().mkpath(root.filePath(QStringLiteral("Network 1")));
+    bool runTool = !tool.empty() && root.isValid() && QDir().mkpath(root.filePath(QStringLiteral("Network 1")));
+    if (runTool) {
+        // The Kavra page's save restarts the relay: the tool gets a systemctl of its own that starts nothing.
+        const QString script = root.filePath(QStringLiteral("systemctl"));
+        QFile f(script);
+        runTool = f.open(QIODevice::WriteOnly) &&
+                  f.write("#!/bin/sh\ncase \"$*\" in\n  *LoadState*) echo loaded ;;\n  *ActiveState*) echo inactive ;;\n"
+                          "esac\nexit 0\n") > 0 &&
+                  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        f.close();
+        qputenv("VISTREL_SYSTEMCTL", script.toUtf8());
+    }
 
     // Freed memory stays in the process, so that each run measures the parse and not the kernel handing
     // out fresh pages (pugixml's tree of a large document is hundreds of megabytes); the fresh-process
