@@ -1,11 +1,11 @@
 // A full configuration document per network family (the family's largest network: every slot holding
 // its biggest model, every point assigned in every part), read and written with our stream, against
 // pugixml parsing the same bytes and walking the tree as our read does (every element visited, every
-// name, attribute value and text copied into a QString). Prints MB/s of each and their time ratio: the
-// median of several runs with a warmed heap, and beside it the median of a few fresh processes. Then the
-// whole tool (qvcfgdoc reading and saving the document through the dialog) in a child process: its time
-// and its peak memory over its peak on an empty document. Arguments: --tool PATH (the qvcfgdoc to run,
-// default the one built beside this), --no-tool.
+// name, attribute value and text copied into a QString). Prints MB/s of each and their ratio of
+// processor time: the median of several runs with a warmed heap, and beside it the median of a few
+// fresh processes. Then the whole tool (qvcfgdoc reading and saving the document through the dialog)
+// in a child process: its time and its peak memory over its peak on an empty document. Arguments:
+// --tool PATH (the qvcfgdoc to run, default the one built beside this), --no-tool.
 #include "vistrel/model/CLdSuNode.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <malloc.h>
 #include <cstdio>
@@ -232,11 +233,19 @@ long PugiWalk(const QByteArray& bytes)
     return items;
 }
 
+// Processor time of the process: steadier than the wall clock on a loaded machine, page faults included.
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 double Seconds(const std::function<void()>& f)
 {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = CpuSeconds();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return CpuSeconds() - t0;
 }
 
 double Median(std::vector<double> v)
@@ -537,6 +546,7 @@ int main(int argc, char** argv)
                     (totBytes / totRead) / (mb / tNested), totBytes / totRead);
     }
     std::printf(
+        "MB/s and ratios of processor time.\n"
         "rd/pugi: our read's time over pugixml's parse plus a walk that copies every name, attribute value\n"
         "  and text into a QString, median of runs with a warmed heap (goal <= 1.0 on every family);\n"
         "  fresh: the same, median of 3 new processes with the default heap each.\n"
