@@ -5,7 +5,7 @@
 // repaint), beside a raw CXmlStream read of the same bytes. A family without a page of its own is measured on the
 // engine's plain traits. Prints milliseconds and the ratios to the raw read
 // (read/x, write/x) and what opening costs beyond it (open-x). Arguments: the families to measure
-// ("Vm Px", default all) and --cpu for the thread's processor time instead of the wall clock.
+// ("Vm Px", default all) and --cpu for the process's processor time instead of the wall clock.
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -33,22 +33,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// --cpu: the thread's processor time instead of the wall clock (steadier on a loaded machine).
+// --cpu: the process's processor time instead of the wall clock (steadier on a loaded machine); all its
+// threads count, so that work handed to another thread is not missed.
 bool g_cpuTime = false;
 
-double ThreadCpuMs()
+double ProcessCpuMs()
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double Ms(const std::function<void()>& f)
 {
     if (g_cpuTime) {
-        const double t0 = ThreadCpuMs();
+        const double t0 = ProcessCpuMs();
         f();
-        return ThreadCpuMs() - t0;
+        return ProcessCpuMs() - t0;
     }
     const auto t0 = Clock::now();
     f();
@@ -306,6 +307,11 @@ int main(int argc, char** argv)
         if (!own)
             UnregisterCfigPage(CFIG_ROLE_NODE, fam.netType);
     }
+    std::printf("%s. raw: a plain stream read of the bytes (best of 3). open: the dialog built and initialised on\n"
+                "  the document as service 1's (its own read, the other services' documents, the tree filled);\n"
+                "  open-x = open - raw (goal <= 100 ms of processor time, with --cpu). read/x, write/x: the\n"
+                "  dialog's read (best of 2) and write over the raw read (read goal <= 2).\n",
+                g_cpuTime ? "Processor time of the process (--cpu)" : "Wall-clock time (--cpu for processor time)");
     SetUiService(nullptr);
     return 0;
 }

@@ -189,6 +189,52 @@ TEST(NodeRecords, WholeRecordsOfTheAudioMuxAndTheLogicEngine) {
   EXPECT_FALSE(ale.GetFanout(401, fb));
 }
 
+// The optional records are held once written: reading them all (as the tree, the writer and the reports
+// do) holds none and gives new records; a cleared element, which differs from a new one, is kept as
+// written; a copy of the records owns its own.
+TEST(NodeRecords, OptionalRecordsAreHeldOnlyOnceWritten) {
+  CVmAleNode ale(4);
+  const CNode& c = ale;
+  LogicElem e;
+  Fanout f;
+  for (int n = 1; n <= 400; ++n) {
+    ASSERT_TRUE(ale.GetLogicElem(n, e));
+    ASSERT_TRUE(ale.GetFanout(n, f));
+    ASSERT_FALSE(c.m_pFanout[size_t(n - 1)].IsDefined());
+  }
+  EXPECT_EQ(e.oper, LOGIC_NONE);
+  EXPECT_EQ(e.hold, 1);
+  EXPECT_EQ(e.elog, 1);
+  EXPECT_FALSE(f.IsDefined());
+  EXPECT_EQ(c.m_pFanout.size(), 400u);
+  EXPECT_EQ(ale.m_pFanout.HeldCount(), 0u);
+  EXPECT_EQ(ale.m_pLogic.HeldCount(), 0u);
+  EXPECT_FALSE(ale.PurgeAsgnTo(1, 2));
+
+  LogicElem cleared;
+  cleared.Clear();
+  ASSERT_TRUE(ale.SetLogicElem(7, cleared));
+  ASSERT_TRUE(ale.GetLogicElem(7, e));
+  EXPECT_EQ(e.elog, 0);
+  EXPECT_EQ(ale.m_pLogic.HeldCount(), 1u);
+
+  f.desc = QStringLiteral("Gate");
+  f.drive[0].qv = {1, 2, 3};
+  ASSERT_TRUE(ale.SetFanout(400, f));
+  SparseRecords<Fanout> copy = ale.m_pFanout;
+  copy[399].desc = QStringLiteral("Other");
+  EXPECT_EQ(c.m_pFanout[399].desc.Str(), QStringLiteral("Gate"));
+  EXPECT_EQ(copy.HeldCount(), 1u);
+  EXPECT_TRUE(ale.PurgeAsgnTo(1, 2));
+  EXPECT_EQ(c.m_pFanout[399].drive[0].qv, QVPnt());
+  EXPECT_EQ(copy[399].drive[0].qv, (QVPnt{1, 2, 3}));
+  EXPECT_THROW(copy.at(400), std::out_of_range);
+
+  ale.AllocFanouts();
+  EXPECT_EQ(ale.m_pFanout.HeldCount(), 0u) << "new records again";
+  EXPECT_TRUE(c.m_pFanout[399].desc.IsEmpty());
+}
+
 TEST(NodeRecords, LogicElementsAndFanoutsKnowWhenTheyAreDefined) {
   auto elem = [](const char* desc, int oper, int srcPnt) {
     LogicElem e;

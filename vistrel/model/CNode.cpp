@@ -13,18 +13,16 @@ auto* At(Vec& v, int n) {
 
 // Copies record n (from 1) in or out; false, nothing copied, when there is no such record.
 template <typename T>
-bool PutAt(std::vector<T>& v, int n, const T& rec) {
-  T* r = At(v, n);
-  if (!r) return false;
-  *r = rec;
+bool PutAt(SparseRecords<T>& v, int n, const T& rec) {
+  if (n < 1 || size_t(n) > v.size()) return false;
+  v[size_t(n - 1)] = rec;
   return true;
 }
 
 template <typename T>
-bool GetAt(const std::vector<T>& v, int n, T& rec) {
-  const T* r = At(v, n);
-  if (!r) return false;
-  rec = *r;
+bool GetAt(const SparseRecords<T>& v, int n, T& rec) {
+  if (n < 1 || size_t(n) > v.size()) return false;
+  rec = v[size_t(n - 1)];
   return true;
 }
 
@@ -149,9 +147,9 @@ bool CNode::GetOutptAsgn(int n, BnPair& bn, TextPair& txt, OnGTriple& onG) const
   return r && r->Get(bn, txt, onG);
 }
 
-void CNode::AllocAudioChans() { m_pAudio.assign(Count(m_nAudio), AudioChan()); }
-void CNode::AllocLogicElems() { m_pLogic.assign(Count(m_nLogic), LogicElem()); }
-void CNode::AllocFanouts() { m_pFanout.assign(Count(m_nFanout), Fanout()); }
+void CNode::AllocAudioChans() { m_pAudio.assign(Count(m_nAudio)); }
+void CNode::AllocLogicElems() { m_pLogic.assign(Count(m_nLogic)); }
+void CNode::AllocFanouts() { m_pFanout.assign(Count(m_nFanout)); }
 
 bool CNode::SetAudioChan(int n, const AudioChan& rec) { return PutAt(m_pAudio, n, rec); }
 bool CNode::GetAudioChan(int n, AudioChan& rec) const { return GetAt(m_pAudio, n, rec); }
@@ -169,16 +167,17 @@ bool CNode::PurgeAsgnTo(int net, int addr) {
   purgeAll(m_pCommAsgn);
   purgeAll(m_pDiagAsgn);
   for (auto& set : m_pInptAsgn) purgeAll(set);
-  for (AudioChan& a : m_pAudio) purged |= Purge(a.src, net, addr);
-  for (LogicElem& e : m_pLogic) {
+  // Records never written name nothing.
+  m_pAudio.ForEachHeld([&](AudioChan& a) { purged |= Purge(a.src, net, addr); });
+  m_pLogic.ForEachHeld([&](LogicElem& e) {
     for (LogicSrc& s : e.src) {
       if (s.net == net && s.node == addr) {
         s.Clear();
         purged = true;
       }
     }
-  }
-  for (Fanout& f : m_pFanout) purgeAll(f.drive);
+  });
+  m_pFanout.ForEachHeld([&](Fanout& f) { purgeAll(f.drive); });
   return purged;
 }
 

@@ -54,7 +54,7 @@ public:
   const PntAsgn* InptAsgn(int n, int cond) const { return const_cast<CNode*>(this)->InptAsgn(n, cond); }
   const OutptAsgn* OutptAsgnRec(int n) const { return const_cast<CNode*>(this)->OutptAsgnRec(n); }
 
-  // Create m_nAudio / m_nLogic / m_nFanout new records (the counts are set first).
+  // Create m_nAudio / m_nLogic / m_nFanout new records (the counts are set first); none takes memory yet.
   void AllocAudioChans();
   void AllocLogicElems();
   void AllocFanouts();
@@ -83,12 +83,13 @@ public:
   std::vector<PntAsgn> m_pDiagAsgn;
   std::array<std::vector<PntAsgn>, 3> m_pInptAsgn;  // alarm, supervision, pre-alarm (empty = absent)
   std::vector<OutptAsgn> m_pOutptAsgn;
+  // Held only once written (by a document's reader, a dialog or a drop); the others read as new.
   int m_nAudio = 0;
-  std::vector<AudioChan> m_pAudio;
+  SparseRecords<AudioChan> m_pAudio;
   int m_nLogic = 0;
-  std::vector<LogicElem> m_pLogic;
+  SparseRecords<LogicElem> m_pLogic;
   int m_nFanout = 0;
-  std::vector<Fanout> m_pFanout;
+  SparseRecords<Fanout> m_pFanout;
 
 protected:
   // A node of a model row: counts, name, mask, tables, IP flag and port, pre-alarm set and the further

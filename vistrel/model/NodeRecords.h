@@ -3,8 +3,12 @@
 // output (OutptAsgn), and the records of the Audio Mux and the Alarm Logic Engine.
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "vistrel/model/BoundedText.h"
 
@@ -129,4 +133,80 @@ struct Fanout {
   PntAsgn drive[FANOUT_DRIVE_COUNT];
 
   bool IsDefined() const;
+};
+
+// A model's optional records (audio channels, logic elements, fan-outs), indexed from 0 as a vector is.
+// A record never written reads as a new one and takes no memory: an Alarm Logic Engine has 400 fan-outs
+// of 2.5 KB each, and a document or the user fills few of them. Writing through the non-const accessors
+// creates the record.
+template <typename T>
+class SparseRecords {
+public:
+  SparseRecords() = default;
+  SparseRecords(const SparseRecords& o) : m_count(o.m_count) { CopyHeld(o); }
+  SparseRecords& operator=(const SparseRecords& o) {
+    if (this != &o) {
+      m_count = o.m_count;
+      m_slots.clear();
+      CopyHeld(o);
+    }
+    return *this;
+  }
+  SparseRecords(SparseRecords&&) noexcept = default;
+  SparseRecords& operator=(SparseRecords&&) noexcept = default;
+
+  // count new records; whatever was held goes.
+  void assign(size_t count) {
+    m_count = count;
+    m_slots.clear();
+  }
+  size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+
+  const T& operator[](size_t i) const { return i < m_slots.size() && m_slots[i] ? *m_slots[i] : New(); }
+  T& operator[](size_t i) {
+    if (m_slots.empty()) m_slots.resize(m_count);
+    std::unique_ptr<T>& p = m_slots[i];
+    if (!p) p = std::make_unique<T>();
+    return *p;
+  }
+  const T& at(size_t i) const {
+    Check(i);
+    return (*this)[i];
+  }
+  T& at(size_t i) {
+    Check(i);
+    return (*this)[i];
+  }
+
+  // The records written so far, each once; the others are new and hold nothing.
+  template <typename F>
+  void ForEachHeld(F&& f) {
+    for (std::unique_ptr<T>& p : m_slots)
+      if (p) f(*p);
+  }
+  size_t HeldCount() const {
+    size_t n = 0;
+    for (const std::unique_ptr<T>& p : m_slots) n += p ? 1 : 0;
+    return n;
+  }
+
+  static const T& New() {
+    static const T rec{};
+    return rec;
+  }
+
+private:
+  void Check(size_t i) const {
+    if (i >= m_count) throw std::out_of_range("record number");
+  }
+  void CopyHeld(const SparseRecords& o) {
+    if (o.m_slots.empty()) return;
+    m_slots.resize(m_count);
+    for (size_t i = 0; i < m_count; ++i)
+      if (o.m_slots[i]) m_slots[i] = std::make_unique<T>(*o.m_slots[i]);
+  }
+
+  size_t m_count = 0;
+  std::vector<std::unique_ptr<T>> m_slots;  // empty until the first write, then one per record
 };

@@ -138,11 +138,16 @@ QString CVmNodeTraits::PointChildren(const CNode& node, int group, int point, in
     return s;
 }
 
-void CVmNodeTraits::BeginPointElem(int /*group*/, int /*point*/, int /*set*/)
+void CVmNodeTraits::BeginPointElem(int group, int /*point*/, int /*set*/)
 {
-    m_logic = LogicElem();
-    m_audio = AudioChan();
-    m_fanout = Fanout();
+    // Only the records this group's end takes are reset: a fan-out is 2.5 KB, and every point element
+    // of a document passes here.
+    if (group == TREEITEM_INPT)
+        m_logic = LogicElem();
+    if (group == TREEITEM_OUTPT) {
+        m_audio = AudioChan();
+        m_fanout = Fanout();
+    }
 }
 
 bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name, int kind)
