@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QtEndian>
@@ -63,9 +63,13 @@ const NetFamilyInfo* FamilyByLooseDocText(const QString& text)
     return nullptr;
 }
 
+// Two seeded hashes of the bytes: enough to tell another program's write, and cheap beside the read
+// (a cryptographic hash would cost a large document's open tens of milliseconds).
 QByteArray Digest(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    const size_t h[2] = {qHashBits(bytes.constData(), size_t(bytes.size()), 0x5157u),
+                         qHashBits(bytes.constData(), size_t(bytes.size()), 0x9e3779b9u)};
+    return QByteArray(reinterpret_cast<const char*>(h), sizeof h);
 }
 
 // The whole file, read once into memory of the program's own: what is parsed, kept and compared at Save
@@ -100,13 +104,10 @@ bool ReadDocBytes(const QString& path, QByteArray& bytes, CfigDocStamp* stamp)
 }
 
 // What the tags of a document say as they stand, wherever a slip put them: asked only when the root
-// does not tell the family or does not stand where it belongs.
+// does not tell the family or is not found.
 struct DocEvidence {
-    bool sections = false;        // any of the root's sections
-    bool familySections = false;  // NIU or NODES
-    bool rootSeen = false;        // a tag of the root's name, wherever it stands
-    const NetFamilyInfo* rootFamily = nullptr;
-    std::optional<bool> rootDisable;
+    bool sections = false;            // any of the root's sections
+    bool familySections = false;      // NIU or NODES
     int nodesNetType = NETTYPE_NONE;  // the family every NODE's type names; none when they differ
 };
 
@@ -120,7 +121,7 @@ DocEvidence ScanDocument(const QByteArray& bytes)
     CXmlStream xml(&buf, XMLSTREAM_READ);
     std::vector<bool> openIsNodes;
     bool differ = false;
-    QString name, attr, value;
+    QString name, value;
     for (int kind; (kind = xml.NextTag(name)) != XMLTAG_EOF;) {
         if (kind == XMLTAG_END) {
             if (!openIsNodes.empty())
@@ -130,14 +131,6 @@ DocEvidence ScanDocument(const QByteArray& bytes)
         if (IsSectionName(name)) {
             ev.sections = true;
             ev.familySections = ev.familySections || name == u"NIU" || name == u"NODES";
-        } else if (!ev.rootSeen && IsRootName(name)) {
-            ev.rootSeen = true;
-            while (xml.NextAttribute(attr, value)) {
-                if (attr.compare(u"type", Qt::CaseInsensitive) == 0)
-                    ev.rootFamily = FamilyByLooseDocText(value);
-                else if (attr.compare(u"disable", Qt::CaseInsensitive) == 0)
-                    ev.rootDisable = value == u"yes";
-            }
         } else if (name == u"NODE" && !openIsNodes.empty() && openIsNodes.back() && xml.Attribute(u"type", value)) {
             const int code = XmlDecimal(value);
             const int netType = code > 0 ? NetTypeOfDevType(code) : NETTYPE_NONE;

@@ -115,7 +115,11 @@ public:
     void LoadNetDescs();
     // Reads a document into the pages; each section goes to its page, a reader's problem to
     // ShowLoadProblem, and damage to the document's structure, once the whole file is read, to
-    // ShowLoadDamage. A missing or foreign file leaves the pages as they are.
+    // ShowLoadDamage. The file is read once; the root's family is taken from its type (also in another
+    // case or with blanks) or else from the device types of its nodes, either told as damage at the
+    // root. A missing or foreign file leaves the pages as they are; one whose sections cannot all be
+    // read (no family told, no root found, an encoding not read) is told, and Save refuses to write
+    // over it (SaveRefused).
     void ReadConfigFile(const QString& path);
     // Writes the document: declaration, root with type, disable and ver, the sections in their fixed
     // order. The old file is replaced only once the new one is complete and on the disk. A write over a
