@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "RecordingPages.h"
@@ -108,8 +109,8 @@ TEST_F(ConfigDocTest, OtherServicesFillTheDescriptorsAsTheirDocumentsSay)
     f.doc.LoadNetDescs();
     const CNetDesc* d = f.doc.NetDescs();
 
-    // The edited service: its family, no node array (its node page brings one when its document is read).
-    EXPECT_EQ(d[0].m_nNetType, NETTYPE_VM);
+    // The edited service is left to the read of its own document, which is read once.
+    EXPECT_EQ(d[0].m_nNetType, NETTYPE_NONE);
     EXPECT_FALSE(d[0].HasNodeArray());
 
     EXPECT_EQ(d[1].m_nSvc, 2);
@@ -149,6 +150,13 @@ TEST_F(ConfigDocTest, OtherServicesFillTheDescriptorsAsTheirDocumentsSay)
     EXPECT_EQ(d[6].m_nNetType, NETTYPE_NONE) << "root not QV_Serv";
     EXPECT_EQ(d[7].m_nNetType, NETTYPE_VM) << "no byte-order mark: read as an editor saved it";
     EXPECT_EQ(d[8].m_nNetType, NETTYPE_NONE) << "missing file";
+
+    // Its own read gives it its family and the node page's array.
+    f.doc.ReadConfigFile(CConfigDoc::ServiceDocPath(1));
+    EXPECT_EQ(d[0].m_nNetType, NETTYPE_VM);
+    EXPECT_EQ(d[0].m_nSvc, 1);
+    ASSERT_NE(LookupNetNode(d, 1, 5), nullptr);
+    EXPECT_EQ(LookupNetNode(d, 1, 5)->m_nType, 515);
 }
 
 TEST_F(ConfigDocTest, OwnDocumentGoesToThePagesInDocumentOrderAndIsWrittenInTheFixedOrder)
@@ -199,41 +207,115 @@ TEST_F(ConfigDocTest, OwnDocumentGoesToThePagesInDocumentOrderAndIsWrittenInTheF
     EXPECT_EQ(ReadFileBytes(out), Utf16Doc(expectedDoc));
 }
 
+// The family comes from the root's type, read but for case or blanks, else from the device types of the
+// nodes when all name one family; both told at the root's line, so Save keeps the file as read. When
+// neither tells it, a network or nodes would be lost: Save over the document is refused.
 TEST_F(ConfigDocTest, RootTypeTextDecidesTheFamily)
 {
     struct Case {
         const char* rootAttrs;
+        const char* nodes;        // inside NODES
         int netType;
         const char* writtenType;  // null: no type attribute
         bool familyRead;          // NIU and NODES reach the family's pages
+        int damageLine;           // told at the root's line, 0 for nothing told
+        bool refused;             // Save does not write over the document
     };
+    const char* const zendra = "  <NODE id=\"2\" type=\"515\"/>\n";
+    const char* const mixed = "  <NODE id=\"2\" type=\"515\"/>\n  <NODE id=\"3\" type=\"1536\"/>\n";
     const Case cases[] = {
-        {"type=\"Lmd\"", NETTYPE_LD, "Ld", true},
-        {"type=\"Ld\"", NETTYPE_LD, "Ld", true},
-        {"type=\"Kv\"", NETTYPE_KV, "Kv", true},
-        {"type=\"vm\"", NETTYPE_NONE, nullptr, false},
-        {"", NETTYPE_NONE, nullptr, false},
+        {"type=\"Lmd\"", "", NETTYPE_LD, "Ld", true, 0, false},
+        {"type=\"Ld\"", "", NETTYPE_LD, "Ld", true, 0, false},
+        {"type=\"Kv\"", "", NETTYPE_KV, "Kv", true, 0, false},
+        {"type=\"vm\"", "", NETTYPE_VM, "Vm", true, 2, false},
+        {"Type=\"Vm\"", "", NETTYPE_VM, "Vm", true, 2, false},
+        {"type=\" Vm\"", "", NETTYPE_VM, "Vm", true, 2, false},
+        {"type=\"LMD \"", "", NETTYPE_LD, "Ld", true, 2, false},
+        {"", zendra, NETTYPE_VM, "Vm", true, 2, false},
+        {"type=\"Xx\"", "  <NODE id=\"2\" type=\"1792\"/>\n", NETTYPE_LD, "Ld", true, 2, false},
+        {"type=\"Vm\"", mixed, NETTYPE_VM, "Vm", true, 0, false},
+        {"", mixed, NETTYPE_NONE, nullptr, false, 0, true},
+        {"", "", NETTYPE_NONE, nullptr, false, 0, true},
+        {"type=\"Xx\"", "", NETTYPE_NONE, nullptr, false, 0, true},
     };
+    const QString docPath = CConfigDoc::ServiceDocPath(1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rootAttrs);
-        PutDoc(1, QString::fromLatin1(kDecl) + "<QV_Serv " + c.rootAttrs + " disable=\"no\">\n <NIU v=\"n\">\n </NIU>\n"
-                      " <NODES>\n </NODES>\n</QV_Serv>\n");
+        SCOPED_TRACE(std::string(c.rootAttrs) + " " + c.nodes);
+        const QString body = QString::fromLatin1(kDecl) + "<QV_Serv " + c.rootAttrs + " disable=\"no\">\n <NIU v=\"n\">\n </NIU>\n"
+                             " <NODES>\n" + c.nodes + " </NODES>\n</QV_Serv>\n";
+        PutDoc(1, body);
         DocFixture f(1);
-        f.doc.ReadConfigFile(CConfigDoc::ServiceDocPath(1));
+        f.doc.ReadConfigFile(docPath);
         EXPECT_EQ(f.doc.m_netType, c.netType);
         EXPECT_FALSE(f.doc.m_disable);
+        EXPECT_EQ(f.doc.m_loadDamageLine, c.damageLine);
         const bool niuRead = std::find(f.log.calls.begin(), f.log.calls.end(), "NIU.ReadXml(3)n") != f.log.calls.end();
         EXPECT_EQ(niuRead, c.familyRead);
         if (c.netType == NETTYPE_KV) {
             EXPECT_EQ(f.log.calls.front(), "KvNodes.SetServiceNo(1)");
         }
         const QString out = m_root.filePath(QStringLiteral("out.xml"));
-        ASSERT_TRUE(f.doc.WriteConfigFile(out));
+        ASSERT_TRUE(f.doc.WriteConfigFile(out)) << "another file is written as Archive writes it";
         const QString root = c.writtenType ? QStringLiteral("<QV_Serv type=\"%1\" ver=\"2.4.1\">").arg(QLatin1String(c.writtenType))
                                            : QStringLiteral("<QV_Serv ver=\"2.4.1\">");
         const QByteArray written = ReadFileBytes(out);
         EXPECT_TRUE(written.contains(Utf16Doc(root, false))) << written.size();
         EXPECT_EQ(written.contains(Utf16Doc(QStringLiteral(" <NODES>"), false)), c.familyRead);
+
+        QString error;
+        EXPECT_EQ(f.doc.WriteConfigFile(docPath, &error), !c.refused) << error.toStdString();
+        EXPECT_EQ(f.doc.SaveRefused().isEmpty(), !c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(error.contains(docPath)) << error.toStdString();
+            EXPECT_EQ(f.doc.m_loadProblems, std::vector<int>{IDS_DOC_NO_FAMILY});
+            EXPECT_EQ(ReadFileBytes(docPath), Utf16Doc(body)) << "left as it was";
+            EXPECT_EQ(QDir(m_root.filePath(QStringLiteral("Network 1"))).entryList(QDir::Files).size(), 1);
+        }
+        QDir(m_root.filePath(QStringLiteral("Network 1"))).removeRecursively();
+    }
+}
+
+// A file with no root that the stream can place and no section is no document, as before; one that
+// holds sections is never replaced by a document of defaults. A later read that takes a file lifts the
+// refusal, and Save then first keeps the refused document as it was read.
+TEST_F(ConfigDocTest, SectionsWithoutARootAreNeverWrittenOverWithDefaults)
+{
+    const QString docPath = CConfigDoc::ServiceDocPath(1);
+    const QString folder = m_root.filePath(QStringLiteral("Network 1"));
+    const struct {
+        const char* name;
+        QString body;
+        int note;
+        bool refused;
+    } cases[] = {
+        {"foreign root", QString::fromLatin1(kDecl) + "<Other type=\"Vm\">\n</Other>\n", IDS_DOC_NOT_DOCUMENT, false},
+        {"no tags", QStringLiteral("just text\n"), IDS_DOC_NOT_DOCUMENT, false},
+        {"sections in a wrapper", QString::fromLatin1(kDecl) + "<Site>\n <SMS v=\"s\">\n </SMS>\n <NODES>\n"
+                                      "  <NODE id=\"2\" type=\"515\"/>\n </NODES>\n</Site>\n", IDS_DOC_NO_ROOT, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutDoc(1, c.body);
+        DocFixture f(1);
+        f.doc.ReadConfigFile(docPath);
+        EXPECT_EQ(f.doc.m_loadProblems, std::vector<int>{c.note});
+        QString error;
+        EXPECT_EQ(f.doc.WriteConfigFile(docPath, &error), !c.refused) << error.toStdString();
+        if (!c.refused) {
+            EXPECT_TRUE(f.doc.KeptCopy().startsWith(QDir(folder).filePath(QStringLiteral("QV damaged ")))) << f.doc.KeptCopy().toStdString();
+        } else {
+            EXPECT_EQ(ReadFileBytes(docPath), Utf16Doc(c.body));
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("QV.xml")});
+            // Another document loaded: Save writes it, and keeps the refused one as read beside it.
+            const QString other = m_root.filePath(QStringLiteral("archive.xml"));
+            ASSERT_TRUE(WriteFileBytes(other, Utf16Doc(QString::fromLatin1(kDecl) + "<QV_Serv type=\"Vm\">\n</QV_Serv>\n")));
+            f.doc.ReadConfigFile(other);
+            EXPECT_TRUE(f.doc.SaveRefused().isEmpty());
+            EXPECT_TRUE(f.doc.WriteConfigFile(docPath, &error)) << error.toStdString();
+            ASSERT_FALSE(f.doc.KeptCopy().isEmpty());
+            EXPECT_EQ(ReadFileBytes(f.doc.KeptCopy()), Utf16Doc(c.body));
+        }
+        QDir(folder).removeRecursively();
     }
 }
 

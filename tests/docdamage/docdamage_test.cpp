@@ -242,6 +242,109 @@ INSTANTIATE_TEST_SUITE_P(
              u" </INPT>\n  </NODE>\n  <AUDIO channel=\"1\""_qs, u"\n  <AUDIO channel=\"1\""_qs, 56, {}}),
     [](const ::testing::TestParamInfo<Slip>& info) { return std::string(info.param.name); });
 
+// A slip on the root's start line or in its type. The family is still found (the type read but for case
+// or blanks, else the device types of the nodes when all name one family), told at the root's line, and
+// Save writes the sound document's twin after keeping the file as read; where the family cannot be
+// found, Save leaves the file as it was. A document of defaults is never written over the sections.
+struct RootSlip {
+    const char* name;
+    std::vector<std::pair<QString, QString>> edits;  // find, replace: in the Velmor document
+    enum { kRead, kRefused, kReadOrRefused } outcome;
+    int refusal = 0;  // the note of a refused read
+};
+
+void PrintTo(const RootSlip& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class DocRootSlipTest : public DocToolTest<RootSlip>
+{
+protected:
+    struct InPlace {
+        int rc = -1;
+        QString out, err;
+        QByteArray doc;     // QV.xml after the run
+        QStringList files;  // beside it
+    };
+    // The tool reads Network 1's QV.xml and saves it in place.
+    InPlace Run(const QByteArray& bytes)
+    {
+        const QString folder = m_root.filePath(QStringLiteral("Network 1"));
+        QDir(folder).removeRecursively();
+        EXPECT_TRUE(WriteFileBytes(QDir(folder).filePath(QStringLiteral("QV.xml")), bytes));
+        InPlace run;
+        QTextStream out(&run.out), err(&run.err);
+        run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_root.path(), QStringLiteral("--service"), QStringLiteral("1")},
+                             out, err, RegisterVistrelCfigPages);
+        out.flush();
+        err.flush();
+        run.doc = ReadFileBytes(QDir(folder).filePath(QStringLiteral("QV.xml")));
+        run.files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        return run;
+    }
+    CFakeClock m_clock{1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33, 50))};
+    CScopedClock m_useClock{m_clock};
+};
+
+TEST_P(DocRootSlipTest, FindsTheFamilyOrLeavesTheFile)
+{
+    const RootSlip& row = GetParam();
+    const QString sound = Fixture("full_vm.xml");
+    QString slipped = sound;
+    for (const auto& [find, replace] : row.edits)
+        slipped = Replaced(slipped, find, replace);
+    const QByteArray bytes = Utf16Doc(slipped);
+    const InPlace before = Run(Utf16Doc(sound));
+    ASSERT_EQ(before.rc, 0) << before.err.toStdString();
+    ASSERT_EQ(before.out, QString());
+    const InPlace after = Run(bytes);
+
+    const bool read = row.outcome == RootSlip::kRead || (row.outcome == RootSlip::kReadOrRefused && after.rc == 0);
+    if (read) {
+        // The root's line is named; the rest is read as from the sound document.
+        EXPECT_EQ(after.rc, 0) << after.err.toStdString();
+        EXPECT_EQ(after.out.toStdString(),
+                  QStringLiteral("problem %1 line 2\nkept \"QV damaged 20261216_1433.xml\"\n").arg(IDS_DOC_DAMAGED).toStdString());
+        EXPECT_EQ(Text(after.doc).toStdString(), Text(before.doc).toStdString());
+        EXPECT_EQ(after.files, (QStringList{u"QV damaged 20261216_1433.xml"_qs, u"QV.xml"_qs}));
+        EXPECT_EQ(ReadFileBytes(m_root.filePath(u"Network 1/QV damaged 20261216_1433.xml"_qs)), bytes);
+    } else {
+        EXPECT_EQ(after.rc, 1);
+        if (row.refusal) {
+            EXPECT_EQ(after.out, QStringLiteral("problem %1\n").arg(row.refusal));
+        }
+        EXPECT_TRUE(after.err.contains(m_root.filePath(u"Network 1/QV.xml"_qs))) << after.err.toStdString();
+        EXPECT_TRUE(after.err.contains(u"it is left as it is"_qs)) << after.err.toStdString();
+        EXPECT_EQ(after.doc, bytes);
+        EXPECT_EQ(after.files, QStringList{u"QV.xml"_qs});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DocRootSlipTest,
+    ::testing::Values(
+        RootSlip{"TypeInAnotherCase", {{u"type=\"Vm\""_qs, u"type=\"vm\""_qs}}, RootSlip::kRead},
+        RootSlip{"TypeNameInAnotherCase", {{u"type=\"Vm\""_qs, u"Type=\"Vm\""_qs}}, RootSlip::kRead},
+        RootSlip{"TypeWithABlank", {{u"type=\"Vm\""_qs, u"type=\" Vm\""_qs}}, RootSlip::kRead},
+        RootSlip{"TypeLostNodesOfOneFamily", {{u" type=\"Vm\""_qs, QString()}}, RootSlip::kRead},
+        RootSlip{"TypeUnknownNodesOfOneFamily", {{u"type=\"Vm\""_qs, u"type=\"Velmor\""_qs}}, RootSlip::kRead},
+        RootSlip{"TypeLostNodesOfTwoFamilies",
+                 {{u" type=\"Vm\""_qs, QString()}, {u"<NODE id=\"2\" type=\"526\""_qs, u"<NODE id=\"2\" type=\"1536\""_qs}},
+                 RootSlip::kRefused, IDS_DOC_NO_FAMILY},
+        // Where the stream places no root, the file is left; where it reads the damaged start tag as the
+        // root, the nodes tell the family.
+        RootSlip{"RootLineDeleted", {{u"<QV_Serv type=\"Vm\" ver=\"?.??\">\n"_qs, QString()}}, RootSlip::kReadOrRefused},
+        RootSlip{"RootLineMovedBelowSms",
+                 {{u"<QV_Serv type=\"Vm\" ver=\"?.??\">\n <SMS alarm_hold=\"7\" queue_time=\"30\" locn_rprt=\"10\" "
+                   "alarm_filter=\"1\" pre_alarm=\"0\">\n"_qs,
+                   u" <SMS alarm_hold=\"7\" queue_time=\"30\" locn_rprt=\"10\" alarm_filter=\"1\" pre_alarm=\"0\">\n"
+                   "<QV_Serv type=\"Vm\" ver=\"?.??\">\n"_qs}},
+                 RootSlip::kReadOrRefused},
+        RootSlip{"RootLtLost", {{u"<QV_Serv type"_qs, u"QV_Serv type"_qs}}, RootSlip::kReadOrRefused},
+        RootSlip{"RootNameInAnotherCase", {{u"<QV_Serv type"_qs, u"<QV_SERV type"_qs}}, RootSlip::kReadOrRefused}),
+    [](const ::testing::TestParamInfo<RootSlip>& info) { return std::string(info.param.name); });
+
 using DocDamageOtherServiceTest = DocDamageTest;
 
 // The own document, whose Mate Offline output is point 3 of service 2's node 7.

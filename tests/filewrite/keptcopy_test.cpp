@@ -9,12 +9,15 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 #include "FaultyDisk.h"
 #include "QvCfgDoc.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/app/CfigPagesSetup.h"
+#include "vistrel/assign/elog/CCfigELogTab.h"
 #include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Strings.h"
@@ -33,8 +36,14 @@ public:
     int MessageBox(QWidget*, const QString& text, const QString& caption, unsigned type) override
     {
         boxes.push_back({text, caption});
+        if ((type & 0xF) == MB_YESNO) {
+            questions << text;
+            return answer;
+        }
         return DefaultMessageBoxButton(type);
     }
+    int answer = IDNO;     // to a question
+    QStringList questions;
     int RunFileDialog(CFileDialog&) override { return IDCANCEL; }
     int RunModal(CDialog&) override { return IDCANCEL; }
     int TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
@@ -74,12 +83,12 @@ protected:
         g_OnGuardConfigured = true;
     }
     // The document tool, reading the damaged document and saving it in place.
-    ToolRun Save()
+    ToolRun Save(const std::function<void()>& registerPages = RegisterVistrelCfigPages)
     {
         ToolRun run;
         QTextStream out(&run.out), err(&run.err);
         run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_root.path(), QStringLiteral("--service"), QStringLiteral("1")},
-                             out, err, RegisterVistrelCfigPages);
+                             out, err, registerPages);
         return run;
     }
     QStringList Files() const { return QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -201,6 +210,143 @@ TEST_F(KeptCopy, ThatCannotBeWrittenStopsTheSaveAndIsNamedNowhere)
     const ToolRun run = Save();
     EXPECT_EQ(run.rc, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.endsWith(QStringLiteral("kept \"QV damaged 20261216_1433.xml\"\n"))) << run.out.toStdString();
+}
+
+// The copy of a file that is sound but was saved in another encoding is named for what it is; it holds
+// the bytes read.
+TEST_F(KeptCopy, OfAReencodedFileIsNamedAsRead)
+{
+    QByteArray utf8 = ReadFileBytes(QStringLiteral(CORPUS_DIR "/full_vm.xml"));
+    utf8 = QString::fromUtf16(reinterpret_cast<const char16_t*>(utf8.constData() + 2), (utf8.size() - 2) / 2).toUtf8();
+    ASSERT_TRUE(WriteFileBytes(m_doc, utf8));
+    const ToolRun run = Save();
+    ASSERT_EQ(run.rc, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("problem %1\nkept \"QV as read 20261216_1433.xml\"\n").arg(IDS_DOC_REENCODED));
+    EXPECT_EQ(ReadFileBytes(QDir(m_folder).filePath(QStringLiteral("QV as read 20261216_1433.xml"))), utf8);
+}
+
+// Ways another program writes the document after it was read: the size changes, the same size is
+// written with the old time put back, or another file is renamed over it.
+struct Rewrite {
+    const char* name;
+    std::function<void(const QString& doc, const QByteArray& bytes)> apply;
+};
+
+const Rewrite kRewrites[] = {
+    {"rewritten in place", [](const QString& doc, const QByteArray&) { ASSERT_TRUE(WriteFileBytes(doc, "edited elsewhere")); }},
+    {"same size, time put back",
+     [](const QString& doc, const QByteArray& bytes) {
+         struct stat st{};
+         ASSERT_EQ(::stat(QFile::encodeName(doc).constData(), &st), 0);
+         QByteArray other = bytes;
+         other[other.size() - 4] = other[other.size() - 4] == 'x' ? 'y' : 'x';
+         QFile f(doc);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         ASSERT_EQ(f.write(other), other.size());
+         f.close();
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(doc).constData(), times, 0), 0);
+     }},
+    {"another file renamed over it",
+     [](const QString& doc, const QByteArray& bytes) {
+         const QString other = doc + QStringLiteral(".new");
+         ASSERT_TRUE(WriteFileBytes(other, bytes + "<!-- -->"));
+         ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(doc).constData()), 0);
+     }},
+};
+
+// The Logging page whose read lets another program write the document while the tool is at it.
+class CRewritingELogTab : public CCfigELogTab
+{
+public:
+    CRewritingELogTab(ICfigOwner* owner, std::function<void()> rewrite) : CCfigELogTab(owner), m_rewrite(std::move(rewrite)) {}
+    int ReadXml(CXmlStream& xml) override
+    {
+        m_rewrite();
+        return CCfigELogTab::ReadXml(xml);
+    }
+
+private:
+    std::function<void()> m_rewrite;
+};
+
+// Written on disk between the tool's read and its save, the document is not written over: the tool says
+// why and fails, and no copy is made for the save that did not happen.
+TEST_F(KeptCopy, ToolLeavesADocumentChangedSinceItsRead)
+{
+    for (const Rewrite& rewrite : kRewrites) {
+        SCOPED_TRACE(rewrite.name);
+        ASSERT_TRUE(WriteFileBytes(m_doc, m_damaged));
+        const ToolRun run = Save([&] {
+            RegisterVistrelCfigPages();
+            RegisterCfigPage(CFIG_ROLE_FIXED, CFIG_ELOG, [&](ICfigOwner* owner) {
+                return std::make_unique<CRewritingELogTab>(owner, [&] { rewrite.apply(m_doc, m_damaged); });
+            });
+        });
+        const QByteArray now = ReadFileBytes(m_doc);
+        EXPECT_NE(now, m_damaged);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_TRUE(run.err.contains(m_doc)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("changed on disk since it was read"))) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral("kept"))) << run.out.toStdString();
+        EXPECT_TRUE(Files() == QStringList{QStringLiteral("QV.xml")}) << Files().join(u',').toStdString();
+        // (The rewrite's own bytes, renamed in, are still there after the run.)
+        EXPECT_EQ(ReadFileBytes(m_doc), now);
+    }
+}
+
+// The window asks before it writes over a document another program wrote since the read. No leaves the
+// file and the dialog as they are; Yes writes, and the copy kept is the bytes that were read, not what
+// the other program wrote.
+TEST_F(KeptCopy, DialogAsksBeforeWritingOverAChangedDocument)
+{
+    CRecordingUi ui;
+    SetUiService(&ui);
+    g_RootDir = m_root.path();
+    for (const Rewrite& rewrite : kRewrites) {
+        SCOPED_TRACE(rewrite.name);
+        QDir(m_folder).removeRecursively();
+        ASSERT_TRUE(WriteFileBytes(m_doc, m_damaged));
+        RegisterVistrelCfigPages();
+        CConfigDlg dlg(1);
+        ASSERT_TRUE(dlg.BuildAndInit());
+        rewrite.apply(m_doc, m_damaged);
+        const QByteArray theirs = ReadFileBytes(m_doc);
+        ui.questions.clear();
+
+        ui.answer = IDNO;
+        QString error = QStringLiteral("not cleared");
+        EXPECT_FALSE(dlg.SaveTo(m_doc, &error));
+        EXPECT_EQ(error, QString()) << "the user chose: nothing more to say";
+        ASSERT_EQ(ui.questions.size(), 1);
+        EXPECT_EQ(ui.questions[0], LoadFormatMessage(IDS_DOC_CHANGED, m_doc));
+        EXPECT_EQ(ui.questions[0].toStdString(),
+                  QStringLiteral("%1 was changed on disk since it was read. Write over it?").arg(m_doc).toStdString());
+        EXPECT_EQ(ReadFileBytes(m_doc), theirs);
+        EXPECT_TRUE(Files() == QStringList{QStringLiteral("QV.xml")}) << Files().join(u',').toStdString();
+        EXPECT_TRUE(dlg.DamagedCopyPending());
+
+        ui.answer = IDYES;
+        EXPECT_TRUE(dlg.SaveTo(m_doc, &error)) << error.toStdString();
+        EXPECT_EQ(ui.questions.size(), 2);
+        const QString copy = QDir(m_folder).filePath(QStringLiteral("QV damaged 20261216_1433.xml"));
+        EXPECT_EQ(dlg.KeptCopy(), copy);
+        EXPECT_EQ(ReadFileBytes(copy), m_damaged);
+        EXPECT_NE(ReadFileBytes(m_doc), theirs);
+
+        // What is on the disk now is the dialog's own: a second save asks nothing.
+        EXPECT_TRUE(dlg.SaveTo(m_doc, &error)) << error.toStdString();
+        EXPECT_EQ(ui.questions.size(), 2);
+    }
+    // A document nobody touched is written without a question.
+    QDir(m_folder).removeRecursively();
+    ASSERT_TRUE(WriteFileBytes(m_doc, m_damaged));
+    CConfigDlg dlg(1);
+    ASSERT_TRUE(dlg.BuildAndInit());
+    ui.questions.clear();
+    QString error;
+    EXPECT_TRUE(dlg.SaveTo(m_doc, &error)) << error.toStdString();
+    EXPECT_TRUE(ui.questions.isEmpty());
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(QvCfgDocTest, AReencodedDocumentIsReadAndKeptAsItWas)
     EXPECT_EQ(Run({QStringLiteral("--service"), QStringLiteral("1")}, &out, &err), 0) << err.toStdString();
     EXPECT_TRUE(out.startsWith(QStringLiteral("problem 157\n"))) << out.toStdString();
     EXPECT_EQ(ReadFileBytes(DocPath()), Utf16Doc(m_doc));
-    const QStringList kept = QDir(QFileInfo(DocPath()).path()).entryList({QStringLiteral("QV damaged *.xml")});
+    const QStringList kept = QDir(QFileInfo(DocPath()).path()).entryList({QStringLiteral("QV as read *.xml")});
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(ReadFileBytes(QFileInfo(DocPath()).dir().filePath(kept[0])), noBom);
     EXPECT_NE(Run({QStringLiteral("--service"), QStringLiteral("3")}, nullptr, &err), 0);  // no document

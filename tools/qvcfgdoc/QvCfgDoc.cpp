@@ -54,6 +54,12 @@ protected:
         m_out << Qt::endl;
     }
 
+    // Nobody to ask: a document another program wrote since the read is left as it is, and the run fails.
+    bool ConfirmOverwriteChanged(const QString& path, QString* why) override
+    {
+        return CConfigDoc::ConfirmOverwriteChanged(path, why);
+    }
+
 private:
     QTextStream& m_out;
 };

@@ -8,8 +8,10 @@
 // service's restart. Then it runs the pages' work after the write, the dialog's own: a Kavra page rewrites
 // the relay's feed list and restarts the relay (systemctl, VISTREL_SYSTEMCTL); a failure there is printed
 // and the run fails. With --out as well, as the dialog's Archive does.
-// Written in place, a damaged document is first kept beside it as read, as Save keeps it; its name ends
-// the damage line: problem <id> line <n> kept "<file>".
+// Written in place, a damaged (or re-encoded) document is first kept beside it as read, as Save keeps it,
+// and the tool prints: kept "<file>". A document whose read Save refuses (a family it does not tell, no
+// root that can be read, an encoding that is not read), or that another program changed on disk since
+// the tool read it, is not written over: the reason goes to the error stream and the run fails.
 // With --reports it also writes the five CSV reports into DIR2.
 // A test tool: documents, fixtures and benchmarks go through it.
 #include <QStringList>

@@ -22,7 +22,7 @@ public:
     static constexpr int kMaxLines = 10000;
     static constexpr int kDropLines = 100;
     // The line shown when a write to the record file failed (file, reason).
-    static constexpr unsigned IDS_RECORD_FAILED = 189;
+    static constexpr unsigned IDS_RECORD_FAILED = 193;
     static constexpr const char* kPlacementSection = "TraceInfoDlg";
 
     explicit CTraceInfo(QWidget* parent = nullptr);

@@ -209,6 +209,14 @@ void CConfigDlg::ShowLoadNote(int stringId, int line, int otherLine, const QStri
     MessageBox(text, LoadString(147), MB_ICONEXCLAMATION);
 }
 
+bool CConfigDlg::ConfirmOverwriteChanged(const QString& path, QString* why)
+{
+    // As editors ask; No is the default, and leaves the file and the dialog as they are.
+    why->clear();
+    return MessageBox(LoadFormatMessage(IDS_DOC_CHANGED, QDir::toNativeSeparators(path)), std::nullopt,
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 void CConfigDlg::OnDocumentRead()
 {
     SelectNetTypeEntry();
@@ -319,7 +327,9 @@ bool CConfigDlg::WriteDocument(const QString& path)
 {
     QString error;
     if (!WriteConfigFile(path, &error)) {
-        MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+        // No text: the user chose not to write.
+        if (!error.isEmpty())
+            MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
         return false;
     }
     if (!KeptCopy().isEmpty())

@@ -69,6 +69,7 @@ protected:
     void ShowLoadDamage(int line) override;
     void ShowLoadNote(int stringId, int line, int otherLine, const QString& what) override;
     void OnDocumentRead() override;
+    bool ConfirmOverwriteChanged(const QString& path, QString* why) override;
     void OnCurrentPagesChanged(CCfigTab* oldNetTab, CCfigNodeTab* oldNodeTab) override;
 
 private:

@@ -1,12 +1,16 @@
 #include "vistrel/model/CConfigDoc.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QtEndian>
 #include <cerrno>
+#include <optional>
+#include <sys/stat.h>
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/Clock.h"
@@ -25,6 +29,125 @@ int CfigFamilyIndex(int netType)
             return int(i);
     return -1;
 }
+
+namespace {
+
+bool IsSectionName(QStringView name)
+{
+    for (const char16_t* s : {u"SMS", u"REDUN", u"DRK", u"XBAR", u"LOGGING", u"NIU", u"NODES"})
+        if (name == s)
+            return true;
+    return false;
+}
+
+// The root, also with its name in another case.
+bool IsRootName(QStringView name)
+{
+    return name.compare(u"QV_Serv", Qt::CaseInsensitive) == 0;
+}
+
+// The family a type text names but for case or blanks.
+const NetFamilyInfo* FamilyByLooseDocText(const QString& text)
+{
+    QString t;
+    for (QChar c : text)
+        if (!c.isSpace())
+            t.append(c);
+    if (t.compare(u"Lmd", Qt::CaseInsensitive) == 0)
+        return FamilyByNetType(NETTYPE_LD);
+    int count = 0;
+    const NetFamilyInfo* families = NetFamilies(&count);
+    for (int i = 0; i < count; ++i)
+        if (t.compare(QLatin1String(families[i].docText), Qt::CaseInsensitive) == 0)
+            return &families[i];
+    return nullptr;
+}
+
+// Two seeded hashes of the bytes: enough to tell another program's write, and cheap beside the read
+// (a cryptographic hash would cost a large document's open tens of milliseconds).
+QByteArray Digest(const QByteArray& bytes)
+{
+    const size_t h[2] = {qHashBits(bytes.constData(), size_t(bytes.size()), 0x5157u),
+                         qHashBits(bytes.constData(), size_t(bytes.size()), 0x9e3779b9u)};
+    return QByteArray(reinterpret_cast<const char*>(h), sizeof h);
+}
+
+// The whole file, read once into memory of the program's own: what is parsed, kept and compared at Save
+// is these bytes, whatever another program does to the file after.
+bool ReadDocBytes(const QString& path, QByteArray& bytes, CfigDocStamp* stamp)
+{
+    if (stamp)
+        *stamp = CfigDocStamp{};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A file that is not there: one that comes before Save was written by someone else.
+        if (stamp && !QFileInfo::exists(path))
+            stamp->known = true;
+        return false;
+    }
+    struct stat st{};
+    const bool statted = ::fstat(file.handle(), &st) == 0;
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        return false;
+    }
+    if (stamp && statted) {
+        stamp->known = stamp->present = true;
+        stamp->dev = st.st_dev;
+        stamp->ino = st.st_ino;
+        stamp->size = qint64(st.st_size);
+        stamp->mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        stamp->digest = Digest(bytes);
+    }
+    return true;
+}
+
+// What the tags of a document say as they stand, wherever a slip put them: asked only when the root
+// does not tell the family or is not found.
+struct DocEvidence {
+    bool sections = false;            // any of the root's sections
+    bool familySections = false;      // NIU or NODES
+    int nodesNetType = NETTYPE_NONE;  // the family every NODE's type names; none when they differ
+};
+
+DocEvidence ScanDocument(const QByteArray& bytes)
+{
+    DocEvidence ev;
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    // Without a structure every tag comes nested as it was written.
+    CXmlStream xml(&buf, XMLSTREAM_READ);
+    std::vector<bool> openIsNodes;
+    bool differ = false;
+    QString name, value;
+    for (int kind; (kind = xml.NextTag(name)) != XMLTAG_EOF;) {
+        if (kind == XMLTAG_END) {
+            if (!openIsNodes.empty())
+                openIsNodes.pop_back();
+            continue;
+        }
+        if (IsSectionName(name)) {
+            ev.sections = true;
+            ev.familySections = ev.familySections || name == u"NIU" || name == u"NODES";
+        } else if (name == u"NODE" && !openIsNodes.empty() && openIsNodes.back() && xml.Attribute(u"type", value)) {
+            const int code = XmlDecimal(value);
+            const int netType = code > 0 ? NetTypeOfDevType(code) : NETTYPE_NONE;
+            if (netType == NETTYPE_NONE || (ev.nodesNetType != NETTYPE_NONE && netType != ev.nodesNetType))
+                differ = true;
+            else
+                ev.nodesNetType = netType;
+        }
+        if (kind == XMLTAG_START)
+            openIsNodes.push_back(name == u"NODES");
+    }
+    if (differ)
+        ev.nodesNetType = NETTYPE_NONE;
+    return ev;
+}
+
+}  // namespace
 
 std::vector<IpAddrRow> LocalIpAddrTable()
 {
@@ -115,10 +238,17 @@ void CConfigDoc::ClearOwnedNodes(int index)
 void CConfigDoc::LoadNetDescs()
 {
     for (int n = 1; n <= 10; ++n) {
-        const int index = n - 1;
-        QFile file(ServiceDocPath(n));
-        if (!file.open(QIODevice::ReadOnly))
+        // The own document is read once, by ReadConfigFile, which sets the own descriptor.
+        if (n == m_serviceNo)
             continue;
+        const int index = n - 1;
+        const QString path = ServiceDocPath(n);
+        QByteArray bytes;
+        if (!ReadDocBytes(path, bytes, nullptr))
+            continue;
+        QBuffer file;
+        file.setData(bytes);
+        file.open(QIODevice::ReadOnly);
         CXmlStream xml(&file, XMLSTREAM_READ, &ConfigDocStructure());
         QString name;
         const int rootKind = xml.NextTag(name);
@@ -136,18 +266,12 @@ void CConfigDoc::LoadNetDescs()
                 continue;
             }
             xml.SetStructure(&ConfigDocStructure(family->netType));
-            if (n == m_serviceNo) {
-                desc.SetNet(family->netType, static_cast<CNodeDesc**>(nullptr));
-                continue;
-            }
             int capacity = 0;
             CNetDesc::NetGeometry(family->netType, &capacity, nullptr, nullptr);
             m_netNodes[size_t(index)].clear();
             m_netArrays[size_t(index)].assign(size_t(capacity), nullptr);
             desc.SetNet(family->netType, m_netArrays[size_t(index)].data());
         }
-        if (n == m_serviceNo)
-            continue;
         for (;;) {
             const int kind = xml.NextTag(name);
             if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"QV_Serv"))
@@ -159,10 +283,10 @@ void CConfigDoc::LoadNetDescs()
             if (kind == XMLTAG_START || kind == XMLTAG_EMPTY)
                 xml.SkipElement();
         }
-        // Another service's slip is named with its file; the own document is told of when it is read.
+        // Another service's slip is named with its file.
         xml.ReadToEnd();
         if (const int line = xml.DamageLine())
-            ShowLoadNote(IDS_DOC_PEER_DAMAGED, line, n, QDir::toNativeSeparators(file.fileName()));
+            ShowLoadNote(IDS_DOC_PEER_DAMAGED, line, n, QDir::toNativeSeparators(path));
     }
 }
 
@@ -281,23 +405,60 @@ bool CConfigDoc::SameFile(const QString& a, const QString& b)
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
-void CConfigDoc::NoteDamagedRead(const QString& path, QIODevice& file)
+bool CConfigDoc::IsOwnDoc(const QString& path) const
 {
-    // Save writes the own document, never another file: that one stays as it was read.
-    if (m_serviceNo < 1 || m_serviceNo > 10 || !SameFile(path, ServiceDocPath(m_serviceNo)))
-        return;
-    // Kept as the bytes read, whatever happens to the file before Save.
-    if (!file.seek(0))
-        return;
-    m_damagedBytes = file.readAll();
-    m_damagedDoc = path;
+    return m_serviceNo >= 1 && m_serviceNo <= 10 && SameFile(path, ServiceDocPath(m_serviceNo));
 }
 
-QString CConfigDoc::FreeDamagedCopyPath() const
+void CConfigDoc::NoteDamagedRead(const QString& path, const QByteArray& bytes, bool damaged)
 {
-    // Named as Archive names its copies, by the minute; a copy already there keeps its name.
+    // Save writes the own document, never another file: that one stays as it was read.
+    if (!IsOwnDoc(path))
+        return;
+    // The very bytes the read took (shared, not copied), whatever happens to the file before Save.
+    m_damagedBytes = bytes;
+    m_damagedDoc = path;
+    m_keptDamaged = damaged;
+}
+
+void CConfigDoc::RefuseSave(const QString& path, const QString& why)
+{
+    m_saveRefused = why;
+    m_refusedPath = path;
+}
+
+bool CConfigDoc::ChangedSinceRead(const QString& path) const
+{
+    if (!m_readStamp.known || !IsOwnDoc(path))
+        return false;
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;  // gone since: nothing of another program's would be lost
+    if (!m_readStamp.present)
+        return true;
+    const qint64 mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (st.st_dev != m_readStamp.dev || st.st_ino != m_readStamp.ino || qint64(st.st_size) != m_readStamp.size ||
+        mtimeNs != m_readStamp.mtimeNs)
+        return true;
+    // Rewritten with its size and time kept (a copy that keeps times): the bytes tell.
+    QByteArray now;
+    return !ReadDocBytes(path, now, nullptr) || Digest(now) != m_readStamp.digest;
+}
+
+bool CConfigDoc::ConfirmOverwriteChanged(const QString& path, QString* why)
+{
+    (void)path;
+    *why = QStringLiteral("it was changed on disk since it was read; it is left as it is.");
+    return false;
+}
+
+QString CConfigDoc::FreeKeptCopyPath() const
+{
+    // Named as Archive names its copies, by the minute; a copy already there keeps its name. A sound file
+    // in another encoding is named for what it is.
     const QDir folder = QFileInfo(m_damagedDoc).absoluteDir();
-    const QString stem = QStringLiteral("QV damaged ") + CurrentLocalTime().toString(QStringLiteral("yyyyMMdd_HHmm"));
+    const QString stem = (m_keptDamaged ? QStringLiteral("QV damaged ") : QStringLiteral("QV as read ")) +
+                         CurrentLocalTime().toString(QStringLiteral("yyyyMMdd_HHmm"));
     for (int n = 1;; ++n) {
         const QString name = n == 1 ? stem + QStringLiteral(".xml") : QStringLiteral("%1 (%2).xml").arg(stem).arg(n);
         const QFileInfo at(folder.filePath(name));
@@ -309,7 +470,7 @@ QString CConfigDoc::FreeDamagedCopyPath() const
 bool CConfigDoc::KeepDamagedDoc(QString* why)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString copy = FreeDamagedCopyPath();
+        const QString copy = FreeKeptCopyPath();
         CFileWriter file(copy, CFileWriter::Target::NoReplace);
         // The rights of the document as it stands (the copy holds the same configuration).
         file.SetRightsFrom(m_damagedDoc);
@@ -329,33 +490,96 @@ bool CConfigDoc::KeepDamagedDoc(QString* why)
 
 void CConfigDoc::ReadConfigFile(const QString& path)
 {
-    if (m_serviceNo >= 1 && m_serviceNo <= 10 && SameFile(path, ServiceDocPath(m_serviceNo))) {
+    const bool ownDoc = IsOwnDoc(path);
+    if (ownDoc) {
         // The own document read again: what waited to be kept was the file before this read.
         m_damagedDoc.clear();
         m_damagedBytes.clear();
     }
     if (m_serviceNo >= 1 && m_serviceNo <= 10) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes;
+        CfigDocStamp stamp;
+        const bool read = ReadDocBytes(path, bytes, &stamp);
+        if (ownDoc)
+            m_readStamp = stamp;
+        if (read) {
+            // A read that takes the file lifts what an earlier one refused: the pages now hold this one.
+            m_saveRefused.clear();
+            m_refusedPath.clear();
+            const QString native = QDir::toNativeSeparators(path);
+            QBuffer file;
+            file.setData(bytes);
+            file.open(QIODevice::ReadOnly);
             CXmlStream xml(&file, XMLSTREAM_READ, &ConfigDocStructure());
+            // The tags as they stand, asked only when the root does not tell the family or is not found.
+            std::optional<DocEvidence> evidence;
+            auto scan = [&]() -> const DocEvidence& {
+                if (!evidence)
+                    evidence = ScanDocument(bytes);
+                return *evidence;
+            };
             QString name, attr, value;
-            const int rootKind = xml.NextTag(name);
-            if (name != u"QV_Serv" || (rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY)) {
-                // Empty, binary or another root: never taken for an empty configuration that Save then
-                // writes over without a word. The pages stay as they are; Save keeps the file first.
-                NoteDamagedRead(path, file);
-                ShowLoadNote(IDS_DOC_NOT_DOCUMENT, 0, 0, QDir::toNativeSeparators(path));
+            const QString encoding = xml.UnsupportedEncoding();
+            int rootKind = encoding.isEmpty() ? xml.NextTag(name) : XMLTAG_EOF;
+            // What stands before the root that is neither the root nor a section is passed over.
+            while ((rootKind == XMLTAG_START || rootKind == XMLTAG_EMPTY) && !IsRootName(name) && !IsSectionName(name)) {
+                xml.MarkDamage();
+                xml.SkipElement();
+                rootKind = xml.NextTag(name);
+            }
+            if (!encoding.isEmpty()) {
+                RefuseSave(path, QStringLiteral("its encoding %1 cannot be read; it is left as it is.").arg(encoding));
+                ShowLoadNote(IDS_DOC_ENCODING, 0, 0, encoding);
+            } else if (!IsRootName(name) || (rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY)) {
+                NoteDamagedRead(path, bytes);
+                if (scan().sections) {
+                    // Sections that the stream did not place under a root: a file that holds sections is
+                    // never replaced by a document of defaults.
+                    RefuseSave(path, QStringLiteral("its sections could not be read, as it has no root element "
+                                                    "that can be read; it is left as it is."));
+                    ShowLoadNote(IDS_DOC_NO_ROOT, 0, 0, native);
+                } else {
+                    // Empty, binary or another root: never taken for an empty configuration that Save then
+                    // writes over without a word. The pages stay as they are; Save keeps the file first.
+                    ShowLoadNote(IDS_DOC_NOT_DOCUMENT, 0, 0, native);
+                }
             } else {
+                // The root's name, type or disable in another case, or the type with blanks: read, and
+                // told at the root's line so that Save keeps the file as read.
+                if (name != u"QV_Serv")
+                    xml.MarkDamage();
+                const NetFamilyInfo* family = nullptr;
+                bool typeGiven = false;
                 while (xml.NextAttribute(attr, value)) {
-                    if (attr == u"type") {
-                        const NetFamilyInfo* family = FamilyByDocText(value);
-                        SelectFamily(family ? family->netType : NETTYPE_NONE, false);
-                        if (family)
-                            xml.SetStructure(&ConfigDocStructure(family->netType));
-                    } else if (attr == u"disable") {
+                    if (attr.compare(u"type", Qt::CaseInsensitive) == 0) {
+                        typeGiven = true;
+                        family = FamilyByDocText(value);
+                        if (!family && (family = FamilyByLooseDocText(value)) != nullptr)
+                            xml.MarkDamage();
+                        if (family && attr != u"type")
+                            xml.MarkDamage();
+                    } else if (attr.compare(u"disable", Qt::CaseInsensitive) == 0) {
+                        if (attr != u"disable")
+                            xml.MarkDamage();
                         m_disable = value == u"yes";
                     }
                 }
+                if (!family && scan().nodesNetType != NETTYPE_NONE) {
+                    // No type that names a family: the nodes' device types tell it when all name one.
+                    family = FamilyByNetType(scan().nodesNetType);
+                    xml.MarkDamage();
+                }
+                if (family) {
+                    SelectFamily(family->netType, false);
+                    xml.SetStructure(&ConfigDocStructure(family->netType));
+                } else if (typeGiven) {
+                    SelectFamily(NETTYPE_NONE, false);
+                }
+                // A network or nodes that no family's page reads would be lost by Save.
+                const bool familyUnknown = !family && !m_pNetTab && !m_pNodeTab && scan().familySections;
+                if (familyUnknown)
+                    RefuseSave(path, QStringLiteral("its network and nodes could not be read, as it does not tell "
+                                                    "its network type; it is left as it is."));
                 for (;;) {
                     const int kind = xml.NextTag(name);
                     if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"QV_Serv"))
@@ -395,8 +619,10 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 // What stands after the root counts as well; one message for the whole document.
                 xml.ReadToEnd();
                 const int line = xml.DamageLine();
-                if (xml.Reencoded() || line)
-                    NoteDamagedRead(path, file);
+                if (xml.Reencoded() || line || familyUnknown)
+                    NoteDamagedRead(path, bytes, line != 0 || familyUnknown);
+                if (familyUnknown)
+                    ShowLoadNote(IDS_DOC_NO_FAMILY, 0, 0, native);
                 if (xml.Reencoded())
                     ShowLoadNote(IDS_DOC_REENCODED, 0, 0, xml.EncodingName());
                 if (line) {
@@ -438,6 +664,21 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
             *error = QStringLiteral("The configuration could not be written to %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     };
+    // A file whose read could not take all it holds is not written over, nor is the own document then.
+    if (!m_saveRefused.isEmpty() && (IsOwnDoc(path) || SameFile(path, m_refusedPath)))
+        return fail(m_saveRefused);
+    // Another program's write since the read is not lost without a word.
+    if (ChangedSinceRead(path)) {
+        QString why;
+        if (!ConfirmOverwriteChanged(path, &why)) {
+            if (why.isEmpty()) {
+                if (error)
+                    error->clear();
+                return false;
+            }
+            return fail(why);
+        }
+    }
     // Save never loses what a damaged read found: the file as read is on the disk beside it before it is
     // replaced, and nothing is kept for a save that cannot happen.
     const bool keep = !m_damagedDoc.isEmpty() && SameFile(path, m_damagedDoc);
@@ -488,6 +729,11 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
         // Kept once: a later write goes over what this one wrote.
         m_damagedDoc.clear();
         m_damagedBytes.clear();
+    }
+    if (IsOwnDoc(path)) {
+        // What is on the disk now is this write's: a later write compares with it.
+        QByteArray written;
+        ReadDocBytes(path, written, &m_readStamp);
     }
     return true;
 }

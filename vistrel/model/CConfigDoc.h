@@ -5,6 +5,7 @@
 // goes. CConfigDlg adds the window; tests drive this class with recording pages.
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,21 @@ enum : int {
     IDS_DOC_NOT_DOCUMENT = 158,  // a file that is no configuration document
     IDS_DOC_UNKNOWN_HOLDS = 159, // known elements inside an unknown one
     IDS_DOC_PEER_DAMAGED = 188,  // another service's document is damaged
+    IDS_DOC_NO_FAMILY = 189,     // network or nodes of a family the document does not tell: Save refused
+    IDS_DOC_ENCODING = 190,      // a declared encoding that is not read: the file is refused
+    IDS_DOC_CHANGED = 191,       // Save's question: the file changed on disk since it was read
+    IDS_DOC_NO_ROOT = 192,       // sections, but no root that can be read: Save refused
+};
+
+// A file as a read found it: which file, its size and time, and a digest of the bytes read.
+struct CfigDocStamp {
+    bool known = false;    // a read looked for it
+    bool present = false;  // and it was there
+    dev_t dev = 0;
+    ino_t ino = 0;
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    QByteArray digest;
 };
 
 // Index into kCfigFamilies, -1 for NETTYPE_NONE or a type not known.
@@ -99,18 +115,28 @@ public:
     void LoadNetDescs();
     // Reads a document into the pages; each section goes to its page, a reader's problem to
     // ShowLoadProblem, and damage to the document's structure, once the whole file is read, to
-    // ShowLoadDamage. A missing or foreign file leaves the pages as they are.
+    // ShowLoadDamage. The file is read once; the root's family is taken from its type (also in another
+    // case or with blanks) or else from the device types of its nodes, either told as damage at the
+    // root. A missing or foreign file leaves the pages as they are; one whose sections cannot all be
+    // read (no family told, no root found, an encoding not read) is told, and Save refuses to write
+    // over it (SaveRefused).
     void ReadConfigFile(const QString& path);
     // Writes the document: declaration, root with type, disable and ver, the sections in their fixed
-    // order. The old file is replaced only once the new one is complete and on the disk. The first write
-    // over the own document after a damaged read of it first checks that the document may be replaced,
-    // then keeps the file as read in a copy beside it (KeptCopy); when that copy cannot be made nothing
-    // is written, and when the document then fails the copy goes again. False with a text for the user
-    // when it could not be written.
+    // order. The old file is replaced only once the new one is complete and on the disk. A write over a
+    // file whose read was refused (SaveRefused) is refused. A write over the own document that changed on
+    // disk since it was read goes on only when ConfirmOverwriteChanged says so. The first write over the
+    // own document after a damaged or re-encoded read of it first checks that the document may be
+    // replaced, then keeps the file as read in a copy beside it (KeptCopy); when that copy cannot be made
+    // nothing is written, and when the document then fails the copy goes again. False with a text for
+    // the user when it could not be written (empty when the user chose not to write).
     bool WriteConfigFile(const QString& path, QString* error = nullptr);
-    // The copy ("QV damaged <yyyyMMdd_HHmm>.xml" beside the document, a free name chosen at the write)
-    // that the last write made of the document as its damaged read found it; empty when it made none.
+    // The copy beside the document, a free name chosen at the write ("QV damaged <yyyyMMdd_HHmm>.xml",
+    // or "QV as read <yyyyMMdd_HHmm>.xml" for a sound file saved in another encoding), that the last
+    // write made of the bytes its read took; empty when it made none.
     QString KeptCopy() const { return m_keptCopy; }
+    // Why writes over the file last read (and over the own document) are refused: its sections could not
+    // all be read, so Save would lose them. Empty when Save may write.
+    QString SaveRefused() const { return m_saveRefused; }
     // True while the bytes of a damaged read of the own document wait for the next write over it.
     bool DamagedCopyPending() const { return !m_damagedDoc.isEmpty(); }
     // UpdateAll(true) on the fixed pages, then the current network and node pages; false at the first
@@ -157,6 +183,9 @@ protected:
     }
     // After a read, before the fixed pages are refreshed: the dialog shows m_netType and m_disable.
     virtual void OnDocumentRead() {}
+    // The own document changed on disk since it was read (another program wrote it): true to write over
+    // it. Without a window nothing is written, with why set.
+    virtual bool ConfirmOverwriteChanged(const QString& path, QString* why);
     // During a network-type change, once the new family's pages are current and before the other pages
     // are told: the dialog hides the old pages and shows the new one of the selected tab.
     virtual void OnCurrentPagesChanged(CCfigTab* /*oldNetTab*/, CCfigNodeTab* /*oldNodeTab*/) {}
@@ -173,11 +202,17 @@ private:
     void SelectFamily(int netType, bool withNodeArray);
     void ReadNetDescNodes(CXmlStream& xml, int index);
     void ClearOwnedNodes(int index);
-    // A read of path met damage: the own document's bytes as read wait to be written beside it by the
-    // next write over it (another file is never written over by Save and stays as it was read).
-    void NoteDamagedRead(const QString& path, QIODevice& file);
-    // A free name beside the own document for its damaged form, by the minute of the write.
-    QString FreeDamagedCopyPath() const;
+    bool IsOwnDoc(const QString& path) const;
+    // A read of path met damage (or, with damaged false, found a sound file in another encoding): the own
+    // document's bytes as read wait to be written beside it by the next write over it (another file is
+    // never written over by Save and stays as it was read).
+    void NoteDamagedRead(const QString& path, const QByteArray& bytes, bool damaged = true);
+    // Writes over path would lose what its read could not take: refused until another read succeeds.
+    void RefuseSave(const QString& path, const QString& why);
+    // True when the own document on disk is no longer the file its read took.
+    bool ChangedSinceRead(const QString& path) const;
+    // A free name beside the own document for its kept form, by the minute of the write.
+    QString FreeKeptCopyPath() const;
     // Writes the kept bytes under a free name (never over a file), on the disk; false with the reason.
     bool KeepDamagedDoc(QString* why);
 
@@ -185,7 +220,12 @@ private:
     // bytes: nothing waits).
     QString m_damagedDoc;
     QByteArray m_damagedBytes;
+    bool m_keptDamaged = true;  // the copy is of damage, not only of another encoding
     QString m_keptCopy;
+    // What the last read of the own document found on disk, so Save sees another program's write.
+    CfigDocStamp m_readStamp;
+    QString m_saveRefused;
+    QString m_refusedPath;
 
     std::array<CCfigTab*, CFIG_FIXED_COUNT> m_fixed{};
     std::array<CCfigTab*, 9> m_netTabs{};

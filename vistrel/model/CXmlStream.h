@@ -127,6 +127,9 @@ public:
     bool Reencoded() const;
     // The encoding the file was read in, as the user knows it ("UTF-8", "UTF-16 big-endian"...).
     QString EncodingName() const;
+    // The encoding the file declares when it is one the reader does not read (its name as declared);
+    // empty when the file can be read.
+    QString UnsupportedEncoding() const { return {}; }
     // Work the reader has done: units looked at and tags placed, for checks that it stays linear.
     qint64 Steps() const;
 
