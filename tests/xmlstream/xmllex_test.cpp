@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                {u"S:NODES"_qs, u"E:NODE{desc=AB,id=2}"_qs, u"/NODES"_qs}},
         LexRow{"ReferenceToNoXmlCharacterIsKeptAsText",
                u"<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"a&#0;b&#x1;&#xFFFE;&#55296;\" id=\"3\"/>\n</NODES>\n"_qs,
-               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=a&#0;b&#x1;&#xFFFE;&#55296;,id=3}"_qs, u"/NODES"_qs}, 4},
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=a&#0;b&#x1;&#xFFFE;&#55296;,id=3}"_qs, u"/NODES"_qs}},
         LexRow{"ControlCharacterAsWritten", u"<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"a\u0001b\" id=\"3\"/>\n</NODES>\n"_qs,
                {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=a\u0001b,id=3}"_qs, u"/NODES"_qs}, 4},
         LexRow{"InternalEntitiesExpanded",

@@ -1008,12 +1008,34 @@ uint32_t CXmlLexer::Intern(const char16_t* p, qsizetype len)
     }
 }
 
+namespace {
+
+// A character reference in form ("&#0;", "&#x1F;") whatever character it names: one to a character XML
+// cannot hold is kept as its text, as our earlier writer wrote such characters, and is no slip.
+bool CharReferenceForm(const char16_t* d, qsizetype at, qsizetype end)
+{
+    qsizetype p = at + 1;
+    if (p >= end || d[p] != u'#')
+        return false;
+    ++p;
+    const bool hex = p < end && (d[p] == u'x' || d[p] == u'X');
+    if (hex)
+        ++p;
+    const qsizetype digits = p;
+    while (p < end && ((d[p] >= u'0' && d[p] <= u'9') ||
+                       (hex && ((d[p] >= u'a' && d[p] <= u'f') || (d[p] >= u'A' && d[p] <= u'F')))))
+        ++p;
+    return p > digits && p < end && d[p] == u';';
+}
+
+}  // namespace
+
 void CXmlLexer::CheckEntities(qsizetype b, qsizetype e)
 {
     m_steps += e - b;
     for (qsizetype at = Find(m_d, u'&', b, e); at < e; at = Find(m_d, u'&', at + 1, e)) {
         char32_t cp;
-        if (!EntityAt(m_d, at, e, &cp)) {
+        if (!EntityAt(m_d, at, e, &cp) && !CharReferenceForm(m_d, at, e)) {
             Slip(at);
             return;
         }
