@@ -16,6 +16,20 @@
 // hundred tags.
 constexpr qint64 kStepsPerUnit = 16;
 
+static bool HoldsXmlOnly(const QString& s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if ((c < 0x20 && c != 9 && c != 10 && c != 13) || QChar::isSurrogate(c) || c >= 0xFFFE)
+            return false;
+    }
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
@@ -39,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         depth += kind == XMLTAG_START;
         while (s.NextAttribute(an, av)) {
-            // What the reader unescapes, the writer's escaping brings back unchanged.
-            if (XmlUnescape(XmlEscape(av)) != av)
+            // What the reader unescapes, the writer's escaping brings back unchanged; a character XML
+            // cannot hold comes back as the text of its reference, and that then stays.
+            const QString once = XmlUnescape(XmlEscape(av));
+            if (HoldsXmlOnly(av) ? once != av : XmlUnescape(XmlEscape(once)) != once)
                 abort();
         }
         switch (choice & 3) {

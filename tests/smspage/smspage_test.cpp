@@ -597,7 +597,7 @@ TEST_F(SmsPageTest, HttpSettingsAreCopiedBackOnlyOnSave)
             sms.WriteXml(xml);
         }
         QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-        EXPECT_TRUE(text.contains(QStringLiteral("&#10;&#0;&lt;</PSWD>"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("&#10;&#38;#0;&lt;</PSWD>"))) << text.toStdString();
         text.remove(0, 1);
         SmsSettings back;
         back.SetDefaults(1);

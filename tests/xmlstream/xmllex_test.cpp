@@ -4,6 +4,7 @@
 #include "vistrel/model/CXmlStream.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -179,7 +180,46 @@ INSTANTIATE_TEST_SUITE_P(
         LexRow{"CommentNeverClosed", u"<NODES>\n<NODE id=\"3\"/>\n<!-- to do\n<NODE id=\"4\"/>\n</NODES>\n"_qs,
                {u"S:NODES"_qs, u"E:NODE{id=3}"_qs, u"..."_qs}, 4},
         LexRow{"CdataNeverClosed", u"<NODES>\n<NODE id=\"3\"/>\n<T><![CDATA[x\n<NODE id=\"4\"/>\n</NODES>\n"_qs,
-               {u"S:NODES"_qs, u"E:NODE{id=3}"_qs, u"..."_qs}, 4}),
+               {u"S:NODES"_qs, u"E:NODE{id=3}"_qs, u"..."_qs}, 4},
+        // ---- slips that keep every attribute the text still names
+        LexRow{"EqualsDoubled", u"<NODES>\n<NODE id=\"2\" type==\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 3},
+        LexRow{"EqualsDoubledAcrossBlanks", u"<NODES>\n<NODE id = = \"2\" type=\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 3},
+        LexRow{"NoBlankBetweenAttributes", u"<NODES>\n<NODE id=\"2\"type=\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 3},
+        LexRow{"NoBlankAfterADoubledQuote", u"<NODES>\n<NODE id=\"2\"\"type=\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 3},
+        LexRow{"QuotesMismatched", u"<NODES>\n<NODE id='2\" type=\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 3},
+        LexRow{"EndTagWithoutItsGt", u"<NODES>\n<NODE id=\"2\" type=\"527\">\n<INPT id=\"1\"/>\n</NODE\n\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 5},
+        LexRow{"StartTagWithoutItsGt", u"<NODES>\n<NODE id=\"2\" type=\"527\"\n\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter, 3},
+        // ---- what XML reads, as XML reads it
+        LexRow{"BlanksAsReferencesBetweenElements",
+               u"<NODES>&#32;&#10;&#x9;&#13;\n<NODE id=\"2\" type=\"527\">&#x20;<INPT id=\"1\"/>\n</NODE>&#10;\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               kNodeAndAfter},
+        LexRow{"ReferenceOfManyDigits", u"<NODES>\n<NODE desc=\"&#0000000065;&#x000000000042;\" id=\"2\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{desc=AB,id=2}"_qs, u"/NODES"_qs}},
+        LexRow{"ReferenceToNoXmlCharacterIsKeptAsText",
+               u"<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"a&#0;b&#x1;&#xFFFE;&#55296;\" id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=a&#0;b&#x1;&#xFFFE;&#55296;,id=3}"_qs, u"/NODES"_qs}},
+        LexRow{"ControlCharacterAsWritten", u"<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"a\u0001b\" id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=a\u0001b,id=3}"_qs, u"/NODES"_qs}, 4},
+        LexRow{"InternalEntitiesExpanded",
+               u"<!DOCTYPE NODES [\n <!ENTITY site \"North &amp; 'gate'\">\n <!-- a note -->\n <!ENTITY two '&site; \"2\"'>\n"
+               " <!ENTITY % pe \"x\">\n <!ATTLIST NODE id CDATA #IMPLIED>\n]>\n<NODES>\n<NODE desc=\"&two;\" id=\"2\"/>\n"
+               "<T>at &site;</T>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{desc=North & 'gate' \"2\",id=2}"_qs, u"S:T=\"at North & 'gate'\""_qs, u"E:NODE{id=3}"_qs,
+                u"/NODES"_qs},
+               0, {u"T"_qs}},
+        LexRow{"ExternalEntityIsNotFetched",
+               u"<!DOCTYPE NODES [\n<!ENTITY ext SYSTEM \"file:///etc/hostname\">\n]>\n<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"&ext;\" id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=&ext;,id=3}"_qs, u"/NODES"_qs}, 7},
+        LexRow{"EntitiesInALoop",
+               u"<!DOCTYPE NODES [<!ENTITY a \"x&b;\"><!ENTITY b \"&a;\">]>\n<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"&a;\" id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=&a;,id=3}"_qs, u"/NODES"_qs}, 5}),
     [](const ::testing::TestParamInfo<LexRow>& info) { return std::string(info.param.name); });
 
 // The slips' rows above also keep everything after the slipped tag: the tags that follow are read
@@ -228,6 +268,57 @@ TEST(XmlLex, EveryEncodingReadsTheSameAndIsToldReencoded)
                     EXPECT_EQ(r.damageLine, 0) << where;
                     EXPECT_EQ(r.reencoded, !(e.encoding == QStringConverter::Utf16LE && bom)) << where;
                 }
+}
+
+// Crafted documents cost time in proportion to their size: the names that the lexer's name hash once
+// took for one (same length and same first, middle and last units), a value full of ` a='`, unclosed
+// quotes, and values that each hold a ` b='` on one long line. Each at N and 2N: the reader's work
+// (Steps) stays within its bound per unit, twice the size costs at most about twice the time, and the
+// size that froze the reader reads in well under a second.
+TEST(XmlLex, CraftedDocumentsReadInLinearTime)
+{
+    struct Crafted {
+        const char* name;
+        int n;  // at the size that froze the reader before
+        QString (*make)(int n);
+    } rows[] = {
+        {"names sharing length and three units", 80000,
+         [](int n) {
+             QString s = u"<R>\n"_qs;
+             for (int i = 0; i < n; ++i)
+                 s += QStringLiteral("<N%1m%2Z/>").arg(i / 1000, 3, 10, QChar(u'0')).arg(i % 1000, 3, 10, QChar(u'0'));
+             return s + u"\n</R>\n"_qs;
+         }},
+        {"a value full of a='", 40000, [](int n) { return u"<R v=\""_qs + u" a='"_qs.repeated(n) + u"\"/>\n"_qs; }},
+        {"unclosed quotes on one line", 40000, [](int n) { return u"<R"_qs + u" a='"_qs.repeated(n) + u"/>\n"_qs; }},
+        {"unclosed double quotes on one line", 40000, [](int n) { return u"<R"_qs + u" a=\"x"_qs.repeated(n) + u">\n</R>\n"_qs; }},
+        {"values each holding b='", 40000, [](int n) { return u"<R"_qs + u" a=\" b='\""_qs.repeated(n) + u"/>\n"_qs; }},
+        {"tags cut by the next on one line", 40000, [](int n) { return u"<R>"_qs + u"<A a=\"x>"_qs.repeated(n) + u"\n</R>\n"_qs; }},
+    };
+    for (const Crafted& row : rows) {
+        double ms[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const QByteArray bytes = Doc(row.make(row.n << k), "\r\n");
+            double best = 1e9;
+            for (int run = 0; run < 3; ++run) {
+                QByteArray copy = bytes;
+                QBuffer buf(&copy);
+                buf.open(QIODevice::ReadOnly);
+                QElapsedTimer timer;
+                timer.start();
+                CXmlStream s(&buf, XMLSTREAM_READ);
+                QString name, an, av;
+                for (int kind = s.NextTag(name); kind != XMLTAG_EOF; kind = s.NextTag(name))
+                    while (s.NextAttribute(an, av)) {
+                    }
+                best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+                EXPECT_LE(s.Steps(), 16 * (bytes.size() / 2 + 1)) << row.name << " at " << (row.n << k);
+            }
+            ms[k] = best;
+        }
+        EXPECT_LT(ms[0], 1000.0) << row.name;
+        EXPECT_LT(ms[1], 3 * ms[0] + 20.0) << row.name << ": " << ms[0] << " ms, then " << ms[1] << " ms";
+    }
 }
 
 // A file that is no configuration document at all does not read as our root: nothing, or another root.

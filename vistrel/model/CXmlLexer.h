@@ -13,7 +13,9 @@
 
 class QIODevice;
 
-// Appends the text with its entities and character references replaced; an "&" that starts none stays.
+// Appends an attribute value with its entities and character references replaced, and each tab or line
+// break written as such read as a blank (a CR LF as one); an "&" that starts none stays, and so does a
+// reference to a character XML cannot hold ("&#0;").
 void XmlAppendUnescaped(QString& out, QStringView in);
 
 // How the file's text was saved. Anything but the first is an editor's re-encoding.
@@ -24,7 +26,10 @@ enum XmlEncoding : int {
     XMLENC_UTF16BE,
     XMLENC_UTF8_BOM,
     XMLENC_UTF8,
-    XMLENC_EMPTY,  // no bytes at all
+    XMLENC_LATIN1,  // declared ISO-8859-1
+    XMLENC_CP1252,  // declared windows-1252
+    XMLENC_ASCII,   // declared US-ASCII
+    XMLENC_EMPTY,   // no bytes at all, or none that could be read
 };
 
 // One element tag: its place in the units and its interned name.
@@ -47,13 +52,25 @@ enum : uint8_t {
 // One attribute found in a tag: positions in the units.
 struct XmlAttrSpan {
     qsizetype nameB, nameE, valB, valE;
-    bool entity;  // the value holds "&"
+    bool entity;  // the value needs XmlAppendUnescaped: it holds "&", a tab or a line break
+    // Kept from one call to the next over a tag: the quotes from quotesFrom to where its line stops
+    // (a line break, "<" or quotesEnd), so that a line's quotes are counted once however many
+    // attributes ask.
+    qsizetype quotesFrom = -1, quotesStop = -1, quotesEnd = -1;
+    int quotes[2] = {0, 0};  // double, single
+    qint64 steps = 0;        // units looked at, added up over the calls
 };
+
+// Tests only: called while a file is read, after each piece of it, so that a test can write the file
+// under the reader.
+using XmlReadSeam = void (*)(QIODevice* file);
+void SetXmlReadSeam(XmlReadSeam seam);
 
 class CXmlLexer
 {
 public:
-    // Decodes what is left of the file (its size at most 4 GiB of units) and lexes all of it.
+    // Reads what is left of the file into memory of its own, decodes it (its size at most 4 GiB of units)
+    // and lexes all of it.
     explicit CXmlLexer(QIODevice* file);
     ~CXmlLexer();
     CXmlLexer(const CXmlLexer&) = delete;
@@ -62,6 +79,13 @@ public:
     const char16_t* Units() const { return m_d; }
     qsizetype Size() const { return m_n; }
     XmlEncoding Encoding() const { return m_encoding; }
+    // The bytes as read (shared, not copied): the units point into them where they are UTF-16LE.
+    const QByteArray& Bytes() const { return m_bytes; }
+    // The encoding the declaration names when it is none the lexer reads; the file then reads as empty.
+    const QString& UnsupportedEncoding() const { return m_unsupported; }
+    // The file could not be read whole: another program kept writing it, or a read failed. It reads
+    // as empty.
+    bool ReadFailed() const { return m_readFailed; }
     const std::vector<XmlToken>& Tokens() const { return m_tokens; }
     // Distinct names, and where the first of each stands.
     uint32_t NameCount() const { return uint32_t(m_nameRefs.size()); }
@@ -81,10 +105,6 @@ public:
     int LineOf(qsizetype off) const;
     // Units looked at so far.
     qint64 Steps() const { return m_steps; }
-    // A mapped file's pages before this place leave the process's memory (they come back from the file
-    // when looked at again), so that a large document is not held twice while its configuration is
-    // built. No effect on a file that was read into memory.
-    void ReleaseBefore(qsizetype off) const;
 
     // The next attribute from p, up to `end` (AttrEnd of the tag): true and p moved past it, or false
     // when none is left. Slips are passed over as the lexer passed them; `slip`, when given, is set to
@@ -97,7 +117,17 @@ public:
     static void AppendText(QString& out, const char16_t* d, qsizetype b, qsizetype e);
 
 private:
-    void Decode(QIODevice* file);
+    bool ReadFile(QIODevice* file);
+    void Decode();
+    // A unit XML cannot hold (a control character, a lone surrogate, U+FFFE): the first is damage.
+    void CheckUnits();
+    void Bad(qsizetype at)
+    {
+        if (m_firstBad < 0 || at < m_firstBad)
+            m_firstBad = at;
+    }
+    // The entities the DOCTYPE's internal subset declares, expanded into a copy of the units.
+    void ExpandEntities();
     void Lex();
     // One tag from its "<" at lt; returns the position after it. Passed-over constructs add no token.
     qsizetype LexTag(qsizetype lt, bool textBefore);
@@ -106,18 +136,18 @@ private:
     enum { kCommentEnd, kCommentStart, kCdataEnd, kPiEnd, kAheadKinds };
     qsizetype FindAhead(int which, const char* needle, qsizetype from);
     // The ">" of a start or empty tag whose attributes from p are in our writer's form, else -1.
-    qsizetype FastTagEnd(qsizetype p) const;
+    qsizetype FastTagEnd(qsizetype p);
     void Slip(qsizetype at) { m_slips.push_back(uint32_t(at)); }
     void CheckEntities(qsizetype b, qsizetype e);
 
     const char16_t* m_d = u"";
     qsizetype m_n = 0;
     XmlEncoding m_encoding = XMLENC_EMPTY;
-    QByteArray m_bytes;  // the file's bytes, when they are used as read
+    QByteArray m_bytes;  // the file's bytes as read
     QString m_decoded;   // the units, when they had to be converted
-    uchar* m_mapped = nullptr;
-    mutable qsizetype m_released = 0;  // units before this place were released
-    class QFileDevice* m_mappedFile = nullptr;
+    QString m_unsupported;
+    bool m_readFailed = false;
+    qsizetype m_firstBad = -1;  // the first unit that is no character of the encoding or of XML
 
     std::vector<XmlToken> m_tokens;
     std::vector<uint32_t> m_slips;
@@ -129,9 +159,9 @@ private:
         qsizetype from = -1, at = -1;  // the last search for a needle: where it began, what it found
     };
     Ahead m_aheadOf[kAheadKinds];
-    qsizetype m_declUnclosed = -1;  // a declaration that ran to the end of the file unclosed  // a CDATA section or a stray "<" stood since the last tag
+    qsizetype m_declUnclosed = -1;  // a declaration that ran to the end of the file unclosed
     struct NameRef {
-        uint32_t off, len;
+        uint32_t off, len, hash;
     };
     std::vector<NameRef> m_nameRefs;
     std::vector<uint32_t> m_nameTable;  // open addressing: name id + 1, 0 for free

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "vistrel/model/CXmlBuilder.h"
 #include "vistrel/model/CXmlLexer.h"
@@ -57,7 +58,6 @@ CXmlStream::CXmlStream(QIODevice* file, int mode, const XmlStructure* structure)
         return;
     }
     m_lex = std::make_unique<CXmlLexer>(file);
-    m_lex->ReleaseBefore(-1);
     m_builder = std::make_unique<CXmlBuilder>(*m_lex, structure && structure->count > 0 ? structure : nullptr);
     // Up to the root: its attributes may name the structure that the rest is read by.
     m_builder->BuildRoot();
@@ -94,7 +94,6 @@ int CXmlStream::Enter(int32_t elem)
     m_attrEnd = m_lex->AttrEnd(t);
     m_attrClean = (t.bits & XMLTOK_CLEAN) != 0;
     m_endMadeUp = false;
-    m_lex->ReleaseBefore(qsizetype(t.off) - 1024);
     ++m_steps;
     return m_tagKind;
 }
@@ -145,7 +144,7 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
 {
     if (m_attrPos < 0 || (m_tagKind != XMLTAG_START && m_tagKind != XMLTAG_EMPTY))
         return false;
-    XmlAttrSpan a;
+    XmlAttrSpan& a = m_attrSpan;  // kept over the tag: its lines' quotes are counted once
     if (!(m_attrClean ? CXmlLexer::ScanCleanAttribute(m_lex->Units(), m_attrPos, m_attrEnd, a)
                 : CXmlLexer::ScanAttribute(m_lex->Units(), m_attrPos, m_attrEnd, a))) {
         m_attrPos = -1;
@@ -159,7 +158,7 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
     } else {
         Assign(value, d + a.valB, a.valE - a.valB);
     }
-    m_steps += 1 + (a.valE - a.nameB) / 8;
+    m_steps += 1 + (a.valE - a.nameB) / 8 + std::exchange(a.steps, 0);
     return true;
 }
 
@@ -180,7 +179,7 @@ bool CXmlStream::Attribute(QStringView name, QString& value)
             hit = a;
             found = true;
         }
-        m_steps += 1 + (a.valE - a.nameB) / 8;
+        m_steps += 1 + (a.valE - a.nameB) / 8 + std::exchange(a.steps, 0);
     }
     if (!found)
         return false;
@@ -332,6 +331,21 @@ int CXmlStream::UnknownElements() const
     return m_builder ? m_builder->UnknownElements() : 0;
 }
 
+QByteArray CXmlStream::FileBytes() const
+{
+    return m_lex ? m_lex->Bytes() : QByteArray();
+}
+
+QString CXmlStream::UnsupportedEncoding() const
+{
+    return m_lex ? m_lex->UnsupportedEncoding() : QString();
+}
+
+bool CXmlStream::ReadFailed() const
+{
+    return m_lex && m_lex->ReadFailed();
+}
+
 bool CXmlStream::Reencoded() const
 {
     return m_lex && m_lex->Encoding() != XMLENC_UTF16LE_BOM && m_lex->Encoding() != XMLENC_EMPTY;
@@ -351,6 +365,9 @@ QString CXmlStream::EncodingName() const
     case XMLENC_UTF16BE: return QStringLiteral("UTF-16 big-endian without byte-order mark");
     case XMLENC_UTF8_BOM: return QStringLiteral("UTF-8 with byte-order mark");
     case XMLENC_UTF8: return QStringLiteral("UTF-8");
+    case XMLENC_LATIN1: return QStringLiteral("ISO-8859-1");
+    case XMLENC_CP1252: return QStringLiteral("windows-1252");
+    case XMLENC_ASCII: return QStringLiteral("US-ASCII");
     default: return QString();
     }
 }

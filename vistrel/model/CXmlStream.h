@@ -6,6 +6,7 @@
 // the file's structure says it belongs, so that a slip costs no more than the slip (CXmlBuilder). The
 // writer produces our layout: byte-order mark, UTF-16LE, CR LF, one element per line indented by one
 // blank per level, and a point element with all its children on one line.
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "vistrel/model/CXmlLexer.h"
 
 class QIODevice;
 
@@ -34,11 +37,13 @@ enum XmlStreamMode : int {
 // The declaration line every file starts with.
 inline constexpr const char16_t* kXmlDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
 
-// "&" by "&amp;" first, then ">", "<", "'" and the double quote by their entities; a control character
-// by its character reference, so that it reads back as it was.
+// "&" by "&amp;" first, then ">", "<", "'" and the double quote by their entities; a tab or line break
+// by its character reference, so that it reads back as it was. A character XML 1.0 cannot hold (another
+// control character, a lone surrogate, U+FFFE, U+FFFF) by the text of its reference ("&amp;#1;"), so
+// that every file written is XML.
 QString XmlEscape(QStringView text);
-// The reverse, with character references too; one pass, so that a typed "&lt;" (escaped "&amp;lt;")
-// comes back as typed.
+// The reverse, with character references too, as an attribute value reads: one pass, so that a typed
+// "&lt;" (escaped "&amp;lt;") comes back as typed; a tab or line break written as such is a blank.
 QString XmlUnescape(QStringView text);
 // The number at the start of an attribute value as C's atoi reads it: blanks, an optional sign, decimal
 // digits ("12abc" is 12); 0 when there are none. A value beyond the int range is held at its bound.
@@ -125,11 +130,18 @@ public:
     int UnknownElements() const;
     // The file was saved in another encoding than ours (UTF-16LE with byte-order mark).
     bool Reencoded() const;
-    // The encoding the file was read in, as the user knows it ("UTF-8", "UTF-16 big-endian"...).
+    // The encoding the file was read in, as the user knows it ("UTF-8", "UTF-16 big-endian",
+    // "windows-1252"...).
     QString EncodingName() const;
-    // The encoding the file declares when it is one the reader does not read (its name as declared);
-    // empty when the file can be read.
-    QString UnsupportedEncoding() const { return {}; }
+    // The file's bytes as the stream read them, once, into memory of its own (shared, not copied): what
+    // a kept copy holds and what a later look at the file is compared with. They go with the stream.
+    QByteArray FileBytes() const;
+    // The encoding the file's declaration names when the stream cannot read it (the file then reads as
+    // empty); empty otherwise.
+    QString UnsupportedEncoding() const;
+    // The file could not be read whole, as one state of it: another program kept writing it while it
+    // was read, or a read failed. It then reads as empty.
+    bool ReadFailed() const;
     // Work the reader has done: units looked at and tags placed, for checks that it stays linear.
     qint64 Steps() const;
 
@@ -193,6 +205,7 @@ private:
     qsizetype m_attrPos = -1;  // attribute cursor in the current tag; -1 when no attributes are left
     qsizetype m_attrEnd = 0;
     bool m_attrClean = false;  // the tag is in our writer's form
+    XmlAttrSpan m_attrSpan;
     qsizetype m_rawPos = -1;   // ReadLine's place, -1 before the first
     bool m_endMadeUp = false;
     qint64 m_steps = 0;

@@ -23,22 +23,50 @@ const char16_t* EntityOf(char16_t c)
     }
 }
 
-// A control character goes out as its character reference: a raw line break in a text would be
-// trimmed away when it is read back.
+// Units the plain copy stops at: the entities' characters, control characters, surrogates (a lone
+// one is no character) and U+FFFE, U+FFFF.
 inline bool NeedsEscape(char16_t c)
 {
-    return c < 0x20 || EntityOf(c);
+    return c < 0x20 || EntityOf(c) || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE;
 }
 
-// "&#N;" for a control character into buf; its length.
-int ControlReference(char16_t c, char16_t* buf)
+// What the unit at p (of the text up to e) is written as, into buf (at least 16 units); its length,
+// and *used the units it takes (a surrogate pair two). A tab or line break goes out as its character
+// reference: written as such it would read back as a blank. A character XML 1.0 cannot hold (the other
+// control characters, a lone surrogate, U+FFFE, U+FFFF) has no reference that may be written; it goes
+// out as the text of its reference ("&amp;#1;"), which reads back as "&#1;": what the reader makes of
+// such a reference in a file, so the character stays visible and a second save changes nothing.
+int EscapeAt(const char16_t* p, const char16_t* e, char16_t* buf, int* used)
 {
+    const char16_t c = *p;
+    *used = 1;
+    if (const char16_t* ent = EntityOf(c)) {
+        const int n = int(std::char_traits<char16_t>::length(ent));
+        std::copy(ent, ent + n, buf);
+        return n;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && p + 1 < e && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+        buf[0] = c;
+        buf[1] = p[1];
+        *used = 2;
+        return 2;
+    }
     int n = 0;
     buf[n++] = u'&';
+    if (!(c == u'\t' || c == u'\n' || c == u'\r')) {
+        for (const char16_t* a = u"amp;"; *a; ++a)
+            buf[n++] = *a;
+    }
     buf[n++] = u'#';
-    if (c >= 10)
-        buf[n++] = char16_t(u'0' + c / 10);
-    buf[n++] = char16_t(u'0' + c % 10);
+    char16_t digits[8];
+    int k = 0;
+    unsigned v = c;
+    do {
+        digits[k++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (k)
+        buf[n++] = digits[--k];
     buf[n++] = u';';
     return n;
 }
@@ -49,15 +77,19 @@ QString XmlEscape(QStringView text)
 {
     QString out;
     out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        if (const char16_t* e = EntityOf(c.unicode())) {
-            out.append(QStringView(e));
-        } else if (c.unicode() < 0x20) {
-            char16_t buf[6];
-            out.append(QStringView(buf, ControlReference(c.unicode(), buf)));
-        } else {
-            out.append(c);
-        }
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* e = p + text.size();
+    while (p < e) {
+        const char16_t* q = p;
+        while (q < e && !NeedsEscape(*q))
+            ++q;
+        out.append(QStringView(p, q - p));
+        if (q == e)
+            break;
+        char16_t buf[16];
+        int used;
+        out.append(QStringView(buf, EscapeAt(q, e, buf, &used)));
+        p = q + used;
     }
     return out;
 }
@@ -79,13 +111,10 @@ void CXmlStream::PutEscaped(QStringView text)
         m_out.insert(m_out.end(), p, q);
         if (q == e)
             break;
-        if (const char16_t* ent = EntityOf(*q)) {
-            m_out.insert(m_out.end(), ent, ent + std::char_traits<char16_t>::length(ent));
-        } else {
-            char16_t buf[6];
-            m_out.insert(m_out.end(), buf, buf + ControlReference(*q, buf));
-        }
-        p = q + 1;
+        char16_t buf[16];
+        int used;
+        m_out.insert(m_out.end(), buf, buf + EscapeAt(q, e, buf, &used));
+        p = q + used;
     }
 }
 

@@ -173,8 +173,27 @@ QString SmsXmlText(QStringView text)
 
 QString SmsXmlUntext(QStringView text)
 {
-    // The stream reads character references itself: the text comes as it was typed.
-    return text.toString();
+    // The stream reads character references itself. A character XML cannot hold (the U+0000 of a
+    // scrambled password) is written as the text of its reference, which comes back here as it was.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 2 < text.size() && text[i + 1] == u'#') {
+            qsizetype k = i + 2;
+            uint v = 0;
+            while (k < text.size() && k - i < 9 && text[k] >= u'0' && text[k] <= u'9')
+                v = v * 10 + uint(text[k++].unicode() - u'0');
+            const bool noXml = (v < 0x20 && v != 9 && v != 10 && v != 13) || (v >= 0xD800 && v <= 0xDFFF) ||
+                               v == 0xFFFE || v == 0xFFFF;
+            if (k > i + 2 && k < text.size() && text[k] == u';' && noXml) {
+                out += QChar(char16_t(v));
+                i = k;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 QString RecodeHexField(const QString& text, int encoding)

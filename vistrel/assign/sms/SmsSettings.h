@@ -131,7 +131,8 @@ void ExportSmsText(QIODevice& file, const SmsSettings& s);
 // breaks, U+0000...) as a numeric character reference, so the line-based reader gets it back exactly;
 // an ampersand that starts "&#" is written "&#38;" so that a typed reference stays as typed.
 QString SmsXmlText(QStringView text);
-// The text as typed: the stream itself reads the references that SmsXmlText adds.
+// The text as typed: the stream itself reads the references that SmsXmlText adds; the text of a
+// reference to a character XML cannot hold ("&#0;", as the writer writes one) is that character.
 QString SmsXmlUntext(QStringView text);
 // A hexadecimal field rewritten for an encoding: trimmed; empty stays empty; otherwise its number cut
 // to 8 bits ("%02X", ASCII) or 16 bits ("%04X", Unicode).
