@@ -7,6 +7,7 @@
 #include <QNetworkInterface>
 #include <QtEndian>
 #include <cerrno>
+#include <limits>
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/Clock.h"
@@ -156,7 +157,7 @@ void CConfigDoc::LoadNetDescs()
                 ReadNetDescNodes(xml, index);
                 break;
             }
-            if (kind == XMLTAG_START || kind == XMLTAG_EMPTY)
+            if (kind == XMLTAG_START)
                 xml.SkipElement();
         }
         // Another service's slip is named with its file; the own document is told of when it is read.
@@ -177,15 +178,13 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
             return;
         if (kind != XMLTAG_START || name != u"NODE")
             continue;
+        // A node whose address or type cannot be read is told with its document's other slips.
         int id = -1, type = -1;
-        while (xml.NextAttribute(attr, value)) {
-            if (attr == u"id")
-                id = XmlDecimal(value);
-            else if (attr == u"type")
-                type = XmlDecimal(value);
-        }
+        const qint64 last = qint64(desc.m_nFirstAddr) + qint64(m_netArrays[size_t(index)].size()) - 1;
+        if (last >= desc.m_nFirstAddr && xml.KeyAttribute(u"id", desc.m_nFirstAddr, int(last), id))
+            xml.KeyAttribute(u"type", 0, std::numeric_limits<int>::max(), type);
         CNodeDesc* node = nullptr;
-        const qint64 slot = qint64(id) - desc.m_nFirstAddr;  // a document's id may be any int
+        const qint64 slot = qint64(id) - desc.m_nFirstAddr;
         if (type != -1 && slot >= 0 && slot < desc.m_nCapacity &&
             size_t(slot) < m_netArrays[size_t(index)].size()) {
             std::unique_ptr<CNodeDesc> made = CreateNetNodeDesc(id, type);
@@ -360,7 +359,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     const int kind = xml.NextTag(name);
                     if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"QV_Serv"))
                         break;
-                    if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+                    if (kind != XMLTAG_START)
                         continue;
                     int problem = 0;
                     if (name == u"REDUN" && m_fixed[CFIG_REDUN]) {
