@@ -41,10 +41,11 @@ constexpr XmlChildType kRoot[] = {{u"SMS", T_SMS},         {u"REDUN", T_REDUN}, 
 constexpr XmlChildType kSms[] = {{u"CLIENT", T_SMS_CLIENT}, {u"GTEXT", T_GTEXT}, {u"BRANNIC", T_SMS_BRANNIC},
                                  {u"OnGUARD", T_ID_LEAF},   {u"GENETEC", T_LEAF}, {u"TLS_LOC", T_LEAF}};
 constexpr XmlChildType kSmsClient[] = {{u"QV_PNT", T_LEAF}};
-// A client (and an address line of UDP) by its id: a line pasted from another list is caught.
-constexpr XmlChildType kGText[] = {{u"SERIAL", T_LEAF}, {u"CLIENT", T_ID_LEAF}, {u"SERVER", T_LEAF},
-                                   {u"UDP", T_ID_LEAF2}, {u"HTTP", T_HTTP},     {u"KEEP_ALIVE", T_TEXT}};
-constexpr XmlChildType kHttp[] = {{u"CLIENT", T_ID_LEAF}, {u"URI", T_TEXT}, {u"CRED", T_TEXT}, {u"PSWD", T_TEXT}};
+// The generic text and its HTTP settings number their clients alike: a lost HTTP start tag must not
+// read as copies.
+constexpr XmlChildType kGText[] = {{u"SERIAL", T_LEAF}, {u"CLIENT", T_LEAF}, {u"SERVER", T_LEAF},
+                                   {u"UDP", T_LEAF},    {u"HTTP", T_HTTP},   {u"KEEP_ALIVE", T_TEXT}};
+constexpr XmlChildType kHttp[] = {{u"CLIENT", T_LEAF}, {u"URI", T_TEXT}, {u"CRED", T_TEXT}, {u"PSWD", T_TEXT}};
 // The interface entries of a Brannic link: the SMS section's and the Brannic network page's NIU.
 constexpr XmlChildType kBnLink[] = {{u"SERIAL", T_LEAF}, {u"TCP", T_LEAF}, {u"CLIENT", T_ID_LEAF}, {u"SERVER", T_LEAF}};
 // The mate-offline assignment.
