@@ -179,7 +179,7 @@ TEST_F(ConfigDocTest, OwnDocumentGoesToThePagesInDocumentOrderAndIsWrittenInTheF
 
     const std::vector<std::string> expected = {
         "VmNodes.ReadXml",          "LOGGING.ReadXml(3)log",   "NIU.ReadXml(3)niu",
-        "XBAR.ReadXml(3)xbar",      "DRK.ReadXml(3)drk",       "REDUN.ReadXml(5)redun",
+        "XBAR.ReadXml(3)xbar",      "DRK.ReadXml(3)drk",       "REDUN.ReadXml(3)redun",
         "SMS.ReadXml(3)sms",        "SMS.RefreshQVOutputs",    "SMS.UpdateControls",
         "REDUN.RefillQVOutput",     "XBAR.RefreshList",
     };

@@ -144,7 +144,7 @@ protected:
         else if (message && (lines.size() != 1 || std::abs(lines.first() - line) > 1))
             why << "damage line " << (lines.isEmpty() ? u"none"_qs : QString::number(lines.first())) << ", expected "
                 << line;
-        else if (problems != twin.out.split(u'\n', Qt::SkipEmptyParts))
+        else if (problems != TwinProblems(twin.out))
             why << "problems \"" << problems.join(u' ') << "\", the twin's \"" << twin.out.simplified() << '"';
         else if (got.err != twin.err)
             why << "messages \"" << got.err.simplified() << "\", the twin's \"" << twin.err.simplified() << '"';
@@ -153,6 +153,15 @@ protected:
         if (!what.isEmpty())
             why << "\n    input:\n" << Around(slipped, line ? line : slips.front()->line);
         return what;
+    }
+
+    // A twin that gives an element's children to its parent may make them copies of the parent's own
+    // (a client by its id): that note is the twin's, not the slip's.
+    static QStringList TwinProblems(const QString& out)
+    {
+        QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("problem %1 ").arg(IDS_DOC_DUPLICATE)); });
+        return lines;
     }
 
     static QString Around(const QString& text, int line)

@@ -98,7 +98,9 @@ std::vector<DocRow> Rows()
                            "   <INPT id=\"1\" type=\"-2147483648\" desc=\"x\"> <OnG pnl=\"1\" pnt=\"5\" type=\"1\"/> </INPT>\n"
                            "   <OUTPT id=\"1\" desc=\"Self Test\"> <BRANNIC pnt=\"-2147483649\" type=\"2\"/> </OUTPT>\n"
                            "  </NODE>\n </NODES>\n")),
-         dn, QStringLiteral("problem 148\n"),
+         // The nodes and the channel whose ids are out of range are dropped, and told (the first at its
+         // line), in the other service's document as well.
+         dn, QStringLiteral("problem 188 service 2 line 4\nproblem 148\nproblem 154 line 21\nkept \"QV damaged 20261216_1433.xml\"\n"),
          Tl(QStringLiteral(" <NODES db_ver=\"7\">\n"
                                       "  <NODE id=\"2\" type=\"1536\" desc=\"PAVK (Merrowall)\">\n"
                                       "   <SMRY id=\"1\" desc=\"Comm Fail/Mismatch\"> <BRANNIC pnt=\"2147483647\" "
@@ -142,12 +144,12 @@ std::vector<DocRow> Rows()
                     Doc("Vm", vmStray.arg(points.arg(QStringLiteral(" </X>"), QStringLiteral("   <FOO a=\"1\"/>\n   </Y>\n")))),
                     QString(), QStringLiteral("problem 154 line 24\nkept \"QV damaged 20261216_1433.xml\"\n"), Doc("Vm", vmStray.arg(points.arg(QString(), QString())))});
 
-    // A TRL node without id is skipped (its id is read over -1), not placed at address 0.
+    // A TRL node without id is skipped (its id is read over -1), not placed at address 0, and told.
     const QString pavk = QStringLiteral("  <NODE id=\"1\" type=\"1536\" desc=\"PAVK (Merrowall)\">\n  </NODE>\n");
     rows.push_back({"8 a TRL node without id",
                     Tl(QStringLiteral(" <NODES db_ver=\"7\">\n  <NODE type=\"1538\" desc=\"MXNA (VRL)\">\n  </NODE>\n") + pavk +
                        QStringLiteral(" </NODES>\n")),
-                    QString(), QString(), Tl(QStringLiteral(" <NODES db_ver=\"7\">\n") + pavk + QStringLiteral(" </NODES>\n"))});
+                    QString(), QStringLiteral("problem 154 line 23\nkept \"QV damaged 20261216_1433.xml\"\n"), Tl(QStringLiteral(" <NODES db_ver=\"7\">\n") + pavk + QStringLiteral(" </NODES>\n"))});
     return rows;
 }
 

@@ -79,11 +79,11 @@ TEST_F(FixedSectionsTest, RedunOlderFormTakesTheOwnAddressOnTheMatesSubnet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         SectionDoc doc(QString::fromLatin1(c.tag));
-        ASSERT_EQ(doc.Kind(), XMLTAG_EMPTY);
+        ASSERT_EQ(doc.Kind(), XMLTAG_START) << "an empty element is a start like any other";
         RedunData data;
-        const RedunReadResult r = ReadRedunSection(doc.Xml(), doc.Kind(), Ctx(c.table), data);
+        const RedunReadResult r = ReadRedunSection(doc.Xml(), Ctx(c.table), data);
         EXPECT_EQ(r.problem, 0);
-        EXPECT_FALSE(r.children);
+        EXPECT_TRUE(r.children) << "read to its end, which follows at once";
         EXPECT_EQ(data.primaryIp, c.primary);
         EXPECT_EQ(data.alternateIp, c.alternate);
         EXPECT_EQ(data.mateTime, c.mateTime);
@@ -98,7 +98,7 @@ TEST_F(FixedSectionsTest, RedunEmptyTagLeavesTheMateOfflineAssignment)
     data.mateOffline.bnType = 1;
     data.mateOffline.onText = QStringLiteral("on");
     SectionDoc doc(QStringLiteral(R"(<REDUN ip1="1.2.3.4" ip2="0.0.0.0" mate_time="20"/>)"));
-    ReadRedunSection(doc.Xml(), doc.Kind(), Ctx(), data);
+    ReadRedunSection(doc.Xml(), Ctx(), data);
     EXPECT_EQ(data.primaryIp, Ip(1, 2, 3, 4));
     EXPECT_EQ(data.mateTime, 20);
     EXPECT_EQ(data.mateOffline.Qv(), (QVPnt{1, 3, 2}));
@@ -118,7 +118,7 @@ TEST_F(FixedSectionsTest, RedunChildrenAreRead)
                        .arg(long70));
     ASSERT_EQ(doc.Kind(), XMLTAG_START);
     RedunData data;
-    const RedunReadResult r = ReadRedunSection(doc.Xml(), doc.Kind(), Ctx(), data);
+    const RedunReadResult r = ReadRedunSection(doc.Xml(), Ctx(), data);
     EXPECT_EQ(r.problem, 0);
     EXPECT_TRUE(r.children);
     const RedunAsgn& a = data.mateOffline;
@@ -158,7 +158,7 @@ TEST_F(FixedSectionsTest, RedunQvOutputOfAnotherServiceNeedsANodeOfThatType)
         SectionDoc doc(QStringLiteral("<REDUN ip1=\"1.2.3.4\">\n %1 <GENETEC pnt=\"5\"/> </REDUN>")
                            .arg(QString::fromLatin1(c.qvPnt)));
         RedunData data;
-        const RedunReadResult r = ReadRedunSection(doc.Xml(), doc.Kind(), Ctx(), data);
+        const RedunReadResult r = ReadRedunSection(doc.Xml(), Ctx(), data);
         EXPECT_EQ(r.problem, c.problem);
         EXPECT_EQ(data.mateOffline.Qv(), c.expect);
         EXPECT_EQ(data.mateOffline.gtecPnt, 5) << "the rest of the section is still read";
@@ -325,7 +325,8 @@ TEST_F(FixedSectionsTest, LoggingAndDrkReaders)
         {"<LOGGING>\n  <ELOG days=\"30\"/>\n  <EVAD days=\"400\"/>\n</LOGGING>", {true, 30, true, 400}},
         {"<LOGGING>\n  <ELOG/>\n  <EVAD days=\"401\"/>\n</LOGGING>", {false, 180, true, 401}},
         {"<LOGGING>\n  <ELOG other=\"5\"/>\n  <EVAD days=\"0\"/>\n</LOGGING>", {false, 180, true, 0}},
-        {"<LOGGING>\n  <X> <ELOG days=\"7\"/> </X>\n  <ELOG days=\"9\">\n  </ELOG>\n</LOGGING>", {false, 180, false, 180}},
+        // An unknown element is skipped with what it holds; an empty element with its end tag is read.
+        {"<LOGGING>\n  <X> <ELOG days=\"7\"/> </X>\n  <ELOG days=\"9\">\n  </ELOG>\n</LOGGING>", {true, 9, false, 180}},
     };
     for (const LogCase& c : logCases) {
         SCOPED_TRACE(c.section);
@@ -352,7 +353,9 @@ TEST_F(FixedSectionsTest, LoggingAndDrkReaders)
     } drkCases[] = {
         {R"(<CLIENT id="2" ip="10.0.0.2"/> <CLIENT id="7" ip="10.0.0.7"/>)", {0, Ip(10, 0, 0, 2), 0, 0, 0, 0, Ip(10, 0, 0, 7)}},
         {R"(<CLIENT ip="10.0.0.1"/>)", {Ip(10, 0, 0, 1), 0, 0, 0, 0, 0, 0}},
-        {R"(<CLIENT ip="10.0.0.1" id="3" ip="10.0.0.3"/>)", {Ip(10, 0, 0, 1), 0, Ip(10, 0, 0, 3), 0, 0, 0, 0}},
+        // By name, whatever the order: the later of two addresses.
+        {R"(<CLIENT ip="10.0.0.1" id="3" ip="10.0.0.3"/>)", {0, 0, Ip(10, 0, 0, 3), 0, 0, 0, 0}},
+        {R"(<CLIENT ip="10.0.0.4" id="4"/>)", {0, 0, 0, Ip(10, 0, 0, 4), 0, 0, 0}},
         {R"(<CLIENT id="8" ip="10.0.0.8"/> <CLIENT id="0" ip="10.0.0.9"/>)", {0, 0, 0, 0, 0, 0, 0}},
         {R"(<CLIENT id="4"/> <OTHER id="5" ip="1.1.1.1"/>)", {0, 0, 0, 0, 0, 0, 0}},
     };

@@ -66,10 +66,12 @@ const SectionCase kCases[] = {
     {"VmTimesOutOfRangeKeepTheirValues", Make<CCfigVmNetTab>(), {},
      " <NIU comm_type=\"2\" timeout=\"10\" startup=\"200\">\n </NIU>\n",
      " <NIU comm_type=\"2\" timeout=\"15\" startup=\"5\" ack=\"0\">\n </NIU>\n", 0, {}},
-    {"VmAttributesBeforeIdAndBadIdsCountForNothing", Make<CCfigVmNetTab>(), {"COM4"},
+    // By id wherever it stands, however the element is written; a bad id counts for nothing.
+    {"VmChannelsByIdAndBadIdsCountForNothing", Make<CCfigVmNetTab>(), {"COM4"},
      " <NIU comm_type=\"0\">\n  <CHANNEL com=\"4\" id=\"2\"/>\n  <CHANNEL id=\"9\" com=\"4\"/>\n"
      "  <CHANNEL id=\"0\" ip=\"1.2.3.4\"/>\n  <CHANNEL id=\"3\" com=\"4\">\n  </CHANNEL>\n </NIU>\n",
-     " <NIU comm_type=\"0\" timeout=\"15\" startup=\"5\" ack=\"0\">\n </NIU>\n", 0, {}},
+     " <NIU comm_type=\"0\" timeout=\"15\" startup=\"5\" ack=\"0\">\n  <CHANNEL id=\"2\" com=\"4\"/>\n"
+     "  <CHANNEL id=\"3\" com=\"4\"/>\n </NIU>\n", 0, {}},
     {"VmUnknownTypeChecksNoButtonAndWritesMinusOne", Make<CCfigVmNetTab>(), {},
      " <NIU comm_type=\"5\" timeout=\"30\">\n  <CHANNEL id=\"8\" ip=\"10.1.1.1\" tcp=\"5000\"/>\n </NIU>\n",
      " <NIU comm_type=\"-1\" timeout=\"30\" startup=\"5\" ack=\"0\">\n"
@@ -146,7 +148,7 @@ const SectionCase kCases[] = {
     {"PxNewPage", Make<CCfigPxNetTab>(), {}, nullptr, " <NIU comm_type=\"0\" baud=\"9600\">\n </NIU>\n", 0, {}},
     {"PxOnlyChannelOneCounts", Make<CCfigPxNetTab>(), {"COM1"},
      " <NIU comm_type=\"0\" baud=\"19200\">\n  <CHANNEL id=\"2\" com=\"1\"/>\n  <CHANNEL com=\"1\" id=\"1\"/>\n </NIU>\n",
-     " <NIU comm_type=\"0\" baud=\"19200\">\n </NIU>\n", 0, {}},
+     " <NIU comm_type=\"0\" baud=\"19200\">\n  <CHANNEL id=\"1\" com=\"1\"/>\n </NIU>\n", 0, {}},
     {"PxTcpKeepsBothSettings", Make<CCfigPxNetTab>(), {},
      " <NIU comm_type=\"2\" baud=\"1200\">\n  <CHANNEL id=\"1\" com=\"6\" ip=\"172.16.0.1\" tcp=\"4660\"/>\n </NIU>\n",
      " <NIU comm_type=\"2\" baud=\"9600\">\n  <CHANNEL id=\"1\" com=\"6\" ip=\"172.16.0.1\" tcp=\"4660\"/>\n </NIU>\n", 0,
@@ -168,10 +170,10 @@ const SectionCase kCases[] = {
 
     // ---- Ostrel
     {"OsNewPage", Make<CCfigOsNetTab>(), {}, nullptr, " <NIU comm_type=\"0\" baud=\"19200\" rply_time=\"75\">\n </NIU>\n", 0, {}},
-    {"OsBadIdsAndAttributesBeforeId", Make<CCfigOsNetTab>(), {"COM2"},
+    {"OsChannelsByIdAndBadIdsCountForNothing", Make<CCfigOsNetTab>(), {"COM2"},
      " <NIU comm_type=\"0\" baud=\"4800\" rply_time=\"120\">\n  <CHANNEL id=\"9\" com=\"2\"/>\n"
      "  <CHANNEL com=\"2\" id=\"3\"/>\n </NIU>\n",
-     " <NIU comm_type=\"0\" baud=\"4800\" rply_time=\"120\">\n </NIU>\n", 0, {}},
+     " <NIU comm_type=\"0\" baud=\"4800\" rply_time=\"120\">\n  <CHANNEL id=\"3\" com=\"2\"/>\n </NIU>\n", 0, {}},
     {"OsStarHidesTheChannelsAndKeepsThem", Make<CCfigOsNetTab>(), {},
      " <NIU comm_type=\"3\" baud=\"300\">\n  <CHANNEL id=\"6\" usb=\"SN&lt;1&gt;\" ip=\"10.2.0.1\"/>\n"
      "  <CHANNEL id=\"7\" usb=\"Not Used\"/>\n </NIU>\n",
@@ -203,12 +205,12 @@ const SectionCase kCases[] = {
      "  <TCP ip=\"10.0.0.9\" tcp=\"4001\"/>\n  <CLIENT ip=\"9.9.9.9\" id=\"3\" id=\"2\" ip=\"10.0.0.2\" id=\"1\" tcp=\"2101\"/>\n"
      "  <SERVER tcp=\"811\" ip2=\"10.0.0.3\"/>\n </NIU>\n",
      " <NIU comm_type=\"3\" timeout=\"15\">\n  <SERIAL com=\"2\" baud=\"38400\"/>\n  <TCP ip=\"10.0.0.9\" tcp=\"4001\"/>\n"
-     "  <CLIENT id=\"2\" ip=\"10.0.0.2\" tcp=\"2101\"/>\n  <SERVER tcp=\"811\" ip2=\"10.0.0.3\"/>\n </NIU>\n", 0,
+     "  <CLIENT id=\"1\" ip=\"10.0.0.2\" tcp=\"2101\"/>\n  <SERVER tcp=\"811\" ip2=\"10.0.0.3\"/>\n </NIU>\n", 0,
      [](CCfigNetTab& p) {
          auto& bn = static_cast<CCfigBnNetTab&>(p);
          EXPECT_TRUE(bn.m_itf.m_clientPage.isVisibleTo(&bn));
          EXPECT_FALSE(bn.m_itf.m_serialPage.isVisibleTo(&bn));
-         EXPECT_EQ(bn.m_itf.m_clientPage.m_ip[0], 0u) << "the primary entry is untouched";
+         EXPECT_EQ(bn.m_itf.m_clientPage.m_ip[1], 0u) << "an id and an address written twice: the later";
          EXPECT_EQ(bn.m_itf.m_serialPage.GetDlgItemText(1037), QStringLiteral("38400"));
      }},
     {"BnBaudWithoutDigitsWritesZero", Make<CCfigBnNetTab>(), {"COM1"},

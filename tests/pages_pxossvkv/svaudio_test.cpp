@@ -46,9 +46,9 @@ void Read(SvAudioSetup& setup, const QString& body)
     int kind;
     while ((kind = xml.NextTag(name)) != XMLTAG_EOF) {
         if (name == QLatin1String("AUDIO"))
-            setup.ReadAudio(xml, kind);
+            setup.ReadAudio(xml);
         else if (name == QLatin1String("PA"))
-            setup.ReadPa(xml, kind);
+            setup.ReadPa(xml);
     }
 }
 
@@ -111,7 +111,7 @@ TEST(SvAudioSection, ReaderDefaultsBadChannelsAndLongTexts)
     EXPECT_EQ(s.m_audioChans[1].folder.Str(), QString(259, u'F'));
     for (int i = 2; i < 5; ++i)
         EXPECT_EQ(s.m_audioChans[size_t(i)], SvAudioChan()) << i;
-    EXPECT_EQ(s.m_paChannel, 9);  // the empty PA is ignored
+    EXPECT_EQ(s.m_paChannel, 3);  // the empty PA is a PA like any other
     ASSERT_EQ(s.m_paRelays.size(), 1u);
     EXPECT_EQ(s.m_paRelays[0], (SvPaRelay{0, 0, 4}));
 }

@@ -274,8 +274,9 @@ TEST_F(LdZoneFile, MissingOrForeignFilesChangeNothing)
     f.write("<LdNet type=\"1792\"><ZnCfig num=\"1\" alarm=\"1\" strt=\"0\" end=\"9\"/></LdNet>");  // 8-bit
     f.close();
     u.ReadNodeXml();
-    EXPECT_EQ(u.m_zones[0].desc, u"kept"_qs);
-    EXPECT_EQ(u.m_zones[0].end, 1);
+    // Read as the 8-bit text it is; a self-closed zone is a zone like any other.
+    EXPECT_EQ(u.m_zones[0].desc, QString());
+    EXPECT_EQ(u.m_zones[0].end, 9);
 }
 
 TEST_F(LdZoneFile, ModelNameIsTheBuiltInOneWhateverTheScreenLanguage)

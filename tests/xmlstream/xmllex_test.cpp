@@ -35,8 +35,11 @@ Read ReadAll(QByteArray bytes, const QSet<QString>& textNames = {})
     static const QRegularExpression lineBreak(QStringLiteral("\\s*[\\r\\n]+\\s*"));
     Read r;
     QString name, an, av;
+    // An element whose end comes right after its start is listed as one "E:" line, however written.
+    int pending = XMLTAG_EOF;
     for (int guard = 0; guard < 200; ++guard) {
-        const int kind = s.NextTag(name);
+        const int kind = pending != XMLTAG_EOF ? pending : s.NextTag(name);
+        pending = XMLTAG_EOF;
         if (kind == XMLTAG_EOF)
             break;
         if (kind == XMLTAG_DECL || kind == XMLTAG_COMMENT)
@@ -53,6 +56,13 @@ Read ReadAll(QByteArray bytes, const QSet<QString>& textNames = {})
                 QString text;
                 s.ReadText(text);
                 line += QStringLiteral("=\"") + text.simplified() + u'"';
+            } else {
+                const QString start = name;
+                pending = s.NextTag(name);
+                if (pending == XMLTAG_END && name == start) {
+                    line.replace(0, 2, QStringLiteral("E:"));
+                    pending = XMLTAG_EOF;
+                }
             }
         }
         r.tags << line;

@@ -36,7 +36,7 @@ QByteArray Utf16Doc(const QString& text, bool bom = true)
     return out;
 }
 
-// Reads the whole document into one line per tag: "S:name{a=v,...}", "E:" for empty tags, "/name",
+// Reads the whole document into one line per tag: "S:name{a=v,...}" (an empty element too), "/name",
 // "D:", "C:"; elements named in textNames are read with ReadText ("=text"), those in skipNames skipped.
 QStringList Dump(CXmlStream& s, const QSet<QString>& textNames = {}, const QSet<QString>& skipNames = {})
 {
@@ -48,7 +48,7 @@ QStringList Dump(CXmlStream& s, const QSet<QString>& textNames = {}, const QSet<
             break;
         static const char* const prefix[] = {"", "D:", "C:", "S:", "/", "E:"};
         QString line = QLatin1String(prefix[kind]) + name;
-        if (kind == XMLTAG_START || kind == XMLTAG_EMPTY) {
+        if (kind == XMLTAG_START) {
             QStringList attrs;
             while (s.NextAttribute(an, av))
                 attrs << an + u'=' + av;
@@ -229,9 +229,10 @@ TEST(XmlWriter, LargeOutputGoesOutInChunksUnchanged)
     QString name, an, av;
     ASSERT_EQ(r.NextTag(name), XMLTAG_START);
     for (int i = 0; i < 20000; ++i) {
-        ASSERT_EQ(r.NextTag(name), XMLTAG_EMPTY);
+        ASSERT_EQ(r.NextTag(name), XMLTAG_START);
         ASSERT_TRUE(r.NextAttribute(an, av));
         ASSERT_EQ(av, QString::number(i));
+        ASSERT_EQ(r.NextTag(name), XMLTAG_END);
     }
     EXPECT_EQ(r.NextTag(name), XMLTAG_END);
     EXPECT_EQ(r.NextTag(name), XMLTAG_EOF);
@@ -252,24 +253,24 @@ TEST(XmlReader, FixtureEdgeCases)
         {"tags.xml",
          {},
          {},
-         {u"S:R"_qs, u"E:A{x=1}"_qs, u"S:B{y=2}"_qs, u"/B"_qs, u"E:T{a=1,b=,c=3,d=4,e=}"_qs, u"E:E"_qs, u"/R"_qs}},
+         {u"S:R"_qs, u"S:A{x=1}"_qs, u"/A"_qs, u"S:B{y=2}"_qs, u"/B"_qs, u"S:T{a=1,b=,c=3,d=4,e=}"_qs, u"/T"_qs, u"S:E"_qs, u"/E"_qs, u"/R"_qs}},
         {"text.xml",
          {u"Desc"_qs, u"Description"_qs},
          {},
-         {u"S:R"_qs, u"E:T{v=<&\">',w=&lt;,x=&bogus; &amp}"_qs, u"S:Desc=\"&lt; typed\""_qs,
+         {u"S:R"_qs, u"S:T{v=<&\">',w=&lt;,x=&bogus; &amp}"_qs, u"/T"_qs, u"S:Desc=\"&lt; typed\""_qs,
           u"S:Desc=\"  first partsecond part  \""_qs, u"S:Desc=\"\U0001F600 \u011a\""_qs,
-          u"E:U{d=\U0001F600\u011a}"_qs, u"S:Desc=\"\""_qs, u"E:Desc=\"\""_qs, u"S:Description=\"x\""_qs,
+          u"S:U{d=\U0001F600\u011a}"_qs, u"/U"_qs, u"S:Desc=\"\""_qs, u"S:Desc=\"\""_qs, u"S:Description=\"x\""_qs,
           u"S:Desc=\"y\""_qs, u"/R"_qs}},
         // A tag over two lines keeps the second line's attributes.
-        {"broken.xml", {}, {}, {u"S:R"_qs, u"S:T{a=1,b=2}"_qs, u"/T"_qs, u"E:N{k=v}"_qs, u"/R"_qs}},
-        {"odd_tail.xml", {}, {}, {u"S:R"_qs, u"E:A{x=1}"_qs, u"/R"_qs}},
+        {"broken.xml", {}, {}, {u"S:R"_qs, u"S:T{a=1,b=2}"_qs, u"/T"_qs, u"S:N{k=v}"_qs, u"/N"_qs, u"/R"_qs}},
+        {"odd_tail.xml", {}, {}, {u"S:R"_qs, u"S:A{x=1}"_qs, u"/A"_qs, u"/R"_qs}},
         // Skipping NODE passes its nested NODE, <NODES/> and NODEX, and stops neither at </NODES>
         // nor short of it; a skip of a NODE without its end tag stops at the end tag of the root.
         {"skip.xml",
          {},
          {u"NODE"_qs},
-         {u"S:QV_Serv"_qs, u"S:NODES"_qs, u"S:NODE{id=1} skipped"_qs, u"E:NODE{id=2} skipped"_qs, u"/NODES"_qs,
-          u"E:AFTER{ok=1}"_qs, u"S:NODE{id=3} skipped"_qs, u"/QV_Serv"_qs}},
+         {u"S:QV_Serv"_qs, u"S:NODES"_qs, u"S:NODE{id=1} skipped"_qs, u"S:NODE{id=2} skipped"_qs, u"/NODES"_qs,
+          u"S:AFTER{ok=1}"_qs, u"/AFTER"_qs, u"S:NODE{id=3} skipped"_qs, u"/QV_Serv"_qs}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Dump(Fixture(c.file), c.text, c.skip), c.expected) << c.file;
@@ -286,17 +287,17 @@ TEST(XmlReader, InlineCases)
         QSet<QString> text, skip;
         QStringList expected;
     } cases[] = {
-        {"several tags on the root's line", u"<R a='1'><X/></R>"_qs, {}, {}, {u"S:R{a=1}"_qs, u"E:X"_qs, u"/R"_qs}},
+        {"several tags on the root's line", u"<R a='1'><X/></R>"_qs, {}, {}, {u"S:R{a=1}"_qs, u"S:X"_qs, u"/X"_qs, u"/R"_qs}},
         {"text running into the end of the file", u"<R><D>abc\r\n def"_qs, {u"D"_qs}, {},
          {u"S:R"_qs, u"S:D=\"abcdef\" (eof)"_qs, u"/R"_qs}},
         {"text and end tag on the next line", u"<D>\r\n  x\r\n</D><N/>"_qs, {u"D"_qs}, {},
-         {u"S:D=\"x\""_qs, u"E:N"_qs}},
+         {u"S:D=\"x\""_qs, u"S:N"_qs, u"/N"_qs}},
         {"a missing closing quote ends where the next attribute begins", u"<T a=\"1 b=\"2\"/>"_qs, {}, {},
-         {u"E:T{a=1,b=2}"_qs}},
-        {"a value without quotes runs to the next blank", u"<T a=1/><N/>"_qs, {}, {}, {u"E:T{a=1}"_qs, u"E:N"_qs}},
-        {"a tag without an end on its line", u"<T a=\"1\"\r\n<N/>"_qs, {}, {}, {u"S:T{a=1}"_qs, u"E:N"_qs, u"/T"_qs}},
+         {u"S:T{a=1,b=2}"_qs, u"/T"_qs}},
+        {"a value without quotes runs to the next blank", u"<T a=1/><N/>"_qs, {}, {}, {u"S:T{a=1}"_qs, u"/T"_qs, u"S:N"_qs, u"/N"_qs}},
+        {"a tag without an end on its line", u"<T a=\"1\"\r\n<N/>"_qs, {}, {}, {u"S:T{a=1}"_qs, u"S:N"_qs, u"/N"_qs, u"/T"_qs}},
         {"skip across lines keeps the rest of the line", u"<A>\r\n<B/></A><C/>"_qs, {}, {u"A"_qs},
-         {u"S:A skipped"_qs, u"E:C"_qs}},
+         {u"S:A skipped"_qs, u"S:C"_qs, u"/C"_qs}},
         {"a processing instruction inside the root is passed over", u"<R>\r\n<?pi x?>\r\n</R>"_qs, {}, {},
          {u"S:R"_qs, u"/R"_qs}},
     };
@@ -313,7 +314,7 @@ TEST(XmlReader, ReadsTheSameWhateverPiecesTheFileComesIn)
                         u" <T v=\""_qs + longValue + u"\" w='&lt;'/><D>one\r\n two</D>\r\n"_qs +
                         u" <S><S/>\r\n<X k=\"2\"/></S><N>\u011a\U0001F600</N>\r\n</R>"_qs;
     const QStringList whole = Dump(Utf16Doc(doc), {u"D"_qs, u"N"_qs}, {u"S"_qs});
-    ASSERT_EQ(whole, (QStringList{u"S:R{a=1}"_qs, u"E:T{v="_qs + longValue + u",w=<}"_qs, u"S:D=\"onetwo\""_qs,
+    ASSERT_EQ(whole, (QStringList{u"S:R{a=1}"_qs, u"S:T{v="_qs + longValue + u",w=<}"_qs, u"/T"_qs, u"S:D=\"onetwo\""_qs,
                                   u"S:S skipped"_qs, u"S:N=\"\u011a\U0001F600\""_qs, u"/R"_qs}));
     for (qint64 piece : {1, 7, 4096, 65537}) {
         CPiecesDevice dev(Utf16Doc(doc), piece);
@@ -327,7 +328,7 @@ TEST(XmlReader, ReadsTheSameWhateverPiecesTheFileComesIn)
     CPiecesDevice dev(Utf16Doc(head + u"raw\r\n<C/>"_qs + QString(head.size(), u' ')), 2 * (head.size() + 1));
     CXmlStream s(&dev, XMLSTREAM_READ);
     QString name, an, av, line;
-    ASSERT_EQ(s.NextTag(name), XMLTAG_EMPTY);
+    ASSERT_EQ(s.NextTag(name), XMLTAG_START);
     ASSERT_TRUE(s.ReadLine(line));
     EXPECT_EQ(line, u"raw\r\n"_qs);
     ASSERT_TRUE(s.NextAttribute(an, av));
@@ -335,10 +336,13 @@ TEST(XmlReader, ReadsTheSameWhateverPiecesTheFileComesIn)
     ASSERT_TRUE(s.NextAttribute(an, av));
     EXPECT_EQ(an + av, u"y2"_qs);
     EXPECT_FALSE(s.NextAttribute(an, av));
-    EXPECT_EQ(s.NextTag(name), XMLTAG_EMPTY);
+    s.SkipElement();
+    EXPECT_EQ(s.NextTag(name), XMLTAG_START);
     EXPECT_EQ(name, u"B"_qs);
-    EXPECT_EQ(s.NextTag(name), XMLTAG_EMPTY);
+    s.SkipElement();
+    EXPECT_EQ(s.NextTag(name), XMLTAG_START);
     EXPECT_EQ(name, u"C"_qs);
+    s.SkipElement();
     EXPECT_EQ(s.NextTag(name), XMLTAG_EOF);
 }
 
@@ -389,9 +393,10 @@ TEST(XmlStream, AnyTextSurvivesWritingAndReading)
     for (const QString& t : texts) {
         // U+001A, which XML cannot hold, comes back as the text of its reference.
         const QString want = QString(t).replace(QChar(0x1A), u"&#26;"_qs);
-        ASSERT_EQ(r.NextTag(name), XMLTAG_EMPTY);
+        ASSERT_EQ(r.NextTag(name), XMLTAG_START);
         ASSERT_TRUE(r.NextAttribute(an, av));
         EXPECT_EQ(av, want);
+        r.SkipElement();
         ASSERT_EQ(r.NextTag(name), XMLTAG_START);
         ASSERT_TRUE(r.ReadText(text));
         EXPECT_EQ(text, want);
@@ -430,97 +435,97 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
     } cases[] = {
         {"a sound document", u"<R>\r\n<SEC>\r\n<ITEM><V/></ITEM>\r\n</SEC>\r\n<TXT>t</TXT>\r\n</R>\r\n"_qs, true,
          {u"TXT"_qs}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"S:TXT=\"t\""_qs, u"/R"_qs}, 0},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:V"_qs, u"/V"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"S:TXT=\"t\""_qs, u"/R"_qs}, 0},
         {"a second ITEM ends the first", u"<R><SEC><ITEM><V/>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:V"_qs, u"/V"_qs, u"/ITEM"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"the next section ends the element and its section", u"<R><SEC><ITEM>\r\n<SEC/></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"an empty tag of the parent's ends the element", u"<R><SEC><ITEM>\r\n<TXT/></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"E:TXT"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"S:TXT"_qs, u"/TXT"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"an end tag of an enclosing element ends those inside", u"<R><SEC><ITEM>\r\n</R>"_qs, true, {}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"an end tag that closes nothing is dropped", u"<R><SEC>\r\n</X></SEC></R>"_qs, true, {}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"the end of the file ends what is open", u"<R><SEC>\r\n<ITEM>"_qs, true, {}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
-        {"text after the root", u"<R/>\r\n\r\n stray text\r\n"_qs, true, {}, {}, {u"E:R"_qs}, 4},
+        {"text after the root", u"<R/>\r\n\r\n stray text\r\n"_qs, true, {}, {}, {u"S:R"_qs, u"/R"_qs}, 4},
         {"a tag after the root is read and is damage", u"<R></R>\r\n<R/>"_qs, true, {}, {},
-         {u"S:R"_qs, u"/R"_qs, u"E:R"_qs}, 3},
+         {u"S:R"_qs, u"/R"_qs, u"S:R"_qs, u"/R"_qs}, 3},
         {"a comment after the root is no damage", u"<R></R>\r\n<!-- note -->\r\n"_qs, true, {}, {},
          {u"S:R"_qs, u"/R"_qs}, 0},
         // Named at the text's own line: its end tag is missing there.
         {"a text stops at the next tag, which is read next", u"<R><SEC><TXT>abc\r\n de\r\n<ITEM/></SEC></R>"_qs,
          true, {u"TXT"_qs}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abcde\""_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 2},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abcde\""_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 2},
         // The blank before the next tag is layout.
         {"a text stops at an enclosing end tag", u"<R><SEC><TXT>abc </SEC></R>"_qs, true, {u"TXT"_qs}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abc\""_qs, u"/SEC"_qs, u"/R"_qs}, 2},
         {"a skip goes by depth through nested elements of its name", u"<R><X><X>\r\n</X><Y/></X><TXT/></R>"_qs,
-         false, {}, {u"X"_qs}, {u"S:R"_qs, u"S:X skipped"_qs, u"E:TXT"_qs, u"/R"_qs}, 0},
+         false, {}, {u"X"_qs}, {u"S:R"_qs, u"S:X skipped"_qs, u"S:TXT"_qs, u"/TXT"_qs, u"/R"_qs}, 0},
         {"a skip stops where the stream ends the element", u"<R><SEC><ITEM><V/>\r\n<SEC/></R>"_qs, true, {},
-         {u"ITEM"_qs}, {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM skipped"_qs, u"/SEC"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
+         {u"ITEM"_qs}, {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM skipped"_qs, u"/SEC"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         // Everything inside a closed unknown element is unknown as well, and its reader decides; that it
         // holds known elements is told at its line.
         {"an unknown wrapper keeps what it holds", u"<R><SEC><W><ITEM/><TXT/></W></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:W"_qs, u"E:ITEM"_qs, u"E:TXT"_qs, u"/W"_qs, u"/SEC"_qs, u"/R"_qs}, 2, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:W"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"S:TXT"_qs, u"/TXT"_qs, u"/W"_qs, u"/SEC"_qs, u"/R"_qs}, 2, 3},
         // Named at its own line: the start tag has no end tag anywhere, and is passed over alone.
         {"an unknown element left open inside a known one is passed over alone",
          u"<R><SEC><ITEM><W>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 2, 1},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 2, 1},
         {"without a structure a start tag ends nothing", u"<R><SEC><ITEM>\r\n<ITEM></ITEM></SEC></R>"_qs, false, {}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         // An element ends early only when it has no end tag of its own.
         {"comments and declarations before the root are passed over",
-         u"<!-- by hand -->\r\n<?pi x?>\r\n\r\n<R><SEC/></R>"_qs, true, {}, {}, {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 0},
+         u"<!-- by hand -->\r\n<?pi x?>\r\n\r\n<R><SEC/></R>"_qs, true, {}, {}, {u"S:R"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"/R"_qs}, 0},
         // The section just above the root's start tag is the root's: its start tag was moved down.
         {"anything else before the root is damage, and the root is read",
          u"<!-- by hand -->\r\nnote\r\n<X><SEC/></X>\r\n<SEC/>\r\n<R><SEC/></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"E:SEC"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"an element before the root with no end is passed over", u"<X>\r\n<R><SEC/></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 2},
+         {u"S:R"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"/R"_qs}, 2},
         {"a stray end tag of the root inside an element is dropped at its line",
          u"<R><SEC>\r\n</R>\r\n<ITEM/></SEC>\r\n<TXT/></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"E:TXT"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"S:TXT"_qs, u"/TXT"_qs, u"/R"_qs}, 3},
         {"the same without a structure", u"<R><SEC>\r\n</R>\r\n<ITEM/></SEC>\r\n<TXT/></R>"_qs, false, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"E:TXT"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"S:TXT"_qs, u"/TXT"_qs, u"/R"_qs}, 3},
         {"a second end tag is the element's own when what follows belongs inside",
          u"<R><SEC>\r\n</SEC>\r\n<ITEM/></SEC>\r\n<TXT/></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"E:TXT"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"S:TXT"_qs, u"/TXT"_qs, u"/R"_qs}, 3},
         {"and the first one where what follows may stand beside it",
          u"<R><SEC>\r\n</SEC>\r\n<TXT/></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"E:TXT"_qs, u"/R"_qs}, 4},
+         {u"S:R"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"S:TXT"_qs, u"/TXT"_qs, u"/R"_qs}, 4},
         {"crossed end tags: the outer one is dropped, the inner element keeps its own",
          u"<R><SEC><ITEM>\r\n</SEC>\r\n<V/></ITEM>\r\n</SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:V"_qs, u"/V"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         // Read after the element it stood in, which keeps what follows.
         {"a known element out of its place is read at the level that holds it",
          u"<R><SEC><ITEM>\r\n<TXT>x</TXT><SEC><ITEM/></SEC>\r\n<V/></ITEM></SEC></R>"_qs, true, {u"TXT"_qs}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"S:TXT=\"x\""_qs, u"/SEC"_qs, u"S:SEC"_qs,
-          u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:V"_qs, u"/V"_qs, u"/ITEM"_qs, u"S:TXT=\"x\""_qs, u"/SEC"_qs, u"S:SEC"_qs,
+          u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"a known element out of its place at the root's level is passed over",
-         u"<R>\r\n<ITEM><V/></ITEM>\r\n<SEC/></R>"_qs, true, {}, {}, {u"S:R"_qs, u"E:SEC"_qs, u"/R"_qs}, 3},
+         u"<R>\r\n<ITEM><V/></ITEM>\r\n<SEC/></R>"_qs, true, {}, {}, {u"S:R"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"an unknown element left open is passed over alone: what it holds is read where it belongs",
          u"<R><SEC>\r\n<W>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3, 1},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3, 1},
         {"a text ends at the next tag, even with its own end tag later",
          u"<R><TXT>ab\r\n<V/>cd</TXT><SEC/></R>"_qs, true, {u"TXT"_qs}, {},
-         {u"S:R"_qs, u"S:TXT=\"ab\""_qs, u"E:SEC"_qs, u"/R"_qs}, 2},
+         {u"S:R"_qs, u"S:TXT=\"ab\""_qs, u"S:SEC"_qs, u"/SEC"_qs, u"/R"_qs}, 2},
         {"an end tag moved below the next sibling costs nothing",
          u"<R><SEC><ITEM>\r\n<ITEM><V/></ITEM>\r\n</ITEM></SEC><TXT>t</TXT></R>"_qs, true, {u"TXT"_qs}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"/SEC"_qs,
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"S:ITEM"_qs, u"S:V"_qs, u"/V"_qs, u"/ITEM"_qs, u"/SEC"_qs,
           u"S:TXT=\"t\""_qs, u"/R"_qs}, 3},
         {"two end tags swapped cost nothing",
          u"<R><SEC>\r\n</TXT>\r\n<TXT>t</SEC></R>"_qs, true, {u"TXT"_qs}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"t\""_qs, u"/SEC"_qs, u"/R"_qs}, 3},
         {"a self-closed start tag with its children and end tag after it is that element's start",
          u"<R><SEC/>\r\n<ITEM/></SEC><TXT>t</TXT></R>"_qs, true, {u"TXT"_qs}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"S:TXT=\"t\""_qs, u"/R"_qs}, 2},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"S:TXT=\"t\""_qs, u"/R"_qs}, 2},
         {"a misspelt start tag is the element its end tag names",
          u"<R><SCE>\r\n<ITEM/></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 2},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 2},
         {"an element pasted into a sibling is read at its own level, after the sibling",
          u"<R><SEC><ITEM>\r\n<ITEM/>\r\n<V/></ITEM></SEC></R>"_qs, true, {}, {},
-         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"E:V"_qs, u"/ITEM"_qs, u"E:ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
+         {u"S:R"_qs, u"S:SEC"_qs, u"S:ITEM"_qs, u"S:V"_qs, u"/V"_qs, u"/ITEM"_qs, u"S:ITEM"_qs, u"/ITEM"_qs, u"/SEC"_qs, u"/R"_qs}, 3},
     };
     for (const Case& c : cases) {
         QByteArray bytes = Utf16Doc(decl + c.body);
@@ -531,6 +536,157 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
         EXPECT_EQ(s.DamageLine(), c.damageLine) << c.what;
         EXPECT_EQ(s.UnknownElements(), c.unknown) << c.what;
     }
+}
+
+// One element is one shape to a reader however the file writes it: `<X/>`, `<X></X>`, or with only
+// blanks, comments or processing instructions between its tags; its attributes are looked up by name in
+// any order. An attribute written twice keeps the later value and is named at its line.
+TEST(XmlReader, OneElementHoweverWritten)
+{
+    const QString decl = QString::fromUtf16(kXmlDeclaration) + u"\r\n"_qs;
+    // Each start with the values of a, b and x by name, each end, each text.
+    auto read = [](CXmlStream& s) {
+        QStringList out;
+        QString name, v;
+        for (int kind; (kind = s.NextTag(name)) != XMLTAG_EOF;) {
+            if (kind != XMLTAG_START) {
+                out << u'/' + name;
+                continue;
+            }
+            QString line = u"S:"_qs + name;
+            for (const char16_t* a : {u"a", u"b", u"x"})
+                if (s.Attribute(a, v))
+                    line += u' ' + QString::fromUtf16(a) + u'=' + v;
+            if (name == u"TXT") {
+                QString text;
+                s.ReadText(text);
+                line += u"=\""_qs + text + u'"';
+            }
+            out << line;
+        }
+        return out;
+    };
+    const QStringList sound = {u"S:R"_qs,       u"S:SEC"_qs,       u"S:ITEM a=1 b=2"_qs, u"S:V x=1"_qs,
+                               u"/V"_qs,        u"/ITEM"_qs,       u"S:ITEM a=3"_qs,     u"/ITEM"_qs,
+                               u"S:TXT=\"\""_qs, u"/SEC"_qs,        u"S:TXT=\"t\""_qs,    u"/R"_qs};
+    struct Case {
+        const char* what;
+        QString body;
+        QStringList expected;
+        int damageLine;
+    } cases[] = {
+        {"our writer's layout",
+         u"<R>\r\n<SEC>\r\n<ITEM a=\"1\" b=\"2\"><V x=\"1\"/></ITEM>\r\n<ITEM a=\"3\"/>\r\n<TXT/>\r\n</SEC>\r\n<TXT>t</TXT>\r\n</R>"_qs,
+         sound, 0},
+        {"every empty element with its end tag",
+         u"<R>\r\n<SEC>\r\n<ITEM a=\"1\" b=\"2\"><V x=\"1\"></V></ITEM>\r\n<ITEM a=\"3\"></ITEM>\r\n<TXT></TXT>\r\n</SEC>\r\n<TXT>t</TXT>\r\n</R>"_qs,
+         sound, 0},
+        {"blanks, comments and processing instructions inside",
+         u"<R>\r\n<SEC>\r\n<ITEM a=\"1\" b=\"2\"><V x=\"1\"> <!-- c --> </V></ITEM>\r\n<ITEM a=\"3\">\r\n <?pi x?>\r\n</ITEM>\r\n<TXT><!-- c --></TXT>\r\n</SEC>\r\n<TXT>t</TXT>\r\n</R>"_qs,
+         sound, 0},
+        {"attributes in another order",
+         u"<R>\r\n<SEC>\r\n<ITEM b=\"2\" a=\"1\"><V x=\"1\"/></ITEM>\r\n<ITEM a=\"3\"/>\r\n<TXT/>\r\n</SEC>\r\n<TXT>t</TXT>\r\n</R>"_qs,
+         sound, 0},
+        {"an element with children self-closed has none",
+         u"<R>\r\n<SEC/>\r\n<TXT>t</TXT>\r\n</R>"_qs,
+         {u"S:R"_qs, u"S:SEC"_qs, u"/SEC"_qs, u"S:TXT=\"t\""_qs, u"/R"_qs}, 0},
+        {"the root self-closed", u"<R a=\"1\"/>\r\n"_qs, {u"S:R a=1"_qs, u"/R"_qs}, 0},
+        {"an attribute written twice keeps the later value, named at its line",
+         u"<R>\r\n<SEC>\r\n<ITEM a=\"9\" b=\"2\" a=\"1\"><V x=\"1\"/></ITEM>\r\n<ITEM a=\"3\"/>\r\n<TXT/>\r\n</SEC>\r\n<TXT>t</TXT>\r\n</R>"_qs,
+         sound, 4},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = Utf16Doc(decl + c.body);
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        CXmlStream s(&buf, XMLSTREAM_READ, &kTStructure);
+        EXPECT_EQ(read(s), c.expected) << c.what;
+        EXPECT_EQ(s.DamageLine(), c.damageLine) << c.what;
+        EXPECT_FALSE(s.EndMadeUp()) << c.what;
+    }
+
+    // SkipElement after an empty element's start goes to its end, not past what follows it.
+    QByteArray bytes = Utf16Doc(decl + u"<R><SEC><ITEM/><ITEM a=\"2\"/></SEC></R>"_qs);
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    CXmlStream s(&buf, XMLSTREAM_READ, &kTStructure);
+    QString name, v;
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(s.NextTag(name), XMLTAG_START);
+    s.SkipElement();
+    ASSERT_EQ(s.NextTag(name), XMLTAG_START);
+    EXPECT_TRUE(s.Attribute(u"a", v) && v == u"2");
+}
+
+// Whether a name stands twice in a tag is found in one pass: a tag of 100 000 attributes costs about
+// its length, and the later copy is named.
+TEST(XmlReader, AttributeWrittenTwiceInALongTagIsFoundInLinearTime)
+{
+    QString tag = u"<R>\r\n<SEC"_qs;
+    for (int i = 0; i < 100000; ++i)
+        tag += QStringLiteral(" a%1=\"%1\"").arg(i);
+    const QString doc = QString::fromUtf16(kXmlDeclaration) + u"\r\n"_qs + tag + u" a99999=\"x\"/>\r\n</R>"_qs;
+    for (bool twice : {false, true}) {
+        QByteArray bytes = Utf16Doc(twice ? doc : QString(doc).replace(u" a99999=\"x\""_qs, QString()));
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        CXmlStream s(&buf, XMLSTREAM_READ, &kTStructure);
+        QString name, v;
+        ASSERT_EQ(s.NextTag(name), XMLTAG_START);
+        ASSERT_EQ(s.NextTag(name), XMLTAG_START);
+        ASSERT_TRUE(s.Attribute(u"a99999", v));
+        EXPECT_EQ(v, twice ? u"x"_qs : u"99999"_qs);
+        s.ReadToEnd();
+        EXPECT_EQ(s.DamageLine(), twice ? 3 : 0);
+        EXPECT_LT(s.Steps(), 40 * qint64(bytes.size()));
+    }
+}
+
+// A key the reader needs is a decimal number in its range; anything else is damage at its line.
+TEST(XmlReader, KeyAttributeTellsWhatItCannotRead)
+{
+    struct Case {
+        const char* tag;
+        bool ok;
+        int value;
+        bool damage;
+    } cases[] = {
+        {"<SEC id=\"7\"/>", true, 7, false},      {"<SEC n=\"1\" id=\" 3 \"/>", true, 3, false},
+        {"<SEC id=\"9999\"/>", false, 0, true},   {"<SEC id=\"-2\"/>", false, 0, true},
+        {"<SEC id=\"0x2\"/>", false, 0, true},    {"<SEC id=\"\"/>", false, 0, true},
+        {"<SEC ID=\"3\"/>", false, 0, true},      {"<SEC/>", false, 0, true},
+        // Its leading digits, as ever, but told.
+        {"<SEC id=\"3a\"/>", true, 3, true},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = Utf16Doc(QString::fromUtf16(kXmlDeclaration) + u"\r\n<R>\r\n"_qs +
+                                    QString::fromLatin1(c.tag) + u"\r\n</R>"_qs);
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        CXmlStream s(&buf, XMLSTREAM_READ, &kTStructure);
+        QString name;
+        s.NextTag(name);
+        s.NextTag(name);
+        int v = 0;
+        EXPECT_EQ(s.KeyAttribute(u"id", 1, 10, v), c.ok) << c.tag;
+        EXPECT_EQ(v, c.value) << c.tag;
+        s.ReadToEnd();
+        EXPECT_EQ(s.DamageLine(), c.damage ? 3 : 0) << c.tag;
+    }
+    // A value by another case of its name is told; the exact name alone is not.
+    QByteArray bytes = Utf16Doc(QString::fromUtf16(kXmlDeclaration) + u"\r\n<R>\r\n<SEC>\r\n<ITEM net=\"1\"/>\r\n<ITEM Net=\"1\"/>\r\n</SEC>\r\n</R>"_qs);
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    CXmlStream s(&buf, XMLSTREAM_READ, &kTStructure);
+    QString name;
+    for (int k = 0; k < 3; ++k)
+        s.NextTag(name);
+    EXPECT_FALSE(s.CheckNames({u"net", u"node"}));
+    s.SkipElement();
+    s.NextTag(name);
+    EXPECT_TRUE(s.CheckNames({u"net", u"node"}));
+    s.ReadToEnd();
+    EXPECT_EQ(s.DamageLine(), 5);
 }
 
 // However deep the nesting of elements left open, each tag costs about the same: 200 000 unknown start
@@ -556,13 +712,13 @@ TEST(XmlReader, DeepNestingOfOpenElementsReadsInLinearTime)
         starts += kind == XMLTAG_START;
         ends += kind == XMLTAG_END;
         madeUp += kind == XMLTAG_END && s.EndMadeUp();
-        if (kind == XMLTAG_EMPTY || kind == XMLTAG_START)
+        if (kind == XMLTAG_START)
             items += name.startsWith(u'W') ? QString() : name + u' ';
     }
     EXPECT_LT(timer.elapsed(), 10000);
     // Each is passed over alone, so that ITEM is read in SEC, which holds it.
-    EXPECT_EQ(starts, 2);
-    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(starts, 4);
+    EXPECT_EQ(ends, 4);
     EXPECT_EQ(madeUp, 0);
     EXPECT_EQ(items, u"R SEC ITEM TXT "_qs);
     EXPECT_EQ(s.UnknownElements(), kDepth);

@@ -38,29 +38,26 @@ void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* ch
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"NIU"))
             return;
-        if (kind != XMLTAG_EMPTY || name != u"CHANNEL")
+        if (kind != XMLTAG_START || name != u"CHANNEL")
             continue;
-        int ch = -1;
-        while (xml.NextAttribute(attr, value)) {
-            if (attr == u"id") {
-                const int id = XmlDecimal(value);
-                ch = id >= 1 && id <= form.count ? id - 1 : -1;
-                continue;
-            }
-            if (ch < 0 || ch >= form.count)
-                continue;
-            NiuChannel& c = channels[ch];
-            if (attr == u"com") {
-                c.comPort = XmlDecimal(value);
-                c.comText = ComTextOfPort(c.comPort);
-            } else if (attr == u"usb" && form.usb) {
-                c.usbText = value;
-            } else if (attr == u"ip") {
-                c.ip = IpTextToDword(value);
-            } else if (attr == u"tcp") {
-                c.tcpPort = unsigned(XmlDecimal(value));
+        // The channel by its id, wherever the id stands.
+        int id = 0;
+        if (xml.KeyAttribute(u"id", 1, form.count, id)) {
+            NiuChannel& c = channels[id - 1];
+            while (xml.NextAttribute(attr, value)) {
+                if (attr == u"com") {
+                    c.comPort = XmlDecimal(value);
+                    c.comText = ComTextOfPort(c.comPort);
+                } else if (attr == u"usb" && form.usb) {
+                    c.usbText = value;
+                } else if (attr == u"ip") {
+                    c.ip = IpTextToDword(value);
+                } else if (attr == u"tcp") {
+                    c.tcpPort = unsigned(XmlDecimal(value));
+                }
             }
         }
+        xml.SkipElement();
     }
 }
 

@@ -117,7 +117,7 @@ public:
     bool CheckReadRef(QVPnt& ref, int type);
     // One child of an assignment being read (GTXT_ON/GTXT_OFF start tags, QV_PNT, BRANNIC, OnG, GENETEC
     // empty tags) into rec, the reference's target type into qvType; false for any other tag.
-    bool ReadAsgnChild(CXmlStream& xml, const QString& name, int kind, PntAsgn& rec, int& qvType) const;
+    bool ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& rec, int& qvType) const;
 
     // ---- what the page does (the window side calls these)
     // Shown: the family's show rule.
@@ -215,7 +215,7 @@ private:
     bool DropNode(CfigTreeItem target);
     bool DropPoint(CfigTreeItem target);
     // 148 when a reference was dropped.
-    int ReadNode(CXmlStream& xml, bool emptyTag);
+    int ReadNode(CXmlStream& xml);
     // True when a reference was dropped.
     bool ReadPointElem(CXmlStream& xml, CNode& node, int group);
     void WritePointElems(CXmlStream& xml, const CNode& node) const;

@@ -4,6 +4,7 @@
 #include "vistrel/model/CCfigNodeTab.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/model/CCfigNodeTabParts.h"
@@ -119,14 +120,14 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"NODES"))
             break;
-        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+        if (kind != XMLTAG_START)
             continue;
         if (name == u"NODE") {
-            if (ReadNode(xml, kind == XMLTAG_EMPTY) != 0)
+            if (ReadNode(xml) != 0)
                 result = 148;
             if (m_closedBy == CLOSED_SECTION)
                 break;
-        } else if (!m_traits->ReadSectionChild(*this, xml, name, kind) && kind == XMLTAG_START) {
+        } else if (!m_traits->ReadSectionChild(*this, xml, name)) {
             xml.SkipElement();
         }
     }
@@ -138,33 +139,34 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
     return result;
 }
 
-int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
+int CCfigNodeTab::ReadNode(CXmlStream& xml)
 {
     QString name, value;
+    // The address and the type wherever they stand; a node without an address takes the family's.
     int id = m_traits->m_missingNodeId;
     int type = -1;
+    bool keys = !xml.CheckNames({u"id", u"type"});
+    if (xml.Attribute(u"id", value))
+        keys = xml.KeyAttribute(u"id", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), id) && keys;
+    if (xml.Attribute(u"type", value))
+        keys = xml.KeyAttribute(u"type", 0, std::numeric_limits<int>::max(), type) && keys;
     CfigNodeValues values = m_traits->ReadNodeDefaults();
-    while (xml.NextAttribute(name, value)) {
-        if (name == u"id")
-            id = XmlDecimal(value);
-        else if (name == u"type")
-            type = XmlDecimal(value);
-        else
+    while (xml.NextAttribute(name, value))
+        if (name != u"id" && name != u"type")
             m_traits->ReadNodeAttr(values, name, value);
-    }
     values.type = type;
     const int slot = SlotOf(id);
     CNode* node = nullptr;
-    if (slot >= 0 && type != -1) {
-        m_deferRows = !emptyTag;
+    if (keys && slot >= 0 && type != -1) {
+        m_deferRows = true;
         SetNodeType(NodeRow(slot), id, type, values);
         m_deferRows = false;
         node = m_nodes[size_t(slot)];
     }
-    if (emptyTag)
-        return 0;
     if (!node) {
-        // An address outside the page, no type, or a type the family has not: nothing to store into.
+        // An address outside the page, no type, or a type the family has not: nothing to store into,
+        // and the node with its points is lost to Save.
+        xml.MarkDamage();
         xml.SkipElement();
         return 0;
     }
@@ -181,9 +183,9 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
                 break;
             continue;
         }
-        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+        if (kind != XMLTAG_START)
             continue;
-        const int group = kind == XMLTAG_START ? PointElemGroup(name) : 0;
+        const int group = PointElemGroup(name);
         if (group) {
             if (ReadPointElem(xml, *node, group))
                 result = 148;
@@ -193,8 +195,7 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
                     m_closedBy = CLOSED_NONE;
                 break;
             }
-        } else if (!m_traits->ReadNodeChild(*this, *node, xml, name, kind) && kind == XMLTAG_START &&
-                   !m_traits->m_readWrappedNodeChildren) {
+        } else if (!m_traits->ReadNodeChild(*this, *node, xml, name) && !m_traits->m_readWrappedNodeChildren) {
             xml.SkipElement();
         }
         // Otherwise the unknown element's own tags are passed over and its children read as the node's;
@@ -204,22 +205,23 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml, bool emptyTag)
     return result;
 }
 
-bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, int kind, PntAsgn& rec, int& qvType) const
+bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& rec, int& qvType) const
 {
-    if (kind == XMLTAG_START) {
-        const bool on = XmlNameIs(name, u"GTXT_ON");
-        if (!on && !XmlNameIs(name, u"GTXT_OFF"))
-            return false;
+    const bool on = XmlNameIs(name, u"GTXT_ON");
+    if (on || XmlNameIs(name, u"GTXT_OFF")) {
         xml.ReadText(m_readText);
         (on ? rec.onText : rec.offText) = m_readText;  // cut at 64
         return true;
     }
-    if (kind != XMLTAG_EMPTY)
-        return false;
-    // Any other empty tag is taken as well, and its attributes go unread.
     const int child = AsgnChildOf(name);
     if (child == ASGN_OTHER)
-        return true;
+        return false;
+    switch (child) {
+    case ASGN_QV_PNT: xml.CheckNames({u"net", u"node", u"type", u"pnt"}); break;
+    case ASGN_BRANNIC: xml.CheckNames({u"pnt", u"type"}); break;
+    case ASGN_ONG: xml.CheckNames({u"pnl", u"pnt", u"type"}); break;
+    default: xml.CheckNames({u"pnt"}); break;
+    }
     while (xml.NextAttribute(m_readAttr, m_readValue)) {
         const QStringView attr(m_readAttr);
         const int v = XmlDecimal(m_readValue);
@@ -254,6 +256,7 @@ bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, int kind,
             break;
         }
     }
+    xml.SkipElement();
     return true;
 }
 
@@ -264,13 +267,12 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     int id = 0;
     bool hasId = false;
     int cond = 1;  // an INPT without type is an alarm
-    while (xml.NextAttribute(m_readAttr, m_readValue)) {
-        if (XmlNameIs(m_readAttr, u"id")) {
-            id = XmlDecimal(m_readValue);
-            hasId = true;
-        } else if (group == TREEITEM_INPT && XmlNameIs(m_readAttr, u"type")) {
-            cond = XmlDecimal(m_readValue);
-        }
+    // A point element whose number or condition cannot be read stores nothing: told at its line.
+    bool keys = !xml.CheckNames({u"id", u"type"});
+    hasId = xml.KeyAttribute(u"id", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), id);
+    if (group == TREEITEM_INPT && xml.Attribute(u"type", m_readValue)) {
+        cond = XmlDecimal(m_readValue);
+        xml.KeyAttribute(u"type", 1, 3, cond);  // any other condition stores into no set
     }
     // Only the three conditions name a set; any other value stores into nothing.
     const int set = cond >= 1 && cond <= 3 ? cond - 1 : -1;
@@ -292,21 +294,23 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
             }
             continue;
         }
-        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+        if (kind != XMLTAG_START)
             continue;
-        if (m_traits->ReadPointChild(*this, xml, name, kind))
+        if (m_traits->ReadPointChild(*this, xml, name))
             continue;
-        if (!ReadAsgnChild(xml, name, kind, rec, qvType) && kind == XMLTAG_START)
+        if (!ReadAsgnChild(xml, name, rec, qvType))
             xml.SkipElement();
     }
     // A reference to another service must name a node of that type there; the own service's nodes may
     // not all be read yet.
     const bool dropped = !CheckReadRef(rec.qv, qvType);
-    if (!hasId)
+    if (!hasId || !keys)
         return dropped;
     // The family's records go first; one it cannot store takes the whole element with it.
-    if (!m_traits->EndPointElem(node, group, id, set))
+    if (!m_traits->EndPointElem(node, group, id, set)) {
+        xml.MarkDamage();
         return dropped;
+    }
 
     bool stored = false;
     switch (group) {
@@ -340,7 +344,8 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     default:
         break;
     }
-    (void)stored;
+    if (!stored)
+        xml.MarkDamage();  // a number or condition the node has not
     if (CfigTreeItem row = FindPointRow(node.m_nAddr, group, id); row && !m_deferRows) {
         const TreeItemData d(m_tree->GetItemData(row));
         UpdatePointItem(row, node.m_nAddr, GetTreeItemKind(d), id);

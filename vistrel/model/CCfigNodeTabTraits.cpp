@@ -95,8 +95,7 @@ void CCfigNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, con
 void CCfigNodeTraits::WriteEmptySection(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/) const {}
 void CCfigNodeTraits::WriteSectionTail(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/) const {}
 
-bool CCfigNodeTraits::ReadSectionChild(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/, const QString& /*name*/,
-                                       int /*kind*/) const
+bool CCfigNodeTraits::ReadSectionChild(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/, const QString& /*name*/) const
 {
     return false;
 }
@@ -114,7 +113,7 @@ QString CCfigNodeTraits::NodeLineTail(const CNode& /*node*/) const
 void CCfigNodeTraits::WriteNodeElements(const CNode& /*node*/, CXmlStream& /*xml*/) const {}
 
 bool CCfigNodeTraits::ReadNodeChild(CCfigNodeTab& /*page*/, CNode& /*node*/, CXmlStream& /*xml*/,
-                                    const QString& /*name*/, int /*kind*/) const
+                                    const QString& /*name*/) const
 {
     return false;
 }
@@ -126,8 +125,7 @@ QString CCfigNodeTraits::PointChildren(const CNode& /*node*/, int /*group*/, int
 
 void CCfigNodeTraits::BeginPointElem(int /*group*/, int /*point*/, int /*set*/) {}
 
-bool CCfigNodeTraits::ReadPointChild(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/, const QString& /*name*/,
-                                     int /*kind*/)
+bool CCfigNodeTraits::ReadPointChild(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/, const QString& /*name*/)
 {
     return false;
 }

@@ -141,18 +141,18 @@ public:
     virtual void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const;
     // Lines after the last node, before " </NODES>" (default: none).
     virtual void WriteSectionTail(CCfigNodeTab& page, CXmlStream& xml) const;
-    // A start or empty tag inside NODES other than NODE; true when read (default: false, it is skipped).
-    virtual bool ReadSectionChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name, int kind) const;
+    // An element inside NODES other than NODE, after its start; true when read to its end (default:
+    // false, it is skipped).
+    virtual bool ReadSectionChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name) const;
     // One attribute of a NODE start tag beyond id and type (default: ignored).
     virtual void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const;
     // The NODE start line after its desc attribute, with its closing ">" (default: ">").
     virtual QString NodeLineTail(const CNode& node) const;
     // The family's own elements of a node, after its point elements (default: none).
     virtual void WriteNodeElements(const CNode& node, CXmlStream& xml) const;
-    // A start or empty tag inside NODE that is not a point element; true when read (default: false, a
-    // start tag is then skipped with its content or passed over, by m_readWrappedNodeChildren).
-    virtual bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name,
-                               int kind) const;
+    // An element inside NODE that is not a point element, after its start; true when read to its end
+    // (default: false, it is then skipped with its content or passed over, by m_readWrappedNodeChildren).
+    virtual bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name) const;
 
     // ---- point elements: the family's children come first in the element
     // Pieces (each after a blank) the family writes in point element group/point/set; non-empty pieces
@@ -162,7 +162,7 @@ public:
     // (true when taken), and at the end tag it is stored into the node before the point's own record;
     // false from EndPointElem drops the whole element, the point's own record included.
     virtual void BeginPointElem(int group, int point, int set);
-    virtual bool ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name, int kind);
+    virtual bool ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name);
     virtual bool EndPointElem(CNode& node, int group, int point, int set);
 
     // ---- rows and points

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <optional>
 #include <sys/stat.h>
+#include <limits>
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/Clock.h"
@@ -252,7 +253,7 @@ void CConfigDoc::LoadNetDescs()
         CXmlStream xml(&file, XMLSTREAM_READ, &ConfigDocStructure());
         QString name;
         const int rootKind = xml.NextTag(name);
-        if (name != u"QV_Serv" || (rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY))
+        if (name != u"QV_Serv" || rootKind != XMLTAG_START)
             continue;
         QString attr, value;
         while (xml.NextAttribute(attr, value)) {
@@ -280,7 +281,7 @@ void CConfigDoc::LoadNetDescs()
                 ReadNetDescNodes(xml, index);
                 break;
             }
-            if (kind == XMLTAG_START || kind == XMLTAG_EMPTY)
+            if (kind == XMLTAG_START)
                 xml.SkipElement();
         }
         // Another service's slip is named with its file.
@@ -301,15 +302,13 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
             return;
         if (kind != XMLTAG_START || name != u"NODE")
             continue;
+        // A node whose address or type cannot be read is told with its document's other slips.
         int id = -1, type = -1;
-        while (xml.NextAttribute(attr, value)) {
-            if (attr == u"id")
-                id = XmlDecimal(value);
-            else if (attr == u"type")
-                type = XmlDecimal(value);
-        }
+        const qint64 last = qint64(desc.m_nFirstAddr) + qint64(m_netArrays[size_t(index)].size()) - 1;
+        if (last >= desc.m_nFirstAddr && xml.KeyAttribute(u"id", desc.m_nFirstAddr, int(last), id))
+            xml.KeyAttribute(u"type", 0, std::numeric_limits<int>::max(), type);
         CNodeDesc* node = nullptr;
-        const qint64 slot = qint64(id) - desc.m_nFirstAddr;  // a document's id may be any int
+        const qint64 slot = qint64(id) - desc.m_nFirstAddr;
         if (type != -1 && slot >= 0 && slot < desc.m_nCapacity &&
             size_t(slot) < m_netArrays[size_t(index)].size()) {
             std::unique_ptr<CNodeDesc> made = CreateNetNodeDesc(id, type);
@@ -522,7 +521,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
             const QString encoding = xml.UnsupportedEncoding();
             int rootKind = encoding.isEmpty() ? xml.NextTag(name) : XMLTAG_EOF;
             // What stands before the root that is neither the root nor a section is passed over.
-            while ((rootKind == XMLTAG_START || rootKind == XMLTAG_EMPTY) && !IsRootName(name) && !IsSectionName(name)) {
+            while (rootKind == XMLTAG_START && !IsRootName(name) && !IsSectionName(name)) {
                 xml.MarkDamage();
                 xml.SkipElement();
                 rootKind = xml.NextTag(name);
@@ -530,7 +529,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
             if (!encoding.isEmpty()) {
                 RefuseSave(path, QStringLiteral("its encoding %1 cannot be read; it is left as it is.").arg(encoding));
                 ShowLoadNote(IDS_DOC_ENCODING, 0, 0, encoding);
-            } else if (!IsRootName(name) || (rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY)) {
+            } else if (!IsRootName(name) || rootKind != XMLTAG_START) {
                 NoteDamagedRead(path, bytes);
                 if (scan().sections) {
                     // Sections that the stream did not place under a root: a file that holds sections is
@@ -584,7 +583,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     const int kind = xml.NextTag(name);
                     if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"QV_Serv"))
                         break;
-                    if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+                    if (kind != XMLTAG_START)
                         continue;
                     int problem = 0;
                     if (name == u"REDUN" && m_fixed[CFIG_REDUN]) {

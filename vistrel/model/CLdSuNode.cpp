@@ -123,7 +123,7 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
     CXmlStream s(&file, XMLSTREAM_READ, &kZoneStructure);
     QString name, an, av;
     const int rootKind = s.NextTag(name);
-    if ((rootKind != XMLTAG_START && rootKind != XMLTAG_EMPTY) || name != u"LdNet")
+    if (rootKind != XMLTAG_START || name != u"LdNet")
         return false;
     bool haveDbVer = false;
     int dbVer = 0;
@@ -146,16 +146,13 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
     // The count bounds the zone numbers of the unit's records: never more than the records held.
     if (haveZones && zoneCount)
         *zoneCount = qBound(1, count, int(LD_MAX_ZONES));
-    if (rootKind == XMLTAG_EMPTY)
-        return true;
-
     for (;;) {
         const int kind = s.NextTag(name);
         if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"LdNet"))
             return true;
-        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+        if (kind != XMLTAG_START)
             continue;
-        if (kind == XMLTAG_EMPTY || name != u"ZnCfig") {
+        if (name != u"ZnCfig") {
             s.SkipElement();
             continue;
         }
@@ -182,9 +179,11 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
                 complete = !s.EndMadeUp();
                 break;
             }
-            if (k == XMLTAG_START && name == u"Desc") {
+            if (k != XMLTAG_START)
+                continue;
+            if (name == u"Desc") {
                 s.ReadText(zone.desc);
-            } else if (k == XMLTAG_EMPTY && name == u"Coord") {
+            } else if (name == u"Coord") {
                 LdCoord c;
                 while (s.NextAttribute(an, av)) {
                     if (an == u"lat")
@@ -195,7 +194,8 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
                         c.alt = Fraction(av);
                 }
                 zone.coords.push_back(c);
-            } else if (k == XMLTAG_START || k == XMLTAG_EMPTY) {
+                s.SkipElement();
+            } else {
                 s.SkipElement();
             }
         }

@@ -1,9 +1,11 @@
 #include "vistrel/model/CXmlStream.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <unordered_set>
 
 #include "vistrel/model/CXmlBuilder.h"
 #include "vistrel/model/CXmlLexer.h"
@@ -88,13 +90,15 @@ int CXmlStream::Enter(int32_t elem)
     const XmlElem& e = m_builder->Elems()[size_t(elem)];
     const XmlToken& t = m_lex->Tokens()[e.start];
     m_cur = elem;
-    m_atEnd = (e.flags & XMLELEM_EMPTY) != 0;
-    m_tagKind = m_atEnd ? XMLTAG_EMPTY : XMLTAG_START;
+    // `<X/>` is a start like `<X></X>`: its end follows at once, made up without damage.
+    m_atEnd = false;
+    m_tagKind = XMLTAG_START;
     m_attrPos = m_lex->AttrBegin(t);
     m_attrEnd = m_lex->AttrEnd(t);
     m_attrClean = (t.bits & XMLTOK_CLEAN) != 0;
     m_endMadeUp = false;
     ++m_steps;
+    CheckTwice();
     return m_tagKind;
 }
 
@@ -142,7 +146,7 @@ int CXmlStream::NextTag(QString& name)
 
 bool CXmlStream::NextAttribute(QString& name, QString& value)
 {
-    if (m_attrPos < 0 || (m_tagKind != XMLTAG_START && m_tagKind != XMLTAG_EMPTY))
+    if (m_attrPos < 0 || m_tagKind != XMLTAG_START)
         return false;
     XmlAttrSpan& a = m_attrSpan;  // kept over the tag: its lines' quotes are counted once
     if (!(m_attrClean ? CXmlLexer::ScanCleanAttribute(m_lex->Units(), m_attrPos, m_attrEnd, a)
@@ -164,7 +168,7 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
 
 bool CXmlStream::Attribute(QStringView name, QString& value)
 {
-    if (m_mode != XMLSTREAM_READ || m_cur <= 0 || (m_tagKind != XMLTAG_START && m_tagKind != XMLTAG_EMPTY))
+    if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_tagKind != XMLTAG_START)
         return false;
     const XmlToken& t = m_lex->Tokens()[m_builder->Elems()[size_t(m_cur)].start];
     const char16_t* d = m_lex->Units();
@@ -192,6 +196,87 @@ bool CXmlStream::Attribute(QStringView name, QString& value)
     return true;
 }
 
+void CXmlStream::CheckTwice()
+{
+    // An attribute written twice: the later value is read, and the slip is told. A few attributes are
+    // compared with each other, many through a set, so that no tag costs more than its length.
+    const XmlToken& t = m_lex->Tokens()[m_builder->Elems()[size_t(m_cur)].start];
+    const char16_t* d = m_lex->Units();
+    qsizetype p = m_lex->AttrBegin(t);
+    const qsizetype end = m_lex->AttrEnd(t);
+    constexpr int kFew = 8;
+    QStringView few[kFew];
+    int n = 0;
+    struct Hash {
+        size_t operator()(QStringView v) const { return size_t(qHash(v)); }
+    };
+    std::unordered_set<QStringView, Hash> many;
+    XmlAttrSpan a;
+    while (m_attrClean ? CXmlLexer::ScanCleanAttribute(d, p, end, a) : CXmlLexer::ScanAttribute(d, p, end, a)) {
+        const QStringView name(d + a.nameB, a.nameE - a.nameB);
+        ++m_steps;
+        bool twice = false;
+        if (n < kFew) {
+            for (int k = 0; k < n && !twice; ++k)
+                twice = few[k] == name;
+            few[n++] = name;
+        } else {
+            if (many.empty())
+                many.insert(few, few + kFew);
+            twice = !many.insert(name).second;
+        }
+        if (twice) {
+            MarkDamage();
+            return;
+        }
+    }
+}
+
+bool CXmlStream::KeyAttribute(QStringView name, int lo, int hi, int& value)
+{
+    QString text;
+    if (!Attribute(name, text)) {
+        MarkDamage();
+        return false;
+    }
+    // Its leading digits as ever ("2abc" is 2); a value that is no plain number is told all the same.
+    const QStringView v = QStringView(text).trimmed();
+    const qsizetype sign = v.startsWith(u'-') || v.startsWith(u'+') ? 1 : 0;
+    qsizetype i = sign;
+    while (i < v.size() && v[i] >= u'0' && v[i] <= u'9')
+        ++i;
+    const bool digits = i > sign;
+    const bool plain = digits && i == v.size();
+    const int n = XmlDecimal(v);
+    const bool ok = digits && n >= lo && n <= hi;
+    if (!plain || !ok)
+        MarkDamage();
+    if (ok)
+        value = n;
+    return ok;
+}
+
+bool CXmlStream::CheckNames(std::initializer_list<QStringView> names)
+{
+    if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_tagKind != XMLTAG_START)
+        return false;
+    const XmlToken& t = m_lex->Tokens()[m_builder->Elems()[size_t(m_cur)].start];
+    const char16_t* d = m_lex->Units();
+    qsizetype p = m_lex->AttrBegin(t);
+    const qsizetype end = m_lex->AttrEnd(t);
+    XmlAttrSpan a;
+    while (m_attrClean ? CXmlLexer::ScanCleanAttribute(d, p, end, a) : CXmlLexer::ScanAttribute(d, p, end, a)) {
+        const QStringView n(d + a.nameB, a.nameE - a.nameB);
+        ++m_steps;
+        for (QStringView want : names)
+            if (n.size() == want.size() && n != want && n.compare(want, Qt::CaseInsensitive) == 0) {
+                MarkDamage();
+                return true;
+            }
+    }
+    return false;
+}
+
 void CXmlStream::MarkDamage()
 {
     if (m_mode != XMLSTREAM_READ || m_cur <= 0)
@@ -204,14 +289,18 @@ void CXmlStream::MarkDamage()
 bool CXmlStream::ReadText(QString& text)
 {
     text.resize(0);
-    if (m_tagKind == XMLTAG_EMPTY) {
-        m_tagKind = XMLTAG_END;
-        return true;  // the element is complete: no text
-    }
     if (m_tagKind != XMLTAG_START)
         return m_tagKind != XMLTAG_EOF;
     std::vector<XmlElem>& elems = m_builder->Elems();
     XmlElem& e = elems[size_t(m_cur)];
+    if (e.flags & XMLELEM_EMPTY) {
+        // `<X/>`: complete, with no text.
+        m_tagKind = XMLTAG_END;
+        m_atEnd = true;
+        m_attrPos = -1;
+        m_endMadeUp = false;
+        return true;
+    }
     const std::vector<XmlToken>& tokens = m_lex->Tokens();
     const XmlToken& t = tokens[e.start];
     const qsizetype b = qsizetype(t.off) + t.len;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +25,9 @@ enum XmlTagKind : int {
     XMLTAG_EOF = 0,      // end of file: no further tag
     XMLTAG_DECL = 1,     // a declaration, between "<?" and "?>"
     XMLTAG_COMMENT = 2,  // a comment, after "<!--"
-    XMLTAG_START = 3,    // a start tag: text or child elements follow up to the end tag
-    XMLTAG_END = 4,      // an end tag, after "</"
-    XMLTAG_EMPTY = 5,    // an empty-element tag, ending in "/>"
+    XMLTAG_START = 3,    // an element's start, however written: its text or children follow, then its end
+    XMLTAG_END = 4,      // an element's end, its own end tag or made up for `<X/>`
+    XMLTAG_EMPTY = 5,    // an empty-element tag, ending in "/>" (the lexer's; the readers get a start)
 };
 
 enum XmlStreamMode : int {
@@ -100,6 +101,9 @@ public:
     // tag that closes nothing open is dropped, an unknown element left open is passed over alone, and a
     // misspelt start tag is the element its end tag names. At the end of the file the open elements end
     // before XMLTAG_EOF. Comments, declarations and processing instructions are never returned.
+    // Every element is XMLTAG_START, its children, XMLTAG_END, however the file wrote it: `<X/>`,
+    // `<X></X>`, or with only blanks, comments or processing instructions between its tags. An
+    // attribute written twice in a tag is damage there (the later value is read).
     int NextTag(QString& name);
     // The next attribute of the current tag, its value unescaped; false when none is left.
     bool NextAttribute(QString& name, QString& value);
@@ -110,11 +114,19 @@ public:
     // A reader that drops a known element, or does not take a value (its key missing, misspelt, out of
     // range or unreadable), says so here: damage at the current tag's line.
     void MarkDamage();
+    // The current tag's key attribute as a decimal number from lo to hi (its leading digits, as
+    // XmlDecimal reads them). Where it is missing, written in another case, without digits or out of
+    // range, the reader cannot place the element: damage at the tag's line, and false. Trailing text
+    // after the digits ("2abc") is damage too, but the number is taken.
+    bool KeyAttribute(QStringView name, int lo, int hi, int& value);
+    // Damage where the tag holds one of these names written in another case (`ID=`, `Net=`): a value
+    // the reader does not take. True when it does.
+    bool CheckNames(std::initializer_list<QStringView> names);
     // The text of the element whose start tag was read last, unescaped (CDATA as it stands, comments
     // passed over), up to the next tag; lines of a text across lines are joined, each trimmed where it
-    // breaks. The element is over after it. False when the file ends first.
+    // breaks; "" for `<X/>`. The element is over after it. False when the file ends first.
     bool ReadText(QString& text);
-    // Skips the rest of the current element: at once after an empty tag; after a start tag up to its end.
+    // Skips the rest of the current element, after its start up to its end.
     void SkipElement();
     // Reads what is left of the file.
     void ReadToEnd();
@@ -182,6 +194,7 @@ private:
     // reading
     int Enter(int32_t elem);
     int Leave(int32_t elem);
+    void CheckTwice();
     void Built();
 
     // writing

@@ -28,8 +28,8 @@ class ICfigRedunPage
 {
 public:
     virtual ~ICfigRedunPage() = default;
-    // Reads REDUN from a start tag (XMLTAG_START) or an empty-element tag (XMLTAG_EMPTY); 0 or a
-    // string-table id.
+    // Reads REDUN after its start (the kind the stream gave: every element is a start, however
+    // written); 0 or a string-table id.
     virtual int ReadXml(CXmlStream& stream, int tagKind) = 0;
     virtual void UpdateOnGuardPage() = 0;
     // The partner-offline output becomes empty when it is on that service.

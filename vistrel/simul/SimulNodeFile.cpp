@@ -48,7 +48,7 @@ bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
   QString name;
   int kind = xs.NextTag(name);
   while (kind == XMLTAG_DECL || kind == XMLTAG_COMMENT) kind = xs.NextTag(name);
-  if ((kind != XMLTAG_START && kind != XMLTAG_EMPTY) || name != QLatin1String("VmNet")) return false;
+  if (kind != XMLTAG_START || name != QLatin1String("VmNet")) return false;
   QString attr, value;
   while (xs.NextAttribute(attr, value)) {
     if (attr == QLatin1String("type")) {
@@ -57,18 +57,16 @@ bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
       dbVer = static_cast<uint16_t>(XmlDecimal(value));
     }
   }
-  if (kind == XMLTAG_EMPTY) return true;
   for (;;) {
     kind = xs.NextTag(name);
     if (kind == XMLTAG_EOF) break;
     if (kind == XMLTAG_END && name == QLatin1String("VmNet")) break;
-    if (kind == XMLTAG_EMPTY) {
+    if (kind != XMLTAG_START) continue;
+    if (onStartElement) {
+      onStartElement(name, xs);
+    } else {
       if (onElement) onElement(name, xs);
-    } else if (kind == XMLTAG_START) {
-      if (onStartElement)
-        onStartElement(name, xs);
-      else
-        xs.SkipElement();
+      xs.SkipElement();
     }
   }
   return true;

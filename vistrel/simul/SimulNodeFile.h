@@ -26,11 +26,11 @@ SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString&
                                    const QStringList& elementLines, QString* why = nullptr);
 
 // Reads a file: false when it cannot be opened, has no VmNet root or its type differs from type (the
-// values read so far stay). onElement is called for every empty element inside the root with the stream
-// positioned at its attributes (read them with CXmlStream::NextAttribute); other tags are skipped.
-// dbVer is set from the root's db_ver. Models with nested elements pass onStartElement: it gets every
-// start tag inside the root, positioned at its attributes, and reads the element up to its end tag
-// (CXmlStream::SkipElement for the ones it does not take); without it those elements are skipped.
+// values read so far stay). onElement is called for every element inside the root, however written,
+// with the stream positioned at its attributes (read them with CXmlStream::NextAttribute); the element
+// is then skipped to its end. dbVer is set from the root's db_ver. Models with nested elements pass
+// onStartElement instead: it gets every element inside the root, positioned at its attributes, and
+// reads it up to its end (CXmlStream::SkipElement for the ones it does not take).
 bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
                        const std::function<void(const QString& name, CXmlStream& xs)>& onElement,
                        const std::function<void(const QString& name, CXmlStream& xs)>& onStartElement = {});

@@ -8,24 +8,22 @@
 
 void ReadELogSection(CXmlStream& xml, ELogData& data)
 {
-    QString name, attr, value;
+    QString name, value;
     for (;;) {
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"LOGGING"))
             return;
-        if (kind == XMLTAG_START) {
-            xml.SkipElement();
+        if (kind != XMLTAG_START)
             continue;
+        if (name == u"ELOG" || name == u"EVAD") {
+            const bool elog = name == u"ELOG";
+            xml.CheckNames({u"days"});
+            if (xml.Attribute(u"days", value)) {
+                (elog ? data.elogDays : data.evadDays) = XmlDecimal(value);
+                (elog ? data.keepELog : data.keepEvad) = true;
+            }
         }
-        if (kind != XMLTAG_EMPTY || (name != u"ELOG" && name != u"EVAD"))
-            continue;
-        const bool elog = name == u"ELOG";
-        while (xml.NextAttribute(attr, value)) {
-            if (attr != u"days")
-                continue;
-            (elog ? data.elogDays : data.evadDays) = XmlDecimal(value);
-            (elog ? data.keepELog : data.keepEvad) = true;
-        }
+        xml.SkipElement();
     }
 }
 
@@ -41,20 +39,22 @@ void WriteELogSection(CXmlStream& xml, const ELogData& data)
 
 void ReadDrkSection(CXmlStream& xml, DrkClients& clients)
 {
-    QString name, attr, value;
+    QString name, value;
     for (;;) {
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"DRK"))
             return;
-        if (kind != XMLTAG_EMPTY || name != u"CLIENT")
+        if (kind != XMLTAG_START || name != u"CLIENT")
             continue;
+        // The client by its id wherever it stands; one without an id is client 1, as ever, but one whose
+        // id cannot be read is no client.
         int client = 1;
-        while (xml.NextAttribute(attr, value)) {
-            if (attr == u"id")
-                client = XmlDecimal(value);
-            else if (attr == u"ip" && client >= 1 && client <= DRK_CLIENTS)
-                clients[size_t(client - 1)] = IpTextToDword(value);
-        }
+        const bool hasId = xml.Attribute(u"id", value);
+        if ((hasId && !xml.KeyAttribute(u"id", 1, DRK_CLIENTS, client)) || xml.CheckNames({u"id", u"ip"}))
+            client = 0;
+        if (client >= 1 && xml.Attribute(u"ip", value))
+            clients[size_t(client - 1)] = IpTextToDword(value);
+        xml.SkipElement();
     }
 }
 

@@ -237,10 +237,10 @@ void CCfigRedunTab::SetDefaults()
         UpdateData(false);
 }
 
-int CCfigRedunTab::ReadXml(CXmlStream& xml, int tagKind)
+int CCfigRedunTab::ReadXml(CXmlStream& xml, int /*tagKind*/)
 {
     const RedunReadContext ctx{ServiceNo(), NetDescs(), m_pOwner ? m_pOwner->IpAddrTable() : nullptr};
-    const RedunReadResult r = ReadRedunSection(xml, tagKind, ctx, m_data);
+    const RedunReadResult r = ReadRedunSection(xml, ctx, m_data);
     if (r.children) {
         m_pages.m_qv.m_qvPnt = m_data.mateOffline.Qv();
         ShowAssignment();

@@ -38,7 +38,7 @@ uint32_t OwnAddressOnSubnet(const std::vector<IpAddrRow>* table, uint32_t mateIp
     return 0;
 }
 
-RedunReadResult ReadRedunSection(CXmlStream& xml, int tagKind, const RedunReadContext& ctx, RedunData& data)
+RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, RedunData& data)
 {
     RedunReadResult result;
     QString name, value;
@@ -62,65 +62,57 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, int tagKind, const RedunReadCo
         data.primaryIp = primary ? own : mateIp;
         data.alternateIp = primary ? mateIp : own;
     }
-    if (tagKind != XMLTAG_START)
-        return result;
 
     RedunAsgn& a = data.mateOffline;
     for (;;) {
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"REDUN"))
             break;
-        if (kind == XMLTAG_START) {
-            if (name == u"GTXT_ON" || name == u"GTXT_OFF") {
-                QString text;
-                xml.ReadText(text);
-                (name == u"GTXT_ON" ? a.onText : a.offText) = text;
-            } else {
-                xml.SkipElement();
-            }
+        if (kind != XMLTAG_START)
+            continue;
+        if (name == u"GTXT_ON" || name == u"GTXT_OFF") {
+            QString text;
+            xml.ReadText(text);
+            (name == u"GTXT_ON" ? a.onText : a.offText) = text;
             continue;
         }
-        if (kind != XMLTAG_EMPTY)
-            continue;
         if (name == u"QV_PNT") {
             QVPnt qv;
             int type = -1;
-            while (xml.NextAttribute(name, value)) {
-                if (name == u"net")
-                    qv.net = XmlDecimal(value);
-                else if (name == u"node")
-                    qv.node = XmlDecimal(value);
-                else if (name == u"type")
-                    type = XmlDecimal(value);
-                else if (name == u"pnt")
-                    qv.pnt = XmlDecimal(value);
-            }
+            xml.CheckNames({u"net", u"node", u"type", u"pnt"});
+            if (xml.Attribute(u"net", value))
+                qv.net = XmlDecimal(value);
+            if (xml.Attribute(u"node", value))
+                qv.node = XmlDecimal(value);
+            if (xml.Attribute(u"type", value))
+                type = XmlDecimal(value);
+            if (xml.Attribute(u"pnt", value))
+                qv.pnt = XmlDecimal(value);
             if (qv.pnt > 0 && qv.net != ctx.serviceNo && !OtherNetTargetOk(ctx, qv, type)) {
                 qv = QVPnt();
                 result.problem = IDS_REDUN_ASGN_DELETED;
             }
             a.SetQv(qv);
         } else if (name == u"BRANNIC") {
-            while (xml.NextAttribute(name, value)) {
-                if (name == u"pnt")
-                    a.bnPnt = XmlDecimal(value);
-                else if (name == u"type")
-                    a.bnType = XmlDecimal(value);
-            }
+            xml.CheckNames({u"pnt", u"type"});
+            if (xml.Attribute(u"pnt", value))
+                a.bnPnt = XmlDecimal(value);
+            if (xml.Attribute(u"type", value))
+                a.bnType = XmlDecimal(value);
         } else if (name == u"OnG") {
-            while (xml.NextAttribute(name, value)) {
-                if (name == u"pnl")
-                    a.onGPnl = XmlDecimal(value);
-                else if (name == u"pnt")
-                    a.onGPnt = XmlDecimal(value);
-                else if (name == u"type")
-                    a.onGType = XmlDecimal(value);
-            }
+            xml.CheckNames({u"pnl", u"pnt", u"type"});
+            if (xml.Attribute(u"pnl", value))
+                a.onGPnl = XmlDecimal(value);
+            if (xml.Attribute(u"pnt", value))
+                a.onGPnt = XmlDecimal(value);
+            if (xml.Attribute(u"type", value))
+                a.onGType = XmlDecimal(value);
         } else if (name == u"GENETEC") {
-            while (xml.NextAttribute(name, value))
-                if (name == u"pnt")
-                    a.gtecPnt = XmlDecimal(value);
+            xml.CheckNames({u"pnt"});
+            if (xml.Attribute(u"pnt", value))
+                a.gtecPnt = XmlDecimal(value);
         }
+        xml.SkipElement();
     }
     // Also at a cut-off end of file: what was read reaches the pages, so the next save keeps it.
     result.children = true;

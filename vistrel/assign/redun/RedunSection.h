@@ -59,7 +59,7 @@ struct RedunReadContext {
 
 struct RedunReadResult {
     int problem = 0;      // 0 or IDS_REDUN_ASGN_DELETED
-    bool children = false;  // the children were read: the pages show the assignment again
+    bool children = false;  // the section was read to its end: the pages show the assignment again
 };
 
 // This computer's address on the mate's subnet: the first row of the table (network byte order) whose
@@ -67,11 +67,11 @@ struct RedunReadResult {
 // table.
 uint32_t OwnAddressOnSubnet(const std::vector<IpAddrRow>* table, uint32_t mateIp);
 
-// Reads REDUN entered just behind its tag: XMLTAG_START reads the children up to the end tag,
-// XMLTAG_EMPTY only the addresses and the timeout. A QV output of another service must name a node of
-// that type there, else it is dropped and the result says so; one of the own network is kept as it is
-// (its nodes are read later).
-RedunReadResult ReadRedunSection(CXmlStream& xml, int tagKind, const RedunReadContext& ctx, RedunData& data);
+// Reads REDUN entered just behind its start: the addresses and the timeout, then the children up to its
+// end (none for the older form, `<REDUN ip=... primary=.../>`). A QV output of another service must
+// name a node of that type there, else it is dropped and the result says so; one of the own network is
+// kept as it is (its nodes are read later).
+RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, RedunData& data);
 
 // Writes REDUN as it stands (the caller has collected the pages): nothing when both addresses are 0;
 // the start tag on one line, the children that are set and the end tag on the next. A QV output whose

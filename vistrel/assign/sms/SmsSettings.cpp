@@ -69,32 +69,24 @@ void SmsSettings::SetDefaults(int ownService)
 
 namespace {
 
-// Walks the attributes of the current tag that follow the first valid "id" (1..maxId); attributes before
-// it are ignored. fn(id, name, value) gets the rest; returns the id, 0 when none was valid.
+// The current tag's entry by its "id" (1..maxId), wherever the id stands; fn(id, name, value) gets the
+// other attributes. Returns the id; 0, told as damage, when the tag has no id that can be read.
 template <typename Fn>
-int AttrsAfterId(CXmlStream& xml, int maxId, Fn fn)
+int AttrsOfId(CXmlStream& xml, int maxId, Fn fn)
 {
-    QString name, value;
     int id = 0;
-    while (xml.NextAttribute(name, value)) {
-        if (id == 0) {
-            if (name == u"id") {
-                const int n = XmlDecimal(value);
-                if (n >= 1 && n <= maxId)
-                    id = n;
-            }
-            continue;
-        }
+    if (!xml.KeyAttribute(u"id", 1, maxId, id))
+        return 0;
+    QString name, value;
+    while (xml.NextAttribute(name, value))
         if (name != u"id")
             fn(id, name, value);
-    }
     return id;
 }
 
-// The children of an element up to its own end tag; any other end tag is passed over. fn(kind, name)
-// handles each start or empty tag; it consumes a start tag's element (SkipElement or a loop of its own)
-// or passes over the tag alone. False when the file ended or the end tag was that of SMS: the section is
-// over.
+// The children of an element up to its own end; any other end tag is passed over. fn(name) handles each
+// child's start; it consumes the child (SkipElement or a loop of its own) or passes over its start alone.
+// False when the file ended or the end was that of SMS: the section is over.
 template <typename Fn>
 bool Children(CXmlStream& xml, QStringView element, Fn fn)
 {
@@ -108,8 +100,8 @@ bool Children(CXmlStream& xml, QStringView element, Fn fn)
                 return true;
             if (name == u"SMS")
                 return false;
-        } else if (kind == XMLTAG_START || kind == XMLTAG_EMPTY) {
-            if (!fn(kind, name))
+        } else if (kind == XMLTAG_START) {
+            if (!fn(name))
                 return false;
         }
     }
@@ -118,7 +110,7 @@ bool Children(CXmlStream& xml, QStringView element, Fn fn)
 // An empty element with id 1 or 2, "ip" and a port attribute.
 void ReadIpEntry(CXmlStream& xml, SmsIpPair& pair, QStringView portName)
 {
-    AttrsAfterId(xml, 2, [&](int id, const QString& n, const QString& v) {
+    AttrsOfId(xml, 2, [&](int id, const QString& n, const QString& v) {
         if (n == u"ip")
             pair.ip[size_t(id - 1)] = IpTextToDword(v);
         else if (n == portName)
@@ -224,10 +216,10 @@ struct SmsReader {
     const CNetDesc* descs;
     int problem = 0;
 
-    bool SkipStart(int kind)
+    // A child the reader does not know is skipped with what it holds.
+    bool Skip()
     {
-        if (kind == XMLTAG_START)
-            xml.SkipElement();
+        xml.SkipElement();
         return true;
     }
 
@@ -236,17 +228,16 @@ struct SmsReader {
     void QvPnt(SmsClient& c)
     {
         int net = 0, node = 0, type = -1, pnt = 0;
-        QString n, v;
-        while (xml.NextAttribute(n, v)) {
-            if (n == u"net")
-                net = XmlDecimal(v);
-            else if (n == u"node")
-                node = XmlDecimal(v);
-            else if (n == u"type")
-                type = XmlDecimal(v);
-            else if (n == u"pnt")
-                pnt = XmlDecimal(v);
-        }
+        QString v;
+        xml.CheckNames({u"net", u"node", u"type", u"pnt"});
+        if (xml.Attribute(u"net", v))
+            net = XmlDecimal(v);
+        if (xml.Attribute(u"node", v))
+            node = XmlDecimal(v);
+        if (xml.Attribute(u"type", v))
+            type = XmlDecimal(v);
+        if (xml.Attribute(u"pnt", v))
+            pnt = XmlDecimal(v);
         if (pnt < 1)
             return;
         if (net == 0)
@@ -264,24 +255,23 @@ struct SmsReader {
         c.pnt = pnt;
     }
 
-    bool ClientStart()
+    // A client with its QV output; the older form, address only, is the same element without them.
+    bool Client()
     {
-        const int id = AttrsAfterId(xml, SMS_CLIENT_COUNT, [&](int id, const QString& n, const QString& v) {
+        const int id = AttrsOfId(xml, SMS_CLIENT_COUNT, [&](int id, const QString& n, const QString& v) {
             SmsClient& c = s.tcp.client[size_t(id - 1)];
             if (n == u"ip")
                 c.ip = IpTextToDword(v);
             else if (n == u"TLS")
                 c.tls = XmlDecimal(v) != 0;
         });
-        if (id == 0) {
-            xml.SkipElement();
-            return true;
-        }
+        if (id == 0)
+            return Skip();
         SmsClient& c = s.tcp.client[size_t(id - 1)];
-        return Children(xml, u"CLIENT", [&](int kind, const QString& name) {
-            if (kind == XMLTAG_EMPTY && name == u"QV_PNT")
+        return Children(xml, u"CLIENT", [&](const QString& name) {
+            if (name == u"QV_PNT")
                 QvPnt(c);
-            return SkipStart(kind);
+            return Skip();
         });
     }
 
@@ -297,8 +287,8 @@ struct SmsReader {
             else if (n == u"retries")
                 g.retries = XmlDecimal(v);
         }
-        return Children(xml, u"HTTP", [&](int kind, const QString& name) {
-            if (kind == XMLTAG_START && (name == u"URI" || name == u"CRED" || name == u"PSWD")) {
+        return Children(xml, u"HTTP", [&](const QString& name) {
+            if (name == u"URI" || name == u"CRED" || name == u"PSWD") {
                 QString text;
                 const bool complete = xml.ReadText(text);
                 text = SmsXmlUntext(text);
@@ -310,9 +300,9 @@ struct SmsReader {
                     ScrambleHttpPswd(g.pswd, text);
                 return complete;
             }
-            if (kind == XMLTAG_EMPTY && name == u"CLIENT")
+            if (name == u"CLIENT")
                 ReadIpEntry(xml, g.http, u"tcp");
-            return SkipStart(kind);
+            return Skip();
         });
     }
 
@@ -350,27 +340,22 @@ struct SmsReader {
     {
         GTextAttrs();
         GTxtSettings& g = s.gtxt;
-        return Children(xml, u"GTEXT", [&](int kind, const QString& name) {
-            if (kind == XMLTAG_START) {
-                if (name == u"HTTP")
-                    return Http();
-                if (name == u"KEEP_ALIVE") {
-                    QString n, v;
-                    while (xml.NextAttribute(n, v)) {
-                        if (n == u"enable")
-                            g.keepAlive = XmlDecimal(v) != 0;
-                        else if (n == u"period")
-                            g.period = XmlDecimal(v);
-                    }
-                    QString text;
-                    const bool complete = xml.ReadText(text);
-                    g.keepAliveMsg = SmsXmlUntext(text);
-                    return complete;
-                }
-                xml.SkipElement();
-                return true;
-            }
+        return Children(xml, u"GTEXT", [&](const QString& name) {
             QString n, v;
+            if (name == u"HTTP")
+                return Http();
+            if (name == u"KEEP_ALIVE") {
+                while (xml.NextAttribute(n, v)) {
+                    if (n == u"enable")
+                        g.keepAlive = XmlDecimal(v) != 0;
+                    else if (n == u"period")
+                        g.period = XmlDecimal(v);
+                }
+                QString text;
+                const bool complete = xml.ReadText(text);
+                g.keepAliveMsg = SmsXmlUntext(text);
+                return complete;
+            }
             if (name == u"SERIAL") {
                 while (xml.NextAttribute(n, v)) {
                     if (n == u"com")
@@ -391,23 +376,21 @@ struct SmsReader {
             } else if (name == u"SERVER") {
                 ReadServer(xml, g.serverPort, g.serverIp);
             } else if (name == u"UDP") {
-                // "listen" counts wherever it stands; the address data only after a valid id.
-                int id = 0;
-                while (xml.NextAttribute(n, v)) {
-                    if (n == u"listen") {
-                        g.udpListen = XmlDecimal(v);
-                    } else if (n == u"id") {
-                        const int k = XmlDecimal(v);
-                        if (id == 0 && k >= 1 && k <= 2)
-                            id = k;
-                    } else if (id != 0 && n == u"ip") {
-                        g.udp.ip[size_t(id - 1)] = IpTextToDword(v);
-                    } else if (id != 0 && n == u"udp") {
-                        g.udp.port[size_t(id - 1)] = XmlDecimal(v);
+                // "listen" stands on a line of its own; the address lines have their id.
+                xml.CheckNames({u"listen", u"id", u"ip", u"udp"});
+                if (xml.Attribute(u"listen", v))
+                    g.udpListen = XmlDecimal(v);
+                if (xml.Attribute(u"id", v) || xml.Attribute(u"ip", v) || xml.Attribute(u"udp", v)) {
+                    int id = 0;
+                    if (xml.KeyAttribute(u"id", 1, 2, id)) {
+                        if (xml.Attribute(u"ip", v))
+                            g.udp.ip[size_t(id - 1)] = IpTextToDword(v);
+                        if (xml.Attribute(u"udp", v))
+                            g.udp.port[size_t(id - 1)] = XmlDecimal(v);
                     }
                 }
             }
-            return true;
+            return Skip();
         });
     }
 
@@ -437,16 +420,15 @@ struct SmsReader {
         }
     }
 
-    bool Brannic(int kind)
+    bool Brannic()
     {
         BnLinkSettings& b = s.bn;
         QString n, v;
+        // The older flat form carries the serial and serial-server settings itself; the entries inside
+        // come after them.
         while (xml.NextAttribute(n, v)) {
             if (n == u"comm_type")
                 b.commType = XmlDecimal(v);
-            else if (kind != XMLTAG_EMPTY)
-                continue;
-            // The older flat form carries the serial and serial-server settings itself.
             else if (n == u"com")
                 b.port = BnComTextOfPort(XmlDecimal(v));
             else if (n == u"baud")
@@ -456,12 +438,12 @@ struct SmsReader {
             else if (n == u"tcp")
                 b.tcpPort = XmlDecimal(v);
         }
-        if (kind == XMLTAG_EMPTY)
-            return true;
-        // Other tags are passed over: the children of an unknown element read as if they stood here.
-        return Children(xml, u"BRANNIC", [&](int k, const QString& name) {
-            if (k == XMLTAG_EMPTY)
+        // An unknown element's start is passed over: its children read as if they stood here.
+        return Children(xml, u"BRANNIC", [&](const QString& name) {
+            if (name == u"SERIAL" || name == u"TCP" || name == u"CLIENT" || name == u"SERVER") {
                 BnEntry(name);
+                xml.SkipElement();
+            }
             return true;
         });
     }
@@ -486,41 +468,30 @@ struct SmsReader {
             const int kind = xml.NextTag(name);
             if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"SMS"))
                 return;
+            if (kind != XMLTAG_START)
+                continue;
             bool goOn = true;
-            if (kind == XMLTAG_START) {
-                if (name == u"CLIENT") {
-                    goOn = ClientStart();
-                } else if (name == u"BRANNIC") {
-                    goOn = Brannic(kind);
-                } else if (name == u"GTEXT") {
-                    goOn = GText();
-                } else if (name == u"TLS_LOC") {
-                    while (xml.NextAttribute(n, v))
-                        if (n == u"location")
-                            s.tcp.tlsKeyFile = SmsXmlUntext(v);
-                }
-                // Any other start tag is passed over: its children read as if they stood here.
-            } else if (kind == XMLTAG_EMPTY) {
-                if (name == u"CLIENT") {
-                    // The older form: address only.
-                    AttrsAfterId(xml, SMS_CLIENT_COUNT, [&](int id, const QString& an, const QString& av) {
-                        if (an == u"ip")
-                            s.tcp.client[size_t(id - 1)].ip = IpTextToDword(av);
-                    });
-                } else if (name == u"BRANNIC") {
-                    Brannic(kind);
-                } else if (name == u"OnGUARD") {
-                    AttrsAfterId(xml, 2, [&](int id, const QString& an, const QString& av) {
-                        if (an == u"ip")
-                            s.onGuard[size_t(id - 1)] = IpTextToDword(av);
-                    });
-                } else if (name == u"GENETEC") {
-                    s.genetec = false;
-                    while (xml.NextAttribute(n, v))
-                        if (n == u"enable")
-                            s.genetec = XmlDecimal(v) != 0;
-                }
+            if (name == u"CLIENT") {
+                goOn = Client();
+            } else if (name == u"BRANNIC") {
+                goOn = Brannic();
+            } else if (name == u"GTEXT") {
+                goOn = GText();
+            } else if (name == u"TLS_LOC") {
+                if (xml.Attribute(u"location", v))
+                    s.tcp.tlsKeyFile = SmsXmlUntext(v);
+                xml.SkipElement();
+            } else if (name == u"OnGUARD") {
+                AttrsOfId(xml, 2, [&](int id, const QString& an, const QString& av) {
+                    if (an == u"ip")
+                        s.onGuard[size_t(id - 1)] = IpTextToDword(av);
+                });
+                xml.SkipElement();
+            } else if (name == u"GENETEC") {
+                s.genetec = xml.Attribute(u"enable", v) && XmlDecimal(v) != 0;
+                xml.SkipElement();
             }
+            // Any other start is passed over: its children read as if they stood here.
             if (!goOn)
                 return;
         }

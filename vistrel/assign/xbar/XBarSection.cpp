@@ -20,19 +20,19 @@ void ReadQvs(CXmlStream& xml, int serviceNo, QVPnt& entry)
             return;
         if (kind == XMLTAG_END && name == u"QVS")
             break;
-        if (kind == XMLTAG_START) {
-            xml.SkipElement();
-        } else if (kind == XMLTAG_EMPTY && name == u"QV_PNT") {
+        if (kind != XMLTAG_START)
+            continue;
+        if (name == u"QV_PNT") {
             qv = QVPnt();
-            while (xml.NextAttribute(name, value)) {
-                if (name == u"net")
-                    qv.net = XmlDecimal(value);
-                else if (name == u"node")
-                    qv.node = XmlDecimal(value);
-                else if (name == u"pnt")
-                    qv.pnt = XmlDecimal(value);
-            }
+            xml.CheckNames({u"net", u"node", u"pnt", u"type"});
+            if (xml.Attribute(u"net", value))
+                qv.net = XmlDecimal(value);
+            if (xml.Attribute(u"node", value))
+                qv.node = XmlDecimal(value);
+            if (xml.Attribute(u"pnt", value))
+                qv.pnt = XmlDecimal(value);
         }
+        xml.SkipElement();
     }
     // The link drives outputs of the own network only.
     entry = qv.pnt > 0 && qv.net == serviceNo ? qv : QVPnt{serviceNo, 0, 0};
@@ -42,7 +42,7 @@ void ReadQvs(CXmlStream& xml, int serviceNo, QVPnt& entry)
 
 void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries)
 {
-    QString name, attr, value;
+    QString name;
     for (;;) {
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"XBAR"))
@@ -54,10 +54,7 @@ void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries)
             continue;
         }
         int id = 0;
-        while (xml.NextAttribute(attr, value))
-            if (attr == u"id")
-                id = XmlDecimal(value);
-        if (id < 1 || id > 10) {
+        if (!xml.KeyAttribute(u"id", 1, 10, id)) {
             xml.SkipElement();
             continue;
         }

@@ -184,18 +184,13 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
                 m_tcpPage.m_tcpPort = unsigned(XmlDecimal(value));
         }
     } else if (name == u"CLIENT") {
-        int entry = -1;
-        while (xml.NextAttribute(attr, value)) {
-            if (entry < 0) {
-                if (attr == u"id") {
-                    const int n = XmlDecimal(value);
-                    entry = n == 1 || n == 2 ? n - 1 : -1;
-                }
-            } else if (attr == u"ip") {
-                m_clientPage.m_ip[size_t(entry)] = IpTextToDword(value);
-            } else if (attr == u"tcp") {
-                m_clientPage.m_tcpPort[size_t(entry)] = unsigned(XmlDecimal(value));
-            }
+        int id = 0;
+        if (xml.KeyAttribute(u"id", 1, 2, id)) {
+            const size_t entry = size_t(id - 1);
+            if (xml.Attribute(u"ip", value))
+                m_clientPage.m_ip[entry] = IpTextToDword(value);
+            if (xml.Attribute(u"tcp", value))
+                m_clientPage.m_tcpPort[entry] = unsigned(XmlDecimal(value));
         }
     } else if (name == u"SERVER") {
         while (xml.NextAttribute(attr, value)) {

@@ -68,8 +68,9 @@ int CCfigBnNetTab::ReadXml(CXmlStream& xml)
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"NIU"))
             break;
-        if (kind == XMLTAG_EMPTY)
-            m_itf.ReadItfElement(name, xml, lastSerialCom);
+        // An unknown element's start is passed over: its children read as if they stood here.
+        if (kind == XMLTAG_START && m_itf.ReadItfElement(name, xml, lastSerialCom))
+            xml.SkipElement();
     }
     if (m_commType == BNITF_SERIAL && lastSerialCom != 0 && !m_itf.SerialPortListed())
         MessageBox(LoadString(139), QString(), MB_OK | MB_ICONEXCLAMATION);

@@ -138,27 +138,26 @@ QString CLdNodeTraits::NodeLineTail(const CNode& node) const
     return QStringLiteral(" zones=\"%1\">\n   <SRC prim=\"%2\" alt=\"%3\"/>").arg(ld->m_nZones).arg(ld->m_nPrimSu).arg(ld->m_nAltSu);
 }
 
-bool CLdNodeTraits::ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name,
-                                  int kind) const
+bool CLdNodeTraits::ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name) const
 {
     auto* ld = dynamic_cast<CLdNode*>(&node);
     if (!ld)
         return false;
-    if (name == u"TOPOL" && kind == XMLTAG_START) {
+    if (name == u"TOPOL") {
         QString text;
         xml.ReadText(text);
         if (text.startsWith(u"li"))
             ld->m_nTopology = LD_TOPOLOGY_LINEAR;
         else if (text.startsWith(u"lo"))
             ld->m_nTopology = LD_TOPOLOGY_LOOP;
-    } else if (name == u"SRC" && kind == XMLTAG_EMPTY) {
-        QString attr, value;
-        while (xml.NextAttribute(attr, value)) {
-            if (attr == u"prim")
-                ld->m_nPrimSu = XmlDecimal(value);
-            else if (attr == u"alt")
-                ld->m_nAltSu = XmlDecimal(value);
-        }
+    } else if (name == u"SRC") {
+        QString value;
+        xml.CheckNames({u"prim", u"alt"});
+        if (xml.Attribute(u"prim", value))
+            ld->m_nPrimSu = XmlDecimal(value);
+        if (xml.Attribute(u"alt", value))
+            ld->m_nAltSu = XmlDecimal(value);
+        xml.SkipElement();
     } else {
         return false;
     }

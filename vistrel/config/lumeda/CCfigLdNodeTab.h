@@ -31,8 +31,7 @@ public:
     // A sensor unit: ` ip tcp zones>` and its TOPOL line; a redundant unit: ` zones>` and its SRC line.
     QString NodeLineTail(const CNode& node) const override;
     // TOPOL and SRC.
-    bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name,
-                       int kind) const override;
+    bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name) const override;
 
     static constexpr int kDefaultZones = 480;
     static constexpr int kDefaultPort = 4122;

@@ -29,12 +29,12 @@ void CSvNodeTraits::WriteSectionTail(CCfigNodeTab& /*page*/, CXmlStream& xml) co
     m_setup->WriteXml(xml);
 }
 
-bool CSvNodeTraits::ReadSectionChild(CCfigNodeTab& /*page*/, CXmlStream& xml, const QString& name, int kind) const
+bool CSvNodeTraits::ReadSectionChild(CCfigNodeTab& /*page*/, CXmlStream& xml, const QString& name) const
 {
     if (name == u"AUDIO")
-        m_setup->ReadAudio(xml, kind);
+        m_setup->ReadAudio(xml);
     else if (name == u"PA")
-        m_setup->ReadPa(xml, kind);
+        m_setup->ReadPa(xml);
     else
         return false;
     return true;

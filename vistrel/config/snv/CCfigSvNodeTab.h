@@ -18,7 +18,7 @@ public:
     void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const override;
     void WriteSectionTail(CCfigNodeTab& page, CXmlStream& xml) const override;
     // AUDIO and PA.
-    bool ReadSectionChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name, int kind) const override;
+    bool ReadSectionChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name) const override;
 
 private:
     SvAudioSetup* m_setup;

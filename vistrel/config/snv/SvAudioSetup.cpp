@@ -22,20 +22,14 @@ void SvAudioSetup::WriteXml(CXmlStream& xml) const
     xml.WriteLine(QStringLiteral("  </PA>"));
 }
 
-void SvAudioSetup::ReadAudio(CXmlStream& xml, int tagKind)
+void SvAudioSetup::ReadAudio(CXmlStream& xml)
 {
-    if (tagKind != XMLTAG_EMPTY) {
-        if (tagKind == XMLTAG_START)
-            xml.SkipElement();
-        return;
-    }
     SvAudioChan c;
     int channel = 0;
     QString name, value;
+    const bool keyed = xml.KeyAttribute(u"channel", 1, kSvAudioChans, channel);
     while (xml.NextAttribute(name, value)) {
-        if (name == QLatin1String("channel"))
-            channel = XmlDecimal(value);
-        else if (name == QLatin1String("label"))
+        if (name == QLatin1String("label"))
             c.label = value;
         else if (name == QLatin1String("ptt"))
             c.ptt = XmlDecimal(value);
@@ -44,14 +38,13 @@ void SvAudioSetup::ReadAudio(CXmlStream& xml, int tagKind)
         else if (name == QLatin1String("folder"))
             c.folder = value;
     }
-    if (channel >= 1 && channel <= kSvAudioChans)
+    if (keyed)
         m_audioChans[size_t(channel - 1)] = c;
+    xml.SkipElement();
 }
 
-void SvAudioSetup::ReadPa(CXmlStream& xml, int tagKind)
+void SvAudioSetup::ReadPa(CXmlStream& xml)
 {
-    if (tagKind != XMLTAG_START)
-        return;
     QString name, value;
     while (xml.NextAttribute(name, value))
         if (name == QLatin1String("channel"))
@@ -60,9 +53,9 @@ void SvAudioSetup::ReadPa(CXmlStream& xml, int tagKind)
     while ((kind = xml.NextTag(name)) != XMLTAG_EOF) {
         if (kind == XMLTAG_END && name == QLatin1String("PA"))
             return;
-        if (kind == XMLTAG_START) {
-            xml.SkipElement();
-        } else if (kind == XMLTAG_EMPTY && name == QLatin1String("RELAY")) {
+        if (kind != XMLTAG_START)
+            continue;
+        if (name == QLatin1String("RELAY")) {
             SvPaRelay r;
             while (xml.NextAttribute(name, value)) {
                 if (name == QLatin1String("prim_ip"))
@@ -74,5 +67,6 @@ void SvAudioSetup::ReadPa(CXmlStream& xml, int tagKind)
             }
             m_paRelays.push_back(r);
         }
+        xml.SkipElement();
     }
 }

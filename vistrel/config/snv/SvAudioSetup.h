@@ -39,11 +39,11 @@ struct SvAudioSetup {
 
     // The five AUDIO lines and the PA element, as they stand after the nodes.
     void WriteXml(CXmlStream& xml) const;
-    // The reader at an AUDIO tag of the section: an empty tag whose channel is 1..5 replaces that channel
-    // whole; a start tag is skipped.
-    void ReadAudio(CXmlStream& xml, int tagKind);
-    // The reader at a PA tag: channel, then every empty RELAY up to </PA> appended. An empty PA is ignored.
-    void ReadPa(CXmlStream& xml, int tagKind);
+    // The reader at an AUDIO start of the section, up to its end: one whose channel is 1..5 replaces
+    // that channel whole; another channel is told as damage.
+    void ReadAudio(CXmlStream& xml);
+    // The reader at a PA start: channel, then every RELAY up to its end appended.
+    void ReadPa(CXmlStream& xml);
 
     friend bool operator==(const SvAudioSetup&, const SvAudioSetup&) = default;
 };

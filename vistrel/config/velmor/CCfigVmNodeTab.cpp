@@ -150,10 +150,8 @@ void CVmNodeTraits::BeginPointElem(int group, int /*point*/, int /*set*/)
     }
 }
 
-bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name, int kind)
+bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name)
 {
-    if (kind != XMLTAG_START)
-        return false;
     if (XmlNameIs(name, u"AUDIO")) {
         QString attr, value;
         int type = -1;  // the source's: only what it is written back with while no node stands there
@@ -206,16 +204,19 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
         const int kind = xml.NextTag(name);
         if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"LOGIC"))
             return;
-        if (kind != XMLTAG_EMPTY || name != u"QV_PNT")
+        if (kind != XMLTAG_START || name != u"QV_PNT")
             continue;  // nothing else is written inside
         int id = 0, type = -1;
         QVPnt ref;
         LogicSrc src;
+        // The source by its number; one that cannot be read is told, and the others are still read.
+        const bool keyed = xml.KeyAttribute(u"id", 1, LOGIC_SRC_COUNT, id);
+        xml.CheckNames({u"net", u"node", u"type", u"pnt", u"invert", u"trbl"});
         while (xml.NextAttribute(attr, value)) {
             const int v = XmlDecimal(value);
             if (attr == u"id")
-                id = v;
-            else if (attr == u"net")
+                continue;
+            if (attr == u"net")
                 ref.net = v;
             else if (attr == u"node")
                 ref.node = v;
@@ -234,8 +235,9 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
         src.node = ref.node;
         src.pnt = ref.pnt;
         src.docType = ref.docType;
-        if (id >= 1 && id <= LOGIC_SRC_COUNT)
+        if (keyed)
             m_logic.src[id - 1] = src;
+        xml.SkipElement();  // to its end
     }
 }
 
@@ -252,11 +254,7 @@ void CVmNodeTraits::ReadFanout(CCfigNodeTab& page, CXmlStream& xml)
         if (kind != XMLTAG_START)
             continue;
         int id = 0;
-        if (name == u"DRIVE")
-            while (xml.NextAttribute(attr, value))
-                if (attr == u"id")
-                    id = XmlDecimal(value);
-        if (id < 1 || id > FANOUT_DRIVE_COUNT) {
+        if (name != u"DRIVE" || !xml.KeyAttribute(u"id", 1, FANOUT_DRIVE_COUNT, id)) {
             xml.SkipElement();
             continue;
         }
@@ -266,7 +264,7 @@ void CVmNodeTraits::ReadFanout(CCfigNodeTab& page, CXmlStream& xml)
             const int k = xml.NextTag(name);
             if (k == XMLTAG_EOF || (k == XMLTAG_END && name == u"DRIVE"))
                 break;
-            if (!page.ReadAsgnChild(xml, name, k, drive, qvType) && k == XMLTAG_START)
+            if (k == XMLTAG_START && !page.ReadAsgnChild(xml, name, drive, qvType))
                 xml.SkipElement();
         }
         page.CheckReadRef(drive.qv, qvType);

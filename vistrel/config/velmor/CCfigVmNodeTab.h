@@ -31,7 +31,7 @@ public:
     // LOGIC in the alarm INPT of a logic element; AUDIO and FANOUT in OUTPT.
     QString PointChildren(const CNode& node, int group, int point, int set) const override;
     void BeginPointElem(int group, int point, int set) override;
-    bool ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name, int kind) override;
+    bool ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name) override;
     bool EndPointElem(CNode& node, int group, int point, int set) override;
 
     bool FamilyPointText(const CCfigNodeTab& page, const CNode& node, int kind, int point,

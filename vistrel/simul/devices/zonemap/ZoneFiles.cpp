@@ -110,6 +110,7 @@ void CableZoneFile::ReadStart(const QString& name, CXmlStream& xs)
     return;
   }
   if (name != QLatin1String("Cable")) {
+    ReadEmpty(name, xs);
     xs.SkipElement();
     return;
   }
@@ -123,12 +124,13 @@ void CableZoneFile::ReadStart(const QString& name, CXmlStream& xs)
   for (;;) {
     const int kind = xs.NextTag(tag);
     if (kind == XMLTAG_EOF || (kind == XMLTAG_END && tag == QLatin1String("Cable"))) return;
-    if ((kind == XMLTAG_START || kind == XMLTAG_EMPTY) && tag == QLatin1String("Zone")) {
+    if (kind != XMLTAG_START) continue;
+    if (tag == QLatin1String("Zone")) {
       int meter = -1;
       const bool has = IntAttr(xs, "meter", meter);
       // A Zone without meter, or one before the cable's first metre, stores nothing.
       ReadBytes(xs, has ? meter : -1, Cable(num), length, false);
-    } else if (kind == XMLTAG_START || kind == XMLTAG_EMPTY) {
+    } else {
       xs.SkipElement();
     }
   }
@@ -171,6 +173,7 @@ void HeadZoneFile::ReadStart(const QString& name, CXmlStream& xs)
     return;
   }
   if (name != QLatin1String("Heads")) {
+    ReadEmpty(name, xs);
     xs.SkipElement();
     return;
   }
@@ -178,7 +181,7 @@ void HeadZoneFile::ReadStart(const QString& name, CXmlStream& xs)
   for (;;) {
     const int kind = xs.NextTag(tag);
     if (kind == XMLTAG_EOF || (kind == XMLTAG_END && tag == QLatin1String("Heads"))) return;
-    if (kind != XMLTAG_START && kind != XMLTAG_EMPTY) continue;
+    if (kind != XMLTAG_START) continue;
     int first = -1;
     if (tag == QLatin1String("Zone")) {
       const bool has = IntAttr(xs, "head", first);
