@@ -10,7 +10,6 @@
 
 #include <map>
 #include <random>
-#include <set>
 
 #include "tests/support/DocLayouts.h"
 #include "tests/support/DocSlips.h"
@@ -22,26 +21,10 @@ namespace {
 using doclayouts::FileForm;
 using doclayouts::Form;
 using doclayouts::Layout;
+using docslips::Awaits;
 using docslips::DocModel;
 using docslips::Failure;
 using docslips::Saved;
-
-// The layouts the readers do not read yet, by the row's name; their rows are left out, and so are they
-// from the mixes. With DOCLAYOUTS_AWAITING set they run all the same.
-const std::set<QString> kAwaiting = {
-    // One element however written, attributes by name.
-    u"attributes sorted by name"_qs,
-    u"attributes shuffled"_qs,
-    u"empty elements the other way"_qs,
-    // The lexer: internal entities and 8-bit encodings.
-    u"entities of an internal DOCTYPE"_qs,
-    u"ISO-8859-1 declared"_qs,
-};
-
-bool Awaits(const QString& row)
-{
-    return kAwaiting.count(row) && !qEnvironmentVariableIsSet("DOCLAYOUTS_AWAITING");
-}
 
 class DocLayoutsTest : public docslips::DocSweepBase
 {

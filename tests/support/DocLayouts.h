@@ -97,6 +97,7 @@ struct Spelling {
     Coding coding = Coding::AsWritten;
     QChar quote = u'"';    // of the value; 0 in a text
     bool latin1 = false;  // the file cannot hold characters above U+00FF
+    bool breaks = false;  // a text's line feeds and tabs as they stand, not as references
 };
 
 inline QString Ref(char32_t c, bool hex)
@@ -106,7 +107,7 @@ inline QString Ref(char32_t c, bool hex)
 
 inline QString Spelt(const QString& raw, const Spelling& s)
 {
-    if (s.coding == Coding::AsWritten && !s.latin1 && (s.quote.isNull() || !raw.contains(s.quote)))
+    if (s.coding == Coding::AsWritten && !s.latin1 && !s.breaks && (s.quote.isNull() || !raw.contains(s.quote)))
         return raw;
     QString out;
     bool inCdata = false;
@@ -134,6 +135,8 @@ inline QString Spelt(const QString& raw, const Spelling& s)
         ++n;
         if (bad)
             out += Ref(char32_t(-1 - int32_t(c)), false);
+        else if (s.breaks && s.quote.isNull() && (c == U'\n' || c == U'\t'))
+            out += QChar(char16_t(c));
         else if (control || wide)
             out += Ref(c, s.coding == Coding::References);
         else if (s.coding == Coding::References && (special || c > 0x7E || n == 1))
@@ -169,6 +172,7 @@ struct Form {
     Coding values = Coding::AsWritten, text = Coding::AsWritten;
     int entityAttr = -1;      // the attribute written as an entity of the DOCTYPE
     bool entityText = false;  // the text written so
+    bool breaks = false;      // the text's line feeds and tabs as they stand
     QString before, inside;   // a comment or instruction ahead of the start tag, inside an empty element
 };
 
@@ -256,6 +260,10 @@ inline const Kind kKinds[] = {
      }},
     {"texts in CDATA", [](const Ctx& c) { return c.TextOnly(); },
      [](const Ctx&, Form& f, std::mt19937&) { f.text = Coding::Cdata; }},
+    // As every tool writes them: a line feed in a text is one, where in a value it would read as a blank.
+    {"line breaks in texts as they stand",
+     [](const Ctx& c) { return c.TextOnly() && (TextRaw(c).contains(u"&#10;"_qs) || TextRaw(c).contains(u"&#9;"_qs)); },
+     [](const Ctx&, Form& f, std::mt19937&) { f.breaks = true; }},
     {"entities of an internal DOCTYPE",
      [](const Ctx& c) {
          return std::any_of(c.tag.attrs.begin(), c.tag.attrs.end(), [](const Tag::Attr& a) { return EntityFits(a.raw); }) ||
@@ -373,7 +381,7 @@ public:
                 edits.push_back({e.s1, 0, f.inside});
             if (e.kids.empty() && e.text) {
                 const QString raw = sound.mid(e.s1, e.e0 - e.s1);
-                edits.push_back({e.s1, e.e0 - e.s1, f.entityText ? entity(raw) : Spelt(raw, {f.text, QChar(), latin1})});
+                edits.push_back({e.s1, e.e0 - e.s1, f.entityText ? entity(raw) : Spelt(raw, {f.text, QChar(), latin1, f.breaks})});
             }
             if (!f.endBlank.isEmpty())
                 edits.push_back({e.e0, e.e1 - e.e0, endTag});
