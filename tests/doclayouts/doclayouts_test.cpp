@@ -104,14 +104,14 @@ TEST_P(DocLayoutsTest, EveryLayoutReadsAsTheSoundDocument)
                 continue;
             const QString what = Check(layout, With(layout, kind, i, random), {});
             if (!what.isEmpty()) {
-                failures.push_back({name + u" (alone)"_qs,
+                failures.push_back({name + u" (alone, the first few)"_qs,
                                     QStringLiteral("%1 (line %2)").arg(model.Elements()[size_t(i)].name)
                                         .arg(model.Line(model.Elements()[size_t(i)].s0)),
                                     what});
                 ++named;
             }
         }
-        rows[name + u" (alone)"_qs] += named;
+        rows[name + u" (alone, the first few)"_qs] += named;
     }
     for (const doclayouts::Encoding& enc : doclayouts::kEncodings)
         if (&enc != &doclayouts::kEncodings[0] && !Awaits(QLatin1String(enc.name)))

@@ -163,11 +163,12 @@ inline QString Spelt(const QString& raw, const Spelling& s)
     return out;
 }
 
-// How one element is written. A null string or AsWritten keeps what the sound document has.
+// How one element is written. A null blank or AsWritten keeps what the sound document has.
 struct Form {
     std::vector<int> order;  // of the attributes
     QChar quote = u'"';
-    QString lead, gap, eq = u"="_qs, tail, endBlank;  // blanks inside the tags
+    QString eq = u"="_qs;
+    QString lead, gap, tail, endBlank;  // blanks inside the tags
     enum class Empty { AsWritten, SelfClosed, Paired } empty = Empty::AsWritten;
     Coding values = Coding::AsWritten, text = Coding::AsWritten;
     int entityAttr = -1;      // the attribute written as an entity of the DOCTYPE
@@ -330,8 +331,6 @@ public:
             forms[i].order.resize(m_tags[i].attrs.size());
             for (size_t a = 0; a < forms[i].order.size(); ++a)
                 forms[i].order[a] = int(a);
-            forms[i].quote = QChar();
-            forms[i].eq = QString();
         }
         return forms;
     }
@@ -351,14 +350,14 @@ public:
             const DocModel::Elem& e = m_model.Elements()[i];
             const Tag& t = m_tags[i];
             const Form& f = forms[i];
-            const QChar quote = f.quote.isNull() ? QChar(u'"') : f.quote;
+            const QChar quote = f.quote;
             QString start = f.before + u'<' + e.name;
             for (size_t k = 0; k < f.order.size(); ++k) {
                 const Tag::Attr& a = t.attrs[size_t(f.order[k])];
                 start += k == 0 ? (f.lead.isNull() ? t.lead : f.lead)
                                 : (f.gap.isNull() ? t.gaps[std::min(k - 1, t.gaps.size() - 1)] : f.gap);
                 const QString value = f.entityAttr == f.order[k] ? entity(a.raw) : Spelt(a.raw, {f.values, quote, latin1});
-                start += a.name + (f.eq.isNull() ? u"="_qs : f.eq) + quote + value + quote;
+                start += a.name + f.eq + quote + value + quote;
             }
             start += f.tail.isNull() ? t.tail : f.tail;
             const bool selfClosed =
