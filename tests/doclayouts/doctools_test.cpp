@@ -88,15 +88,9 @@ protected:
     QString m_xmllint = QStandardPaths::findExecutable(u"xmllint"_qs);
 };
 
-// The sound document without what XML cannot hold (the tools refuse a reference to U+0000).
-QString AsXml(QString doc)
-{
-    return doc.remove(u"&#0;"_qs);
-}
-
 TEST_P(DocToolsTest, WhatTheToolsWriteReadsAsTheSoundDocument)
 {
-    const QString sound = AsXml(Sound());
+    const QString sound = Sound();
     QString edited = sound;
     edited.replace(u"<KEEP_ALIVE enable=\"1\""_qs, u"<KEEP_ALIVE enable=\"0\""_qs);
     ASSERT_NE(edited, sound);
@@ -153,7 +147,8 @@ TEST_P(DocToolsTest, SaveWritesXml)
         GTEST_SKIP() << "xmllint is not installed";
     if (docslips::Awaits(u"a reference XML cannot hold, saved"_qs))
         GTEST_SKIP() << "waits for the writer";
-    const Saved& saved = Twin(Sound());
+    Sound();
+    const Saved& saved = Twin(docslips::Fixture(GetParam()));
     ASSERT_EQ(saved.rc, 0);
     EXPECT_EQ(NotXml(saved.written).toStdString(), "");
 }

@@ -535,10 +535,11 @@ protected:
         return it->second;
     }
 
-    // The sound document of the parameter's family, its family set for the runs.
+    // The sound document of the parameter's family, its family set for the runs. The corpus document
+    // also holds a reference to U+0000, which XML cannot hold (and the tools refuse): it goes.
     QString Sound()
     {
-        const QString sound = Fixture(GetParam());
+        const QString sound = Fixture(GetParam()).remove(u"&#0;"_qs);
         m_netType = NetTypeOf(sound);
         return sound;
     }
