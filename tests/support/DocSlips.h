@@ -416,38 +416,36 @@ private:
 // tool): they are left out, and out of the pairs and mixes, until they are taken off this list. With
 // DOCSWEEP_AWAITING set they run all the same.
 inline const std::set<QString> kAwaiting = {
-    // Slips: the root read from a damaged start tag.
+    // The root read from a damaged start tag; the lexer's ==, missing blank and lost <; the builder's
+    // end tag moved up.
     u"root start tag deleted"_qs,
     u"root start tag moved below the first section"_qs,
     u"root start tag without its <"_qs,
     u"root start tag name in another case"_qs,
-    // Slips: the lexer keeps what the text still names.
     u"attribute with a doubled ="_qs,
     u"attributes without a blank between"_qs,
     u"a < lost after a text element's end tag"_qs,
-    // Slips: nothing a reader drops goes untold.
-    u"attribute name in another case"_qs,
-    u"attribute id out of range"_qs,
-    // Slips: the builder's table.
     u"end tag moved up over its children"_qs,
-    u"stray end tag after a self-closed element"_qs,
-    // Layouts: one element however written, attributes by name.
+    // The lexer: internal entities, 8-bit encodings, no reference XML cannot hold written.
+    u"entities of an internal DOCTYPE"_qs,
+    u"ISO-8859-1 declared"_qs,
+    u"a reference XML cannot hold, saved"_qs,
+    // The readers: one element however written, attributes by name, nothing dropped untold.
     u"attributes sorted by name"_qs,
     u"attributes shuffled"_qs,
     u"empty elements the other way"_qs,
-    // Layouts: the lexer's internal entities, 8-bit encodings, line breaks in texts.
-    u"entities of an internal DOCTYPE"_qs,
-    u"ISO-8859-1 declared"_qs,
+    u"attribute name in another case"_qs,
+    u"attribute id out of range"_qs,
+    u"stray end tag after a self-closed element"_qs,
+    // A text's line break as it stands (every tool below writes one so) is read as a line break.
     u"line breaks in texts as they stand"_qs,
-    // The tools' output (each writes a text's line break as it stands).
+    // The tools' output.
     u"xmllint --format"_qs,
     u"xmllint --c14n"_qs,
     u"xmlstarlet fo"_qs,
     u"xmlstarlet ed"_qs,
     u"Python ElementTree"_qs,
     u"Python lxml"_qs,
-    // Save writes no reference XML cannot hold.
-    u"a reference XML cannot hold, saved"_qs,
 };
 
 inline bool Awaits(const QString& kind)
