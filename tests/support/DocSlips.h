@@ -288,17 +288,28 @@ private:
             const qsizetype gap = (&b - 1)->v1;
             add("attributes without a blank between", {{e.s0, 0, mark}, {gap, b.n0 - gap, {}}}, {});
         }
-        // A name in another case is an unknown attribute: its value is not taken, as if it were missing
-        // (the root's type excepted: the family is still taken from it).
-        const Attr& first = attrs.front();
-        const QString name = m_text.mid(first.n0, first.n1 - first.n0);
-        const QString other = name != name.toLower() ? name.toLower()
-                              : name.size() <= 3     ? name.toUpper()
-                                                     : name.left(1).toUpper() + name.mid(1);
-        const qsizetype from = e.s0 + 1 + e.name.size();
-        auto& x = add("attribute name in another case", {{e.s0, 0, mark}, {first.n0, first.n1 - first.n0, other}},
-                      e.parent < 0 ? std::vector<Edit>{} : std::vector<Edit>{{from, first.v1 - from, {}}});
-        x.twinTold = e.parent >= 0;
+        // A key's name in another case: its value is not taken, as if it were missing (the root's type
+        // excepted: the family is still taken from it).
+        static const QStringList keys = {u"id"_qs, u"type"_qs, u"net"_qs, u"node"_qs, u"pnt"_qs, u"channel"_qs};
+        const auto key = std::find_if(attrs.begin(), attrs.end(), [&](const Attr& at) {
+            return keys.contains(m_text.mid(at.n0, at.n1 - at.n0));
+        });
+        if (key != attrs.end()) {
+            const QString name = m_text.mid(key->n0, key->n1 - key->n0);
+            const QString other = name.size() <= 3 ? name.toUpper() : name.left(1).toUpper() + name.mid(1);
+            const qsizetype from = key == attrs.begin() ? e.s0 + 1 + e.name.size() : (key - 1)->v1;
+            auto& x = add("attribute name in another case", {{e.s0, 0, mark}, {key->n0, key->n1 - key->n0, other}},
+                          e.parent < 0 ? std::vector<Edit>{} : std::vector<Edit>{{from, key->v1 - from, {}}});
+            x.twinTold = e.parent >= 0;
+        }
+        IdSlips(i, attrs, add);
+    }
+
+    template <class Add>
+    void IdSlips(int i, const std::vector<Attr>& attrs, Add& add) const
+    {
+        const Elem& e = m_el[size_t(i)];
+        const QString mark(QChar{kMark});
         for (const Attr& id : attrs)
             if (QStringView(m_text).mid(id.n0, id.n1 - id.n0) == u"id") {
                 static const QString outOfRange[] = {u"9999"_qs, u"-2"_qs, u"0x2"_qs, QString()};
