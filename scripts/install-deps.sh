@@ -11,6 +11,7 @@ pkgs=(
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-x gstreamer1.0-libav gstreamer1.0-rtsp
   libglib2.0-dev libspdlog-dev libfmt-dev libsystemd-dev
   libpugixml-dev
+  libxml2-utils xmlstarlet python3-lxml
   xvfb xauth x11-utils imagemagick fonts-dejavu-core
   iproute2 util-linux procps
 )

@@ -3,13 +3,35 @@
 // are escaped), and the single slips a hand edit makes in it. Each slip comes with its twin: the edits
 // that give the sound document with the slip's cost applied, so that the twin itself can be read and
 // written by the tool like any document.
+//
+// Below the model: the fixture the generated sweeps share, which runs the document tool over one
+// family's full document and what is made of it, and sums the failures up by kind.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
 
 #include <algorithm>
+#include <iostream>
+#include <map>
+#include <set>
 #include <vector>
 
+#include "QvCfgDoc.h"
+#include "tests/support/DocToolTest.h"
+#include "tests/support/TestDocs.h"
+#include "vistrel/app/CfigPagesSetup.h"
+#include "vistrel/assign/AsgnDefs.h"
+#include "vistrel/common/core/Globals.h"
+#include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/DevTypes.h"
 
 namespace docslips {
 
@@ -27,6 +49,7 @@ struct Slip {
     int line = 0;  // its start line in the sound document
     std::vector<Edit> slip, twin;
     bool message = true;       // damage is reported (the mark stands where)
+    bool twinTold = false;     // the twin itself is told at the mark's line (a key attribute missing)
     qsizetype lo = 0, hi = 0;  // what the slip and its twin touch, for keeping two slips apart
 };
 
@@ -112,6 +135,29 @@ public:
         }
     }
 
+    // An attribute of a start tag: its name and its value (quotes included), as offsets in the text.
+    struct Attr {
+        qsizetype n0, n1, v0, v1;
+    };
+
+    // The attributes of element i's start tag (the quote stands right after "=", as our writer puts it).
+    std::vector<Attr> Attributes(int i) const
+    {
+        const Elem& e = m_el[size_t(i)];
+        std::vector<Attr> out;
+        qsizetype p = e.s0 + 1 + e.name.size();
+        for (;;) {
+            while (p < e.s1 && m_text.at(p).isSpace())
+                ++p;
+            const qsizetype eq = m_text.indexOf(u'=', p);
+            if (eq < 0 || eq >= e.s1)
+                return out;
+            const qsizetype q2 = m_text.indexOf(m_text.at(eq + 1), eq + 2);
+            out.push_back({p, eq, eq + 1, q2 + 1});
+            p = q2 + 1;
+        }
+    }
+
     const std::vector<Elem>& Elements() const { return m_el; }
     const QString& Text() const { return m_text; }
     int Line(qsizetype at) const { return int(QStringView(m_text).left(at).count(u'\n')) + 1; }
@@ -142,7 +188,8 @@ public:
             const Elem* s = next < 0 ? nullptr : &m_el[size_t(next)];
             const QString endTag = u"</"_qs + e.name + u'>';
             const QString mark(QChar{kMark});
-            auto add = [&](const char* kind, std::vector<Edit> slip, std::vector<Edit> twin, bool message = true) {
+            auto add = [&](const char* kind, std::vector<Edit> slip, std::vector<Edit> twin,
+                           bool message = true) -> Slip& {
                 Slip x{QString::fromLatin1(kind), e.name, Line(e.s0), std::move(slip), std::move(twin), message};
                 x.lo = e.s0;
                 x.hi = e.e1;
@@ -152,6 +199,7 @@ public:
                         x.hi = std::max(x.hi, d.at + d.len);
                     }
                 out.push_back(std::move(x));
+                return out.back();
             };
             // A sibling the element could hold would read as its child: legal XML, not a slip.
             const bool sibFits = s && e.type >= 0 && s->type >= 0 && !Holds(e.type, s->name);
@@ -196,11 +244,99 @@ public:
                 add("start tag split over lines", {{e.s0, e.s1 - e.s0, split}}, {}, false);
             if (e.parent >= 0 && !whole.contains(u"--"_qs))
                 add("commented out", {{e.s0, 0, u"<!-- "_qs}, {e.e1, 0, u" -->"_qs}}, {{e.s0, e.e1 - e.s0, {}}}, false);
+            AttributeSlips(i, add);
+            if (e.parent < 0)
+                RootSlips(i, add);
+            // An end tag moved up over the children, to right under its start tag: they are still the
+            // element's. Where the parent holds every one of them, that is legal XML, not a slip.
+            const bool kidsMisfit = e.parent >= 0 && std::any_of(e.kids.begin(), e.kids.end(), [&](int k) {
+                return !Holds(m_el[size_t(e.parent)].type, m_el[size_t(k)].name);
+            });
+            if (e.type >= 0 && kidsMisfit)
+                add("end tag moved up over its children", {{e.s1, 0, mark + endTag}, {e.e0, e.e1 - e.e0, {}}}, {});
+            // The next tag's "<" lost right after a text element's end tag: that tag is lost, and told.
+            if (e.kids.empty() && e.text && s && s->kids.empty())
+                add("a < lost after a text element's end tag", {{s->s0, 1, mark}}, {{s->s0, s->e1 - s->s0, {}}});
+            if (e.selfClosed && e.parent >= 0)
+                add("stray end tag after a self-closed element", {{e.e1, 0, mark + endTag}}, {});
         }
         return out;
     }
 
+    // The kinds of slip that only the readers of the sections see, next to the structure's own.
+    static bool AttributeKind(const QString& kind)
+    {
+        return kind.startsWith(u"root start tag"_qs) || kind.startsWith(u"attribute"_qs) ||
+               kind == u"end tag moved up over its children" || kind == u"a < lost after a text element's end tag" ||
+               kind == u"stray end tag after a self-closed element";
+    }
+
 private:
+    // Slips inside a start tag; each costs at most what the attribute costs, and is told at its line.
+    template <class Add>
+    void AttributeSlips(int i, Add& add) const
+    {
+        const Elem& e = m_el[size_t(i)];
+        const std::vector<Attr> attrs = Attributes(i);
+        if (attrs.empty())
+            return;
+        const QString mark(QChar{kMark});
+        const Attr& a = attrs[size_t(i) % attrs.size()];
+        add("attribute with a doubled =", {{e.s0, 0, mark}, {a.v0, 0, u"="_qs}}, {});
+        if (attrs.size() >= 2) {
+            const Attr& b = attrs[1 + size_t(i) % (attrs.size() - 1)];
+            const qsizetype gap = (&b - 1)->v1;
+            add("attributes without a blank between", {{e.s0, 0, mark}, {gap, b.n0 - gap, {}}}, {});
+        }
+        // A key's name in another case: its value is not taken, as if it were missing (the root's type
+        // excepted: the family is still taken from it).
+        static const QStringList keys = {u"id"_qs, u"type"_qs, u"net"_qs, u"node"_qs, u"pnt"_qs, u"channel"_qs};
+        const auto key = std::find_if(attrs.begin(), attrs.end(), [&](const Attr& at) {
+            return keys.contains(m_text.mid(at.n0, at.n1 - at.n0));
+        });
+        if (key != attrs.end()) {
+            const QString name = m_text.mid(key->n0, key->n1 - key->n0);
+            const QString other = name.size() <= 3 ? name.toUpper() : name.left(1).toUpper() + name.mid(1);
+            const qsizetype from = key == attrs.begin() ? e.s0 + 1 + e.name.size() : (key - 1)->v1;
+            auto& x = add("attribute name in another case", {{e.s0, 0, mark}, {key->n0, key->n1 - key->n0, other}},
+                          e.parent < 0 ? std::vector<Edit>{} : std::vector<Edit>{{from, key->v1 - from, {}}});
+            x.twinTold = e.parent >= 0;
+        }
+        IdSlips(i, attrs, add);
+    }
+
+    template <class Add>
+    void IdSlips(int i, const std::vector<Attr>& attrs, Add& add) const
+    {
+        const Elem& e = m_el[size_t(i)];
+        const QString mark(QChar{kMark});
+        for (const Attr& id : attrs)
+            if (QStringView(m_text).mid(id.n0, id.n1 - id.n0) == u"id") {
+                static const QString outOfRange[] = {u"9999"_qs, u"-2"_qs, u"0x2"_qs, QString()};
+                add("attribute id out of range",
+                    {{e.s0, 0, mark}, {id.v0 + 1, id.v1 - id.v0 - 2, outOfRange[size_t(i) % std::size(outOfRange)]}},
+                    {{e.s0, e.e1 - e.s0, {}}});
+            }
+    }
+
+    // The root's start line slipped: the sections after it are still read as the root's, and told.
+    template <class Add>
+    void RootSlips(int i, Add& add) const
+    {
+        const Elem& e = m_el[size_t(i)];
+        const QString mark(QChar{kMark});
+        const qsizetype from = m_text.lastIndexOf(u'\n', e.s0) + 1, to = m_text.indexOf(u'\n', e.s1) + 1;
+        const QString line = m_text.mid(from, to - from);
+        add("root start tag deleted", {{from, to - from, mark}}, {});
+        if (!e.kids.empty()) {
+            const Elem& first = m_el[size_t(e.kids.front())];
+            const qsizetype below = m_text.indexOf(u'\n', first.s1) + 1;
+            add("root start tag moved below the first section", {{from, to - from, {}}, {below, 0, mark + line}}, {});
+        }
+        add("root start tag without its <", {{e.s0, 1, mark}}, {});
+        add("root start tag name in another case", {{e.s0, 0, mark}, {e.s0 + 1, e.name.size(), e.name.toUpper()}}, {});
+    }
+
     int ChildType(int type, QStringView name) const
     {
         if (type < 0 || type >= m_st.count)
@@ -272,17 +408,10 @@ private:
             ++lineEnd;
         const QString indent = u'\n' + QString(lineEnd - m_text.lastIndexOf(u'\n', e.s0) - 1 + 2, u' ');
         QStringList attrs;
-        qsizetype p = 1 + e.name.size();
-        for (;;) {
-            while (p < tag.size() && tag[p].isSpace())
-                ++p;
-            const qsizetype eq = tag.indexOf(u'=', p);
-            if (eq < 0)
-                break;
-            const qsizetype q1 = eq + 1;  // our writer puts the quote right after "="
-            const qsizetype q2 = tag.indexOf(tag[q1], q1 + 1);
-            attrs << tag.mid(p, q2 + 1 - p).toString();
-            p = q2 + 1;
+        qsizetype p = e.s1 - e.s0 - 1;
+        for (const Attr& a : Attributes(i)) {
+            attrs << m_text.mid(a.n0, a.v1 - a.n0);
+            p = a.v1 - e.s0;
         }
         if (attrs.size() < 2)
             return {};
@@ -293,5 +422,205 @@ private:
     const XmlStructure& m_st;
     std::vector<Elem> m_el;
 };
+
+// The rows of the generated sweeps that wait for the readers to read so, by kind (a slip, a layout, a
+// tool): they are left out, and out of the pairs and mixes, until they are taken off this list. With
+// DOCSWEEP_AWAITING set they run all the same.
+inline const std::set<QString> kAwaiting = {
+    // The root read from a damaged start tag; the lexer's ==, missing blank and lost <; the builder's
+    // end tag moved up.
+    u"root start tag deleted"_qs,
+    u"root start tag moved below the first section"_qs,
+    u"root start tag without its <"_qs,
+    u"root start tag name in another case"_qs,
+    u"attribute with a doubled ="_qs,
+    u"attributes without a blank between"_qs,
+    u"a < lost after a text element's end tag"_qs,
+    u"end tag moved up over its children"_qs,
+    // The lexer: internal entities, 8-bit encodings, no reference XML cannot hold written.
+    u"entities of an internal DOCTYPE"_qs,
+    u"ISO-8859-1 declared"_qs,
+    u"a reference XML cannot hold, saved"_qs,
+    // The readers: one element however written, attributes by name, nothing dropped untold.
+    u"attributes sorted by name"_qs,
+    u"attributes shuffled"_qs,
+    u"empty elements the other way"_qs,
+    u"attribute name in another case"_qs,
+    u"attribute id out of range"_qs,
+    u"stray end tag after a self-closed element"_qs,
+    // A text's line break as it stands (every tool below writes one so) is read as a line break.
+    u"line breaks in texts as they stand"_qs,
+    // The tools' output.
+    u"xmllint --format"_qs,
+    u"xmllint --c14n"_qs,
+    u"xmlstarlet fo"_qs,
+    u"xmlstarlet ed"_qs,
+    u"Python ElementTree"_qs,
+    u"Python lxml"_qs,
+};
+
+inline bool Awaits(const QString& kind)
+{
+    return kAwaiting.count(kind) && !qEnvironmentVariableIsSet("DOCSWEEP_AWAITING");
+}
+
+// A family's full document from the fuzz corpus (CORPUS_DIR), as text with line feeds.
+inline QString Fixture(const char* name)
+{
+    const QByteArray bytes = ReadFileBytes(QStringLiteral(CORPUS_DIR "/") + QLatin1String(name));
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+inline int NetTypeOf(const QString& doc)
+{
+    static const QRegularExpression type(QStringLiteral("<QV_Serv type=\"([^\"]*)\""));
+    const NetFamilyInfo* family = FamilyByDocText(type.match(doc).captured(1));
+    return family ? family->netType : NETTYPE_NONE;
+}
+
+struct Saved {
+    int rc = -1;
+    QString out, err, written;
+};
+
+// One row's outcome, for the summary.
+struct Failure {
+    QString kind, elem, what;
+};
+
+// The document tool run over one family's documents (the test's parameter names the full document).
+class DocSweepBase : public DocToolTest<const char*>
+{
+protected:
+    // The file read and saved by the tool as service 1. The Kavra node page stamps the time into
+    // db_ver, which is masked.
+    Saved SaveBytes(const QByteArray& file)
+    {
+        ClearCfigPageRegistry();
+        ResetProgramGlobals();
+        g_OnGuardConfigured = true;
+        g_VersionText = QStringLiteral("2.4.1");
+        ++m_runs;
+        EXPECT_TRUE(WriteFileBytes(m_dir.filePath(QStringLiteral("Network 1/QV.xml")), file));
+        const QString outPath = m_dir.filePath(QStringLiteral("out.xml"));
+        QFile::remove(outPath);
+        Saved run;
+        QTextStream out(&run.out), err(&run.err);
+        run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1"),
+                              QStringLiteral("--out"), outPath},
+                             out, err, [this] {
+                                 RegisterVistrelCfigPages();
+                                 // Only this family's pages read and write a document of its own; the
+                                 // other families' pages, built for every run, cost most of the run.
+                                 for (int netType : kCfigFamilies)
+                                     if (netType != m_netType) {
+                                         UnregisterCfigPage(CFIG_ROLE_NET, netType);
+                                         UnregisterCfigPage(CFIG_ROLE_NODE, netType);
+                                     }
+                             });
+        out.flush();
+        err.flush();
+        const QByteArray bytes = ReadFileBytes(outPath);
+        run.written = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
+        run.written.replace(stamp, QStringLiteral("db_ver=\"0\""));
+        // The dialog's widgets go now, not piled up for an event loop that never runs here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return run;
+    }
+
+    // The document as our writer lays it out.
+    Saved Save(const QString& doc) { return SaveBytes(Utf16Doc(doc)); }
+
+    // The twin's save; twins repeat (most are the sound document), so each is saved once.
+    const Saved& Twin(const QString& doc)
+    {
+        auto it = m_twins.find(doc);
+        if (it == m_twins.end())
+            it = m_twins.emplace(doc, Save(doc)).first;
+        return it->second;
+    }
+
+    // The sound document of the parameter's family, its family set for the runs. The corpus document
+    // also holds a reference to U+0000, which XML cannot hold (and the tools refuse): it goes.
+    QString Sound()
+    {
+        const QString sound = Fixture(GetParam()).remove(u"&#0;"_qs);
+        m_netType = NetTypeOf(sound);
+        return sound;
+    }
+
+    static QString Around(const QString& text, int line)
+    {
+        const QStringList lines = text.split(u'\n');
+        QString out;
+        for (int l = std::max(1, line - 2); l <= std::min(int(lines.size()), line + 2); ++l)
+            out += QStringLiteral("    %1| %2\n").arg(l, 3).arg(lines[l - 1]);
+        return out;
+    }
+
+    static QString FirstDifference(const QString& got, const QString& want)
+    {
+        const QStringList g = got.split(u"\r\n"_qs), w = want.split(u"\r\n"_qs);
+        qsizetype i = 0;
+        while (i < g.size() && i < w.size() && g[i] == w[i])
+            ++i;
+        return QStringLiteral("at written line %1:\n      got  %2\n      want %3")
+            .arg(i + 1)
+            .arg(i < g.size() ? g[i] : u"(end)"_qs, i < w.size() ? w[i] : u"(end)"_qs);
+    }
+
+    // One line per kind with failures (and the first of them in full); every failing row with
+    // DOCSWEEP_ALL set.
+    void Summary(const std::vector<Failure>& failures, const std::map<QString, int>& rows, qint64 ms)
+    {
+        std::cout << GetParam() << ": " << m_runs << " tool runs in " << ms << " ms\n";
+        const bool all = qEnvironmentVariableIsSet("DOCSWEEP_ALL");
+        for (const auto& [kind, count] : rows) {
+            std::map<QString, int> byElem;
+            const Failure* first = nullptr;
+            QString list;
+            for (const Failure& f : failures)
+                if (f.kind == kind) {
+                    ++byElem[f.elem];
+                    first = first ? first : &f;
+                    if (all)
+                        list += u"\n  "_qs + f.elem + u": "_qs + f.what;
+                }
+            if (!first)
+                continue;
+            int failed = 0;
+            QStringList elems;
+            for (const auto& [elem, n] : byElem) {
+                failed += n;
+                if (elems.size() < 12)
+                    elems << QStringLiteral("%1 x%2").arg(elem).arg(n);
+                else if (elems.size() == 12)
+                    elems << u"..."_qs;
+            }
+            ADD_FAILURE() << GetParam() << ": " << kind.toStdString() << ": " << failed << " of " << count
+                          << " rows fail (" << elems.join(u", "_qs).toStdString() << ")\n  first: "
+                          << first->elem.toStdString() << ": " << first->what.toStdString() << list.toStdString();
+        }
+    }
+
+    int m_runs = 0;
+    int m_netType = NETTYPE_NONE;
+    // The tool syncs every document it writes: in memory, where there is memory, that costs nothing.
+    QTemporaryDir m_dir{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/docsweep-XXXXXX")
+                                                                  : QDir::tempPath() + QStringLiteral("/docsweep-XXXXXX")};
+    std::map<QString, Saved> m_twins;
+};
+
+// The nine families' full documents, for INSTANTIATE_TEST_SUITE_P.
+#define DOCSWEEP_FAMILIES                                                                                          \
+    ::testing::Values("full_bn.xml", "full_dn.xml", "full_kv.xml", "full_ld.xml", "full_os.xml", "full_px.xml",    \
+                      "full_snv.xml", "full_tl.xml", "full_vm.xml"),                                                \
+        [](const ::testing::TestParamInfo<const char*>& info) {                                                     \
+            return QString::fromLatin1(info.param).section(u'.', 0, 0).toStdString();                              \
+        }
 
 }  // namespace docslips
