@@ -131,8 +131,11 @@ TEST_P(DesktopEnd, ModalDialogsEndAsCancelTheSimulationStopsAndTheProgramGoes)
     machine.Close();
     const QDir folder(root.filePath("Network 1"));
     ASSERT_TRUE(QDir().mkpath(folder.path()));
-    const QByteArray doc = ReadFileBytes(QStringLiteral(CORPUS_DIR "/own_vm.xml"));
+    QByteArray doc = ReadFileBytes(QStringLiteral(CORPUS_DIR "/own_vm.xml"));
     ASSERT_FALSE(doc.isEmpty());
+    // The seed's logic source has no id, which the reader tells in a box; this test wants it read whole.
+    auto units = [](const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); };
+    doc.replace(units(QStringLiteral("<QV_PNT net=\"1\"/>")), units(QStringLiteral("<QV_PNT id=\"1\" net=\"1\"/>")));
     ASSERT_TRUE(WriteFileBytes(folder.filePath("QV.xml"), doc));
     const QString log = root.filePath("host.log");
 
