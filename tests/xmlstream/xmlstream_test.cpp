@@ -258,7 +258,7 @@ TEST(XmlReader, FixtureEdgeCases)
          {u"Desc"_qs, u"Description"_qs},
          {},
          {u"S:R"_qs, u"S:T{v=<&\">',w=&lt;,x=&bogus; &amp}"_qs, u"/T"_qs, u"S:Desc=\"&lt; typed\""_qs,
-          u"S:Desc=\"  first partsecond part  \""_qs, u"S:Desc=\"\U0001F600 \u011a\""_qs,
+          u"S:Desc=\"  first part\n     second part  \""_qs, u"S:Desc=\"\U0001F600 \u011a\""_qs,
           u"S:U{d=\U0001F600\u011a}"_qs, u"/U"_qs, u"S:Desc=\"\""_qs, u"S:Desc=\"\""_qs, u"S:Description=\"x\""_qs,
           u"S:Desc=\"y\""_qs, u"/R"_qs}},
         // A tag over two lines keeps the second line's attributes.
@@ -314,7 +314,7 @@ TEST(XmlReader, ReadsTheSameWhateverPiecesTheFileComesIn)
                         u" <T v=\""_qs + longValue + u"\" w='&lt;'/><D>one\r\n two</D>\r\n"_qs +
                         u" <S><S/>\r\n<X k=\"2\"/></S><N>\u011a\U0001F600</N>\r\n</R>"_qs;
     const QStringList whole = Dump(Utf16Doc(doc), {u"D"_qs, u"N"_qs}, {u"S"_qs});
-    ASSERT_EQ(whole, (QStringList{u"S:R{a=1}"_qs, u"S:T{v="_qs + longValue + u",w=<}"_qs, u"/T"_qs, u"S:D=\"onetwo\""_qs,
+    ASSERT_EQ(whole, (QStringList{u"S:R{a=1}"_qs, u"S:T{v="_qs + longValue + u",w=<}"_qs, u"/T"_qs, u"S:D=\"one\n two\""_qs,
                                   u"S:S skipped"_qs, u"S:N=\"\u011a\U0001F600\""_qs, u"/R"_qs}));
     for (qint64 piece : {1, 7, 4096, 65537}) {
         CPiecesDevice dev(Utf16Doc(doc), piece);

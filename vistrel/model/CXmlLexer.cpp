@@ -1583,10 +1583,17 @@ bool CXmlLexer::ScanCleanAttribute(const char16_t* d, qsizetype& p, qsizetype en
     return true;
 }
 
-void CXmlLexer::AppendText(QString& out, const char16_t* d, qsizetype b, qsizetype e)
+void CXmlLexer::AppendText(QString& out, const char16_t* d, qsizetype b, qsizetype e, bool lineBreaks)
 {
-    // Each line is trimmed where it breaks; what stands beside the tags on their own line is kept.
+    // Joined: each line is trimmed where it breaks; what stands beside the tags on their own line is
+    // kept. With its line breaks: each break is one line feed, as XML reads it, and only a first or last
+    // line of blanks (the text set on lines of its own) is layout.
     bool lineStart = false;
+    bool textStart = true;      // nothing but blanks so far
+    qsizetype breakAt = -1;     // out's size before the last line break kept
+    bool blanksSince = false;   // nothing but blanks since it
+    bool indentOfFirst = false; // the text began on a line of its own: its indent is layout
+    const qsizetype outFrom = out.size();
     auto appendRaw = [&](qsizetype from, qsizetype to, bool unescape) {
         qsizetype i = from;
         while (i < to) {
@@ -1594,6 +1601,35 @@ void CXmlLexer::AppendText(QString& out, const char16_t* d, qsizetype b, qsizety
             while (le < to && d[le] != u'\n' && d[le] != u'\r')
                 ++le;
             qsizetype sb = i, se = le;
+            if (lineBreaks) {
+                bool blank = true;
+                for (qsizetype k = sb; k < se && blank; ++k)
+                    blank = IsSpace(d[k]);
+                if (textStart && blank && le < to) {
+                    indentOfFirst = true;
+                } else {
+                    if (indentOfFirst)
+                        while (sb < se && IsSpace(d[sb]))
+                            ++sb;
+                    indentOfFirst = false;
+                    if (unescape)
+                        AppendDecoded(out, d + sb, se - sb, false);
+                    else
+                        out.append(QStringView(d + sb, se - sb));
+                    if (!blank)
+                        textStart = blanksSince = false;
+                    if (le < to) {
+                        breakAt = out.size();
+                        out.append(u'\n');
+                        blanksSince = true;
+                    }
+                }
+                if (le < to)
+                    i = le + (d[le] == u'\r' && le + 1 < to && d[le + 1] == u'\n' ? 2 : 1);
+                else
+                    i = le;
+                continue;
+            }
             if (lineStart)
                 while (sb < se && IsSpace(d[sb]))
                     ++sb;
@@ -1624,6 +1660,7 @@ void CXmlLexer::AppendText(QString& out, const char16_t* d, qsizetype b, qsizety
             const qsizetype ce = close < 0 ? e : close;
             out.append(QStringView(d + lt + 9, ce - lt - 9));
             lineStart = false;
+            textStart = blanksSince = false;
             i = close < 0 ? e : close + 3;
         } else if (At(d, lt, e, "<!--")) {
             const qsizetype close = FindText(d, lt + 4, e, "-->");
@@ -1636,6 +1673,8 @@ void CXmlLexer::AppendText(QString& out, const char16_t* d, qsizetype b, qsizety
             i = lt + 1;
         }
     }
+    if (lineBreaks && breakAt >= outFrom && blanksSince)
+        out.truncate(breakAt);
 }
 
 int CXmlLexer::LineOf(qsizetype off) const

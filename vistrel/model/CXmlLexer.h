@@ -113,8 +113,9 @@ public:
     // The same for a tag in our writer's form (XMLTOK_CLEAN).
     static bool ScanCleanAttribute(const char16_t* d, qsizetype& p, qsizetype end, XmlAttrSpan& a);
     // Text between tags as ReadText gives it: comments and processing instructions passed over, CDATA as
-    // it stands, the rest unescaped; each line trimmed and the lines joined.
-    static void AppendText(QString& out, const char16_t* d, qsizetype b, qsizetype e);
+    // it stands, the rest unescaped; each line trimmed and the lines joined, or with `lineBreaks` each
+    // line break read as a line feed (a text with its end tag, read as XML reads it).
+    static void AppendText(QString& out, const char16_t* d, qsizetype b, qsizetype e, bool lineBreaks = false);
 
 private:
     bool ReadFile(QIODevice* file);

@@ -306,7 +306,9 @@ bool CXmlStream::ReadText(QString& text)
     const qsizetype b = qsizetype(t.off) + t.len;
     const bool last = e.start + 1 >= tokens.size();
     const qsizetype end = last ? m_lex->Size() : qsizetype(tokens[e.start + 1].off);
-    CXmlLexer::AppendText(text, m_lex->Units(), b, end);
+    // A text that has its end tag is read as XML reads it, line breaks and all; one that lost it runs
+    // to the next tag, and its lines are joined.
+    CXmlLexer::AppendText(text, m_lex->Units(), b, end, !(e.flags & XMLELEM_MADEUP));
     if (e.flags & XMLELEM_MADEUP) {
         // Without its end tag a text runs to the next tag: the blank before that is layout.
         qsizetype n = text.size();
