@@ -19,7 +19,6 @@
 
 namespace {
 
-using docslips::Awaits;
 using docslips::DocModel;
 using docslips::Failure;
 using docslips::Saved;
@@ -105,17 +104,15 @@ void DocSweepTest::Singles(Group group)
         const bool wholeElement = s.kind.startsWith(u"pasted"_qs) || s.kind == u"commented out" ||
                                   s.kind == u"start tag split over lines";
         const Group of = DocModel::AttributeKind(s.kind) ? kAttributeSlips : wholeElement ? kWholeElements : kTagSlips;
-        if (of != group || Awaits(s.kind))
+        if (of != group)
             continue;
         ++rows[s.kind];
         const QString what = Check(sound, {&s});
         if (!what.isEmpty())
             failures.push_back({s.kind, QStringLiteral("%1 (line %2)").arg(s.elem).arg(s.line), what});
     }
-    // Every kind of the group, unless all of its kinds wait for the readers.
-    if (group != kAttributeSlips || qEnvironmentVariableIsSet("DOCSWEEP_AWAITING")) {
-        EXPECT_GT(rows.size(), 3u);
-    }
+    // Every kind of the group.
+    EXPECT_GT(rows.size(), 3u);
     Summary(failures, rows, timer.elapsed());
 }
 
@@ -144,7 +141,7 @@ TEST_P(DocSweepTest, TwoSlipsFarApartCostNoMoreThanEachAlone)
     const DocModel model(sound, ConfigDocStructure(m_netType));
     std::vector<Slip> slips = model.Slips();
     // A twin that is told itself names a line of its own; those slips pair up only alone.
-    std::erase_if(slips, [](const Slip& s) { return Awaits(s.kind) || s.twinTold; });
+    std::erase_if(slips, [](const Slip& s) { return s.twinTold; });
     std::mt19937 random(20261216u + unsigned(qHash(QLatin1String(GetParam()))) % 1000u);
     std::uniform_int_distribution<size_t> pick(0, slips.size() - 1);
     std::vector<Failure> failures;

@@ -21,7 +21,6 @@ namespace {
 using doclayouts::FileForm;
 using doclayouts::Form;
 using doclayouts::Layout;
-using docslips::Awaits;
 using docslips::DocModel;
 using docslips::Failure;
 using docslips::Saved;
@@ -93,8 +92,6 @@ TEST_P(DocLayoutsTest, EveryLayoutReadsAsTheSoundDocument)
 
     for (const doclayouts::Kind& kind : doclayouts::kKinds) {
         const QString name = QLatin1String(kind.name);
-        if (Awaits(name))
-            continue;
         if (row(name, u"every element"_qs, With(layout, kind, -1, random), {}))
             continue;
         // Which elements fail it alone: the first few, so that a broken reader shows by name.
@@ -114,19 +111,17 @@ TEST_P(DocLayoutsTest, EveryLayoutReadsAsTheSoundDocument)
         rows[name + u" (alone, the first few)"_qs] += named;
     }
     for (const doclayouts::Encoding& enc : doclayouts::kEncodings)
-        if (&enc != &doclayouts::kEncodings[0] && !Awaits(QLatin1String(enc.name)))
+        if (&enc != &doclayouts::kEncodings[0])
             row(QLatin1String(enc.name), u"the file"_qs, layout.Untouched(), {&enc, false});
     row(u"line feeds alone"_qs, u"the file"_qs, layout.Untouched(), {&doclayouts::kEncodings[0], true});
 
     // Mixes: every element a few of the layouts at random, the file one encoding.
     std::vector<const doclayouts::Kind*> kinds;
     for (const doclayouts::Kind& kind : doclayouts::kKinds)
-        if (!Awaits(QLatin1String(kind.name)))
-            kinds.push_back(&kind);
+        kinds.push_back(&kind);
     std::vector<const doclayouts::Encoding*> encodings;
     for (const doclayouts::Encoding& enc : doclayouts::kEncodings)
-        if (!Awaits(QLatin1String(enc.name)))
-            encodings.push_back(&enc);
+        encodings.push_back(&enc);
     std::bernoulli_distribution take(0.3);
     for (int mix = 0; mix < 6; ++mix) {
         std::vector<Form> forms = layout.Untouched();

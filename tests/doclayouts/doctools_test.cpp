@@ -111,8 +111,6 @@ TEST_P(DocToolsTest, WhatTheToolsWriteReadsAsTheSoundDocument)
             missing << QLatin1String(tool.name);
             continue;
         }
-        if (docslips::Awaits(QLatin1String(tool.name)))
-            continue;
         const Ran ran = RunTool(program, tool.command.mid(1) << input);
         if (!ran.ok) {
             ADD_FAILURE() << tool.name << " failed: " << ran.err.toStdString();
@@ -145,8 +143,6 @@ TEST_P(DocToolsTest, SaveWritesXml)
 {
     if (m_xmllint.isEmpty())
         GTEST_SKIP() << "xmllint is not installed";
-    if (docslips::Awaits(u"a reference XML cannot hold, saved"_qs))
-        GTEST_SKIP() << "waits for the writer";
     Sound();
     const Saved& saved = Twin(docslips::Fixture(GetParam()));
     ASSERT_EQ(saved.rc, 0);

@@ -248,9 +248,13 @@ public:
             if (e.parent < 0)
                 RootSlips(i, add);
             // An end tag moved up over the children, to right under its start tag: they are still the
-            // element's. Where the parent holds every one of them, that is legal XML, not a slip.
+            // element's. Where an enclosing element holds every one of them, that is legal XML read as
+            // theirs (an element pasted one level up), not a slip.
             const bool kidsMisfit = e.parent >= 0 && std::any_of(e.kids.begin(), e.kids.end(), [&](int k) {
-                return !Holds(m_el[size_t(e.parent)].type, m_el[size_t(k)].name);
+                for (int a = e.parent; a >= 0; a = m_el[size_t(a)].parent)
+                    if (Holds(m_el[size_t(a)].type, m_el[size_t(k)].name))
+                        return false;
+                return true;
             });
             if (e.type >= 0 && kidsMisfit)
                 add("end tag moved up over its children", {{e.s1, 0, mark + endTag}, {e.e0, e.e1 - e.e0, {}}}, {});
@@ -298,8 +302,14 @@ private:
             const QString name = m_text.mid(key->n0, key->n1 - key->n0);
             const QString other = name.size() <= 3 ? name.toUpper() : name.left(1).toUpper() + name.mid(1);
             const qsizetype from = key == attrs.begin() ? e.s0 + 1 + e.name.size() : (key - 1)->v1;
+            // An element's own key (its id, an audio channel, a node's type) in another case costs the element,
+            // never a default in its place that would overwrite another (client 1, node 0).
+            const bool ownKey = e.parent >= 0 && e.name != u"RELAY" && e.name != u"PA" &&
+                                (name == u"id" || name == u"channel" || (e.name == u"NODE" && name == u"type"));
             auto& x = add("attribute name in another case", {{e.s0, 0, mark}, {key->n0, key->n1 - key->n0, other}},
-                          e.parent < 0 ? std::vector<Edit>{} : std::vector<Edit>{{from, key->v1 - from, {}}});
+                          e.parent < 0 ? std::vector<Edit>{}
+                          : ownKey     ? std::vector<Edit>{{e.s0, e.e1 - e.s0, {}}}
+                                       : std::vector<Edit>{{from, key->v1 - from, {}}});
             x.twinTold = e.parent >= 0;
         }
         IdSlips(i, attrs, add);
@@ -310,6 +320,9 @@ private:
     {
         const Elem& e = m_el[size_t(i)];
         const QString mark(QChar{kMark});
+        // A relay's id is a value, not a key: any number is taken.
+        if (e.name == u"RELAY")
+            return;
         for (const Attr& id : attrs)
             if (QStringView(m_text).mid(id.n0, id.n1 - id.n0) == u"id") {
                 static const QString outOfRange[] = {u"9999"_qs, u"-2"_qs, u"0x2"_qs, QString()};
@@ -422,47 +435,6 @@ private:
     const XmlStructure& m_st;
     std::vector<Elem> m_el;
 };
-
-// The rows of the generated sweeps that wait for the readers to read so, by kind (a slip, a layout, a
-// tool): they are left out, and out of the pairs and mixes, until they are taken off this list. With
-// DOCSWEEP_AWAITING set they run all the same.
-inline const std::set<QString> kAwaiting = {
-    // The root read from a damaged start tag; the lexer's ==, missing blank and lost <; the builder's
-    // end tag moved up.
-    u"root start tag deleted"_qs,
-    u"root start tag moved below the first section"_qs,
-    u"root start tag without its <"_qs,
-    u"root start tag name in another case"_qs,
-    u"attribute with a doubled ="_qs,
-    u"attributes without a blank between"_qs,
-    u"a < lost after a text element's end tag"_qs,
-    u"end tag moved up over its children"_qs,
-    // The lexer: internal entities, 8-bit encodings, no reference XML cannot hold written.
-    u"entities of an internal DOCTYPE"_qs,
-    u"ISO-8859-1 declared"_qs,
-    u"a reference XML cannot hold, saved"_qs,
-    // The readers: one element however written, attributes by name, nothing dropped untold.
-    u"attributes sorted by name"_qs,
-    u"attributes shuffled"_qs,
-    u"empty elements the other way"_qs,
-    u"attribute name in another case"_qs,
-    u"attribute id out of range"_qs,
-    u"stray end tag after a self-closed element"_qs,
-    // A text's line break as it stands (every tool below writes one so) is read as a line break.
-    u"line breaks in texts as they stand"_qs,
-    // The tools' output.
-    u"xmllint --format"_qs,
-    u"xmllint --c14n"_qs,
-    u"xmlstarlet fo"_qs,
-    u"xmlstarlet ed"_qs,
-    u"Python ElementTree"_qs,
-    u"Python lxml"_qs,
-};
-
-inline bool Awaits(const QString& kind)
-{
-    return kAwaiting.count(kind) && !qEnvironmentVariableIsSet("DOCSWEEP_AWAITING");
-}
 
 // A family's full document from the fuzz corpus (CORPUS_DIR), as text with line feeds.
 inline QString Fixture(const char* name)

@@ -46,6 +46,7 @@ void SvAudioSetup::ReadAudio(CXmlStream& xml)
 void SvAudioSetup::ReadPa(CXmlStream& xml)
 {
     QString name, value;
+    xml.CheckNames({u"channel"});
     while (xml.NextAttribute(name, value))
         if (name == QLatin1String("channel"))
             m_paChannel = XmlDecimal(value);
@@ -57,6 +58,7 @@ void SvAudioSetup::ReadPa(CXmlStream& xml)
             continue;
         if (name == QLatin1String("RELAY")) {
             SvPaRelay r;
+            xml.CheckNames({u"prim_ip", u"secd_ip", u"id"});
             while (xml.NextAttribute(name, value)) {
                 if (name == QLatin1String("prim_ip"))
                     r.primIp = IpTextToDword(value);

@@ -155,6 +155,7 @@ bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QS
     if (XmlNameIs(name, u"AUDIO")) {
         QString attr, value;
         int type = -1;  // the source's: only what it is written back with while no node stands there
+        xml.CheckNames({u"node", u"type", u"pnt"});
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"node")
                 m_audio.src.node = XmlDecimal(value);
