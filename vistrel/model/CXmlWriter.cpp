@@ -71,26 +71,33 @@ int EscapeAt(const char16_t* p, const char16_t* e, char16_t* buf, int* used)
     return n;
 }
 
-}  // namespace
-
-QString XmlEscape(QStringView text)
+// The text escaped, handed to `put` in runs: what needs no escape as it stands, each escape apart.
+template <class Put>
+void Escape(QStringView text, Put&& put)
 {
-    QString out;
-    out.reserve(text.size() + 8);
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* e = p + text.size();
     while (p < e) {
         const char16_t* q = p;
         while (q < e && !NeedsEscape(*q))
             ++q;
-        out.append(QStringView(p, q - p));
+        put(p, q);
         if (q == e)
             break;
         char16_t buf[16];
         int used;
-        out.append(QStringView(buf, EscapeAt(q, e, buf, &used)));
+        put(buf, buf + EscapeAt(q, e, buf, &used));
         p = q + used;
     }
+}
+
+}  // namespace
+
+QString XmlEscape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    Escape(text, [&](const char16_t* b, const char16_t* e) { out.append(QStringView(b, e - b)); });
     return out;
 }
 
@@ -102,20 +109,7 @@ void CXmlStream::Put(QStringView text)
 
 void CXmlStream::PutEscaped(QStringView text)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const char16_t* e = p + text.size();
-    while (p < e) {
-        const char16_t* q = p;
-        while (q < e && !NeedsEscape(*q))
-            ++q;
-        m_out.insert(m_out.end(), p, q);
-        if (q == e)
-            break;
-        char16_t buf[16];
-        int used;
-        m_out.insert(m_out.end(), buf, buf + EscapeAt(q, e, buf, &used));
-        p = q + used;
-    }
+    Escape(text, [&](const char16_t* b, const char16_t* e) { m_out.insert(m_out.end(), b, e); });
 }
 
 void CXmlStream::PutIndent()
