@@ -70,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (depth != 0)
         abort();
-    if (s.Steps() > kStepsPerUnit * ((bytes.size() + 1) / 2 + 1))
+    // A file in UTF-8 or an 8-bit encoding decodes to a unit a byte, not a unit every two.
+    const qsizetype units = s.EncodingName().startsWith(u"UTF-16") || s.EncodingName().isEmpty()
+                                ? (bytes.size() + 1) / 2 : bytes.size();
+    if (s.Steps() > kStepsPerUnit * (units + 1))
         abort();
     return 0;
 }

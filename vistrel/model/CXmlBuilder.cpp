@@ -110,9 +110,9 @@ void CXmlBuilder::SetStructure(const XmlStructure* structure)
     for (int t = 0; t < m_structure->count; ++t)
         for (int c = 0; c < m_structure->types[t].count; ++c) {
             const std::u16string_view n = m_structure->types[t].children[c].name;
+            // The structure's own loops cost the same whatever the file: they are not the read's work.
             if (std::find(names.begin(), names.end(), n) == names.end())
                 names.push_back(n);
-            m_steps += int(names.size());
         }
     m_structNames = int(names.size());
     const std::u16string_view rootName =
@@ -135,7 +135,6 @@ void CXmlBuilder::SetStructure(const XmlStructure* structure)
         for (int c = 0; c < m_structure->types[t].count; ++c) {
             const XmlChildType& ch = m_structure->types[t].children[c];
             const auto k = std::find(names.begin(), names.end(), ch.name) - names.begin();
-            m_steps += k + 1;
             int16_t& slot = m_child[size_t(t) * size_t(m_structNames) + size_t(k)];
             if (slot < 0)
                 slot = int16_t(ch.type);
