@@ -1,5 +1,7 @@
 #include "vistrel/model/NodeRecords.h"
 
+#include "vistrel/model/CXmlStream.h"
+
 #include <iterator>
 
 namespace {
@@ -82,4 +84,20 @@ bool Fanout::IsDefined() const {
       return true;
   }
   return false;
+}
+
+QVPnt ReadQvPnt(CXmlStream& xml, int* type)
+{
+    QVPnt qv;
+    QString value;
+    xml.CheckNames({u"net", u"node", u"type", u"pnt"});
+    if (xml.Attribute(u"net", value))
+        qv.net = XmlDecimal(value);
+    if (xml.Attribute(u"node", value))
+        qv.node = XmlDecimal(value);
+    if (type)
+        *type = xml.Attribute(u"type", value) ? XmlDecimal(value) : -1;
+    if (xml.Attribute(u"pnt", value))
+        qv.pnt = XmlDecimal(value);
+    return qv;
 }

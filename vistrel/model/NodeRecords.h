@@ -31,6 +31,12 @@ struct QVPnt {
   friend bool operator==(const QVPnt& a, const QVPnt& b) { return a.net == b.net && a.node == b.node && a.pnt == b.pnt; }
 };
 
+class CXmlStream;
+// A QV_PNT element's reference, its attributes by name (a known name in another case told); the
+// type it names, when asked for, -1 when it names none.
+QVPnt ReadQvPnt(CXmlStream& xml, int* type = nullptr);
+
+
 // Parts of an assignment as the point dialogs pass them.
 using BnPair = std::array<int, 2>;       // Brannic {point (screen number - 1), type}
 using TextPair = std::array<QString, 2>;  // {on text, off text}

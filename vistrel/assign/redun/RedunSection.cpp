@@ -77,17 +77,8 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
             continue;
         }
         if (name == u"QV_PNT") {
-            QVPnt qv;
             int type = -1;
-            xml.CheckNames({u"net", u"node", u"type", u"pnt"});
-            if (xml.Attribute(u"net", value))
-                qv.net = XmlDecimal(value);
-            if (xml.Attribute(u"node", value))
-                qv.node = XmlDecimal(value);
-            if (xml.Attribute(u"type", value))
-                type = XmlDecimal(value);
-            if (xml.Attribute(u"pnt", value))
-                qv.pnt = XmlDecimal(value);
+            QVPnt qv = ReadQvPnt(xml, &type);
             if (qv.pnt > 0 && qv.net != ctx.serviceNo && !OtherNetTargetOk(ctx, qv, type)) {
                 qv = QVPnt();
                 result.problem = IDS_REDUN_ASGN_DELETED;

@@ -23,14 +23,7 @@ void ReadQvs(CXmlStream& xml, int serviceNo, QVPnt& entry)
         if (kind != XMLTAG_START)
             continue;
         if (name == u"QV_PNT") {
-            qv = QVPnt();
-            xml.CheckNames({u"net", u"node", u"pnt", u"type"});
-            if (xml.Attribute(u"net", value))
-                qv.net = XmlDecimal(value);
-            if (xml.Attribute(u"node", value))
-                qv.node = XmlDecimal(value);
-            if (xml.Attribute(u"pnt", value))
-                qv.pnt = XmlDecimal(value);
+            qv = ReadQvPnt(xml);
         }
         xml.SkipElement();
     }
