@@ -44,7 +44,9 @@ endif()
 
 if(TARGET KavraRTSPServer)
   install(TARGETS KavraRTSPServer RUNTIME DESTINATION "${vistrel_relay_dir}")
-  install(TARGETS gstkavrametaparse LIBRARY DESTINATION "${vistrel_relay_dir}")
+  if(TARGET gstkavrametaparse)
+    install(TARGETS gstkavrametaparse LIBRARY DESTINATION "${vistrel_relay_dir}")
+  endif()
   # Vistrel only rewrites a feed list that exists, so the install makes an empty one; a site's own list is
   # never replaced (the package keeps it as a configuration file, an install over a site leaves it).
   file(CONFIGURE OUTPUT ${vistrel_pkg_out}/config.txt CONTENT "")

@@ -2,12 +2,13 @@
 # Checks the Debian package of a finished build (default build/ci; nothing is compiled here):
 #   bash scripts/check-package.sh [build dir]
 # Makes the package with CPack, runs lintian on it, unpacks it into a scratch folder (dpkg-deb -x) and, from
-# there: checks that it holds the two programs and nothing of the stand-ins, the relay in the root folder's
+# there: checks that it holds the two programs and none of the test peers, the relay in the root folder's
 # GStreamer beside an empty feed list; starts Vistrel offscreen (its splash picture and language library
 # read from its own folder); lets the relay write its unit (-install); saves a Kavra network through
 # qvcfgdoc on the unpacked root, which rewrites the feed list and restarts the relay (a systemctl stand-in
 # that starts the unit's program in -console); and reads an RTSP frame of each feed, the overlay feed's
-# metadata element loaded from the relay's folder. The network part runs in a network namespace of its own.
+# metadata element loaded from the relay's folder. Vistrel and the relay run in network namespaces of their
+# own (so as root, as .ci/run is), under strace for Vistrel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
