@@ -134,6 +134,9 @@ conffile=$(cat "$work/control/conffiles")
 root=$(sed -n 's/^VISTREL_ROOT_DIR:PATH=//p' "$build/CMakeCache.txt" | sed 's:\(.\)/*$:\1:')
 reldir=${root%/}/GStreamer
 [ "$conffile" = "$reldir/config.txt" ] || fail "the configuration files are not just the feed list: $conffile"
+for s in postinst prerm; do
+  grep -qxF "relay='$reldir/KavraRTSPServer'" "$work/control/$s" || fail "$s does not run the packaged relay"
+done
 pkg=$work/pkg
 dpkg-deb -x "$deb" "$pkg"
 prog=/usr/lib/qvs-vistrel
