@@ -106,8 +106,11 @@ whenever it saves a Kavra network.")
 # rtph264pay (good), jpegparse (bad), x264enc (ugly), textoverlay (x).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-x")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${vistrel_pkg_out}/control/postinst ${vistrel_pkg_out}/control/prerm ${vistrel_pkg_out}/control/postrm
-    ${vistrel_pkg_out}/control/conffiles)
+# The maintainer scripts and the configuration file are the relay's: a build without it has none.
+if(TARGET KavraRTSPServer)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+      ${vistrel_pkg_out}/control/postinst ${vistrel_pkg_out}/control/prerm ${vistrel_pkg_out}/control/postrm
+      ${vistrel_pkg_out}/control/conffiles)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
