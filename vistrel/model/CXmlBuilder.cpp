@@ -38,6 +38,9 @@
 // |                   |   unless it has one already and no id)        |                                     |
 // | ENCLOSING         | a start tag an enclosing level holds          | read there; the open elements go on |
 // |                   |                                               |   after it                          |
+// | KEYED_ENDED       | a start tag the element just ended holds,     | passed over with its content: it    |
+// |                   |   where that one (or one in it on the way)    |   may be the next sibling's         |
+// |                   |   stands by its key and held children         |                                     |
 // | GOES_ON           | a start tag the element just ended holds      | that element goes on                |
 // | START_LOST        | ... where a lone end tag of another element   | not given to it: the row after      |
 // |                   |   of the level follows                        |   decides                           |
@@ -160,6 +163,12 @@ bool CXmlBuilder::IsOnce(int type) const
            !m_structure->types[type].key[0];
 }
 
+bool CXmlBuilder::IsKeyed(int type) const
+{
+    return m_structure && type >= 0 && type < m_structure->count && m_structure->types[type].key &&
+           m_structure->types[type].key[0];
+}
+
 bool CXmlBuilder::IsText(int type) const
 {
     return m_structure && type >= 0 && type < m_structure->count && m_structure->types[type].text;
@@ -167,7 +176,12 @@ bool CXmlBuilder::IsText(int type) const
 
 void CXmlBuilder::Damage(qsizetype at, int kind, qsizetype other)
 {
-    if (m_damageAt < 0 || at < m_damageAt) {
+    // A notice gives way to anything lost or guessed, wherever that stands: the one message of a
+    // document must tell the slip (an end tag missing inside the noticed wrapper).
+    const bool notice = m_damageKind == XMLDAMAGE_NOTICE;
+    if (kind == XMLDAMAGE_NOTICE && m_damageAt >= 0 && !notice)
+        return;
+    if (m_damageAt < 0 || at < m_damageAt || (notice && kind != XMLDAMAGE_NOTICE)) {
         m_damageAt = at;
         m_damageKind = kind;
         m_damageOther = other;
@@ -553,20 +567,26 @@ CXmlBuilder::Choice CXmlBuilder::Pick(uint32_t i)
             if ((type = ChildType(m_frames[size_t(f)].type, name)) >= 0)
                 return Place(XMLRULE_ENCLOSING, i, type, size_t(f));
         }
-    // The element just ended holds it, or one inside it: its end tag came early, and it goes on.
+    // The element just ended holds it, or one inside it: its end tag came early, and it goes on. One
+    // of many siblings by its key that held children already does not: what follows its end tag may
+    // as well be the next one's (`</NODE>` `<INPT …>` `<NODE …>`), and is never taken over its own.
     if (RuleOn(XMLRULE_GOES_ON)) {
         int32_t c = LastContainer(top);
         int depth = 0;
+        bool keyedHeld = false;
         while (c >= 0 && depth < 32) {
             const XmlElem& ce = m_elems[size_t(c)];
             if (ce.type < 0 || (ce.flags & XMLELEM_EMPTY) || IsText(ce.type) || !HasChildren(ce.type))
                 break;
             ++depth;
             ++m_steps;
+            keyedHeld = keyedHeld || (IsKeyed(ce.type) && ce.first >= 0);
             if ((type = ChildType(ce.type, name)) >= 0) {
                 const bool lost = StartLostAfter(i, ce.type, ce.nameTok);
                 if (lost)
                     break;
+                if (keyedHeld && RuleOn(XMLRULE_KEYED_ENDED))
+                    return Choice{XMLRULE_KEYED_ENDED};
                 return Choice{XMLRULE_GOES_ON, type, top, uint32_t(depth)};
             }
             c = ce.last;
@@ -721,6 +741,7 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
         DamageTok(i);
         return true;
     case XMLRULE_BEFORE_ROOT:
+    case XMLRULE_KEYED_ENDED:
     case XMLRULE_UNHELD: {
         // Passed over with what it holds, as far as its level goes.
         DamageTok(i);
