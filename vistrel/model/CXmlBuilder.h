@@ -98,10 +98,13 @@ private:
     struct Choice {
         XmlRule rule;
         int type = -1;
-        size_t level = 0;      // the frame it is placed in
-        uint32_t other = kXmlNone;  // a tag the row found: an end tag, a start tag to take first
-        bool asStart = false;  // an empty tag read as a start tag
-        bool asEmptyPair = false;  // an empty tag followed by a stray end tag of its name
+        size_t level = 0;           // the frame it is placed in
+        uint32_t tag = kXmlNone;    // a tag the row found: the root's that stands for it (ROOT_LOST), the
+                                    // parent's start tag (SWAPPED), the end tag that names it (MISSPELT)
+        int32_t elem = -1;          // the element that goes on (EARLY_END)
+        int depth = 0;              // how many elements just ended go on, outermost first (GOES_ON)
+        bool asStart = false;       // an empty tag read as a start tag
+        bool asEmptyPair = false;   // an empty tag followed by a stray end tag of its name
     };
     Choice Pick(uint32_t i);
     // Applies the row; false when the tag is still to be placed (the row only ended or opened an
