@@ -559,16 +559,6 @@ TEST_F(DocReloadTest, LoadIntoAnOpenDialogSavesAsAFreshDialogDoes)
             text.replace(dbVer, QStringLiteral(" db_ver=\"\""));
         return text;
     };
-    auto firstDifference = [](const QString& got, const QString& want) {
-        const QStringList g = got.split(u"\r\n"_qs), w = want.split(u"\r\n"_qs);
-        qsizetype i = 0;
-        while (i < g.size() && i < w.size() && g[i] == w[i])
-            ++i;
-        return QStringLiteral("line %1:\n  got  %2\n  want %3")
-            .arg(i + 1)
-            .arg(i < g.size() ? g[i] : u"(end)"_qs, i < w.size() ? w[i] : u"(end)"_qs)
-            .toStdString();
-    };
     std::map<QString, QString> fresh;
     for (const auto& [doc, alike] : docs)
         if (!fresh.count(alike)) {
@@ -582,9 +572,10 @@ TEST_F(DocReloadTest, LoadIntoAnOpenDialogSavesAsAFreshDialogDoes)
         const QByteArray first = save(dlg, Utf16Doc(docs[k].first), 0);
         EXPECT_TRUE(masked(first) == fresh[docs[k].second])
             << "document " << k << " of the sequence (the round of " << families[k / 4] << "): "
-            << firstDifference(masked(first), fresh[docs[k].second]);
+            << FirstDifference(masked(first), fresh[docs[k].second]).toStdString();
         const QString second = masked(save(dlg, first, 1));
-        EXPECT_TRUE(second == masked(first)) << "document " << k << ", saved again: " << firstDifference(second, masked(first));
+        EXPECT_TRUE(second == masked(first))
+            << "document " << k << ", saved again: " << FirstDifference(second, masked(first)).toStdString();
     }
     SetUiService(nullptr);
 }

@@ -187,7 +187,7 @@ public:
         std::vector<Slip> out;
         for (int i = 0; i < int(m_el.size()); ++i) {
             const Elem& e = m_el[size_t(i)];
-            const int next = NextSibling(i);
+            const int next = Sibling(i);
             const Elem* s = next < 0 ? nullptr : &m_el[size_t(next)];
             const QString endTag = u"</"_qs + e.name + u'>';
             const QString mark(QChar{kMark});
@@ -298,7 +298,7 @@ private:
         const QString mark(QChar{kMark});
         // The first child's line moved up just below the end tag of the sibling before, where no level
         // holds it: it may be either's, so it is neither's (never over one of the other's own).
-        const int prev = PrevSibling(e.parent);
+        const int prev = Sibling(e.parent, -1);
         if (prev >= 0 && m_el[size_t(prev)].name == p.name && !m_el[size_t(prev)].kids.empty() &&
             Placed(e.name, p.parent) == kDropped) {
             qsizetype indent = m_text.lastIndexOf(u'\n', e.s0) + 1;
@@ -327,15 +327,6 @@ private:
         }
     }
 
-    int PrevSibling(int i) const
-    {
-        const int p = m_el[size_t(i)].parent;
-        if (p < 0)
-            return -1;
-        const auto& kids = m_el[size_t(p)].kids;
-        const auto it = std::find(kids.begin(), kids.end(), i);
-        return it == kids.begin() ? -1 : *(it - 1);
-    }
 
     // Slips inside a start tag; each costs at most what the attribute costs, and is told at its line.
     template <class Add>
@@ -422,14 +413,15 @@ private:
         return -1;
     }
 
-    int NextSibling(int i) const
+    // The sibling after element i (step 1) or before it (-1), -1 for none.
+    int Sibling(int i, int step = 1) const
     {
         const int p = m_el[size_t(i)].parent;
         if (p < 0)
             return -1;
         const auto& kids = m_el[size_t(p)].kids;
-        const auto it = std::find(kids.begin(), kids.end(), i);
-        return it + 1 == kids.end() ? -1 : *(it + 1);
+        const qsizetype at = std::find(kids.begin(), kids.end(), i) - kids.begin() + step;
+        return at < 0 || at >= qsizetype(kids.size()) ? -1 : kids[size_t(at)];
     }
 
     // The start tag goes; the damage shows at the first child the parent cannot hold, else at the
@@ -596,16 +588,6 @@ protected:
         return out;
     }
 
-    static QString FirstDifference(const QString& got, const QString& want)
-    {
-        const QStringList g = got.split(u"\r\n"_qs), w = want.split(u"\r\n"_qs);
-        qsizetype i = 0;
-        while (i < g.size() && i < w.size() && g[i] == w[i])
-            ++i;
-        return QStringLiteral("at written line %1:\n      got  %2\n      want %3")
-            .arg(i + 1)
-            .arg(i < g.size() ? g[i] : u"(end)"_qs, i < w.size() ? w[i] : u"(end)"_qs);
-    }
 
     // One line per kind with failures (and the first of them in full); every failing row with
     // DOCSWEEP_ALL set.
