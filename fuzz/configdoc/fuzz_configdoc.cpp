@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "vistrel/app/CfigPagesSetup.h"
@@ -125,10 +126,8 @@ CConfigDlg& Dialog()
 // The dialog loads a document as Load does and saves it; false when the save writes nothing.
 bool LoadAndSave(CConfigDlg& dlg, const QString& from, const QString& to)
 {
-    dlg.m_netType = NETTYPE_NONE;
-    dlg.SetPagesDefaults();
     dlg.LoadNetDescs();
-    dlg.ReadConfigFile(from);
+    dlg.LoadDocument(from);
     return dlg.WriteConfigFile(to);
 }
 
@@ -143,6 +142,25 @@ QString Written(const QString& path)
     if (text.contains(u"<QV_Serv type=\"Kv\""))
         text.replace(dbVer, QStringLiteral(" db_ver=\"\""));
     return text;
+}
+
+// The two saves differ: the first line where they do, and both kept in the working directory (where
+// the fuzzer keeps the input) to be compared whole.
+void ReportSecondSave(const QString& first, const QString& second)
+{
+    const QStringList a = Written(first).split(u"\r\n"_qs), b = Written(second).split(u"\r\n"_qs);
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    std::fprintf(stderr, "fuzz_configdoc: the second save differs from the first at line %lld:\n  first:  %s\n  second: %s\n",
+                 static_cast<long long>(i + 1), qPrintable(i < a.size() ? a[i] : u"(end)"_qs),
+                 qPrintable(i < b.size() ? b[i] : u"(end)"_qs));
+    for (const auto& [from, name] : {std::pair{first, "fuzz_configdoc-first-save.xml"}, std::pair{second, "fuzz_configdoc-second-save.xml"}}) {
+        const QString kept = QDir::current().filePath(QString::fromLatin1(name));
+        QFile::remove(kept);
+        if (QFile::copy(from, kept))
+            std::fprintf(stderr, "fuzz_configdoc: kept %s\n", qPrintable(kept));
+    }
 }
 
 }  // namespace
@@ -185,8 +203,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString second = QDir(Root().path()).filePath(QStringLiteral("out2.xml"));
     if (!LoadAndSave(dlg, CConfigDoc::ServiceDocPath(1), first))
         return 0;
-    if (!LoadAndSave(dlg, first, second) || Written(second) != Written(first)) {
-        std::fprintf(stderr, "fuzz_configdoc: the second save differs from the first\n");
+    if (!LoadAndSave(dlg, first, second)) {
+        std::fprintf(stderr, "fuzz_configdoc: the first save could not be read and saved again\n");
+        std::abort();
+    }
+    if (Written(second) != Written(first)) {
+        ReportSecondSave(first, second);
         std::abort();
     }
     return 0;

@@ -177,7 +177,9 @@ TEST_F(ConfigDocTest, OwnDocumentGoesToThePagesInDocumentOrderAndIsWrittenInTheF
     f.Page(CFIG_DRK).m_problem = 147;
     f.doc.ReadConfigFile(path);
 
+    // The family's pages, not shown before, start from their defaults.
     const std::vector<std::string> expected = {
+        "NIU.SetDefaults",          "VmNodes.SetDefaults",
         "VmNodes.ReadXml",          "LOGGING.ReadXml(3)log",   "NIU.ReadXml(3)niu",
         "XBAR.ReadXml(3)xbar",      "DRK.ReadXml(3)drk",       "REDUN.ReadXml(3)redun",
         "SMS.ReadXml(3)sms",        "SMS.RefreshQVOutputs",    "SMS.UpdateControls",

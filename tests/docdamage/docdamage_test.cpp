@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -506,6 +507,77 @@ TEST_F(DocDamageSaveTest, FirstSaveAfterADamagedReadKeepsTheFileAsRead)
     ASSERT_TRUE(WriteFileBytes(doc, Utf16Doc(Fixture("full_vm.xml"))));
     EXPECT_EQ(run({}), QString());
     EXPECT_EQ(files(), QStringList{u"QV.xml"_qs});
+}
+
+using DocReloadTest = DocDamageTest;
+
+// The document with its nodes alone (they keep the document's db_ver), or with no section at all.
+QString NodesOnly(const QString& doc, bool nodes = true)
+{
+    const qsizetype rootEnd = doc.indexOf(u'\n', doc.indexOf(u"<QV_Serv"_qs)) + 1;
+    const qsizetype at = doc.indexOf(u" <NODES"_qs);
+    EXPECT_GT(at, rootEnd);
+    return doc.left(rootEnd) + (nodes ? doc.mid(at) : u"</QV_Serv>\n"_qs);
+}
+
+// A Load into the open dialog reads as a fresh dialog reads, whatever the dialog held: each family's full
+// document, the next family's, then the first one's with its nodes alone, and its root alone without
+// its type (read into the pages shown, as theirs), are loaded one after another into one dialog. Each
+// save is that document's save in a fresh dialog (the typeless one's that of its root with the type),
+// and the save of that save, a minute later, gives it back (nothing edited since the load stamps the
+// time; Kavra's node page stamps it at every save).
+TEST_F(DocReloadTest, LoadIntoAnOpenDialogSavesAsAFreshDialogDoes)
+{
+    CFakeClock clock(1000, QDateTime(QDate(2026, 12, 17), QTime(9, 0, 0)));
+    const CScopedClock useClock(clock);
+    CRecordingUi ui;
+    SetUiService(&ui);
+    g_RootDir = m_root.path();
+    RegisterVistrelCfigPages();
+    const char* families[] = {"full_bn.xml", "full_dn.xml", "full_kv.xml",  "full_ld.xml", "full_os.xml",
+                              "full_px.xml", "full_snv.xml", "full_tl.xml", "full_vm.xml"};
+    std::vector<std::pair<QString, QString>> docs;  // loaded, and the document a fresh dialog saves alike
+    for (size_t f = 0; f < std::size(families); ++f) {
+        const QString full = Fixture(families[f]), next = Fixture(families[(f + 1) % std::size(families)]);
+        const QString nodes = NodesOnly(full), root = NodesOnly(full, false);
+        static const QRegularExpression type(QStringLiteral("<QV_Serv type=\"[^\"]*\""));
+        docs.insert(docs.end(), {{full, full}, {next, next}, {nodes, nodes}, {QString(root).replace(type, u"<QV_Serv"_qs), root}});
+    }
+    const QString in = m_root.filePath(u"in.xml"_qs), out = m_root.filePath(u"out.xml"_qs);
+    auto save = [&](CConfigDlg& dlg, const QByteArray& doc, int minute) {
+        clock.SetLocalTime(QDateTime(QDate(2026, 12, 17), QTime(9, minute, 0)));
+        EXPECT_TRUE(WriteFileBytes(in, doc));
+        dlg.LoadDocument(in);
+        QString error;
+        EXPECT_TRUE(dlg.SaveTo(out, &error)) << error.toStdString();
+        return ReadFileBytes(out);
+    };
+    auto masked = [](const QByteArray& bytes) {
+        QString text = Text(bytes);
+        static const QRegularExpression dbVer(QStringLiteral(" db_ver=\"[^\"]*\""));
+        if (text.contains(u"<QV_Serv type=\"Kv\""_qs))
+            text.replace(dbVer, QStringLiteral(" db_ver=\"\""));
+        return text;
+    };
+    std::map<QString, QString> fresh;
+    for (const auto& [doc, alike] : docs)
+        if (!fresh.count(alike)) {
+            CConfigDlg dlg(1);
+            ASSERT_TRUE(dlg.BuildAndInit());
+            fresh[alike] = masked(save(dlg, Utf16Doc(alike), 0));
+        }
+    CConfigDlg dlg(1);
+    ASSERT_TRUE(dlg.BuildAndInit());
+    for (size_t k = 0; k < docs.size(); ++k) {
+        const QByteArray first = save(dlg, Utf16Doc(docs[k].first), 0);
+        EXPECT_TRUE(masked(first) == fresh[docs[k].second])
+            << "document " << k << " of the sequence (the round of " << families[k / 4] << "): "
+            << FirstDifference(masked(first), fresh[docs[k].second]).toStdString();
+        const QString second = masked(save(dlg, first, 1));
+        EXPECT_TRUE(second == masked(first))
+            << "document " << k << ", saved again: " << FirstDifference(second, masked(first)).toStdString();
+    }
+    SetUiService(nullptr);
 }
 
 }  // namespace

@@ -86,6 +86,12 @@ protected:
         return lines;
     }
 
+    // The families whose node reader reads the points in an unknown wrapper as the node's.
+    bool WrapperGivesPoints() const
+    {
+        return m_netType == NETTYPE_VM || m_netType == NETTYPE_TL || m_netType == NETTYPE_DN;
+    }
+
     enum Group { kTagSlips, kWholeElements, kAttributeSlips };
     void Singles(Group group);
 };
@@ -97,7 +103,7 @@ void DocSweepTest::Singles(Group group)
     QElapsedTimer timer;
     timer.start();
     const QString sound = Sound();
-    const DocModel model(sound, ConfigDocStructure(m_netType));
+    const DocModel model(sound, ConfigDocStructure(m_netType), WrapperGivesPoints());
     std::vector<Failure> failures;
     std::map<QString, int> rows;
     for (const Slip& s : model.Slips()) {
@@ -138,7 +144,7 @@ TEST_P(DocSweepTest, TwoSlipsFarApartCostNoMoreThanEachAlone)
     QElapsedTimer timer;
     timer.start();
     const QString sound = Sound();
-    const DocModel model(sound, ConfigDocStructure(m_netType));
+    const DocModel model(sound, ConfigDocStructure(m_netType), WrapperGivesPoints());
     std::vector<Slip> slips = model.Slips();
     // A twin that is told itself names a line of its own; those slips pair up only alone.
     std::erase_if(slips, [](const Slip& s) { return s.twinTold; });

@@ -134,13 +134,13 @@ std::vector<Row> Rows()
                        QStringLiteral("encoding=\"1\" msg_size=\"-1\" msg_fill=\"00\" delim1=\"000D\" prefix1=\"123\">")}})}},
          1, 0, QString(), QString(), {}},
         // A stray end tag inside BRANNIC ends nothing, and an unknown element inside it is passed over:
-        // the TCP server and the client stay the link's, no SMS client appears; the unknown element around
-        // a known one is what is named, at its line.
+        // the TCP server and the client stay the link's, no SMS client appears; the stray end tag is what
+        // is named, at its line (the unknown element around a known one only where nothing else is).
         {"StrayAndUnknownTagsInsideBrannic",
          {{1, SmsDoc({{QStringLiteral("  <BRANNIC comm_type=\"0\">\n"),
                        QStringLiteral("  <BRANNIC comm_type=\"3\">\n   <X>\n   <TCP ip=\"10.1.1.1\" tcp=\"4660\"/>\n"
                                       "   </X>\n   </Y>\n   <CLIENT id=\"1\" ip=\"10.1.1.2\" tcp=\"4661\"/>\n")}})}},
-         1, 0, QStringLiteral("problem 159 line 10\n"), QString(),
+         1, 0, QStringLiteral("problem 154 line 13\n"), QString(),
          {{QStringLiteral("   <X>\n"), QString()}, {QStringLiteral("   </X>\n"), QString()},
           {QStringLiteral("   </Y>\n"), QString()}}},
         // Stray end tags inside CLIENT, GTEXT and HTTP: each element runs to its own end tag; the first

@@ -89,7 +89,10 @@ public:
     };
     static constexpr int kInPlace = -1, kDropped = -2;
 
-    DocModel(const QString& text, const XmlStructure& structure) : m_text(text), m_st(structure)
+    // wrapperGivesPoints: the family's node reader reads the points in an unknown wrapper as the
+    // node's (else the wrapper goes with what it holds).
+    DocModel(const QString& text, const XmlStructure& structure, bool wrapperGivesPoints = false)
+        : m_text(text), m_st(structure), m_wrapperGivesPoints(wrapperGivesPoints)
     {
         std::vector<int> open;
         qsizetype i = m_text.indexOf(u'<');
@@ -184,7 +187,7 @@ public:
         std::vector<Slip> out;
         for (int i = 0; i < int(m_el.size()); ++i) {
             const Elem& e = m_el[size_t(i)];
-            const int next = NextSibling(i);
+            const int next = Sibling(i);
             const Elem* s = next < 0 ? nullptr : &m_el[size_t(next)];
             const QString endTag = u"</"_qs + e.name + u'>';
             const QString mark(QChar{kMark});
@@ -227,14 +230,16 @@ public:
             // One level up: after its parent's end. Where the level there holds it, that is legal XML,
             // not a slip. Else it is read at the nearest open level above that holds it, after the
             // element of that level it stood in; where none does, the text is just as well the
-            // parent's end tag moved above it, which costs nothing: it is the parent's last child.
+            // parent's end tag moved above it, which costs nothing: it is the parent's last child. Not
+            // so after one of many siblings by their key that holds more: it may be the next one's,
+            // and is lost (a point below its node's end tag).
             if (e.parent >= 0) {
                 const Elem& p = m_el[size_t(e.parent)];
                 const int placed = Placed(e.name, p.parent);
                 std::vector<Edit> twin = {{e.s0, e.e1 - e.s0, {}}};
                 if (placed >= 0)
                     twin.push_back({m_el[size_t(placed)].e1, 0, u' ' + whole});
-                else
+                else if (!Keyed(p.type) || p.kids.size() < 2)
                     twin.push_back({p.e0, 0, whole + u' '});
                 if (placed != kInPlace)
                     add("pasted one level up", {{e.s0, e.e1 - e.s0, {}}, {p.e1, 0, mark + whole}}, twin);
@@ -263,6 +268,8 @@ public:
                 add("a < lost after a text element's end tag", {{s->s0, 1, mark}}, {{s->s0, s->e1 - s->s0, {}}});
             if (e.selfClosed && e.parent >= 0)
                 add("stray end tag after a self-closed element", {{e.e1, 0, mark + endTag}}, {});
+            if (e.parent >= 0 && Keyed(m_el[size_t(e.parent)].type) && m_el[size_t(e.parent)].kids.front() == i)
+                KeyedChildSlips(i, add);
         }
         return out;
     }
@@ -276,6 +283,51 @@ public:
     }
 
 private:
+    bool Keyed(int type) const
+    {
+        return type >= 0 && type < m_st.count && m_st.types[type].key && m_st.types[type].key[0];
+    }
+
+    // The slips of the children of an element that stands by its key among many (a node's points),
+    // made once for each such element, at its first child i.
+    template <class Add>
+    void KeyedChildSlips(int i, Add& add) const
+    {
+        const Elem& e = m_el[size_t(i)];
+        const Elem& p = m_el[size_t(e.parent)];
+        const QString mark(QChar{kMark});
+        // The first child's line moved up just below the end tag of the sibling before, where no level
+        // holds it: it may be either's, so it is neither's (never over one of the other's own).
+        const int prev = Sibling(e.parent, -1);
+        if (prev >= 0 && m_el[size_t(prev)].name == p.name && !m_el[size_t(prev)].kids.empty() &&
+            Placed(e.name, p.parent) == kDropped) {
+            qsizetype indent = m_text.lastIndexOf(u'\n', e.s0) + 1;
+            const qsizetype lineStart = indent;
+            while (m_text.at(indent) == u' ')
+                ++indent;
+            add("a child line moved up between two siblings by their key",
+                {{e.s0, e.e1 - e.s0, {}},
+                 {m_el[size_t(prev)].e1, 0, u'\n' + m_text.mid(lineStart, indent - lineStart) + mark + e.Text(m_text)}},
+                {{e.s0, e.e1 - e.s0, {}}});
+        }
+        // The first two children of one name in an unknown wrapper, the first without its end tag: the
+        // next of its name ends it, and the end tag missing is told. The wrapper's points are the
+        // element's where the family reads them so, else they go with the wrapper.
+        for (size_t k = 0; k + 1 < p.kids.size(); ++k) {
+            const Elem& a = m_el[size_t(p.kids[k])];
+            const Elem& b = m_el[size_t(p.kids[k + 1])];
+            if (a.name != b.name || a.selfClosed || b.selfClosed || a.kids.empty())
+                continue;
+            std::vector<Edit> twin;
+            if (!m_wrapperGivesPoints)
+                twin.push_back({a.s0, b.e1 - a.s0, {}});
+            add("an end tag deleted inside an unknown wrapper",
+                {{a.s0, 0, u"<GROUP name=\"w\">"_qs}, {a.e0, a.e1 - a.e0, mark}, {b.e1, 0, u"</GROUP>"_qs}}, twin);
+            break;
+        }
+    }
+
+
     // Slips inside a start tag; each costs at most what the attribute costs, and is told at its line.
     template <class Add>
     void AttributeSlips(int i, Add& add) const
@@ -361,14 +413,15 @@ private:
         return -1;
     }
 
-    int NextSibling(int i) const
+    // The sibling after element i (step 1) or before it (-1), -1 for none.
+    int Sibling(int i, int step = 1) const
     {
         const int p = m_el[size_t(i)].parent;
         if (p < 0)
             return -1;
         const auto& kids = m_el[size_t(p)].kids;
-        const auto it = std::find(kids.begin(), kids.end(), i);
-        return it + 1 == kids.end() ? -1 : *(it + 1);
+        const qsizetype at = std::find(kids.begin(), kids.end(), i) - kids.begin() + step;
+        return at < 0 || at >= qsizetype(kids.size()) ? -1 : kids[size_t(at)];
     }
 
     // The start tag goes; the damage shows at the first child the parent cannot hold, else at the
@@ -433,6 +486,7 @@ private:
 
     QString m_text;
     const XmlStructure& m_st;
+    bool m_wrapperGivesPoints = false;
     std::vector<Elem> m_el;
 };
 
@@ -534,16 +588,6 @@ protected:
         return out;
     }
 
-    static QString FirstDifference(const QString& got, const QString& want)
-    {
-        const QStringList g = got.split(u"\r\n"_qs), w = want.split(u"\r\n"_qs);
-        qsizetype i = 0;
-        while (i < g.size() && i < w.size() && g[i] == w[i])
-            ++i;
-        return QStringLiteral("at written line %1:\n      got  %2\n      want %3")
-            .arg(i + 1)
-            .arg(i < g.size() ? g[i] : u"(end)"_qs, i < w.size() ? w[i] : u"(end)"_qs);
-    }
 
     // One line per kind with failures (and the first of them in full); every failing row with
     // DOCSWEEP_ALL set.

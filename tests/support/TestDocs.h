@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QtEndian>
 
 inline QByteArray Utf16Doc(const QString& text, bool bom = true)
@@ -31,3 +32,15 @@ inline QByteArray ReadFileBytes(const QString& path)
 }
 
 inline const char* kDecl = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n";
+
+// The first line (of CR LF lines) where two written documents differ, and both its texts.
+inline QString FirstDifference(const QString& got, const QString& want)
+{
+    const QStringList g = got.split(QStringLiteral("\r\n")), w = want.split(QStringLiteral("\r\n"));
+    qsizetype i = 0;
+    while (i < g.size() && i < w.size() && g[i] == w[i])
+        ++i;
+    return QStringLiteral("at written line %1:\n      got  %2\n      want %3")
+        .arg(i + 1)
+        .arg(i < g.size() ? g[i] : QStringLiteral("(end)"), i < w.size() ? w[i] : QStringLiteral("(end)"));
+}

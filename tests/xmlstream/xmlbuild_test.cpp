@@ -10,17 +10,19 @@
 
 namespace {
 
-// R holds SEC (once) and TXT; SEC holds ITEM, H, V and TXT; ITEM holds V and K; H holds V and U (so V
-// right after an H may be either's, as a CLIENT after the HTTP of a generic text).
-enum { B_FILE, B_R, B_SEC, B_ITEM, B_H, B_LEAF, B_TEXT };
+// R holds SEC (once) and TXT; SEC holds ITEM, H, V, TXT and N; ITEM holds V and K; H holds V and U (so V
+// right after an H may be either's, as a CLIENT after the HTTP of a generic text); N stands by its n and
+// holds P, as a node its points.
+enum { B_FILE, B_R, B_SEC, B_ITEM, B_H, B_LEAF, B_TEXT, B_NODE };
 constexpr XmlChildType kBFile[] = {{u"R", B_R}};
 constexpr XmlChildType kBR[] = {{u"SEC", B_SEC}, {u"TXT", B_TEXT}};
-constexpr XmlChildType kBSec[] = {{u"ITEM", B_ITEM}, {u"H", B_H}, {u"V", B_LEAF}, {u"TXT", B_TEXT}};
+constexpr XmlChildType kBSec[] = {{u"ITEM", B_ITEM}, {u"H", B_H}, {u"V", B_LEAF}, {u"TXT", B_TEXT}, {u"N", B_NODE}};
 constexpr XmlChildType kBItem[] = {{u"V", B_LEAF}, {u"K", B_LEAF}};
 constexpr XmlChildType kBH[] = {{u"V", B_LEAF}, {u"U", B_LEAF}};
-constexpr XmlElemType kBTypes[] = {{kBFile, 1}, {kBR, 2},       {kBSec, 4, false, u""}, {kBItem, 2},
-                                   {kBH, 2},    {nullptr, 0}, {nullptr, 0, true}};
-constexpr XmlStructure kBStructure{kBTypes, 7};
+constexpr XmlChildType kBNode[] = {{u"P", B_LEAF}};
+constexpr XmlElemType kBTypes[] = {{kBFile, 1}, {kBR, 2},       {kBSec, 5, false, u""}, {kBItem, 2},
+                                   {kBH, 2},    {nullptr, 0}, {nullptr, 0, true},    {kBNode, 1, false, u"n"}};
+constexpr XmlStructure kBStructure{kBTypes, 8};
 
 QByteArray Utf16(const QString& text)
 {
@@ -106,7 +108,7 @@ const Row kRows[] = {
     {XMLRULE_REOPENED_ENDS, "one read at another level without its end tag holds only what it can",
      u"<R><SEC n=\"1\"><ITEM>\n<SEC n=\"2\">\n<K/></ITEM>\n</R>", u"R(SEC#1(ITEM(K)) SEC#2)", 2},
     {XMLRULE_SAME_NAME_ENDS, "inside an unknown element a known one ends at the next of its name",
-     u"<R><SEC><W>\n<ITEM n=\"1\">\n<ITEM n=\"2\"></ITEM>\n</W></SEC></R>", u"R(SEC(W(ITEM#1 ITEM#2)))", 1, 3},
+     u"<R><SEC><W>\n<ITEM n=\"1\">\n<ITEM n=\"2\"></ITEM>\n</W></SEC></R>", u"R(SEC(W(ITEM#1 ITEM#2)))", 3, 3},
     {XMLRULE_ROOT_LOST, "a section with its root's start tag lost is read in the root",
      u"<SEC>\n<ITEM/></SEC>\n</R>", u"R(SEC(ITEM))", 1},
     {XMLRULE_ROOT_LOST, "also where the root's start tag lost its <",
@@ -126,6 +128,11 @@ const Row kRows[] = {
      u"<R><SEC>\n<K n=\"1\"></K>\n<ITEM n=\"a\"><V/></ITEM></SEC></R>", u"R(SEC(ITEM#a(K#1 V)))", 2},
     {XMLRULE_ENCLOSING, "a start tag an enclosing level holds is read there",
      u"<R><SEC><ITEM>\n<H/>\n<V/></ITEM></SEC></R>", u"R(SEC(ITEM(V) H))", 2},
+    {XMLRULE_KEYED_ENDED, "a child after one standing by its key that held children is no one's",
+     u"<R><SEC><N n=\"1\"><P n=\"1\"/></N>\n<P id=\"2\" n=\"2\"/>\n<N n=\"2\"><P n=\"3\"/></N></SEC></R>",
+     u"R(SEC(N#1(P#1) N#2(P#3)))", 2},
+    {XMLRULE_GOES_ON, "one standing by its key that ended empty goes on",
+     u"<R><SEC>\n<N n=\"1\"></N>\n<P n=\"1\"/>\n<N n=\"2\"/></SEC></R>", u"R(SEC(N#1(P#1) N#2))", 2},
     {XMLRULE_GOES_ON, "a start tag the element just ended holds: it goes on",
      u"<R><SEC>\n<ITEM></ITEM>\n<K/></SEC></R>", u"R(SEC(ITEM(K)))", 2},
     {XMLRULE_GOES_ON, "an end tag moved up into the element before: its own come late",

@@ -221,6 +221,13 @@ void CConfigDlg::OnDocumentRead()
 {
     SelectNetTypeEntry();
     CheckDlgButton(IDC_DISABLE, m_disable ? BST_CHECKED : BST_UNCHECKED);
+    // Every page shows what the document gave it, or its defaults where the document has no section
+    // for it: Save takes the values from the screen, never what an earlier document left there.
+    CCfigTab* const pages[] = {FixedPage(CFIG_SMS), FixedPage(CFIG_REDUN), FixedPage(CFIG_DRK), FixedPage(CFIG_XBAR),
+                               FixedPage(CFIG_ELOG), m_pNetTab, m_pNodeTab};
+    for (CCfigTab* page : pages)
+        if (const CDialog* wnd = page ? PageWindow(page) : nullptr; wnd && wnd->IsCreated())
+            page->UpdateAll(false);
 }
 
 void CConfigDlg::SelectNetTypeEntry()
@@ -407,17 +414,22 @@ void CConfigDlg::OnLoad()
                     QString::fromLatin1(kXmlFilter), this);
     if (dlg.DoModal() != IDOK)
         return;
+    LoadDocument(dlg.GetPathName());
+    m_tabCtrl.SetCurSel(TAB_SMS);
+    ShowTabPage(TAB_SMS);
+}
+
+void CConfigDlg::LoadDocument(const QString& path)
+{
     m_netType = NETTYPE_NONE;
     SetPagesDefaults();
-    ReadConfigFile(dlg.GetPathName());
+    ReadConfigFile(path);
     // The loaded SMS section may have switched OnGuard on or off: the pages with OnGuard tabs follow it
     // here as they do after the first read.
     if (ICfigSmsPage* sms = SmsPage())
         sms->UpdateOnGuardPage();
     if (ICfigRedunPage* redun = RedunPage())
         redun->UpdateOnGuardPage();
-    m_tabCtrl.SetCurSel(TAB_SMS);
-    ShowTabPage(TAB_SMS);
 }
 
 void CConfigDlg::ExportCsv(int report)

@@ -51,6 +51,9 @@ public:
     // or the restart: false when a page refused (the user was told) or the file could not be written
     // (error says why).
     bool SaveTo(const QString& path, QString* error);
+    // What Load reads, from a path of the caller's: the pages from their defaults, then the document,
+    // whatever the dialog held before.
+    void LoadDocument(const QString& path);
     // The pages' work once a document has been written in full, which Save and Archive run after the
     // write: the Kavra page rewrites the relay's feed list and restarts the relay. False when that failed
     // (the user was told).

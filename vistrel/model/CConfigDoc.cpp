@@ -33,20 +33,6 @@ int CfigFamilyIndex(int netType)
 
 namespace {
 
-bool IsSectionName(QStringView name)
-{
-    for (const char16_t* s : {u"SMS", u"REDUN", u"DRK", u"XBAR", u"LOGGING", u"NIU", u"NODES"})
-        if (name == s)
-            return true;
-    return false;
-}
-
-// The root, also with its name in another case.
-bool IsRootName(QStringView name)
-{
-    return name.compare(u"QV_Serv", Qt::CaseInsensitive) == 0;
-}
-
 // The family a type text names but for case or blanks.
 const NetFamilyInfo* FamilyByLooseDocText(const QString& text)
 {
@@ -129,7 +115,7 @@ DocEvidence ScanDocument(const QByteArray& bytes)
                 openIsNodes.pop_back();
             continue;
         }
-        if (IsSectionName(name)) {
+        if (ConfigDocIsSection(name)) {
             ev.sections = true;
             ev.familySections = ev.familySections || name == u"NIU" || name == u"NODES";
         } else if (name == u"NODE" && !openIsNodes.empty() && openIsNodes.back() && xml.Attribute(u"type", value)) {
@@ -253,7 +239,7 @@ void CConfigDoc::LoadNetDescs()
         CXmlStream xml(&file, XMLSTREAM_READ, &ConfigDocStructure());
         QString name;
         const int rootKind = xml.NextTag(name);
-        if (name != u"QV_Serv" || rootKind != XMLTAG_START)
+        if (name != ConfigDocRootName() || rootKind != XMLTAG_START)
             continue;
         QString attr, value;
         while (xml.NextAttribute(attr, value)) {
@@ -521,7 +507,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
             const QString encoding = xml.UnsupportedEncoding();
             int rootKind = encoding.isEmpty() ? xml.NextTag(name) : XMLTAG_EOF;
             // What stands before the root that is neither the root nor a section is passed over.
-            while (rootKind == XMLTAG_START && !IsRootName(name) && !IsSectionName(name)) {
+            while (rootKind == XMLTAG_START && name != ConfigDocRootName() && !ConfigDocIsSection(name)) {
                 xml.MarkDamage();
                 xml.SkipElement();
                 rootKind = xml.NextTag(name);
@@ -529,7 +515,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
             if (!encoding.isEmpty()) {
                 RefuseSave(path, QStringLiteral("its encoding %1 cannot be read; it is left as it is.").arg(encoding));
                 ShowLoadNote(IDS_DOC_ENCODING, 0, 0, encoding);
-            } else if (!IsRootName(name) || rootKind != XMLTAG_START) {
+            } else if (name != ConfigDocRootName() || rootKind != XMLTAG_START) {
                 NoteDamagedRead(path, bytes);
                 if (scan().sections) {
                     // Sections that the stream did not place under a root: a file that holds sections is
@@ -543,10 +529,9 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     ShowLoadNote(IDS_DOC_NOT_DOCUMENT, 0, 0, native);
                 }
             } else {
-                // The root's name, type or disable in another case, or the type with blanks: read, and
-                // told at the root's line so that Save keeps the file as read.
-                if (name != u"QV_Serv")
-                    xml.MarkDamage();
+                // The root's type or disable in another case, or the type with blanks: read, and told at
+                // the root's line so that Save keeps the file as read. (A root's start tag in another
+                // case is the stream's: it names the root by its end tag, and tells it.)
                 const NetFamilyInfo* family = nullptr;
                 bool typeGiven = false;
                 while (xml.NextAttribute(attr, value)) {
@@ -569,10 +554,27 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     xml.MarkDamage();
                 }
                 if (family) {
+                    CCfigTab* const shownNet = m_pNetTab;
+                    CCfigNodeTab* const shownNodes = m_pNodeTab;
                     SelectFamily(family->netType, false);
+                    // Another family's pages still hold that family's last document: this one starts
+                    // them from their defaults, as a Load did the pages shown.
+                    if (m_pNetTab && m_pNetTab != shownNet)
+                        m_pNetTab->SetDefaults();
+                    if (m_pNodeTab && m_pNodeTab != shownNodes)
+                        m_pNodeTab->SetDefaults();
                     xml.SetStructure(&ConfigDocStructure(family->netType));
                 } else if (typeGiven) {
                     SelectFamily(NETTYPE_NONE, false);
+                } else if (m_pNetTab || m_pNodeTab) {
+                    // Without a type, a Load reads the document into the pages shown: it is then theirs,
+                    // and Save writes their type, so that what it writes reads back the same.
+                    for (int netType : kCfigFamilies)
+                        if (FamilyNetTab(netType) == m_pNetTab && FamilyNodeTab(netType) == m_pNodeTab) {
+                            SelectFamily(netType, false);
+                            xml.SetStructure(&ConfigDocStructure(netType));
+                            break;
+                        }
                 }
                 // A network or nodes that no family's page reads would be lost by Save.
                 const bool familyUnknown = !family && !m_pNetTab && !m_pNodeTab && scan().familySections;

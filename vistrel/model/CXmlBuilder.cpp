@@ -7,13 +7,11 @@
 
 // How each tag is placed. The open elements are a stack; each knows the element it was placed in (its
 // level), which is the one below it unless it was placed at another level. Pick tries the rows in this
-// order and Apply does what the row says; a row's look-ahead never passes the end of the level the
-// decision is in (FrameEndAfter).
+// order ("..." marks a row reached only within the one above it) and Apply does what the row says; a
+// row's look-ahead never passes the end of the level the decision is in (FrameEndAfter).
 //
 // | row               | the tag                                       | what is done                        |
 // | ----------------- | --------------------------------------------- | ----------------------------------- |
-// | AS_IS             | any, without a structure or inside a closed   | read as it stands                   |
-// |                   |   unknown element                             |                                     |
 // | TEXT_HELD         | text in a text element or an unknown one      | its reader takes it                 |
 // | TEXT_MISPLACED    | text anywhere else                            | damage                              |
 // | TEXT_ENDS         | the tag after a text element's start tag      | the text ends there; its own end    |
@@ -21,41 +19,49 @@
 // | REOPENED_ENDS     | a tag an element that went on, or one read at | that element ends (with its old end |
 // |                   |   another level without its end tag, cannot   |   tag, if it had one)               |
 // |                   |   hold                                        |                                     |
+// | END_OWN           | the open element's end tag                    | ends it                             |
+// | END_STRAY         | any other end tag but an enclosing element's  | passed over                         |
+// | END_AGAIN         | an enclosing element's end tag that comes     | passed over                         |
+// |                   |   again before that element's level ends      |                                     |
+// | END_ENCLOSING     | any other enclosing element's end tag         | ends the elements up to it          |
 // | SAME_NAME_ENDS    | inside a closed unknown element, a known      | the open one of its name ends       |
 // |                   |   start tag of the open element's name        |                                     |
+// | AS_IS             | any, without a structure or inside a closed   | read as it stands                   |
+// |                   |   unknown element                             |                                     |
+// |                   | a start tag placed before it was reached      | the row that placed it: passed      |
 // | ROOT_LOST         | a section with no root open (a root's tag     | the root is made up around it       |
 // |                   |   stands somewhere in the file)               |                                     |
-// | ROOT_START_LATE   | the root's start tag below its first section  | it was the root's start: passed     |
+// | ROOT_START_LATE   | ... the root's start tag below that section   | it is the root's start: passed      |
+// |                   |                                               |   where it stands                   |
 // | EARLY_END         | a tag right after an element's end tag, held  | that element goes on: its end tag   |
 // |                   |   by it and an open level, where the run      |   came early                        |
 // |                   |   after it reaches a tag only it holds        |                                     |
 // | HELD              | a start tag the open element holds            | opened inside it                    |
-// | SELF_CLOSED_START | an empty tag whose lone end tag follows, its  | it is that element's start tag      |
-// |                   |   children between (right after it, the end   |                                     |
-// |                   |   tag is stray and the element stays)         |                                     |
+// | SELF_CLOSED_START | ... an empty tag whose lone end tag follows,  | it is that element's start tag      |
+// |                   |   its children between (right after it, the   |                                     |
+// |                   |   end tag is stray and the element stays)     |                                     |
 // | SWAPPED           | a tag whose parent's start tag follows it     | the parent opens first              |
 // |                   |   (not where the element just ended holds it, |                                     |
 // |                   |   unless it has one already and no id)        |                                     |
 // | ENCLOSING         | a start tag an enclosing level holds          | read there; the open elements go on |
 // |                   |                                               |   after it                          |
-// | GOES_ON           | a start tag the element just ended holds      | that element goes on                |
-// | START_LOST        | ... where a lone end tag of another element   | not given to it: the row after      |
-// |                   |   of the level follows                        |   decides                           |
+// | START_LOST        | a start tag the element just ended holds,     | not given to it: the rows after     |
+// |                   |   where a lone end tag of another element of  |   decide                            |
+// |                   |   the level follows                           |                                     |
+// | KEYED_ENDED       | ... else where that one (or one in it on the  | passed over with its content: it    |
+// |                   |   way) stands by its key and held children    |   may be the next sibling's         |
+// | GOES_ON           | ... else                                      | that element goes on                |
 // | UNKNOWN_CLOSED    | an unknown start tag closed in its level      | an unknown element: its reader      |
 // |                   |                                               |   decides                           |
 // | MISSPELT          | an unknown start tag whose end tag by depth   | that element, misspelt              |
 // |                   |   names an element its level holds            |                                     |
 // | BEFORE_ROOT       | any other tag before the root                 | passed over with what it holds      |
-// | UNKNOWN_OPEN      | any other unknown start tag                   | passed over alone                   |
+// | UNKNOWN_OPEN      | any other unknown start tag (an empty one is  | passed over alone                   |
+// |                   |   UNKNOWN_CLOSED)                             |                                     |
 // | UNHELD            | a known start tag no open level holds         | passed over with its content        |
-// | END_OWN           | the open element's end tag                    | ends it                             |
-// | END_AGAIN         | an enclosing element's end tag that comes     | passed over                         |
-// |                   |   again before that element's level ends      |                                     |
-// | END_ENCLOSING     | any other enclosing element's end tag         | ends the elements up to it          |
-// | END_STRAY         | any other end tag                             | passed over                         |
 //
 // Every row but AS_IS, TEXT_HELD, HELD, UNKNOWN_CLOSED, END_OWN and ROOT_START_LATE (told by ROOT_LOST)
-// is damage at the tag's place; TEXT_ENDS only where the text has no end tag of its own, HELD only for a
+// is damage at the tag's place (EARLY_END and GOES_ON at the early end tag's); TEXT_ENDS only where the text has no end tag of its own, HELD only for a
 // second root or a self-closed start, UNKNOWN_CLOSED only at the root's level.
 
 namespace {
@@ -160,6 +166,12 @@ bool CXmlBuilder::IsOnce(int type) const
            !m_structure->types[type].key[0];
 }
 
+bool CXmlBuilder::IsKeyed(int type) const
+{
+    return m_structure && type >= 0 && type < m_structure->count && m_structure->types[type].key &&
+           m_structure->types[type].key[0];
+}
+
 bool CXmlBuilder::IsText(int type) const
 {
     return m_structure && type >= 0 && type < m_structure->count && m_structure->types[type].text;
@@ -167,7 +179,12 @@ bool CXmlBuilder::IsText(int type) const
 
 void CXmlBuilder::Damage(qsizetype at, int kind, qsizetype other)
 {
-    if (m_damageAt < 0 || at < m_damageAt) {
+    // A notice gives way to anything lost or guessed, wherever that stands: the one message of a
+    // document must tell the slip (an end tag missing inside the noticed wrapper).
+    const bool notice = m_damageKind == XMLDAMAGE_NOTICE;
+    if (kind == XMLDAMAGE_NOTICE && m_damageAt >= 0 && !notice)
+        return;
+    if (m_damageAt < 0 || at < m_damageAt || (notice && kind != XMLDAMAGE_NOTICE)) {
         m_damageAt = at;
         m_damageKind = kind;
         m_damageOther = other;
@@ -504,9 +521,9 @@ CXmlBuilder::Choice CXmlBuilder::Pick(uint32_t i)
         const uint32_t late = FirstStartAfter(m_rootName, i);
         const uint32_t end = FirstEndAfter(m_rootName, i);
         if (late != kXmlNone && (end == kXmlNone || late < end) && RuleOn(XMLRULE_ROOT_START_LATE))
-            return Choice{XMLRULE_ROOT_LOST, rootType, 0, late};
+            return Choice{.rule = XMLRULE_ROOT_LOST, .type = rootType, .tag = late};
         if (end != kXmlNone)
-            return Choice{XMLRULE_ROOT_LOST, rootType, 0, end};
+            return Choice{.rule = XMLRULE_ROOT_LOST, .type = rootType, .tag = end};
     }
     int type = ChildType(tf.type, name);
     // The element just ended right before this tag holds it as an open level does, and what follows
@@ -516,7 +533,7 @@ CXmlBuilder::Choice CXmlBuilder::Pick(uint32_t i)
         const int ct = m_elems[size_t(c)].type;
         if (ChildType(ct, name) >= 0 && OpenLevelHolds(name) && !StartLostAfter(i, ct, m_elems[size_t(c)].nameTok) &&
             RunBelongsTo(ct, i))
-            return Choice{XMLRULE_EARLY_END, ChildType(ct, name), top, uint32_t(c)};
+            return Choice{.rule = XMLRULE_EARLY_END, .type = ChildType(ct, name), .level = top, .elem = c};
     }
     if (type >= 0 && RuleOn(XMLRULE_HELD))
         return Place(XMLRULE_HELD, i, type, top);
@@ -540,7 +557,7 @@ CXmlBuilder::Choice CXmlBuilder::Pick(uint32_t i)
                 swapped = m_t[m_elems[size_t(k)].nameTok].name == name;
             }
             if (swapped)
-                return Choice{XMLRULE_SWAPPED, pt, top, after};
+                return Choice{.rule = XMLRULE_SWAPPED, .type = pt, .level = top, .tag = after};
         }
     }
     // An enclosing level that holds it. Before the root, the file holds only the root; after it,
@@ -553,21 +570,27 @@ CXmlBuilder::Choice CXmlBuilder::Pick(uint32_t i)
             if ((type = ChildType(m_frames[size_t(f)].type, name)) >= 0)
                 return Place(XMLRULE_ENCLOSING, i, type, size_t(f));
         }
-    // The element just ended holds it, or one inside it: its end tag came early, and it goes on.
+    // The element just ended holds it, or one inside it: its end tag came early, and it goes on. One
+    // of many siblings by its key that held children already does not: what follows its end tag may
+    // as well be the next one's (`</NODE>` `<INPT …>` `<NODE …>`), and is never taken over its own.
     if (RuleOn(XMLRULE_GOES_ON)) {
         int32_t c = LastContainer(top);
         int depth = 0;
+        bool keyedHeld = false;
         while (c >= 0 && depth < 32) {
             const XmlElem& ce = m_elems[size_t(c)];
             if (ce.type < 0 || (ce.flags & XMLELEM_EMPTY) || IsText(ce.type) || !HasChildren(ce.type))
                 break;
             ++depth;
             ++m_steps;
+            keyedHeld = keyedHeld || (IsKeyed(ce.type) && ce.first >= 0);
             if ((type = ChildType(ce.type, name)) >= 0) {
                 const bool lost = StartLostAfter(i, ce.type, ce.nameTok);
                 if (lost)
                     break;
-                return Choice{XMLRULE_GOES_ON, type, top, uint32_t(depth)};
+                if (keyedHeld && RuleOn(XMLRULE_KEYED_ENDED))
+                    return Choice{XMLRULE_KEYED_ENDED};
+                return Choice{.rule = XMLRULE_GOES_ON, .type = type, .level = top, .depth = depth};
             }
             c = ce.last;
         }
@@ -582,7 +605,7 @@ CXmlBuilder::Choice CXmlBuilder::Pick(uint32_t i)
             if (Within(byDepth, levelEnd) && RuleOn(XMLRULE_MISSPELT)) {
                 type = ChildType(tf.type, m_t[byDepth].name);
                 if (type >= 0 && !(top == 0 && m_rootPlaced))
-                    return Choice{XMLRULE_MISSPELT, type, top, byDepth};
+                    return Choice{.rule = XMLRULE_MISSPELT, .type = type, .level = top, .tag = byDepth};
             }
         }
         if (top == 0 && !m_rootPlaced && RuleOn(XMLRULE_BEFORE_ROOT))
@@ -640,11 +663,11 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
     }
     case XMLRULE_ROOT_LOST: {
         DamageTok(i);
-        if ((m_t[c.other].bits & XMLTOK_KIND) != XMLTAG_END) {
-            m_taken = c.other;
+        if ((m_t[c.tag].bits & XMLTOK_KIND) != XMLTAG_END) {
+            m_taken = c.tag;
             m_takenBy = XMLRULE_ROOT_START_LATE;
         }
-        Open(c.other, c.type, 0, c.other, true);
+        Open(c.tag, c.type, 0, c.tag, true);
         return false;
     }
     case XMLRULE_ROOT_START_LATE:
@@ -652,8 +675,8 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
             return true;  // taken for the root already
         break;
     case XMLRULE_EARLY_END: {
-        const int32_t chain[1] = {int32_t(c.other)};
-        Damage(qsizetype(m_t[m_elems[size_t(c.other)].end].off));
+        const int32_t chain[1] = {c.elem};
+        Damage(qsizetype(m_t[m_elems[size_t(c.elem)].end].off));
         Reopen(chain, 1);
         Open(i, c.type, m_frames.size() - 1, i, false);
         return true;
@@ -679,8 +702,8 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
             return true;
         // The parent first; its start tag is passed over where it stands.
         DamageTok(i);
-        Open(c.other, c.type, top, c.other, false);
-        m_taken = c.other;
+        Open(c.tag, c.type, top, c.tag, false);
+        m_taken = c.tag;
         m_takenBy = XMLRULE_SWAPPED;
         const int type = ChildType(c.type, t.name);
         const Choice in = Place(XMLRULE_HELD, i, type, m_frames.size() - 1);
@@ -691,7 +714,7 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
         // The chain of elements just ended, down to the one that holds the tag, goes on.
         int32_t chain[32];
         size_t n = 0;
-        for (int32_t e = m_elems[size_t(m_frames[top].node)].last; n < c.other; e = m_elems[size_t(e)].last) {
+        for (int32_t e = m_elems[size_t(m_frames[top].node)].last; n < size_t(c.depth); e = m_elems[size_t(e)].last) {
             chain[n++] = e;
             ++m_steps;
         }
@@ -713,7 +736,7 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
     case XMLRULE_MISSPELT:
         // `<NUI>` ... `</NIU>`: the start tag of the element whose end tag closes it.
         DamageTok(i);
-        Open(i, c.type, top, c.other, false);
+        Open(i, c.type, top, c.tag, false);
         return true;
     case XMLRULE_UNKNOWN_OPEN:
         // Left open: passed over alone, so that what it holds is read where it belongs.
@@ -721,6 +744,7 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
         DamageTok(i);
         return true;
     case XMLRULE_BEFORE_ROOT:
+    case XMLRULE_KEYED_ENDED:
     case XMLRULE_UNHELD: {
         // Passed over with what it holds, as far as its level goes.
         DamageTok(i);

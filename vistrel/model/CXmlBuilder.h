@@ -45,6 +45,7 @@ enum XmlRule : int {
     XMLRULE_SELF_CLOSED_START,  // an empty tag whose lone end tag follows with its children between
     XMLRULE_SWAPPED,            // a child before its parent's start tag, which follows it
     XMLRULE_ENCLOSING,          // a start tag an enclosing level holds
+    XMLRULE_KEYED_ENDED,        // ... but one standing by its key that held children: not its own
     XMLRULE_GOES_ON,            // a start tag the element just ended holds: its end tag came early
     XMLRULE_START_LOST,         // ... unless a lone end tag shows another element lost its start tag
     XMLRULE_UNKNOWN_CLOSED,     // an unknown element closed in its level
@@ -59,7 +60,7 @@ enum XmlRule : int {
     XMLRULE_COUNT
 };
 
-// What a damage was, in the order of their weight for the message.
+// What a damage was. The message tells the first slip or duplicate; a notice only where there is none.
 enum XmlDamageKind : int {
     XMLDAMAGE_NONE = 0,
     XMLDAMAGE_SLIP = 1,       // any slip in the tags or their order
@@ -80,7 +81,8 @@ public:
 
     const std::vector<XmlElem>& Elems() const { return m_elems; }
     std::vector<XmlElem>& Elems() { return m_elems; }
-    // The first damage in the file: its place, its kind, and for a duplicate the earlier copy's place.
+    // The first damage in the file (a notice only where nothing else is damaged): its place, its kind,
+    // and for a duplicate the earlier copy's place.
     qsizetype DamageAt() const { return m_damageAt; }
     int DamageKind() const { return m_damageKind; }
     qsizetype DamageOther() const { return m_damageOther; }
@@ -96,10 +98,13 @@ private:
     struct Choice {
         XmlRule rule;
         int type = -1;
-        size_t level = 0;      // the frame it is placed in
-        uint32_t other = kXmlNone;  // a tag the row found: an end tag, a start tag to take first
-        bool asStart = false;  // an empty tag read as a start tag
-        bool asEmptyPair = false;  // an empty tag followed by a stray end tag of its name
+        size_t level = 0;           // the frame it is placed in
+        uint32_t tag = kXmlNone;    // a tag the row found: the root's that stands for it (ROOT_LOST), the
+                                    // parent's start tag (SWAPPED), the end tag that names it (MISSPELT)
+        int32_t elem = -1;          // the element that goes on (EARLY_END)
+        int depth = 0;              // how many elements just ended go on, outermost first (GOES_ON)
+        bool asStart = false;       // an empty tag read as a start tag
+        bool asEmptyPair = false;   // an empty tag followed by a stray end tag of its name
     };
     Choice Pick(uint32_t i);
     // Applies the row; false when the tag is still to be placed (the row only ended or opened an
@@ -144,6 +149,7 @@ private:
     bool HasChildren(int type) const;
     bool IsText(int type) const;
     bool IsOnce(int type) const;  // stands once in its parent
+    bool IsKeyed(int type) const;  // stands once in its parent by an attribute (a node by its id)
 
     // Looking ahead, bounded by what a decision needs: built once, when first needed.
     void EnsureAhead();

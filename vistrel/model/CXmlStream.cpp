@@ -388,12 +388,16 @@ int CXmlStream::DamageLine() const
 {
     if (m_mode != XMLSTREAM_READ)
         return 0;
-    qsizetype at = m_builder->DamageAt();
+    // The builder's notice gives way to a slip anywhere, as it does among its own.
+    const bool notice = m_builder->DamageKind() == XMLDAMAGE_NOTICE;
+    qsizetype at = notice ? -1 : m_builder->DamageAt();
     const std::vector<uint32_t>& slips = m_lex->Slips();
     if (!slips.empty() && (at < 0 || qsizetype(slips.front()) < at))
         at = slips.front();
     if (m_readerDamageAt >= 0 && (at < 0 || m_readerDamageAt < at))
         at = m_readerDamageAt;
+    if (at < 0 && notice)
+        at = m_builder->DamageAt();
     return at < 0 ? 0 : m_lex->LineOf(at);
 }
 
@@ -402,10 +406,11 @@ int CXmlStream::DamageKind() const
     if (m_mode != XMLSTREAM_READ)
         return XMLDAMAGE_NONE;
     const qsizetype at = m_builder->DamageAt();
+    const bool notice = m_builder->DamageKind() == XMLDAMAGE_NOTICE;
     const std::vector<uint32_t>& slips = m_lex->Slips();
-    if (!slips.empty() && (at < 0 || qsizetype(slips.front()) < at))
+    if (!slips.empty() && (at < 0 || notice || qsizetype(slips.front()) < at))
         return XMLDAMAGE_SLIP;
-    if (m_readerDamageAt >= 0 && (at < 0 || m_readerDamageAt < at))
+    if (m_readerDamageAt >= 0 && (at < 0 || notice || m_readerDamageAt < at))
         return XMLDAMAGE_SLIP;
     return m_builder->DamageKind();
 }

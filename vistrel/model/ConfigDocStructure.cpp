@@ -133,6 +133,19 @@ const XmlStructure& ConfigDocStructure()
     return kAnyStructure;
 }
 
+QStringView ConfigDocRootName()
+{
+    return QStringView(kFile[0].name);
+}
+
+bool ConfigDocIsSection(QStringView name)
+{
+    for (const XmlChildType& section : kRoot)
+        if (name == QStringView(section.name))
+            return true;
+    return false;
+}
+
 const XmlStructure& ConfigDocStructure(int netType)
 {
     switch (netType) {

@@ -11,3 +11,6 @@ const XmlStructure& ConfigDocStructure();
 // Velmor audio channel in a point), a tag is placed by its own family's rules. Every family's types
 // are numbered alike, so the stream can change to it once the root has named the family.
 const XmlStructure& ConfigDocStructure(int netType);
+// The root's name, and whether a name is one of the root's sections, as every family's structure has them.
+QStringView ConfigDocRootName();
+bool ConfigDocIsSection(QStringView name);
