@@ -16,56 +16,79 @@ enum class CleanStep { Attribute, TagEnd, NotClean };
 
 // One step through a tag in our writer's form from p, up to end: the next attribute (p then after its
 // closing quote), or the tag's end (blanks, and "/" right before ">"; p then at the ">" or at end), or
-// NotClean. `reach` is the farthest unit looked at.
+// NotClean. `reach` is the farthest unit looked at. With kCheck the form is checked as it is read (the
+// tokenizer's question); without, the tag is known to have it (XMLTOK_CLEAN), and only what tells the
+// spans apart is looked at.
+template <bool kCheck>
 CleanStep ReadClean(const char16_t* d, qsizetype& p, qsizetype end, XmlAttrSpan& a, qsizetype& reach)
 {
-    const qsizetype mark = ScanFor(d, p, end, TagMark());
-    reach = mark;
-    if (mark >= end || d[mark] == u'>') {
-        qsizetype i = p;
-        while (i < mark && IsSpace(d[i]))
+    qsizetype quoteAt;
+    if constexpr (kCheck) {
+        quoteAt = ScanFor(d, p, end, TagMark());
+        reach = quoteAt;
+        if (quoteAt >= end || d[quoteAt] == u'>') {
+            qsizetype i = p;
+            while (i < quoteAt && IsSpace(d[i]))
+                ++i;
+            if (i < quoteAt && !(d[i] == u'/' && i + 1 == quoteAt && quoteAt < end))
+                return CleanStep::NotClean;
+            p = quoteAt;
+            return CleanStep::TagEnd;
+        }
+        // Before the quote: a blank or more, a name, and "=" right before it.
+        const bool quoted = d[quoteAt] == u'"' || d[quoteAt] == u'\'';
+        if (!quoted || quoteAt - p < 3 || d[quoteAt - 1] != u'=' || !IsSpace(d[p]))
+            return CleanStep::NotClean;
+        qsizetype i = p + 1;
+        while (IsSpace(d[i]))
             ++i;
-        if (i < mark && !(d[i] == u'/' && i + 1 == mark && mark < end))
+        if (i >= quoteAt - 1)
             return CleanStep::NotClean;
-        p = mark;
-        return CleanStep::TagEnd;
+        a.nameB = i;
+        for (; i < quoteAt - 1; ++i)
+            if (d[i] <= u' ' || d[i] == u'=' || d[i] == u'/')
+                return CleanStep::NotClean;
+    } else {
+        while (p < end && IsSpace(d[p]))
+            ++p;
+        reach = p;
+        if (p >= end || d[p] == u'/')
+            return CleanStep::TagEnd;
+        a.nameB = p;
+        quoteAt = p;
+        while (quoteAt < end && d[quoteAt] != u'=')
+            ++quoteAt;
+        ++quoteAt;
+        if (quoteAt >= end)
+            return CleanStep::NotClean;
     }
-    // Before the quote: a blank or more, a name, and "=" right before it.
-    const char16_t quote = d[mark];
-    if ((quote != u'"' && quote != u'\'') || mark - p < 3 || d[mark - 1] != u'=' || !IsSpace(d[p]))
-        return CleanStep::NotClean;
-    qsizetype i = p + 1;
-    while (IsSpace(d[i]))
-        ++i;
-    if (i >= mark - 1)
-        return CleanStep::NotClean;
-    a.nameB = i;
-    for (; i < mark - 1; ++i)
-        if (d[i] <= u' ' || d[i] == u'=' || d[i] == u'/')
-            return CleanStep::NotClean;
-    a.nameE = mark - 1;
+    a.nameE = quoteAt - 1;
     // The value, to its quote. A reference must be sound; a "<", "=" or a control character (a tab or a
     // line break, which read as blanks) is for the careful reader.
-    a.valB = mark + 1;
+    const char16_t quote = d[quoteAt];
+    a.valB = quoteAt + 1;
     a.entity = false;
-    const auto valueMark = ValueMark(quote);
     qsizetype cursor = a.valB;
     for (;;) {
-        cursor = ScanFor(d, cursor, end, valueMark);
+        cursor = kCheck ? ScanFor(d, cursor, end, ValueMark(quote)) : ScanFor(d, cursor, end, Any(Is{quote}, Is{u'&'}));
         reach = cursor;
         if (cursor >= end || d[cursor] != u'&')
             break;
-        const XmlReference ref = XmlReferenceAt(d, cursor, end);
-        if (!ref.len || !ref.holdable)
-            return CleanStep::NotClean;
         a.entity = true;
-        cursor += ref.len;
+        if constexpr (kCheck) {
+            const XmlReference ref = XmlReferenceAt(d, cursor, end);
+            if (!ref.len || !ref.holdable)
+                return CleanStep::NotClean;
+            cursor += ref.len;
+        } else {
+            ++cursor;
+        }
     }
     if (cursor >= end || d[cursor] != quote)
         return CleanStep::NotClean;
     a.valE = cursor;
     p = cursor + 1;
-    if (p < end && !IsSpace(d[p]) && d[p] != u'>' && d[p] != u'/')
+    if (kCheck && p < end && !IsSpace(d[p]) && d[p] != u'>' && d[p] != u'/')
         return CleanStep::NotClean;
     return CleanStep::Attribute;
 }
@@ -78,7 +101,7 @@ qsizetype XmlCleanTagEnd(const char16_t* d, qsizetype p, qsizetype end, qint64& 
     qsizetype reach = p;
     XmlAttrSpan a;
     CleanStep step;
-    while ((step = ReadClean(d, p, end, a, reach)) == CleanStep::Attribute) {
+    while ((step = ReadClean<true>(d, p, end, a, reach)) == CleanStep::Attribute) {
     }
     steps += std::max(reach, p) - from;
     return step == CleanStep::TagEnd && p < end && d[p] == u'>' ? p : -1;
@@ -88,7 +111,7 @@ bool CXmlLexer::ScanCleanAttribute(const char16_t* d, qsizetype& p, qsizetype en
 {
     const qsizetype from = p;
     qsizetype reach = p;
-    const bool found = ReadClean(d, p, end, a, reach) == CleanStep::Attribute;
+    const bool found = ReadClean<false>(d, p, end, a, reach) == CleanStep::Attribute;
     a.steps += std::max(reach, p) - from;
     return found;
 }

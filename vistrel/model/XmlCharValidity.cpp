@@ -7,8 +7,8 @@ using namespace xmlscan;
 qsizetype XmlFirstUnheldUnit(const char16_t* d, qsizetype n)
 {
     // Units that need a second look: controls but tab and line breaks, surrogates, U+FFFE and U+FFFF.
-    const auto suspect = Any(InRange{0x00, 0x08}, InRange{0x0B, 0x0C}, InRange{0x0E, 0x1F}, InRange{0xD800, 0xDFFF},
-                             InRange{0xFFFE, 0xFFFF});
+    const auto suspect = Any(Except<InRange, AnyOf<Is, Is, Is>>{{0x00, 0x1F}, Any(Is{u'\t'}, Is{u'\n'}, Is{u'\r'})},
+                             Masked{0xF800, 0xD800}, Above{0xFFFD});
     for (qsizetype i = ScanFor(d, 0, n, suspect); i < n; i = ScanFor(d, i, n, suspect)) {
         const char16_t u = d[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && d[i + 1] >= 0xDC00 && d[i + 1] <= 0xDFFF) {

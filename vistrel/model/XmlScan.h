@@ -51,6 +51,29 @@ struct Above {
 #endif
 };
 
+// The units whose bits under the mask are the value's (0xF800, 0xD800: the surrogates).
+struct Masked {
+    char16_t mask, value;
+    bool operator()(char16_t u) const { return (u & mask) == value; }
+#if defined(__SSE2__)
+    __m128i Lanes(__m128i u) const
+    {
+        return _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(short(mask))), _mm_set1_epi16(short(value)));
+    }
+#endif
+};
+
+// The units of one class that are not of the other.
+template <class Of, class Not>
+struct Except {
+    Of of;
+    Not but;
+    bool operator()(char16_t u) const { return of(u) && !but(u); }
+#if defined(__SSE2__)
+    __m128i Lanes(__m128i u) const { return _mm_andnot_si128(but.Lanes(u), of.Lanes(u)); }
+#endif
+};
+
 // A unit of any of the classes.
 template <class... Classes>
 struct AnyOf {
