@@ -10,7 +10,10 @@
 #include <QTextStream>
 
 #include "tests/support/DocSlips.h"
+#include "vistrel/common/core/CLangLibrary.h"
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/model/CConfigDoc.h"
+#include "vistrel/model/PntNameTables.h"
 
 namespace {
 
@@ -147,6 +150,54 @@ TEST_P(DocToolsTest, SaveWritesXml)
     const Saved& saved = Twin(docslips::Fixture(GetParam()));
     ASSERT_EQ(saved.rc, 0);
     EXPECT_EQ(NotXml(saved.written).toStdString(), "");
+}
+
+// A language library whose point names hold every character of markup: the families that write their
+// point descriptions in the language on screen write them escaped, every family's save is XML, and it
+// reads back as the same document.
+TEST_P(DocToolsTest, SaveUnderALanguageWithMarkupInPointNamesWritesXml)
+{
+    if (m_xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    const QString markup = u"<&>\"' "_qs;
+    QList<QPair<unsigned, QString>> texts;
+    auto name = [&](int id) {
+        if (id > 0)
+            texts.append({unsigned(id), markup + LoadBuiltInString(unsigned(id))});
+    };
+    for (int t = 0; t < PNT_TBL_COUNT; ++t) {
+        const PntTable table = PntNameTable(t);
+        for (int i = 0; i < table.count; ++i) {
+            const PntNameDesc& d = table.data[i];
+            name(d.strId);
+            if (d.kind == PNTNAME_STRID)
+                name(d.param1);
+            if (d.kind == PNTNAME_INT_STRID)
+                name(d.param2);
+        }
+    }
+    for (int id = 325; id <= 327; ++id)  // the input conditions
+        name(id);
+    const QString library = m_dir.filePath(CLangLibrary::LibraryFileName(u"MRK"_qs));
+    ASSERT_TRUE(WriteFileBytes(library, CLangLibrary::Serialize(texts)));
+    auto table = CLangLibrary::Load(library);
+    ASSERT_TRUE(table);
+    struct LanguageBack {
+        ~LanguageBack() { SetLanguageStrings(nullptr); }
+    } back;
+    SetLanguageStrings(table);
+
+    const QString sound = Sound();
+    const Saved first = Save(sound);
+    ASSERT_EQ(first.rc, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, QString());
+    if (m_netType == NETTYPE_KV || m_netType == NETTYPE_SNV)
+        EXPECT_TRUE(first.written.contains(u"desc=\"&lt;&amp;&gt;&quot;&apos; "_qs)) << "no point name of the language";
+    EXPECT_EQ(NotXml(first.written).toStdString(), "");
+    const Saved again = SaveBytes(Utf16Doc(QString(first.written).replace(u"\r\n"_qs, u"\n"_qs)));
+    EXPECT_EQ(again.rc, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, QString()) << "the saved file is not read as it was written";
+    EXPECT_TRUE(again.written == first.written) << FirstDifference(again.written, first.written).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DocToolsTest, DOCSWEEP_FAMILIES);

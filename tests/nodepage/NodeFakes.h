@@ -11,6 +11,7 @@
 #include "vistrel/model/CCfigNodeTab.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNode.h"
+#include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
 #include "vistrel/model/NodeFactory.h"
 
@@ -27,9 +28,9 @@ public:
     {
         return ::CreateNode(type, address);  // any family
     }
-    QString NodeLineTail(const CNode& node) const override
+    void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override
     {
-        return QStringLiteral(" ip=\"%1\">").arg(node.m_ip);
+        xml.Attr(u"ip", node.m_ip);
     }
     void ReadNodeAttr(CfigNodeValues& v, const QString& name, const QString& value) const override
     {

@@ -292,8 +292,8 @@ TEST_F(SmsSectionTest, UserTextsComeBackExactly)
     };
     for (const QString& t : texts) {
         SCOPED_TRACE(t.toStdString());
-        EXPECT_EQ(SmsXmlUntext(XmlUnescape(SmsXmlText(t))), t);
-        EXPECT_FALSE(SmsXmlText(t).contains(u'\n'));
+        EXPECT_EQ(SmsXmlUntext(XmlUnescape(XmlEscape(t, XMLESC_KEEP_REFS))), t);
+        EXPECT_FALSE(XmlEscape(t, XMLESC_KEEP_REFS).contains(u'\n'));
         SmsSettings s = Defaults();
         s.gtxt.uri = s.gtxt.cred = s.gtxt.pswd = s.gtxt.keepAliveMsg = s.tcp.tlsKeyFile = t;
         SmsSettings back = Defaults();

@@ -16,6 +16,8 @@ int CCfigNoteNetTab::ReadXml(CXmlStream& xml)
 
 void CCfigNoteNetTab::WriteXml(CXmlStream& xml)
 {
-    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\">").arg(m_commType));
-    xml.WriteLine(u" </NIU>");
+    xml.StartSection(u"NIU");
+    xml.Attr(u"comm_type", m_commType);
+    xml.EndStartTag();
+    xml.EndTag(u"NIU");
 }

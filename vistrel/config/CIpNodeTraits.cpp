@@ -2,10 +2,11 @@
 
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNode.h"
+#include "vistrel/model/CXmlStream.h"
 
-QString CIpNodeTraits::IpAttr(uint32_t ip)
+void CIpNodeTraits::WriteIpAttr(CXmlStream& xml, uint32_t ip)
 {
-    return QStringLiteral(" ip=\"%1\"").arg(IpDwordToText(ip));
+    xml.Attr(u"ip", IpDwordToText(ip));
 }
 
 void CIpNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
@@ -14,7 +15,7 @@ void CIpNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, co
         values.ip = IpTextToDword(value);
 }
 
-QString CIpNodeTraits::NodeLineTail(const CNode& node) const
+void CIpNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const
 {
-    return IpAttr(node.m_ip) + u'>';
+    WriteIpAttr(xml, node.m_ip);
 }

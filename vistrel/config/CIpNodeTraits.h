@@ -10,11 +10,11 @@ public:
     // These families' inputs have the alarm and supervision sets only.
     explicit CIpNodeTraits(int netType) : CCfigNodeTraits(netType) { m_inputSets = 2; }
 
-    // ` ip="%d.%d.%d.%d"`, first octet from the high byte.
-    static QString IpAttr(uint32_t ip);
+    // `ip` in dotted form, first octet from the high byte.
+    static void WriteIpAttr(CXmlStream& xml, uint32_t ip);
 
     // `ip` through IpTextToDword; every other attribute is ignored.
     void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
-    // ` ip="..."` and ">".
-    QString NodeLineTail(const CNode& node) const override;
+    // `ip`.
+    void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 };

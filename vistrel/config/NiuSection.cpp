@@ -75,15 +75,18 @@ void WriteNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* c
         }
         if (c.comPort == 0 && usb.isEmpty() && c.ip == 0)
             continue;
-        QString line = QStringLiteral("  <CHANNEL id=\"%1\"").arg(i + 1);
+        xml.StartTag(u"CHANNEL");
+        xml.Attr(u"id", i + 1);
         if (c.comPort != 0)
-            line += QStringLiteral(" com=\"%1\"").arg(c.comPort);
+            xml.Attr(u"com", c.comPort);
         if (!usb.isEmpty())
-            line += QStringLiteral(" usb=\"%1\"").arg(XmlEscape(usb));
-        if (c.ip != 0)
-            line += QStringLiteral(" ip=\"%1\" tcp=\"%2\"%3").arg(IpDwordToText(c.ip)).arg(int(c.tcpPort))
-                        .arg(form.blankAfterTcp ? QStringLiteral(" ") : QString());
-        xml.WriteLine(line + QStringLiteral("/>"));
+            xml.Attr(u"usb", usb);
+        if (c.ip != 0) {
+            xml.Attr(u"ip", IpDwordToText(c.ip));
+            xml.Attr(u"tcp", int(c.tcpPort));
+            xml.TagBlanks(form.blankAfterTcp ? 1 : 0);
+        }
+        xml.EndEmptyTag();
     }
-    xml.WriteLine(u" </NIU>");
+    xml.EndTag(u"NIU");
 }

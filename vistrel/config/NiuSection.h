@@ -37,5 +37,5 @@ NiuChannel DefaultNiuChannel();
 // document order (an attribute before a valid id counts for nothing); every other tag is passed over.
 // A com n reads as the box text "COM<n>", 0 and below included.
 void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels);
-// The CHANNEL lines (port numbers taken afresh from the box texts) and the end line " </NIU>".
+// The CHANNEL elements (port numbers taken afresh from the box texts) and the end of NIU.
 void WriteNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels);

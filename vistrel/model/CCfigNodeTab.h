@@ -102,9 +102,9 @@ public:
     QString AsgnGroups(const CNode& node, int kind, int point) const;
     // The pieces of one condition set in a point row's text, joined by ", ".
     QString AsgnPieces(const PntAsgn& asgn, int kind) const;
-    // The children of an assignment in a point element, each after a blank (group: the element's, which
-    // decides the OnGuard type and the Genetec number).
-    QString AsgnElems(const PntAsgn& asgn, int group) const;
+    // The children of an assignment in a point element (group: the element's, which decides the
+    // OnGuard type and the Genetec number).
+    void WriteAsgnElems(CXmlStream& xml, const PntAsgn& asgn, int group) const;
     // The device type the writer gives an output reference's target: the node's as it stands (this
     // page's nodes for the own service); for an own address that holds no node, the type the document
     // gave this reference (QVPnt::docType). False when there is neither: the reference is not written.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/model/SectionElems.h"
 #include "vistrel/model/CCfigNodeTabParts.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNode.h"
@@ -360,21 +361,24 @@ void CCfigNodeTab::WriteXml(CXmlStream& xml)
         m_traits->WriteEmptySection(*this, xml);
         return;
     }
-    xml.WriteLine(QStringLiteral(" <NODES") + m_traits->NodesStartAttrs(*this) + u'>');
+    xml.StartSection(u"NODES");
+    m_traits->WriteNodesAttrs(*this, xml);
+    xml.EndStartTag();
     for (const CNode* node : m_nodes) {
         if (!node)
             continue;
-        xml.WriteLine(QStringLiteral("  <NODE id=\"%1\" type=\"%2\" desc=\"%3\"")
-                          .arg(node->m_nAddr)
-                          .arg(node->m_nType)
-                          .arg(node->GetTypeNameBuiltIn()) +
-                      m_traits->NodeLineTail(*node));
-        WritePointElems(xml, *node);
+        xml.StartTag(u"NODE");
+        xml.Attr(u"id", node->m_nAddr);
+        xml.Attr(u"type", node->m_nType);
+        xml.Attr(u"desc", node->GetTypeNameBuiltIn());
+        m_traits->WriteNodeAttrs(*node, xml);
+        xml.EndStartTag();
         m_traits->WriteNodeElements(*node, xml);
-        xml.WriteLine(u"  </NODE>");
+        WritePointElems(xml, *node);
+        xml.EndTag(u"NODE");
     }
     m_traits->WriteSectionTail(*this, xml);
-    xml.WriteLine(u" </NODES>");
+    xml.EndTag(u"NODES");
 }
 
 bool CCfigNodeTab::CheckReadRef(QVPnt& ref, int type)
@@ -419,58 +423,48 @@ bool CCfigNodeTab::RefWrittenType(const QVPnt& ref, int& type) const
     return true;
 }
 
-QString CCfigNodeTab::AsgnElems(const PntAsgn& a, int group) const
+void CCfigNodeTab::WriteAsgnElems(CXmlStream& xml, const PntAsgn& a, int group) const
 {
-    QString s;
     if (group != TREEITEM_OUTPT && a.qv.pnt > 0) {
         // The type is the target's as it stands; a target that no longer exists is not written.
         if (int type; RefWrittenType(a.qv, type))
-            s += QStringLiteral(" <QV_PNT net=\"%1\" node=\"%2\" type=\"%3\" pnt=\"%4\"/>")
-                     .arg(a.qv.net)
-                     .arg(a.qv.node)
-                     .arg(type)
-                     .arg(a.qv.pnt);
+            WriteQvPntElem(xml, a.qv, type);
     }
     if (a.bnType != 0)
-        s += QStringLiteral(" <BRANNIC pnt=\"%1\" type=\"%2\"/>").arg(a.bnPnt).arg(a.bnType);
+        WriteBrannicElem(xml, a.bnPnt, a.bnType);
     if (!a.onText.IsEmpty())
-        s += QStringLiteral(" <GTXT_ON>") + XmlEscape(a.onText.Str()) + QStringLiteral("</GTXT_ON>");
+        xml.TextElement(u"GTXT_ON", a.onText.Str());
     if (!a.offText.IsEmpty())
-        s += QStringLiteral(" <GTXT_OFF>") + XmlEscape(a.offText.Str()) + QStringLiteral("</GTXT_OFF>");
-    if (a.onGPnt != 0) {
-        if (group == TREEITEM_OUTPT)
-            s += QStringLiteral(" <OnG pnl=\"%1\" pnt=\"%2\"/>").arg(a.onGPnl).arg(a.onGPnt);
-        else
-            s += QStringLiteral(" <OnG pnl=\"%1\" pnt=\"%2\" type=\"%3\"/>").arg(a.onGPnl).arg(a.onGPnt).arg(a.onGType);
-    }
+        xml.TextElement(u"GTXT_OFF", a.offText.Str());
+    if (a.onGPnt != 0)
+        WriteOnGElem(xml, a.onGPnl, a.onGPnt, group == TREEITEM_OUTPT ? nullptr : &a.onGType);
     if (a.gtecPnt != 0 && (group == TREEITEM_SMRY || group == TREEITEM_INPT))
-        s += QStringLiteral(" <GENETEC pnt=\"%1\"/>").arg(a.gtecPnt);
-    return s;
+        WriteGenetecElem(xml, a.gtecPnt);
 }
 
 void CCfigNodeTab::WritePointElems(CXmlStream& xml, const CNode& node) const
 {
     const bool onScreen = m_traits->m_pointDescOnScreen;
-    // The description is formatted only for an element that is written: most points have nothing.
-    auto put = [&](int group, int point, int set, const PntAsgn* a, const auto& attrs) {
-        const QString children = m_traits->PointChildren(node, group, point, set) + (a ? AsgnElems(*a, group) : QString());
-        if (children.isEmpty())
-            return;
-        const QString tag = QString::fromUtf16(PointElemName(group));
-        xml.WriteLine(QStringLiteral("   <") + tag + attrs() + u'>' + children + QStringLiteral(" </") + tag + u'>');
-    };
-    auto idDesc = [](int point, const QString& desc) {
-        return QStringLiteral(" id=\"%1\" desc=\"%2\"").arg(point).arg(desc);
+    // An element is written only when it holds something, as most points hold nothing.
+    auto put = [&](int group, int point, int set, const PntAsgn* a, const QString& desc) {
+        const char16_t* tag = PointElemName(group);
+        xml.StartTag(tag);
+        xml.Attr(u"id", point);
+        if (group == TREEITEM_INPT)
+            xml.Attr(u"type", set + 1);
+        xml.Attr(u"desc", desc);
+        xml.EndStartTag(XMLCHILDREN_ONE_LINE);
+        m_traits->WritePointChildren(node, group, point, set, xml);
+        if (a)
+            WriteAsgnElems(xml, *a, group);
+        xml.EndTagOrDrop(tag);
     };
     for (int n = 1; n <= 5; ++n)
-        put(TREEITEM_SMRY, n, 0, node.SmryAsgn(n),
-            [&] { return idDesc(n, onScreen ? node.GetSmryName(n) : node.GetSmryNameBuiltIn(n)); });
+        put(TREEITEM_SMRY, n, 0, node.SmryAsgn(n), onScreen ? node.GetSmryName(n) : node.GetSmryNameBuiltIn(n));
     for (int n = 1; n <= node.m_nComm; ++n)
-        put(TREEITEM_COMM, n, 0, node.CommAsgn(n),
-            [&] { return idDesc(n, onScreen ? node.GetCommName(n) : node.GetCommNameBuiltIn(n)); });
+        put(TREEITEM_COMM, n, 0, node.CommAsgn(n), onScreen ? node.GetCommName(n) : node.GetCommNameBuiltIn(n));
     for (int n = 1; n <= node.m_nDiag; ++n)
-        put(TREEITEM_DIAG, n, 0, node.DiagAsgn(n),
-            [&] { return idDesc(n, onScreen ? node.GetDiagName(n) : node.GetDiagNameBuiltIn(n)); });
+        put(TREEITEM_DIAG, n, 0, node.DiagAsgn(n), onScreen ? node.GetDiagName(n) : node.GetDiagNameBuiltIn(n));
     const int sets = std::min(3, m_traits->m_inputSets);
     for (int n = 1; n <= node.m_nInpt; ++n) {
         QString name;  // the input's description, once for its sets
@@ -479,20 +473,17 @@ void CCfigNodeTab::WritePointElems(CXmlStream& xml, const CNode& node) const
             const PntAsgn* a = node.InptAsgn(n, set);
             if (!a)
                 continue;
-            put(TREEITEM_INPT, n, set, a, [&] {
-                if (!named) {
-                    name = onScreen ? node.GetInptName(n) : node.GetInptNameBuiltIn(n);
-                    named = true;
-                }
-                const QString cond = onScreen ? LoadString(unsigned(325 + set)) : LoadBuiltInString(unsigned(325 + set));
-                return QStringLiteral(" id=\"%1\" type=\"%2\" desc=\"%3, %4\"").arg(n).arg(set + 1).arg(name, cond);
-            });
+            if (!named) {
+                name = onScreen ? node.GetInptName(n) : node.GetInptNameBuiltIn(n);
+                named = true;
+            }
+            const QString cond = onScreen ? LoadString(unsigned(325 + set)) : LoadBuiltInString(unsigned(325 + set));
+            put(TREEITEM_INPT, n, set, a, name + QStringLiteral(", ") + cond);
         }
     }
     for (int n = 1; n <= node.m_nOutpt; ++n) {
         const OutptAsgn* o = node.OutptAsgnRec(n);
         const PntAsgn a = o ? ToPntAsgn(*o) : PntAsgn();
-        put(TREEITEM_OUTPT, n, 0, o ? &a : nullptr,
-            [&] { return idDesc(n, onScreen ? node.GetOutptName(n) : node.GetOutptNameBuiltIn(n)); });
+        put(TREEITEM_OUTPT, n, 0, o ? &a : nullptr, onScreen ? node.GetOutptName(n) : node.GetOutptNameBuiltIn(n));
     }
 }

@@ -81,9 +81,9 @@ int CCfigNodeTraits::ShownPoints(const CNode& node, int group) const
     }
 }
 
-QString CCfigNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
+void CCfigNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const
 {
-    return QStringLiteral(" db_ver=\"%1\"").arg(int32_t(uint32_t(page.m_dbVer)));
+    xml.Attr(u"db_ver", int32_t(uint32_t(page.m_dbVer)));
 }
 
 void CCfigNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
@@ -105,10 +105,7 @@ void CCfigNodeTraits::ReadNodeAttr(CfigNodeValues& /*values*/, const QString& /*
 {
 }
 
-QString CCfigNodeTraits::NodeLineTail(const CNode& /*node*/) const
-{
-    return QStringLiteral(">");
-}
+void CCfigNodeTraits::WriteNodeAttrs(const CNode& /*node*/, CXmlStream& /*xml*/) const {}
 
 void CCfigNodeTraits::WriteNodeElements(const CNode& /*node*/, CXmlStream& /*xml*/) const {}
 
@@ -118,9 +115,9 @@ bool CCfigNodeTraits::ReadNodeChild(CCfigNodeTab& /*page*/, CNode& /*node*/, CXm
     return false;
 }
 
-QString CCfigNodeTraits::PointChildren(const CNode& /*node*/, int /*group*/, int /*point*/, int /*set*/) const
+void CCfigNodeTraits::WritePointChildren(const CNode& /*node*/, int /*group*/, int /*point*/, int /*set*/,
+                                         CXmlStream& /*xml*/) const
 {
-    return QString();
 }
 
 void CCfigNodeTraits::BeginPointElem(int /*group*/, int /*point*/, int /*set*/) {}

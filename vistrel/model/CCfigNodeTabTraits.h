@@ -133,31 +133,31 @@ public:
     virtual int ShownPoints(const CNode& node, int group) const;
 
     // ---- the section
-    // The attributes of the NODES start line after "<NODES" (default: ` db_ver="%d"`).
-    virtual QString NodesStartAttrs(const CCfigNodeTab& page) const;
+    // The attributes of the NODES start tag (default: db_ver).
+    virtual void WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const;
     // One attribute of the NODES start tag (default: db_ver into m_dbVer).
     virtual void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const;
     // What a page without any node writes (default: nothing).
     virtual void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const;
-    // Lines after the last node, before " </NODES>" (default: none).
+    // Elements after the last node, before the end of NODES (default: none).
     virtual void WriteSectionTail(CCfigNodeTab& page, CXmlStream& xml) const;
     // An element inside NODES other than NODE, after its start; true when read to its end (default:
     // false, it is skipped).
     virtual bool ReadSectionChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name) const;
     // One attribute of a NODE start tag beyond id and type (default: ignored).
     virtual void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const;
-    // The NODE start line after its desc attribute, with its closing ">" (default: ">").
-    virtual QString NodeLineTail(const CNode& node) const;
-    // The family's own elements of a node, after its point elements (default: none).
+    // The attributes of a NODE start tag after its desc (default: none).
+    virtual void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const;
+    // The family's own elements of a node, before its point elements (default: none).
     virtual void WriteNodeElements(const CNode& node, CXmlStream& xml) const;
     // An element inside NODE that is not a point element, after its start; true when read to its end
     // (default: false, it is then skipped with its content or passed over, by m_readWrappedNodeChildren).
     virtual bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name) const;
 
     // ---- point elements: the family's children come first in the element
-    // Pieces (each after a blank) the family writes in point element group/point/set; non-empty pieces
-    // make the element written even when its common parts are empty.
-    virtual QString PointChildren(const CNode& node, int group, int point, int set) const;
+    // The family's children of point element group/point/set; any of them makes the element written
+    // even when its common parts are empty.
+    virtual void WritePointChildren(const CNode& node, int group, int point, int set, CXmlStream& xml) const;
     // Reading: the family's scratch is cleared at each point element, its children are offered here
     // (true when taken), and at the end tag it is stored into the node before the point's own record;
     // false from EndPointElem drops the whole element, the point's own record included.

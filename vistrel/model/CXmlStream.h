@@ -30,6 +30,14 @@ enum XmlTagKind : int {
     XMLTAG_EMPTY = 5,    // an empty-element tag, ending in "/>" (the lexer's; the readers get a start)
 };
 
+// Where the element writer puts an element's children.
+enum XmlChildrenLayout : int {
+    XMLCHILDREN_LINES = 0,      // one per line below the start tag
+    XMLCHILDREN_ONE_LINE = 1,   // on the start tag's line, each after a blank, the end tag too
+    XMLCHILDREN_NEXT_LINE = 2,  // as on one line, but on the line after the start tag
+    XMLCHILDREN_ONE_LINE_TIGHT = 3,  // as on one line, the end tag right after the last child
+};
+
 enum XmlStreamMode : int {
     XMLSTREAM_WRITE = 0,
     XMLSTREAM_READ = 1,
@@ -38,11 +46,19 @@ enum XmlStreamMode : int {
 // The declaration line every file starts with.
 inline constexpr const char16_t* kXmlDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
 
+// How a value or text is escaped.
+enum XmlEscapeForm : int {
+    XMLESC_TEXT = 0,  // as below
+    // The same, but an ampersand that starts "&#", and the one of the text of a reference written for
+    // a character XML cannot hold, as "&#38;": the SMS section's texts, which have always been so.
+    XMLESC_KEEP_REFS = 1,
+};
+
 // "&" by "&amp;" first, then ">", "<", "'" and the double quote by their entities; a tab or line break
 // by its character reference, so that it reads back as it was. A character XML 1.0 cannot hold (another
 // control character, a lone surrogate, U+FFFE, U+FFFF) by the text of its reference ("&amp;#1;"), so
 // that every file written is XML.
-QString XmlEscape(QStringView text);
+QString XmlEscape(QStringView text, int form = XMLESC_TEXT);
 // The reverse, with character references too, as an attribute value reads: one pass, so that a typed
 // "&lt;" (escaped "&amp;lt;") comes back as typed; a tab or line break written as such is a blank.
 QString XmlUnescape(QStringView text);
@@ -161,15 +177,17 @@ public:
     qint64 Steps() const;
 
     // ---- writing
-    // Raw text; every line feed goes out as CR LF. The section writers that print whole lines use it.
+    // Raw text; every line feed goes out as CR LF. For tests and tools that need a line as it stands;
+    // the writers of our files use the element writer below.
     void Write(QStringView text);
     void WriteLine(QStringView text);
 
-    // Element writer. Every attribute value and text is escaped here. Elements go one per line, indented
-    // by one blank per level; after EndStartTag(true) the element's children and its end tag follow on
-    // the same line, each after a single blank (the point elements of the node sections).
+    // Element writer: every value and text a writer puts in a file passes here, escaped. Elements go
+    // one per line, indented by one blank per level, unless EndStartTag puts an element's children on
+    // one line (the point elements, the references of the sections): then every element inside stands
+    // on that line, each after a single blank (see XmlChildrenLayout).
     void StartTag(QStringView name);
-    void Attr(QStringView name, QStringView value);
+    void Attr(QStringView name, QStringView value, int form = XMLESC_TEXT);
     void AttrInt(QStringView name, qint64 value);
     template <typename T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
     void Attr(QStringView name, T value)
@@ -178,13 +196,30 @@ public:
     }
     // A number with a fixed count of decimals, always with a decimal point ("%.4f").
     void AttrFixed(QStringView name, double value, int decimals);
-    void EndStartTag(bool childrenOnOneLine = false);
+    // Blanks inside the current tag, where our files have more than one (before an attribute or "/>").
+    void TagBlanks(int count);
+    void EndStartTag(int children = XMLCHILDREN_LINES);
     void EndEmptyTag();
     // <name>text</name> as one element; the text escaped.
-    void TextElement(QStringView name, QStringView text);
+    void TextElement(QStringView name, QStringView text, int form = XMLESC_TEXT);
+    // Ends the start tag of the element `name`, after its attributes, with its text and its end tag.
+    void EndWithText(QStringView name, QStringView text, int form = XMLESC_TEXT);
     void EndTag(QStringView name);
+    // Ends an element whose children stand on its line; when none was written since its start tag, the
+    // element is taken back whole, as if never started (a point element without assignments).
+    void EndTagOrDrop(QStringView name);
     // Nesting level of the next element (0 for the root).
     int Depth() const { return m_depth; }
+    // The level of the next element in the document, for a writer of one part of a file that is also
+    // written on a stream of its own, by tests and tools. Within a whole document the writer already
+    // stands there.
+    void SetDepth(int depth) { m_depth = depth; }
+    // The start tag of a section, the root's child, at its level.
+    void StartSection(QStringView name)
+    {
+        SetDepth(1);
+        StartTag(name);
+    }
 
     // Writes out what is buffered; false when anything written so far did not reach the file.
     bool Flush();
@@ -203,7 +238,7 @@ private:
     // writing
     void Put(QStringView text);
     void PutChar(char16_t c) { m_out.push_back(c); }
-    void PutEscaped(QStringView text);
+    void PutEscaped(QStringView text, int form = XMLESC_TEXT);
     void PutIndent();
     void PutNewLine();
     void PutNumber(qint64 value);
@@ -231,5 +266,16 @@ private:
     std::vector<char16_t> m_out;
     int m_depth = 0;
     int m_oneLineDepth = -1;     // depth of the element whose children stand on its line, -1 for none
+    // Where each open element's start tag and its content begin, counted in units from the file's
+    // start: what EndTagOrDrop takes back. Indexed by depth.
+    struct OpenElement {
+        qint64 tagAt = -1;
+        qint64 contentAt = -1;
+        bool tightEnd = false;
+    };
+    std::vector<OpenElement> m_open;
+    qint64 m_flushedUnits = 0;   // units handed to the file so far
+    qint64 Pos() const { return m_flushedUnits + qint64(m_out.size()); }
+    OpenElement& OpenAt(int depth);
     bool m_writeError = false;
 };

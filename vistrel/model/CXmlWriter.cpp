@@ -36,10 +36,16 @@ inline bool NeedsEscape(char16_t c)
 // control characters, a lone surrogate, U+FFFE, U+FFFF) has no reference that may be written; it goes
 // out as the text of its reference ("&amp;#1;"), which reads back as "&#1;": what the reader makes of
 // such a reference in a file, so the character stays visible and a second save changes nothing.
-int EscapeAt(const char16_t* p, const char16_t* e, char16_t* buf, int* used)
+int EscapeAt(const char16_t* p, const char16_t* e, char16_t* buf, int* used, int form)
 {
     const char16_t c = *p;
     *used = 1;
+    const char16_t* amp = form == XMLESC_KEEP_REFS ? u"#38;" : u"amp;";
+    if (c == u'&' && form == XMLESC_KEEP_REFS && p + 1 < e && p[1] == u'#') {
+        buf[0] = u'&';
+        std::copy(amp, amp + 4, buf + 1);
+        return 5;
+    }
     if (const char16_t* ent = EntityOf(c)) {
         const int n = int(std::char_traits<char16_t>::length(ent));
         std::copy(ent, ent + n, buf);
@@ -54,7 +60,7 @@ int EscapeAt(const char16_t* p, const char16_t* e, char16_t* buf, int* used)
     int n = 0;
     buf[n++] = u'&';
     if (!(c == u'\t' || c == u'\n' || c == u'\r')) {
-        for (const char16_t* a = u"amp;"; *a; ++a)
+        for (const char16_t* a = amp; *a; ++a)
             buf[n++] = *a;
     }
     buf[n++] = u'#';
@@ -73,7 +79,7 @@ int EscapeAt(const char16_t* p, const char16_t* e, char16_t* buf, int* used)
 
 // The text escaped, handed to `put` in runs: what needs no escape as it stands, each escape apart.
 template <class Put>
-void Escape(QStringView text, Put&& put)
+void Escape(QStringView text, int form, Put&& put)
 {
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* e = p + text.size();
@@ -86,18 +92,18 @@ void Escape(QStringView text, Put&& put)
             break;
         char16_t buf[16];
         int used;
-        put(buf, buf + EscapeAt(q, e, buf, &used));
+        put(buf, buf + EscapeAt(q, e, buf, &used, form));
         p = q + used;
     }
 }
 
 }  // namespace
 
-QString XmlEscape(QStringView text)
+QString XmlEscape(QStringView text, int form)
 {
     QString out;
     out.reserve(text.size() + 8);
-    Escape(text, [&](const char16_t* b, const char16_t* e) { out.append(QStringView(b, e - b)); });
+    Escape(text, form, [&](const char16_t* b, const char16_t* e) { out.append(QStringView(b, e - b)); });
     return out;
 }
 
@@ -107,9 +113,9 @@ void CXmlStream::Put(QStringView text)
     m_out.insert(m_out.end(), p, p + text.size());
 }
 
-void CXmlStream::PutEscaped(QStringView text)
+void CXmlStream::PutEscaped(QStringView text, int form)
 {
-    Escape(text, [&](const char16_t* b, const char16_t* e) { m_out.insert(m_out.end(), b, e); });
+    Escape(text, form, [&](const char16_t* b, const char16_t* e) { m_out.insert(m_out.end(), b, e); });
 }
 
 void CXmlStream::PutIndent()
@@ -165,6 +171,7 @@ bool CXmlStream::Flush()
     }
     if (written != bytes)
         m_writeError = true;
+    m_flushedUnits += qint64(m_out.size());
     m_out.clear();
     return !m_writeError;
 }
@@ -190,8 +197,16 @@ void CXmlStream::WriteLine(QStringView text)
     PutNewLine();
 }
 
+CXmlStream::OpenElement& CXmlStream::OpenAt(int depth)
+{
+    if (size_t(depth) >= m_open.size())
+        m_open.resize(size_t(depth) + 1);
+    return m_open[size_t(depth)];
+}
+
 void CXmlStream::StartTag(QStringView name)
 {
+    OpenAt(m_depth).tagAt = Pos();
     if (m_oneLineDepth >= 0)
         PutChar(u' ');
     else
@@ -200,13 +215,13 @@ void CXmlStream::StartTag(QStringView name)
     Put(name);
 }
 
-void CXmlStream::Attr(QStringView name, QStringView value)
+void CXmlStream::Attr(QStringView name, QStringView value, int form)
 {
     PutChar(u' ');
     Put(name);
     PutChar(u'=');
     PutChar(u'"');
-    PutEscaped(value);
+    PutEscaped(value, form);
     PutChar(u'"');
 }
 
@@ -232,15 +247,27 @@ void CXmlStream::AttrFixed(QStringView name, double value, int decimals)
     PutChar(u'"');
 }
 
-void CXmlStream::EndStartTag(bool childrenOnOneLine)
+void CXmlStream::TagBlanks(int count)
+{
+    if (count > 0)
+        m_out.insert(m_out.end(), size_t(count), u' ');
+}
+
+void CXmlStream::EndStartTag(int children)
 {
     PutChar(u'>');
+    OpenElement& open = OpenAt(m_depth);
+    open.tightEnd = children == XMLCHILDREN_ONE_LINE_TIGHT;
     if (m_oneLineDepth < 0) {
-        if (childrenOnOneLine)
-            m_oneLineDepth = m_depth;
-        else
+        if (children == XMLCHILDREN_LINES) {
             PutNewLine();
+        } else {
+            if (children == XMLCHILDREN_NEXT_LINE)
+                PutNewLine();
+            m_oneLineDepth = m_depth;
+        }
     }
+    open.contentAt = Pos();
     ++m_depth;
 }
 
@@ -252,11 +279,16 @@ void CXmlStream::EndEmptyTag()
         PutNewLine();
 }
 
-void CXmlStream::TextElement(QStringView name, QStringView text)
+void CXmlStream::TextElement(QStringView name, QStringView text, int form)
 {
     StartTag(name);
+    EndWithText(name, text, form);
+}
+
+void CXmlStream::EndWithText(QStringView name, QStringView text, int form)
+{
     PutChar(u'>');
-    PutEscaped(text);
+    PutEscaped(text, form);
     PutChar(u'<');
     PutChar(u'/');
     Put(name);
@@ -269,11 +301,10 @@ void CXmlStream::EndTag(QStringView name)
 {
     if (m_depth > 0)
         --m_depth;
-    if (m_oneLineDepth >= 0) {
-        PutChar(u' ');
-    } else {
+    if (m_oneLineDepth < 0)
         PutIndent();
-    }
+    else if (!(m_depth < qsizetype(m_open.size()) && m_open[size_t(m_depth)].tightEnd))
+        PutChar(u' ');
     PutChar(u'<');
     PutChar(u'/');
     Put(name);
@@ -284,4 +315,21 @@ void CXmlStream::EndTag(QStringView name)
         m_oneLineDepth = -1;
     }
     PutNewLine();
+}
+
+void CXmlStream::EndTagOrDrop(QStringView name)
+{
+    const int depth = m_depth - 1;
+    if (depth >= 0 && size_t(depth) < m_open.size()) {
+        const OpenElement& open = m_open[size_t(depth)];
+        // Nothing written since the start tag ended: nothing reached the file since the tag began either.
+        if (open.contentAt == Pos() && open.tagAt >= m_flushedUnits) {
+            m_out.resize(size_t(open.tagAt - m_flushedUnits));
+            m_depth = depth;
+            if (m_oneLineDepth == depth)
+                m_oneLineDepth = -1;
+            return;
+        }
+    }
+    EndTag(name);
 }

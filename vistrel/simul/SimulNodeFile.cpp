@@ -28,9 +28,14 @@ SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString&
   bool written = file.Open();
   if (written) {
     CXmlStream xs(&file, XMLSTREAM_WRITE);
-    xs.WriteLine(QStringLiteral("<VmNet type=\"%1\" desc=\"%2\" db_ver=\"%3\">").arg(type).arg(desc).arg(dbVer));
+    xs.StartTag(u"VmNet");
+    xs.Attr(u"type", type);
+    xs.Attr(u"desc", desc);  // the model's name in the language on screen
+    xs.Attr(u"db_ver", dbVer);
+    xs.EndStartTag();
+    // The model's element lines hold numbers only, in the file's layout.
     for (const QString& line : elementLines) xs.WriteLine(line);
-    xs.WriteLine(u"</VmNet>");
+    xs.EndTag(u"VmNet");
     written = xs.Flush() && !xs.HasWriteError();
   }
   if (written && file.Commit()) return SimulFileResult::Written;

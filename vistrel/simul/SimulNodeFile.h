@@ -19,8 +19,8 @@ QString SimulNodeFilePath(int pageIndex, int address);
 
 enum class SimulFileResult { Written, NoFolder, Failed };
 
-// Writes the whole file: the frame with type, desc (as it stands, not escaped) and db_ver, then each
-// element line as given (" <Oper mode=\"0\"/>"). Any old content is replaced, once the new content is
+// Writes the whole file: the frame with type, desc and db_ver through the element writer, then each
+// element line as given (" <Oper mode=\"0\"/>": numbers only, which need no escaping). Any old content is replaced, once the new content is
 // whole on the disk; Failed with the reason in *why leaves the old file as it was.
 SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString& desc, uint16_t dbVer,
                                    const QStringList& elementLines, QString* why = nullptr);

@@ -29,12 +29,19 @@ void ReadELogSection(CXmlStream& xml, ELogData& data)
 
 void WriteELogSection(CXmlStream& xml, const ELogData& data)
 {
-    xml.WriteLine(u" <LOGGING>");
-    if (data.keepELog)
-        xml.WriteLine(QStringLiteral("  <ELOG days=\"%1\"/>").arg(data.elogDays));
-    if (data.keepEvad)
-        xml.WriteLine(QStringLiteral("  <EVAD days=\"%1\"/>").arg(data.evadDays));
-    xml.WriteLine(u" </LOGGING>");
+    xml.StartSection(u"LOGGING");
+    xml.EndStartTag();
+    if (data.keepELog) {
+        xml.StartTag(u"ELOG");
+        xml.Attr(u"days", data.elogDays);
+        xml.EndEmptyTag();
+    }
+    if (data.keepEvad) {
+        xml.StartTag(u"EVAD");
+        xml.Attr(u"days", data.evadDays);
+        xml.EndEmptyTag();
+    }
+    xml.EndTag(u"LOGGING");
 }
 
 void ReadDrkSection(CXmlStream& xml, DrkClients& clients)
@@ -60,9 +67,14 @@ void ReadDrkSection(CXmlStream& xml, DrkClients& clients)
 
 void WriteDrkSection(CXmlStream& xml, const DrkClients& clients)
 {
-    xml.WriteLine(u" <DRK>");
+    xml.StartSection(u"DRK");
+    xml.EndStartTag();
     for (int n = 1; n <= DRK_CLIENTS; ++n)
-        if (const uint32_t ip = clients[size_t(n - 1)])
-            xml.WriteLine(QStringLiteral("  <CLIENT id=\"%1\" ip=\"%2\"/>").arg(n).arg(IpDwordToText(ip)));
-    xml.WriteLine(u" </DRK>");
+        if (const uint32_t ip = clients[size_t(n - 1)]) {
+            xml.StartTag(u"CLIENT");
+            xml.Attr(u"id", n);
+            xml.Attr(u"ip", IpDwordToText(ip));
+            xml.EndEmptyTag();
+        }
+    xml.EndTag(u"DRK");
 }

@@ -15,12 +15,3 @@ QStringList QVOutputReportFields(const QVPnt& qv, const CNodeDesc& target, const
     return {QStringLiteral("Net %1").arg(qv.net), QStringLiteral("Node ") + target.GetTitleBuiltIn(),
             QStringLiteral("O/P %1").arg(qv.pnt), QStringLiteral("<-"), driver};
 }
-
-QString QVPntElement(const QVPnt& qv, int type)
-{
-    return QStringLiteral(" <QV_PNT net=\"%1\" node=\"%2\" type=\"%3\" pnt=\"%4\"/>")
-        .arg(qv.net)
-        .arg(qv.node)
-        .arg(type)
-        .arg(qv.pnt);
-}

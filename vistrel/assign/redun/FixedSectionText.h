@@ -17,6 +17,3 @@ const CNodeDesc* QVOutputTarget(const CNetDesc* netDescs, const QVPnt& qv);
 // "Net %d", "Node <built-in title>", "O/P %d", "<-", then what drives it: the fields of a QV-output
 // report line of a fixed page.
 QStringList QVOutputReportFields(const QVPnt& qv, const CNodeDesc& target, const QString& driver);
-
-// " <QV_PNT net=.. node=.. type=.. pnt=../>" as the fixed sections write it, the type from its target.
-QString QVPntElement(const QVPnt& qv, int type);

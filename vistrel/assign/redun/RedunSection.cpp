@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include "vistrel/assign/redun/FixedSectionText.h"
+#include "vistrel/model/SectionElems.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNodeDesc.h"
@@ -114,25 +115,25 @@ void WriteRedunSection(CXmlStream& xml, const RedunData& data, const CNetDesc* n
 {
     if (data.primaryIp == 0 && data.alternateIp == 0)
         return;
-    xml.WriteLine(QStringLiteral(" <REDUN ip1=\"%1\" ip2=\"%2\" mate_time=\"%3\">")
-                      .arg(IpDwordToText(data.primaryIp), IpDwordToText(data.alternateIp))
-                      .arg(data.mateTime));
+    xml.StartSection(u"REDUN");
+    xml.Attr(u"ip1", IpDwordToText(data.primaryIp));
+    xml.Attr(u"ip2", IpDwordToText(data.alternateIp));
+    xml.Attr(u"mate_time", data.mateTime);
+    xml.EndStartTag(XMLCHILDREN_NEXT_LINE);
     const RedunAsgn& a = data.mateOffline;
-    QString line;
     if (const CNodeDesc* target = QVOutputTarget(netDescs, a.Qv()))
-        line += QVPntElement(a.Qv(), target->m_nType);
+        WriteQvPntElem(xml, a.Qv(), target->m_nType);
     if (!a.onText.IsEmpty())
-        line += QStringLiteral(" <GTXT_ON>%1</GTXT_ON>").arg(XmlEscape(a.onText.Str()));
+        xml.TextElement(u"GTXT_ON", a.onText.Str());
     if (!a.offText.IsEmpty())
-        line += QStringLiteral(" <GTXT_OFF>%1</GTXT_OFF>").arg(XmlEscape(a.offText.Str()));
+        xml.TextElement(u"GTXT_OFF", a.offText.Str());
     if (a.bnType != 0)
-        line += QStringLiteral(" <BRANNIC pnt=\"%1\" type=\"%2\"/>").arg(a.bnPnt).arg(a.bnType);
+        WriteBrannicElem(xml, a.bnPnt, a.bnType);
     if (a.onGPnt != 0)
-        line += QStringLiteral(" <OnG pnl=\"%1\" pnt=\"%2\" type=\"%3\"/>").arg(a.onGPnl).arg(a.onGPnt).arg(a.onGType);
+        WriteOnGElem(xml, a.onGPnl, a.onGPnt, &a.onGType);
     if (a.gtecPnt != 0)
-        line += QStringLiteral(" <GENETEC pnt=\"%1\"/>").arg(a.gtecPnt);
-    line += QStringLiteral(" </REDUN>");
-    xml.WriteLine(line);
+        WriteGenetecElem(xml, a.gtecPnt);
+    xml.EndTag(u"REDUN");
 }
 
 void ExportRedunLine(QIODevice& file, int report, const RedunAsgn& a, const CNetDesc* netDescs)

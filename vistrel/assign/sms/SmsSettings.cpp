@@ -5,6 +5,7 @@
 #include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/common/core/Scramble.h"
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/model/SectionElems.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNodeDesc.h"
 #include "vistrel/model/CXmlStream.h"
@@ -145,23 +146,6 @@ int HexDigit(QChar c)
 }
 
 }  // namespace
-
-QString SmsXmlText(QStringView text)
-{
-    const QString escaped = XmlEscape(text);
-    QString out;
-    out.reserve(escaped.size());
-    for (qsizetype i = 0; i < escaped.size(); ++i) {
-        const char16_t c = escaped[i].unicode();
-        if (c < 0x20)
-            out += QStringLiteral("&#%1;").arg(int(c));
-        else if (c == u'&' && QStringView(escaped).mid(i).startsWith(u"&amp;#"))
-            out += QStringLiteral("&#38;"), i += 4;  // "&amp;" is five units; the loop adds the last
-        else
-            out += QChar(c);
-    }
-    return out;
-}
 
 QString SmsXmlUntext(QStringView text)
 {
@@ -512,120 +496,117 @@ int ReadSmsSection(CXmlStream& xml, SmsSettings& s, int ownService, const CNetDe
 
 // -------------------------------------------------------------------------------------------- writer
 
-namespace {
-
-QString Attr(const char* name, int value)
-{
-    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name)).arg(value);
-}
-QString Attr(const char* name, const QString& value)
-{
-    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), SmsXmlText(value));
-}
-QString IpAttr(const char* name, uint32_t ip)
-{
-    return QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), IpDwordToText(ip));
-}
-
-void WriteIpEntries(CXmlStream& xml, const QString& indent, const char* element, const SmsIpPair& pair,
-                    const char* portName)
-{
-    for (int k = 0; k < 2; ++k)
-        if (pair.ip[size_t(k)] != 0)
-            xml.WriteLine(indent + QStringLiteral("<%1").arg(QLatin1String(element)) + Attr("id", k + 1) +
-                          IpAttr("ip", pair.ip[size_t(k)]) + Attr(portName, pair.port[size_t(k)]) + QStringLiteral("/>"));
-}
-
-void WriteServer(CXmlStream& xml, const QString& indent, int port, const std::array<uint32_t, 2>& ip)
-{
-    if (ip[0] == 0 && ip[1] == 0)
-        return;
-    QString line = indent + QStringLiteral("<SERVER") + Attr("tcp", port);
-    for (int k = 0; k < 2; ++k)
-        if (ip[size_t(k)] != 0)
-            line += IpAttr(k == 0 ? "ip1" : "ip2", ip[size_t(k)]);
-    xml.WriteLine(line + QStringLiteral("/>"));
-}
-
-}  // namespace
-
 void WriteSmsSection(CXmlStream& xml, const SmsSettings& s, const CNetDesc* descs)
 {
+    // A typed "&#" stays as typed; SmsXmlUntext gives the U+0000 of a scrambled password back.
+    constexpr int kSmsText = XMLESC_KEEP_REFS;
     const SmsTcpSettings& t = s.tcp;
-    xml.WriteLine(QStringLiteral(" <SMS") + Attr("alarm_hold", s.alarmHold) + Attr("queue_time", s.queueTime) +
-                  Attr("locn_rprt", t.LocnBits()) + Attr("alarm_filter", t.alarmFilter ? 1 : 0) +
-                  Attr("pre_alarm", t.preAlarm ? 1 : 0) + QStringLiteral(">"));
+    xml.StartSection(u"SMS");
+    xml.Attr(u"alarm_hold", s.alarmHold);
+    xml.Attr(u"queue_time", s.queueTime);
+    xml.Attr(u"locn_rprt", t.LocnBits());
+    xml.Attr(u"alarm_filter", t.alarmFilter ? 1 : 0);
+    xml.Attr(u"pre_alarm", t.preAlarm ? 1 : 0);
+    xml.EndStartTag();
     for (int n = 0; n < SMS_CLIENT_COUNT; ++n) {
         const SmsClient& c = t.client[size_t(n)];
         if (c.ip == 0)
             continue;
-        QString line = QStringLiteral("  <CLIENT") + Attr("id", n + 1) + IpAttr("ip", c.ip) + Attr("TLS", c.tls ? 1 : 0) + QStringLiteral(">");
+        xml.StartTag(u"CLIENT");
+        xml.Attr(u"id", n + 1);
+        xml.Attr(u"ip", IpDwordToText(c.ip));
+        xml.Attr(u"TLS", c.tls ? 1 : 0);
+        xml.EndStartTag(XMLCHILDREN_ONE_LINE);
         if (c.qvOutput && c.node != -1 && c.pnt != -1) {
             // The type is the target node's as the descriptors hold it; a node they lack is not written.
             if (const CNodeDesc* target = LookupNetNode(descs, c.net, c.node))
-                line += QStringLiteral(" <QV_PNT") + Attr("net", c.net) + Attr("node", c.node) + Attr("type", target->m_nType) +
-                        Attr("pnt", c.pnt) + QStringLiteral("/>");
+                WriteQvPntElem(xml, QVPnt{c.net, c.node, c.pnt}, target->m_nType);
         }
-        xml.WriteLine(line + QStringLiteral(" </CLIENT>"));
+        xml.EndTag(u"CLIENT");
     }
 
     const GTxtSettings& g = s.gtxt;
-    QString line = QStringLiteral("  <GTEXT") + Attr("comm_type", g.commType) + Attr("encoding", g.encoding) +
-                   Attr("msg_size", g.minSize ? g.size : -1) + Attr("msg_fill", g.fill);
+    xml.StartTag(u"GTEXT");
+    xml.Attr(u"comm_type", g.commType);
+    xml.Attr(u"encoding", g.encoding);
+    xml.Attr(u"msg_size", g.minSize ? g.size : -1);
+    xml.Attr(u"msg_fill", g.fill, kSmsText);
+    static constexpr const char16_t* kDelims[] = {u"delim1", u"delim2", u"delim3", u"delim4"};
+    static constexpr const char16_t* kPrefixes[] = {u"prefix1", u"prefix2", u"prefix3", u"prefix4"};
     for (int k = 0; k < 4; ++k)
         if (!g.delim[size_t(k)].isEmpty())
-            line += Attr(QStringLiteral("delim%1").arg(k + 1).toLatin1().constData(), g.delim[size_t(k)]);
+            xml.Attr(kDelims[k], g.delim[size_t(k)], kSmsText);
     for (int k = 0; k < 4; ++k)
         if (!g.prefix[size_t(k)].isEmpty())
-            line += Attr(QStringLiteral("prefix%1").arg(k + 1).toLatin1().constData(), g.prefix[size_t(k)]);
-    xml.WriteLine(line + QStringLiteral(">"));
+            xml.Attr(kPrefixes[k], g.prefix[size_t(k)], kSmsText);
+    xml.EndStartTag();
     // Any port text but "Not Used" keeps the serial settings, with com 0 for one not of the form "COMn".
-    if (g.port != LoadString(125))
-        xml.WriteLine(QStringLiteral("   <SERIAL") + Attr("com", ComPortOfText(g.port)) + Attr("baud", g.baud) +
-                      Attr("bits", g.bits) + Attr("stop", g.stop) + Attr("parity", g.parity) + Attr("flow", g.flow) +
-                      QStringLiteral("/>"));
-    const QString in3 = QStringLiteral("   ");
-    WriteIpEntries(xml, in3, "CLIENT", g.client, "tcp");
-    WriteServer(xml, in3, g.serverPort, g.serverIp);
-    if (g.udp.ip[0] != 0 || g.udp.ip[1] != 0) {
-        xml.WriteLine(QStringLiteral("   <UDP") + Attr("listen", g.udpListen) + QStringLiteral("/>"));
-        WriteIpEntries(xml, in3, "UDP", g.udp, "udp");
+    if (g.port != LoadString(125)) {
+        xml.StartTag(u"SERIAL");
+        xml.Attr(u"com", ComPortOfText(g.port));
+        xml.Attr(u"baud", g.baud, kSmsText);
+        xml.Attr(u"bits", g.bits);
+        xml.Attr(u"stop", g.stop);
+        xml.Attr(u"parity", g.parity);
+        xml.Attr(u"flow", g.flow);
+        xml.EndEmptyTag();
     }
-    xml.WriteLine(QStringLiteral("   <HTTP") + Attr("snd_timeout", g.sndTimeout) + Attr("rcv_timoeut", g.rcvTimeout) +
-                  Attr("retries", g.retries) + QStringLiteral(">"));
-    WriteIpEntries(xml, QStringLiteral("    "), "CLIENT", g.http, "tcp");
+    WritePeerElems(xml, u"CLIENT", g.client.ip, g.client.port, u"tcp");
+    WriteServerElem(xml, g.serverPort, g.serverIp);
+    if (g.udp.ip[0] != 0 || g.udp.ip[1] != 0) {
+        xml.StartTag(u"UDP");
+        xml.Attr(u"listen", g.udpListen);
+        xml.EndEmptyTag();
+        WritePeerElems(xml, u"UDP", g.udp.ip, g.udp.port, u"udp");
+    }
+    xml.StartTag(u"HTTP");
+    xml.Attr(u"snd_timeout", g.sndTimeout);
+    xml.Attr(u"rcv_timoeut", g.rcvTimeout);
+    xml.Attr(u"retries", g.retries);
+    xml.EndStartTag();
+    WritePeerElems(xml, u"CLIENT", g.http.ip, g.http.port, u"tcp");
     if (!g.uri.isEmpty())
-        xml.WriteLine(QStringLiteral("    <URI>") + SmsXmlText(g.uri) + QStringLiteral("</URI>"));
+        xml.TextElement(u"URI", g.uri, kSmsText);
     if (!g.cred.isEmpty())
-        xml.WriteLine(QStringLiteral("    <CRED>") + SmsXmlText(g.cred) + QStringLiteral("</CRED>"));
+        xml.TextElement(u"CRED", g.cred, kSmsText);
     if (!g.pswd.isEmpty()) {
         QString scrambled;
         ScrambleHttpPswd(scrambled, g.pswd);
-        xml.WriteLine(QStringLiteral("    <PSWD>") + SmsXmlText(scrambled) + QStringLiteral("</PSWD>"));
+        xml.TextElement(u"PSWD", scrambled, kSmsText);
     }
-    xml.WriteLine(QStringLiteral("   </HTTP>"));
-    xml.WriteLine(QStringLiteral("   <KEEP_ALIVE") + Attr("enable", g.keepAlive ? 1 : 0) + Attr("period", g.period) + QStringLiteral(">") +
-                  SmsXmlText(g.keepAliveMsg) + QStringLiteral("</KEEP_ALIVE>"));
-    xml.WriteLine(QStringLiteral("  </GTEXT>"));
+    xml.EndTag(u"HTTP");
+    xml.StartTag(u"KEEP_ALIVE");
+    xml.Attr(u"enable", g.keepAlive ? 1 : 0);
+    xml.Attr(u"period", g.period);
+    xml.EndWithText(u"KEEP_ALIVE", g.keepAliveMsg, kSmsText);
+    xml.EndTag(u"GTEXT");
 
     const BnLinkSettings& b = s.bn;
-    xml.WriteLine(QStringLiteral("  <BRANNIC") + Attr("comm_type", b.commType) + QStringLiteral(">"));
-    if (const int bnCom = ComPortOfText(b.port))
-        xml.WriteLine(QStringLiteral("   <SERIAL") + Attr("com", bnCom) + Attr("baud", XmlDecimal(b.baud)) + QStringLiteral("/>"));
-    if (b.tcpIp != 0)
-        xml.WriteLine(QStringLiteral("   <TCP") + IpAttr("ip", b.tcpIp) + Attr("tcp", b.tcpPort) + QStringLiteral("/>"));
-    WriteIpEntries(xml, in3, "CLIENT", b.client, "tcp");
-    WriteServer(xml, in3, b.serverPort, b.serverIp);
-    xml.WriteLine(QStringLiteral("  </BRANNIC>"));
+    xml.StartTag(u"BRANNIC");
+    xml.Attr(u"comm_type", b.commType);
+    xml.EndStartTag();
+    WriteBnPortElems(xml, ComPortOfText(b.port), XmlDecimal(b.baud), b.tcpIp, b.tcpPort);
+    WritePeerElems(xml, u"CLIENT", b.client.ip, b.client.port, u"tcp");
+    WriteServerElem(xml, b.serverPort, b.serverIp);
+    xml.EndTag(u"BRANNIC");
 
     for (int k = 0; k < 2; ++k)
-        if (s.onGuard[size_t(k)] != 0)
-            xml.WriteLine(QStringLiteral("  <OnGUARD") + Attr("id", k + 1) + IpAttr("ip", s.onGuard[size_t(k)]) + QStringLiteral("/>"));
-    if (s.genetec)
-        xml.WriteLine(QStringLiteral("  <GENETEC") + Attr("enable", 1) + QStringLiteral("/>"));
-    xml.WriteLine(QStringLiteral("  <TLS_LOC") + Attr("location", t.tlsKeyFile) + QStringLiteral(">"));
-    xml.WriteLine(QStringLiteral("  </TLS_LOC>"));
-    xml.WriteLine(QStringLiteral(" </SMS>"));
+        if (s.onGuard[size_t(k)] != 0) {
+            xml.StartTag(u"OnGUARD");
+            xml.Attr(u"id", k + 1);
+            xml.Attr(u"ip", IpDwordToText(s.onGuard[size_t(k)]));
+            xml.EndEmptyTag();
+        }
+    if (s.genetec) {
+        xml.StartTag(u"GENETEC");
+        xml.Attr(u"enable", 1);
+        xml.EndEmptyTag();
+    }
+    xml.StartTag(u"TLS_LOC");
+    xml.Attr(u"location", t.tlsKeyFile, kSmsText);
+    xml.EndStartTag();
+    xml.EndTag(u"TLS_LOC");
+    xml.EndTag(u"SMS");
 }
 
 // ------------------------------------------------------------------------------------------- reports

@@ -127,12 +127,8 @@ void ExportSmsText(QIODevice& file, const SmsSettings& s);
 
 // ---- helpers shared with the pages
 
-// A user text for an attribute value or element text: XmlEscape, and every control character (line
-// breaks, U+0000...) as a numeric character reference, so the line-based reader gets it back exactly;
-// an ampersand that starts "&#" is written "&#38;" so that a typed reference stays as typed.
-QString SmsXmlText(QStringView text);
-// The text as typed: the stream itself reads the references that SmsXmlText adds; the text of a
-// reference to a character XML cannot hold ("&#0;", as the writer writes one) is that character.
+// A text as typed, after the stream's unescaping: the text of a reference to a character XML cannot
+// hold ("&#0;", as the writer writes one) is that character (the U+0000 of a scrambled password).
 QString SmsXmlUntext(QStringView text);
 // A hexadecimal field rewritten for an encoding: trimmed; empty stays empty; otherwise its number cut
 // to 8 bits ("%02X", ASCII) or 16 bits ("%04X", Unicode).

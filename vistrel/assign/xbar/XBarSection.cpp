@@ -2,6 +2,7 @@
 
 #include "vistrel/assign/redun/FixedSectionText.h"
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/model/SectionElems.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNodeDesc.h"
 #include "vistrel/model/CXmlStream.h"
@@ -57,16 +58,20 @@ void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries)
 
 void WriteXBarSection(CXmlStream& xml, const XBarEntries& entries, const CNetDesc* netDescs)
 {
-    xml.WriteLine(u" <XBAR>");
+    xml.StartSection(u"XBAR");
+    xml.EndStartTag();
     for (int s = 1; s <= 10; ++s) {
         const QVPnt& e = entries[size_t(s - 1)];
         const CNodeDesc* target = e.pnt > 0 ? LookupNetNode(netDescs, e.net, e.node) : nullptr;
         if (!target)
             continue;
-        xml.WriteLine(QStringLiteral("  <QVS id=\"%1\">").arg(s) + QVPntElement(e, target->m_nType) +
-                      QStringLiteral(" </QVS>"));
+        xml.StartTag(u"QVS");
+        xml.Attr(u"id", s);
+        xml.EndStartTag(XMLCHILDREN_ONE_LINE);
+        WriteQvPntElem(xml, e, target->m_nType);
+        xml.EndTag(u"QVS");
     }
-    xml.WriteLine(u" </XBAR>");
+    xml.EndTag(u"XBAR");
 }
 
 void ExportXBarLines(QIODevice& file, const XBarEntries& entries, const CNetDesc* netDescs)

@@ -8,6 +8,7 @@
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/SectionElems.h"
 
 namespace {
 enum { IDC_IP1 = 1002, IDC_IP2 = 1015, IDC_PORT1 = 1020, IDC_SPIN1 = 1021, IDC_PORT2 = 1023, IDC_SPIN2 = 1024 };
@@ -209,22 +210,11 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
 
 void CBnNetItfPages::WriteItfElements(CXmlStream& xml)
 {
-    const int com = ComPortOfText(m_serialPage.m_portText);
-    if (com != 0)
-        xml.WriteLine(QStringLiteral("  <SERIAL com=\"%1\" baud=\"%2\"/>").arg(com).arg(XmlDecimal(m_serialPage.m_baudText)));
-    if (m_tcpPage.m_ip != 0)
-        xml.WriteLine(QStringLiteral("  <TCP ip=\"%1\" tcp=\"%2\"/>").arg(IpDwordToText(m_tcpPage.m_ip)).arg(int(m_tcpPage.m_tcpPort)));
-    for (int i = 0; i < 2; ++i)
-        if (m_clientPage.m_ip[size_t(i)] != 0)
-            xml.WriteLine(QStringLiteral("  <CLIENT id=\"%1\" ip=\"%2\" tcp=\"%3\"/>")
-                              .arg(i + 1).arg(IpDwordToText(m_clientPage.m_ip[size_t(i)])).arg(int(m_clientPage.m_tcpPort[size_t(i)])));
-    if (m_serverPage.m_ip[0] != 0 || m_serverPage.m_ip[1] != 0) {
-        QString line = QStringLiteral("  <SERVER tcp=\"%1\"").arg(int(m_serverPage.m_tcpPort));
-        for (int k = 0; k < 2; ++k)
-            if (m_serverPage.m_ip[size_t(k)] != 0)
-                line += QStringLiteral(" ip%1=\"%2\"").arg(k + 1).arg(IpDwordToText(m_serverPage.m_ip[size_t(k)]));
-        xml.WriteLine(line + QStringLiteral("/>"));
-    }
+    WriteBnPortElems(xml, ComPortOfText(m_serialPage.m_portText), XmlDecimal(m_serialPage.m_baudText), m_tcpPage.m_ip,
+                     int(m_tcpPage.m_tcpPort));
+    const std::array<int, 2> clientPorts{int(m_clientPage.m_tcpPort[0]), int(m_clientPage.m_tcpPort[1])};
+    WritePeerElems(xml, u"CLIENT", m_clientPage.m_ip, clientPorts, u"tcp");
+    WriteServerElem(xml, int(m_serverPage.m_tcpPort), m_serverPage.m_ip);
 }
 
 bool CBnNetItfPages::SerialPortListed() const

@@ -81,7 +81,10 @@ int CCfigBnNetTab::ReadXml(CXmlStream& xml)
 
 void CCfigBnNetTab::WriteXml(CXmlStream& xml)
 {
-    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" timeout=\"%2\">").arg(m_commType).arg(m_timeout));
+    xml.StartSection(u"NIU");
+    xml.Attr(u"comm_type", m_commType);
+    xml.Attr(u"timeout", m_timeout);
+    xml.EndStartTag();
     m_itf.WriteItfElements(xml);
-    xml.WriteLine(u" </NIU>");
+    xml.EndTag(u"NIU");
 }

@@ -50,9 +50,10 @@ int CBnNodeTraits::ShownPoints(const CNode& node, int group) const
     return CCfigNodeTraits::ShownPoints(node, group);
 }
 
-QString CBnNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
+void CBnNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const
 {
-    return QStringLiteral(" time_sync=\"%1\"").arg(m_page->m_timeSync) + CCfigNodeTraits::NodesStartAttrs(page);
+    xml.Attr(u"time_sync", m_page->m_timeSync);
+    CCfigNodeTraits::WriteNodesAttrs(page, xml);
 }
 
 void CBnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
@@ -72,12 +73,11 @@ void CBnNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, co
         values.extra[QStringLiteral("outputs")] = XmlDecimal(value);
 }
 
-QString CBnNodeTraits::NodeLineTail(const CNode& node) const
+void CBnNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const
 {
     const auto* dev = dynamic_cast<const CBnDevNode*>(&node);
-    return QStringLiteral(" actv_inp=\"%1\" actv_outp=\"%2\">")
-        .arg(dev ? dev->m_nInptUsed : 0)
-        .arg(dev ? dev->m_nOutptUsed : 0);
+    xml.Attr(u"actv_inp", dev ? dev->m_nInptUsed : 0);
+    xml.Attr(u"actv_outp", dev ? dev->m_nOutptUsed : 0);
 }
 
 CCfigBnNodeTab::CCfigBnNodeTab(ICfigOwner* owner, QWidget* parent)

@@ -18,11 +18,11 @@ public:
     int ShownPoints(const CNode& node, int group) const override;
 
     // ` time_sync="%d" db_ver="%d"`.
-    QString NodesStartAttrs(const CCfigNodeTab& page) const override;
+    void WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const override;
     void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
     // actv_inp, actv_outp.
     void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
-    QString NodeLineTail(const CNode& node) const override;
+    void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 
     static constexpr int kMaxCount = 1024;
 

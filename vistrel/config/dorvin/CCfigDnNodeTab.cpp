@@ -47,25 +47,28 @@ bool DnNodesAttrs::MainInRange(const DnGlobalSettings& s)
     return hz >= kMainLow && hz <= kMainHigh;
 }
 
-QString DnNodesAttrs::Write(bool enabled, const DnGlobalSettings& s, int satuId)
+void DnNodesAttrs::Write(CXmlStream& xml, bool enabled, const DnGlobalSettings& s, int satuId)
 {
-    if (!enabled || !MainInRange(s))
-        return QStringLiteral("  global_enable=\"0\"");
-    QString t = QStringLiteral("  global_enable=\"1\"  global_frequency=\"%1\"  global_altfrequency=\"%2\"")
-                    .arg(ToHz(s.m_frequency))
-                    .arg(ToHz(s.m_altFrequency));
-    const std::pair<const char*, int> values[] = {
-        {"hold_time", s.m_holdTime},   {"bad_id", s.m_badId},       {"satu_low", s.m_satuLow},
-        {"satu_high", s.m_satuHigh},   {"satu_id", satuId},         {"ppd_low", s.m_ppdLow},
-        {"ppd_high", s.m_ppdHigh},     {"enable", s.m_enable},      {"test", s.m_test},
-        {"pull_pin", s.m_pullPin},     {"man_down", s.m_manDown},   {"push_button", s.m_pushButton},
-        {"low_batt", s.m_lowBatt},     {"id_oor", s.m_idOor},       {"invalid_id", s.m_invalidId},
-        {"alt_freq_en", s.m_altFreqEn}, {"multi_bc_en", s.m_multiBcEn},
-        {"repeat_transmit_en", s.m_repeatTransmitEn},
+    const bool on = enabled && MainInRange(s);
+    xml.TagBlanks(1);
+    xml.Attr(u"global_enable", on ? 1 : 0);
+    if (!on)
+        return;
+    xml.TagBlanks(1);
+    xml.Attr(u"global_frequency", ToHz(s.m_frequency));
+    xml.TagBlanks(1);
+    xml.Attr(u"global_altfrequency", ToHz(s.m_altFrequency));
+    const std::pair<const char16_t*, int> values[] = {
+        {u"hold_time", s.m_holdTime},   {u"bad_id", s.m_badId},       {u"satu_low", s.m_satuLow},
+        {u"satu_high", s.m_satuHigh},   {u"satu_id", satuId},         {u"ppd_low", s.m_ppdLow},
+        {u"ppd_high", s.m_ppdHigh},     {u"enable", s.m_enable},      {u"test", s.m_test},
+        {u"pull_pin", s.m_pullPin},     {u"man_down", s.m_manDown},   {u"push_button", s.m_pushButton},
+        {u"low_batt", s.m_lowBatt},     {u"id_oor", s.m_idOor},       {u"invalid_id", s.m_invalidId},
+        {u"alt_freq_en", s.m_altFreqEn}, {u"multi_bc_en", s.m_multiBcEn},
+        {u"repeat_transmit_en", s.m_repeatTransmitEn},
     };
     for (const auto& [name, value] : values)
-        t += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name)).arg(value);
-    return t;
+        xml.Attr(name, value);
 }
 
 bool DnNodesAttrs::Read(const QString& name, const QString& value, int& enabled, DnGlobalSettings& s)
@@ -127,10 +130,10 @@ void CDnNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) c
     node.m_ip = values.ip;
 }
 
-QString CDnNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
+void CDnNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const
 {
-    return CIpNodeTraits::NodesStartAttrs(page) +
-           DnNodesAttrs::Write(m_page->m_globalEnable != 0, m_page->GlobalDlg(), m_page->m_satuId);
+    CIpNodeTraits::WriteNodesAttrs(page, xml);
+    DnNodesAttrs::Write(xml, m_page->m_globalEnable != 0, m_page->GlobalDlg(), m_page->m_satuId);
 }
 
 void CDnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const

@@ -20,8 +20,9 @@ struct DnNodesAttrs {
     static QString FromHz(int hz);
     // The main frequency lies above 420 MHz and below 470 MHz.
     static bool MainInRange(const DnGlobalSettings& s);
-    // What follows ` db_ver="%d"`: the settings when enabled and in range, else `  global_enable="0"`.
-    static QString Write(bool enabled, const DnGlobalSettings& s, int satuId);
+    // What follows db_ver: the settings when enabled and in range, else global_enable 0 (the first
+    // three after two blanks, as our files have them).
+    static void Write(CXmlStream& xml, bool enabled, const DnGlobalSettings& s, int satuId);
     // One attribute of the start tag; false when it is none of the settings.
     static bool Read(const QString& name, const QString& value, int& enabled, DnGlobalSettings& s);
 };
@@ -33,7 +34,7 @@ public:
 
     // The IP address only: Dorvin nodes keep no user description.
     void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
-    QString NodesStartAttrs(const CCfigNodeTab& page) const override;
+    void WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const override;
     void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
 
 private:

@@ -47,9 +47,12 @@ void CKvNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, co
         CIpNodeTraits::ReadNodeAttr(values, name, value);
 }
 
-QString CKvNodeTraits::NodeLineTail(const CNode& node) const
+void CKvNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const
 {
-    return IpAttr(node.m_ip) + QStringLiteral(" logging=\"%1\" images=\"%2\" >").arg(node.m_bLogging).arg(node.m_bImages);
+    WriteIpAttr(xml, node.m_ip);
+    xml.Attr(u"logging", node.m_bLogging);
+    xml.Attr(u"images", node.m_bImages);
+    xml.TagBlanks(1);
 }
 
 CConfigKvNodeTab::CConfigKvNodeTab(ICfigOwner* owner, QWidget* parent)

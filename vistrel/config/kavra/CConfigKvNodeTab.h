@@ -24,7 +24,7 @@ public:
     // ip, logging, images.
     void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
     // ` ip="..." logging="%d" images="%d" >`.
-    QString NodeLineTail(const CNode& node) const override;
+    void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 };
 
 class CConfigKvNodeTab : public CCfigNodePage, public ICfigKvNodePage, public ICfigWrittenHook

@@ -123,19 +123,32 @@ void CLdNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, co
         values.extra[kZones] = XmlDecimal(value);
 }
 
-QString CLdNodeTraits::NodeLineTail(const CNode& node) const
+void CLdNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const
 {
     const auto* ld = dynamic_cast<const CLdNode*>(&node);
     if (!ld)
-        return QStringLiteral(">");
-    // The unit's second line follows the start line at once (a line feed becomes CR LF).
+        return;
     if (ld->m_nType == DEVTYPE_LD_SU) {
-        QString s = QStringLiteral(" ip=\"%1\" tcp=\"%2\" zones=\"%3\">").arg(IpDwordToText(ld->m_ip)).arg(ld->m_port).arg(ld->m_nZones);
-        if (ld->m_nTopology != LD_TOPOLOGY_NONE)
-            s += QStringLiteral("\n   <TOPOL>%1</TOPOL>").arg(ld->m_nTopology == LD_TOPOLOGY_LOOP ? u"loop" : u"linear");
-        return s;
+        xml.Attr(u"ip", IpDwordToText(ld->m_ip));
+        xml.Attr(u"tcp", ld->m_port);
     }
-    return QStringLiteral(" zones=\"%1\">\n   <SRC prim=\"%2\" alt=\"%3\"/>").arg(ld->m_nZones).arg(ld->m_nPrimSu).arg(ld->m_nAltSu);
+    xml.Attr(u"zones", ld->m_nZones);
+}
+
+void CLdNodeTraits::WriteNodeElements(const CNode& node, CXmlStream& xml) const
+{
+    const auto* ld = dynamic_cast<const CLdNode*>(&node);
+    if (!ld)
+        return;
+    if (ld->m_nType == DEVTYPE_LD_SU) {
+        if (ld->m_nTopology != LD_TOPOLOGY_NONE)
+            xml.TextElement(u"TOPOL", ld->m_nTopology == LD_TOPOLOGY_LOOP ? u"loop" : u"linear");
+        return;
+    }
+    xml.StartTag(u"SRC");
+    xml.Attr(u"prim", ld->m_nPrimSu);
+    xml.Attr(u"alt", ld->m_nAltSu);
+    xml.EndEmptyTag();
 }
 
 bool CLdNodeTraits::ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name) const

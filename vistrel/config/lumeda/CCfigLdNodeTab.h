@@ -29,7 +29,8 @@ public:
     // ip, tcp (16 bits), zones.
     void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
     // A sensor unit: ` ip tcp zones>` and its TOPOL line; a redundant unit: ` zones>` and its SRC line.
-    QString NodeLineTail(const CNode& node) const override;
+    void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
+    void WriteNodeElements(const CNode& node, CXmlStream& xml) const override;
     // TOPOL and SRC.
     bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name) const override;
 

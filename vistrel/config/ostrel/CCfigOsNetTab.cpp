@@ -65,7 +65,10 @@ int CCfigOsNetTab::ReadXml(CXmlStream& xml)
 
 void CCfigOsNetTab::WriteXml(CXmlStream& xml)
 {
-    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" baud=\"%2\" rply_time=\"%3\">")
-                      .arg(m_commType).arg(XmlDecimal(m_baudText)).arg(m_replyTime));
+    xml.StartSection(u"NIU");
+    xml.Attr(u"comm_type", m_commType);
+    xml.Attr(u"baud", XmlDecimal(m_baudText));
+    xml.Attr(u"rply_time", m_replyTime);
+    xml.EndStartTag();
     WriteChannels(xml);
 }

@@ -43,11 +43,12 @@ void COsNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, co
         CIpNodeTraits::ReadNodeAttr(values, name, value);
 }
 
-QString COsNodeTraits::NodeLineTail(const CNode& node) const
+void COsNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const
 {
     const auto* os = dynamic_cast<const COsNode*>(&node);
-    return QStringLiteral(" loop=\"%1\"").arg(os ? os->m_nLoop : 1) + IpAttr(node.m_ip) +
-           QStringLiteral(" tcp=\"%1\">").arg(node.m_port);
+    xml.Attr(u"loop", os ? os->m_nLoop : 1);
+    WriteIpAttr(xml, node.m_ip);
+    xml.Attr(u"tcp", node.m_port);
 }
 
 CCfigOsNodeTab::CCfigOsNodeTab(ICfigOwner* owner, QWidget* parent)

@@ -17,7 +17,7 @@ public:
     // loop, ip, tcp (16 bits).
     void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
     // ` loop="%d" ip="..." tcp="%d">`.
-    QString NodeLineTail(const CNode& node) const override;
+    void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 };
 
 class CCfigOsNodeTab : public CCfigNodePage

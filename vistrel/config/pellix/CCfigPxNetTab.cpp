@@ -97,6 +97,9 @@ int CCfigPxNetTab::ReadXml(CXmlStream& xml)
 
 void CCfigPxNetTab::WriteXml(CXmlStream& xml)
 {
-    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" baud=\"%2\">").arg(m_commType).arg(XmlDecimal(m_baudText)));
+    xml.StartSection(u"NIU");
+    xml.Attr(u"comm_type", m_commType);
+    xml.Attr(u"baud", XmlDecimal(m_baudText));
+    xml.EndStartTag();
     WriteNiuChannels(xml, kForm, &m_chan);
 }

@@ -19,9 +19,11 @@ void CSvNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) c
 
 void CSvNodeTraits::WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const
 {
-    xml.WriteLine(QStringLiteral(" <NODES") + NodesStartAttrs(page) + u'>');
+    xml.StartSection(u"NODES");
+    WriteNodesAttrs(page, xml);
+    xml.EndStartTag();
     WriteSectionTail(page, xml);
-    xml.WriteLine(u" </NODES>");
+    xml.EndTag(u"NODES");
 }
 
 void CSvNodeTraits::WriteSectionTail(CCfigNodeTab& /*page*/, CXmlStream& xml) const

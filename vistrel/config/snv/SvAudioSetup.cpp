@@ -5,21 +5,31 @@
 
 void SvAudioSetup::WriteXml(CXmlStream& xml) const
 {
+    xml.SetDepth(2);  // inside NODES
     for (int i = 0; i < kSvAudioChans; ++i) {
         const SvAudioChan& c = m_audioChans[size_t(i)];
-        QString line = QStringLiteral("  <AUDIO channel=\"%1\" ptt=\"%2\" tone=\"%3\"").arg(i + 1).arg(c.ptt).arg(int(c.tone));
+        xml.StartTag(u"AUDIO");
+        xml.Attr(u"channel", i + 1);
+        xml.Attr(u"ptt", c.ptt);
+        xml.Attr(u"tone", int(c.tone));
         if (!c.label.IsEmpty())
-            line += QStringLiteral(" label=\"%1\"").arg(XmlEscape(c.label.Str()));
+            xml.Attr(u"label", c.label.Str());
         if (!c.folder.IsEmpty())
-            line += QStringLiteral(" folder=\"%1\"").arg(XmlEscape(c.folder.Str()));
-        xml.WriteLine(line + QStringLiteral("  />"));
+            xml.Attr(u"folder", c.folder.Str());
+        xml.TagBlanks(2);
+        xml.EndEmptyTag();
     }
-    xml.WriteLine(QStringLiteral("  <PA channel=\"%1\">").arg(m_paChannel));
-    for (const SvPaRelay& r : m_paRelays)
-        xml.WriteLine(QStringLiteral("   <RELAY prim_ip=\"%1\" secd_ip=\"%2\" id=\"%3\"/>")
-                          .arg(IpDwordToText(r.primIp), IpDwordToText(r.secdIp))
-                          .arg(r.id));
-    xml.WriteLine(QStringLiteral("  </PA>"));
+    xml.StartTag(u"PA");
+    xml.Attr(u"channel", m_paChannel);
+    xml.EndStartTag();
+    for (const SvPaRelay& r : m_paRelays) {
+        xml.StartTag(u"RELAY");
+        xml.Attr(u"prim_ip", IpDwordToText(r.primIp));
+        xml.Attr(u"secd_ip", IpDwordToText(r.secdIp));
+        xml.Attr(u"id", r.id);
+        xml.EndEmptyTag();
+    }
+    xml.EndTag(u"PA");
 }
 
 void SvAudioSetup::ReadAudio(CXmlStream& xml)

@@ -107,6 +107,9 @@ int CCfigTlNetTab::ReadXml(CXmlStream& xml)
 
 void CCfigTlNetTab::WriteXml(CXmlStream& xml)
 {
-    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" baud=\"%2\">").arg(m_commType).arg(XmlDecimal(m_baudText)));
+    xml.StartSection(u"NIU");
+    xml.Attr(u"comm_type", m_commType);
+    xml.Attr(u"baud", XmlDecimal(m_baudText));
+    xml.EndStartTag();
     WriteNiuChannels(xml, kForm, m_chan.data());
 }

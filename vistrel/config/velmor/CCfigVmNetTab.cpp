@@ -68,7 +68,11 @@ int CCfigVmNetTab::ReadXml(CXmlStream& xml)
 
 void CCfigVmNetTab::WriteXml(CXmlStream& xml)
 {
-    xml.WriteLine(QStringLiteral(" <NIU comm_type=\"%1\" timeout=\"%2\" startup=\"%3\" ack=\"%4\">")
-                      .arg(m_commType).arg(m_timeout).arg(m_startup).arg(m_ack == BST_CHECKED ? 1 : 0));
+    xml.StartSection(u"NIU");
+    xml.Attr(u"comm_type", m_commType);
+    xml.Attr(u"timeout", m_timeout);
+    xml.Attr(u"startup", m_startup);
+    xml.Attr(u"ack", m_ack == BST_CHECKED ? 1 : 0);
+    xml.EndStartTag();
     WriteChannels(xml);
 }

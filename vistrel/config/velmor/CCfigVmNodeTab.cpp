@@ -54,18 +54,18 @@ void CVmNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, co
         CIpNodeTraits::ReadNodeAttr(values, name, value);
 }
 
-QString CVmNodeTraits::NodeLineTail(const CNode& node) const
+void CVmNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const
 {
-    QString s = IpAttr(node.m_ip);
+    WriteIpAttr(xml, node.m_ip);
     if (!node.GetUserDesc().isEmpty())
-        s += QStringLiteral(" userDesc=\"%1\"").arg(XmlEscape(node.GetUserDesc()));
-    return s + u'>';
+        xml.Attr(u"userDesc", node.GetUserDesc());
 }
 
-QString CVmNodeTraits::NodesStartAttrs(const CCfigNodeTab& page) const
+void CVmNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const
 {
-    return QStringLiteral(" net_length=\"%1\" time_sync=\"%2\"").arg(page.RowCount()).arg(m_page->m_timeSync) +
-           CIpNodeTraits::NodesStartAttrs(page);
+    xml.Attr(u"net_length", page.RowCount());
+    xml.Attr(u"time_sync", m_page->m_timeSync);
+    CIpNodeTraits::WriteNodesAttrs(page, xml);
 }
 
 void CVmNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
@@ -80,62 +80,71 @@ void CVmNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const
 
 void CVmNodeTraits::WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const
 {
-    xml.WriteLine(QStringLiteral(" <NODES net_length=\"%1\">").arg(page.RowCount()));
-    xml.WriteLine(u" </NODES>");
+    xml.StartSection(u"NODES");
+    xml.Attr(u"net_length", page.RowCount());
+    xml.EndStartTag();
+    xml.EndTag(u"NODES");
 }
 
 // ---- the family's children of the point elements
 
-QString CVmNodeTraits::PointChildren(const CNode& node, int group, int point, int set) const
+void CVmNodeTraits::WritePointChildren(const CNode& node, int group, int point, int set, CXmlStream& xml) const
 {
-    QString s;
     if (group == TREEITEM_INPT && set == INPT_ALARM) {
         LogicElem e;
         if (node.GetLogicElem(point, e) && e.IsDefined()) {
-            s += QStringLiteral(" <LOGIC oper=\"%1\" hold=\"%2\" elog=\"%3\" var1=\"%4\" var2=\"%5\" desc=\"%6\">")
-                     .arg(LogicOperName(e.oper))
-                     .arg(e.hold ? 1 : 0)
-                     .arg(e.elog ? 1 : 0)
-                     .arg(e.var1)
-                     .arg(e.var2)
-                     .arg(XmlEscape(e.desc.Str()));
+            xml.StartTag(u"LOGIC");
+            xml.Attr(u"oper", LogicOperName(e.oper));
+            xml.Attr(u"hold", e.hold ? 1 : 0);
+            xml.Attr(u"elog", e.elog ? 1 : 0);
+            xml.Attr(u"var1", e.var1);
+            xml.Attr(u"var2", e.var2);
+            xml.Attr(u"desc", e.desc.Str());
+            xml.EndStartTag(XMLCHILDREN_ONE_LINE_TIGHT);
             for (int i = 0; i < LOGIC_SRC_COUNT; ++i) {
                 const LogicSrc& src = e.src[i];
                 if (src.pnt <= 0)
                     continue;
-                if (int type; m_page->RefWrittenType(QVPnt{src.net, src.node, src.pnt, src.docType}, type))
-                    s += QStringLiteral(" <QV_PNT id=\"%1\" net=\"%2\" node=\"%3\" type=\"%4\" pnt=\"%5\" invert=\"%6\" "
-                                        "trbl=\"%7\"/>")
-                             .arg(i + 1)
-                             .arg(src.net)
-                             .arg(src.node)
-                             .arg(type)
-                             .arg(src.pnt)
-                             .arg(src.invert ? 1 : 0)
-                             .arg(src.onTrbl);
+                if (int type; m_page->RefWrittenType(QVPnt{src.net, src.node, src.pnt, src.docType}, type)) {
+                    xml.StartTag(u"QV_PNT");
+                    xml.Attr(u"id", i + 1);
+                    xml.Attr(u"net", src.net);
+                    xml.Attr(u"node", src.node);
+                    xml.Attr(u"type", type);
+                    xml.Attr(u"pnt", src.pnt);
+                    xml.Attr(u"invert", src.invert ? 1 : 0);
+                    xml.Attr(u"trbl", src.onTrbl);
+                    xml.EndEmptyTag();
+                }
             }
-            s += QStringLiteral("</LOGIC>");
+            xml.EndTag(u"LOGIC");
         }
     } else if (group == TREEITEM_OUTPT) {
         AudioChan chan;
         if (node.GetAudioChan(point, chan) && chan.src.pnt > 0)
-            if (int type; m_page->RefWrittenType(chan.src, type))
-                s += QStringLiteral(" <AUDIO node=\"%1\" type=\"%2\" pnt=\"%3\">%4</AUDIO>")
-                         .arg(chan.src.node)
-                         .arg(type)
-                         .arg(chan.src.pnt)
-                         .arg(XmlEscape(chan.desc.Str()));
+            if (int type; m_page->RefWrittenType(chan.src, type)) {
+                xml.StartTag(u"AUDIO");
+                xml.Attr(u"node", chan.src.node);
+                xml.Attr(u"type", type);
+                xml.Attr(u"pnt", chan.src.pnt);
+                xml.EndWithText(u"AUDIO", chan.desc.Str());
+            }
         Fanout f;
         if (node.GetFanout(point, f) && f.IsDefined()) {
-            s += QStringLiteral(" <FANOUT desc=\"%1\">").arg(XmlEscape(f.desc.Str()));
+            xml.StartTag(u"FANOUT");
+            xml.Attr(u"desc", f.desc.Str());
+            xml.EndStartTag(XMLCHILDREN_ONE_LINE_TIGHT);
             for (int i = 0; i < FANOUT_DRIVE_COUNT; ++i)
-                if (DriveHoldsAnything(f.drive[i]))
-                    s += QStringLiteral(" <DRIVE id=\"%1\">").arg(i + 1) + m_page->AsgnElems(f.drive[i], TREEITEM_SMRY) +
-                         QStringLiteral("</DRIVE>");
-            s += QStringLiteral("</FANOUT>");
+                if (DriveHoldsAnything(f.drive[i])) {
+                    xml.StartTag(u"DRIVE");
+                    xml.Attr(u"id", i + 1);
+                    xml.EndStartTag(XMLCHILDREN_ONE_LINE_TIGHT);
+                    m_page->WriteAsgnElems(xml, f.drive[i], TREEITEM_SMRY);
+                    xml.EndTag(u"DRIVE");
+                }
+            xml.EndTag(u"FANOUT");
         }
     }
-    return s;
 }
 
 void CVmNodeTraits::BeginPointElem(int group, int /*point*/, int /*set*/)

@@ -17,19 +17,19 @@ public:
     void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
     // ip, userDesc.
     void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
-    // ` ip="..."`, ` userDesc="..."` (escaped) when there is one, ">".
-    QString NodeLineTail(const CNode& node) const override;
+    // ip, userDesc when there is one.
+    void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 
-    // ` net_length="%d" time_sync="%d" db_ver="%d"`.
-    QString NodesStartAttrs(const CCfigNodeTab& page) const override;
+    // net_length, time_sync, db_ver.
+    void WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const override;
     // net_length (the number of address rows as it stands, 0 to 60; the radio then shows 60 when it is
     // above 32, and the writer writes the length the radio shows), time_sync, db_ver.
     void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
-    // ` <NODES net_length="%d">` and ` </NODES>`.
+    // NODES with net_length only.
     void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const override;
 
     // LOGIC in the alarm INPT of a logic element; AUDIO and FANOUT in OUTPT.
-    QString PointChildren(const CNode& node, int group, int point, int set) const override;
+    void WritePointChildren(const CNode& node, int group, int point, int set, CXmlStream& xml) const override;
     void BeginPointElem(int group, int point, int set) override;
     bool ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name) override;
     bool EndPointElem(CNode& node, int group, int point, int set) override;

@@ -1,0 +1,82 @@
+#include "vistrel/model/SectionElems.h"
+
+#include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/NodeRecords.h"
+
+void WriteQvPntElem(CXmlStream& xml, const QVPnt& ref, int type)
+{
+    xml.StartTag(u"QV_PNT");
+    xml.Attr(u"net", ref.net);
+    xml.Attr(u"node", ref.node);
+    xml.Attr(u"type", type);
+    xml.Attr(u"pnt", ref.pnt);
+    xml.EndEmptyTag();
+}
+
+void WriteBrannicElem(CXmlStream& xml, int pnt, int type)
+{
+    xml.StartTag(u"BRANNIC");
+    xml.Attr(u"pnt", pnt);
+    xml.Attr(u"type", type);
+    xml.EndEmptyTag();
+}
+
+void WriteOnGElem(CXmlStream& xml, int pnl, int pnt, const int* type)
+{
+    xml.StartTag(u"OnG");
+    xml.Attr(u"pnl", pnl);
+    xml.Attr(u"pnt", pnt);
+    if (type)
+        xml.Attr(u"type", *type);
+    xml.EndEmptyTag();
+}
+
+void WriteGenetecElem(CXmlStream& xml, int pnt)
+{
+    xml.StartTag(u"GENETEC");
+    xml.Attr(u"pnt", pnt);
+    xml.EndEmptyTag();
+}
+
+void WritePeerElems(CXmlStream& xml, const char16_t* element, const std::array<uint32_t, 2>& ip,
+                    const std::array<int, 2>& port, const char16_t* portName)
+{
+    for (size_t k = 0; k < 2; ++k)
+        if (ip[k] != 0) {
+            xml.StartTag(element);
+            xml.Attr(u"id", int(k) + 1);
+            xml.Attr(u"ip", IpDwordToText(ip[k]));
+            xml.Attr(portName, port[k]);
+            xml.EndEmptyTag();
+        }
+}
+
+void WriteServerElem(CXmlStream& xml, int port, const std::array<uint32_t, 2>& ip)
+{
+    if (ip[0] == 0 && ip[1] == 0)
+        return;
+    xml.StartTag(u"SERVER");
+    xml.Attr(u"tcp", port);
+    if (ip[0] != 0)
+        xml.Attr(u"ip1", IpDwordToText(ip[0]));
+    if (ip[1] != 0)
+        xml.Attr(u"ip2", IpDwordToText(ip[1]));
+    xml.EndEmptyTag();
+}
+
+void WriteBnPortElems(CXmlStream& xml, int com, int baud, uint32_t ip, int tcp)
+{
+    if (com != 0) {
+        xml.StartTag(u"SERIAL");
+        xml.Attr(u"com", com);
+        xml.Attr(u"baud", baud);
+        xml.EndEmptyTag();
+    }
+    if (ip != 0) {
+        xml.StartTag(u"TCP");
+        xml.Attr(u"ip", IpDwordToText(ip));
+        xml.Attr(u"tcp", tcp);
+        xml.EndEmptyTag();
+    }
+}
