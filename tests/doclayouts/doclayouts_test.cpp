@@ -114,6 +114,8 @@ TEST_P(DocLayoutsTest, EveryLayoutReadsAsTheSoundDocument)
         if (&enc != &doclayouts::kEncodings[0])
             row(QLatin1String(enc.name), u"the file"_qs, layout.Untouched(), {&enc, false});
     row(u"line feeds alone"_qs, u"the file"_qs, layout.Untouched(), {&doclayouts::kEncodings[0], true});
+    row(u"a DOCTYPE whose declarations change nothing"_qs, u"the file"_qs, layout.Untouched(),
+        {&doclayouts::kEncodings[0], false, true});
 
     // Mixes: every element a few of the layouts at random, the file one encoding.
     std::vector<const doclayouts::Kind*> kinds;
@@ -134,12 +136,13 @@ TEST_P(DocLayoutsTest, EveryLayoutReadsAsTheSoundDocument)
                         used << QLatin1String(kind->name);
                 }
         const FileForm file{encodings[std::uniform_int_distribution<size_t>(0, encodings.size() - 1)(random)],
-                            take(random)};
+                            take(random), mix % 2 == 1};
         row(u"seeded mixes"_qs,
             QStringLiteral("mix %1 (%2 layouts, %3%4)")
                 .arg(mix)
                 .arg(used.size())
-                .arg(QLatin1String(file.encoding->name), file.lineFeeds ? u", line feeds"_qs : QString()),
+                .arg(QLatin1String(file.encoding->name), QString(file.lineFeeds ? u", line feeds"_qs : QString()) +
+                                                              (file.doctype ? u", a DOCTYPE"_qs : QString())),
             forms, file);
     }
     Summary(failures, rows, timer.elapsed());

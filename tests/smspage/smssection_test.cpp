@@ -6,6 +6,7 @@
 
 #include "SmsTestDocs.h"
 #include "vistrel/assign/AsgnDefs.h"
+#include "vistrel/common/core/Scramble.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 
@@ -302,6 +303,44 @@ TEST_F(SmsSectionTest, UserTextsComeBackExactly)
         EXPECT_EQ(back.gtxt.pswd, t);
         EXPECT_EQ(back.gtxt.keepAliveMsg, t);
         EXPECT_EQ(back.tcp.tlsKeyFile, t);
+    }
+}
+
+// The scrambled HTTP password can hold U+0000, which older files wrote as "&#0;": there the reference is
+// the password's own. Anywhere else a reference to a character XML cannot hold is told where it stands.
+TEST_F(SmsSectionTest, AReferenceToU0000IsThePasswordsOwnAndToldElsewhere)
+{
+    struct Row {
+        const char* where;
+        const char16_t* http;  // the HTTP element's children, on line 6
+        int damageLine;
+    };
+    const Row rows[] = {
+        {"password", u"<PSWD>a&#0;b</PSWD>", 0},
+        {"credentials", u"<CRED>a&#0;b</CRED>", 6},
+        {"password and credentials", u"<PSWD>a&#0;b</PSWD><CRED>&#x1;</CRED>", 6},
+        {"an attribute", u"<CLIENT id=\"1\" ip=\"&#0;\" tcp=\"1\"/>", 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        QByteArray bytes = Utf16Doc(QString::fromLatin1(kDecl) +
+                                    QStringLiteral("<QV_Serv>\n <SMS>\n  <GTEXT>\n   <HTTP>\n    %1\n   </HTTP>\n  </GTEXT>\n"
+                                                   " </SMS>\n</QV_Serv>\n")
+                                        .arg(QString::fromUtf16(row.http)));
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        CXmlStream xml(&buf, XMLSTREAM_READ);
+        SmsSettings s = Defaults();
+        QString name;
+        while (xml.NextTag(name) != XMLTAG_EOF)
+            if (name == u"SMS")
+                ReadSmsSection(xml, s, 1, descs.d);
+        EXPECT_EQ(xml.DamageLine(), row.damageLine);
+        if (QStringView(row.http).startsWith(u"<PSWD>")) {
+            QString typed;
+            ScrambleHttpPswd(typed, QString::fromUtf16(u"a\u0000b", 3));
+            EXPECT_EQ(s.gtxt.pswd, typed) << "kept with its U+0000";
+        }
     }
 }
 

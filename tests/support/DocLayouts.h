@@ -309,7 +309,18 @@ inline const Encoding kEncodings[] = {
 struct FileForm {
     const Encoding* encoding = &kEncodings[0];
     bool lineFeeds = false;
+    bool doctype = false;  // led by a DOCTYPE whose declarations change nothing (below)
 };
+
+// Declarations that change nothing in the document: of elements, of attribute lists without defaults,
+// of a notation, and entities that nothing refers to (a parameter entity, one holding markup, an external
+// one); with comments and an instruction that hold quotes, brackets and ">".
+inline const QString kDoctypeOfNothing =
+    u" <!-- the site's list: [NODES] > \"every node\" -->\n <?editor checked='yes' [ok]?>\n <!ELEMENT QV_Serv ANY>\n"
+    " <!ELEMENT NODES (NODE)*>\n <!ELEMENT NODE (#PCDATA|INPT|OUTP)*>\n <!ATTLIST QV_Serv type CDATA #REQUIRED>\n"
+    " <!ATTLIST NODE id CDATA #REQUIRED\n   desc CDATA #IMPLIED\n   kind (panel|loop) #IMPLIED>\n"
+    " <!NOTATION png SYSTEM \"image/png\">\n <!ENTITY % site \"<!ELEMENT SITE ANY>\">\n"
+    " <!ENTITY spare 'not referred to'>\n <!ENTITY markup \"<NODE id='9'/>\">\n <!ENTITY far SYSTEM \"far.xml\">\n"_qs;
 
 // The sound document written in the forms given, one per element (the model's order).
 class Layout
@@ -391,7 +402,9 @@ public:
             text.remove(0, text.indexOf(u'\n') + 1);
         if (!entities.isEmpty())
             text.prepend(u"<!DOCTYPE QV_Serv [\n <!ELEMENT QV_Serv ANY>\n <!-- values the document names -->\n"_qs +
-                         entities.join(QString()) + u"]>\n"_qs);
+                         entities.join(QString()) + (file.doctype ? kDoctypeOfNothing : QString()) + u"]>\n"_qs);
+        else if (file.doctype)
+            text.prepend(u"<!DOCTYPE QV_Serv [\n"_qs + kDoctypeOfNothing + u"]>\n"_qs);
         if (file.encoding->decl)
             text.prepend(QLatin1String(file.encoding->decl) + u'\n');
         return text;

@@ -212,9 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                kNodeAndAfter},
         LexRow{"ReferenceOfManyDigits", u"<NODES>\n<NODE desc=\"&#0000000065;&#x000000000042;\" id=\"2\"/>\n</NODES>\n"_qs,
                {u"S:NODES"_qs, u"E:NODE{desc=AB,id=2}"_qs, u"/NODES"_qs}},
-        LexRow{"ReferenceToNoXmlCharacterIsKeptAsText",
+        LexRow{"ReferenceToNoXmlCharacterIsKeptAsTextAndTold",
                u"<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"a&#0;b&#x1;&#xFFFE;&#55296;\" id=\"3\"/>\n</NODES>\n"_qs,
-               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=a&#0;b&#x1;&#xFFFE;&#55296;,id=3}"_qs, u"/NODES"_qs}},
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=a&#0;b&#x1;&#xFFFE;&#55296;,id=3}"_qs, u"/NODES"_qs}, 4},
+        LexRow{"ReferenceToNoXmlCharacterInATextIsTold",
+               u"<NODES>\n<NODE id=\"2\"/>\n<T>Gate 2&#0;north</T>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"S:T=\"Gate 2&#0;north\""_qs, u"/NODES"_qs}, 4, {u"T"_qs}},
         LexRow{"ControlCharacterAsWritten", u"<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"a\u0001b\" id=\"3\"/>\n</NODES>\n"_qs,
                {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=a\u0001b,id=3}"_qs, u"/NODES"_qs}, 4},
         LexRow{"InternalEntitiesExpanded",
@@ -227,6 +230,29 @@ INSTANTIATE_TEST_SUITE_P(
         LexRow{"ExternalEntityIsNotFetched",
                u"<!DOCTYPE NODES [\n<!ENTITY ext SYSTEM \"file:///etc/hostname\">\n]>\n<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"&ext;\" id=\"3\"/>\n</NODES>\n"_qs,
                {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=&ext;,id=3}"_qs, u"/NODES"_qs}, 7},
+        // ---- a DOCTYPE: what changes nothing is layout; what the reader cannot apply is told
+        LexRow{"DoctypeDeclarationsThatChangeNothing",
+               u"<!DOCTYPE NODES [\n <!-- the nodes' list: [a] > b -->\n <?editor don't?>\n <!ELEMENT NODES (NODE)*>\n"
+               " <!ELEMENT NODE (#PCDATA|INPT)*>\n <!ATTLIST NODE id CDATA #REQUIRED\n   kind (a|b) #IMPLIED>\n"
+               " <!ATTLIST NODE type CDATA #FIXED \"527\">\n <!NOTATION gif SYSTEM \"image/gif\">\n"
+               " <!ENTITY % unused \"<!ELEMENT X ANY>\">\n <!ENTITY markup \"<b/>\">\n <!ENTITY far SYSTEM \"x.xml\">\n]>\n"
+               "<NODES>\n<NODE id=\"2\" type=\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\" type=\"527\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"S:NODE{id=2,type=527}"_qs, u"E:INPT{id=1}"_qs, u"/NODE"_qs, u"E:NODE{id=3,type=527}"_qs,
+                u"/NODES"_qs}},
+        LexRow{"DoctypeAttributeDefaultAnElementLacks",
+               u"<!DOCTYPE NODES [\n <!ATTLIST NODE id CDATA #IMPLIED>\n <!ATTLIST NODE type CDATA '527'>\n]>\n<NODES>\n"
+               "<NODE id=\"2\" type=\"527\"/>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2,type=527}"_qs, u"E:NODE{id=3}"_qs, u"/NODES"_qs}, 4},
+        LexRow{"DoctypeEntityHoldingMarkup",
+               u"<!DOCTYPE NODES [\n <!ENTITY node \"<NODE id='9'/>\">\n]>\n<NODES>\n<NODE id=\"2\"/>\n<T>&node;</T>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"S:T..."_qs}, 7, {u"T"_qs}},
+        LexRow{"DoctypeExternalSubset",
+               u"<!DOCTYPE NODES SYSTEM \"nodes.dtd\">\n<NODES>\n<NODE id=\"2\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"/NODES"_qs}, 2},
+        LexRow{"DoctypeParameterEntityReferred",
+               u"<!DOCTYPE NODES [\n <!ENTITY % decls \"<!ATTLIST NODE type CDATA '1'>\">\n %decls;\n]>\n<NODES>\n"
+               "<NODE id=\"2\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"/NODES"_qs}, 4},
         LexRow{"EntitiesInALoop",
                u"<!DOCTYPE NODES [<!ENTITY a \"x&b;\"><!ENTITY b \"&a;\">]>\n<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"&a;\" id=\"3\"/>\n</NODES>\n"_qs,
                {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=&a;,id=3}"_qs, u"/NODES"_qs}, 5}),

@@ -4,6 +4,11 @@
 // and a DOCTYPE are passed over wherever they stand; CDATA is text. A slip inside a tag (a quote missing
 // or doubled, a blank after "<", an invisible character between attributes, an unknown entity) is noted
 // at its place and costs only that tag from the slip on.
+//
+// Its parts, a file each: the scan template and the classes of units (XmlScan.h); entities and character
+// references (XmlReferences); which characters XML holds (XmlCharValidity); the encodings and their
+// decoders (XmlEncodings); the DOCTYPE and its entities (XmlDoctype); attribute scanning (XmlAttributes);
+// text assembly (XmlText); and here, with the file's checked read, the tokenizer.
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -11,11 +16,13 @@
 #include <memory>
 #include <vector>
 
+#include "vistrel/model/XmlDoctype.h"
+
 class QIODevice;
 
 // Appends an attribute value with its entities and character references replaced, and each tab or line
 // break written as such read as a blank (a CR LF as one); an "&" that starts none stays, and so does a
-// reference to a character XML cannot hold ("&#0;").
+// reference to a character XML cannot hold ("&#0;"), which the lexer tells as a slip.
 void XmlAppendUnescaped(QString& out, QStringView in);
 
 // How the file's text was saved. Anything but the first is an editor's re-encoding.
@@ -76,8 +83,8 @@ public:
     CXmlLexer(const CXmlLexer&) = delete;
     CXmlLexer& operator=(const CXmlLexer&) = delete;
 
-    const char16_t* Units() const { return m_d; }
-    qsizetype Size() const { return m_n; }
+    const char16_t* Units() const { return m_units; }
+    qsizetype Size() const { return m_size; }
     XmlEncoding Encoding() const { return m_encoding; }
     // The bytes as read (shared, not copied): the units point into them where they are UTF-16LE.
     const QByteArray& Bytes() const { return m_bytes; }
@@ -89,13 +96,24 @@ public:
     const std::vector<XmlToken>& Tokens() const { return m_tokens; }
     // Distinct names, and where the first of each stands.
     uint32_t NameCount() const { return uint32_t(m_nameRefs.size()); }
-    QStringView Name(uint32_t id) const { return QStringView(m_d + m_nameRefs[id].off, qsizetype(m_nameRefs[id].len)); }
-    QStringView TagName(const XmlToken& t) const { return QStringView(m_d + t.off + t.nameSkip, qsizetype(t.nameLen)); }
+    QStringView Name(uint32_t id) const
+    {
+        return QStringView(m_units + m_nameRefs[id].off, qsizetype(m_nameRefs[id].len));
+    }
+    QStringView TagName(const XmlToken& t) const
+    {
+        return QStringView(m_units + t.off + t.nameSkip, qsizetype(t.nameLen));
+    }
     // Where the attributes of a start or empty tag begin and end.
     qsizetype AttrBegin(const XmlToken& t) const { return qsizetype(t.off) + t.nameSkip + t.nameLen; }
     qsizetype AttrEnd(const XmlToken& t) const;
-    // Places of the lexical slips, in file order.
+    // Places of the lexical slips, in file order. A DOCTYPE's declaration that the reader cannot apply is
+    // one (XmlDoctype.h), and so is a reference to a character XML cannot hold ("&#0;"), which is kept
+    // as its text.
     const std::vector<uint32_t>& Slips() const { return m_slips; }
+    // Such references in d[b, e) are a value's own: it may hold any character (the scrambled password's
+    // text), and they are no slip.
+    void AcceptUnheldReferences(qsizetype b, qsizetype e);
     // Where the text that is not blank before a tag (XMLTOK_TEXT_BEFORE) begins: pairs of the tag's
     // index and the place, in file order; the text after the last tag has the index of the tag count.
     const std::vector<std::pair<uint32_t, uint32_t>>& Texts() const { return m_texts; }
@@ -108,50 +126,46 @@ public:
 
     // The next attribute from p, up to `end` (AttrEnd of the tag): true and p moved past it, or false
     // when none is left. Slips are passed over as the lexer passed them; `slip`, when given, is set to
-    // the place of the first one met.
+    // the place of the first one met. (XmlAttributes.cpp)
     static bool ScanAttribute(const char16_t* d, qsizetype& p, qsizetype end, XmlAttrSpan& a, qsizetype* slip = nullptr);
     // The same for a tag in our writer's form (XMLTOK_CLEAN).
     static bool ScanCleanAttribute(const char16_t* d, qsizetype& p, qsizetype end, XmlAttrSpan& a);
     // Text between tags as ReadText gives it: comments and processing instructions passed over, CDATA as
     // it stands, the rest unescaped; each line trimmed and the lines joined, or with `lineBreaks` each
-    // line break read as a line feed (a text with its end tag, read as XML reads it).
+    // line break read as a line feed (a text with its end tag, read as XML reads it). (XmlText.cpp)
     static void AppendText(QString& out, const char16_t* d, qsizetype b, qsizetype e, bool lineBreaks = false);
 
 private:
     bool ReadFile(QIODevice* file);
+    // The bytes to units: decoded, their first unit XML cannot hold noted, the DOCTYPE's entities expanded.
     void Decode();
-    // A unit XML cannot hold (a control character, a lone surrogate, U+FFFE): the first is damage.
-    void CheckUnits();
-    void Bad(qsizetype at)
-    {
-        if (m_firstBad < 0 || at < m_firstBad)
-            m_firstBad = at;
-    }
-    // The entities the DOCTYPE's internal subset declares, expanded into a copy of the units.
-    void ExpandEntities();
     void Lex();
     // One tag from its "<" at lt; returns the position after it. Passed-over constructs add no token.
     qsizetype LexTag(qsizetype lt, bool textBefore);
-    uint32_t Intern(const char16_t* p, qsizetype len);
+    uint32_t Intern(const char16_t* name, qsizetype len);
     // The first needle ("-->", "<!--", "]]>" or "?>", one kind each) at or after from, -1 when none.
     enum { kCommentEnd, kCommentStart, kCdataEnd, kPiEnd, kAheadKinds };
     qsizetype FindAhead(int which, const char* needle, qsizetype from);
-    // The ">" of a start or empty tag whose attributes from p are in our writer's form, else -1.
-    qsizetype FastTagEnd(qsizetype p);
     void Slip(qsizetype at) { m_slips.push_back(uint32_t(at)); }
+    // Every "&" from b to e starts an entity or a reference, else a slip; a reference to a character
+    // XML cannot hold is one too.
     void CheckEntities(qsizetype b, qsizetype e);
+    // The DOCTYPE's attribute defaults: a slip at its declaration where an element lacks the attribute.
+    void CheckAttrDefaults();
 
-    const char16_t* m_d = u"";
-    qsizetype m_n = 0;
+    const char16_t* m_units = u"";
+    qsizetype m_size = 0;
     XmlEncoding m_encoding = XMLENC_EMPTY;
     QByteArray m_bytes;  // the file's bytes as read
     QString m_decoded;   // the units, when they had to be converted
     QString m_unsupported;
     bool m_readFailed = false;
     qsizetype m_firstBad = -1;  // the first unit that is no character of the encoding or of XML
+    std::vector<XmlAttrDefault> m_attrDefaults;
 
     std::vector<XmlToken> m_tokens;
     std::vector<uint32_t> m_slips;
+    std::vector<uint32_t> m_unheldRefs;  // references to characters XML cannot hold, also in m_slips
     std::vector<std::pair<uint32_t, uint32_t>> m_texts;
     qsizetype m_pendingTextAt = -1;
     qsizetype m_trailingText = -1;

@@ -345,6 +345,18 @@ void CXmlStream::SkipElement()
     m_attrPos = -1;
 }
 
+void CXmlStream::AcceptAnyCharacterInText()
+{
+    if (m_mode != XMLSTREAM_READ || m_cur <= 0)
+        return;
+    // The units ReadText reads: from the start tag to the next tag.
+    const std::vector<XmlToken>& tokens = m_lex->Tokens();
+    const auto start = m_builder->Elems()[size_t(m_cur)].start;
+    const qsizetype b = qsizetype(tokens[start].off) + tokens[start].len;
+    const qsizetype e = start + 1 < tokens.size() ? qsizetype(tokens[start + 1].off) : m_lex->Size();
+    m_lex->AcceptUnheldReferences(b, e);
+}
+
 void CXmlStream::ReadToEnd()
 {
     if (m_mode != XMLSTREAM_READ)

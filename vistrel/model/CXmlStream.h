@@ -146,6 +146,9 @@ public:
     void SkipElement();
     // Reads what is left of the file.
     void ReadToEnd();
+    // The current element's text may hold any character (a scrambled password): a reference in it to a
+    // character XML cannot hold ("&#0;") is the text's own, not damage.
+    void AcceptAnyCharacterInText();
     // The line (1-based) of the first damage in the file, 0 when none: a slip in a tag or in the order
     // of the tags, text where no text belongs, a duplicate, an unknown element holding known ones.
     int DamageLine() const;

@@ -274,6 +274,8 @@ struct SmsReader {
         return Children(xml, u"HTTP", [&](const QString& name) {
             if (name == u"URI" || name == u"CRED" || name == u"PSWD") {
                 QString text;
+                if (name == u"PSWD")
+                    xml.AcceptAnyCharacterInText();  // the scrambled text may hold U+0000
                 const bool complete = xml.ReadText(text);
                 text = SmsXmlUntext(text);
                 if (name == u"URI")
