@@ -403,6 +403,7 @@ TEST_F(ConfigDocTest, WrittenDocumentGivesTheServiceAccountReadAccessAndNoMore)
     ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, g_RegKeyPath), 0);
     const QString file = m_root.filePath(QStringLiteral("QV.xml"));
     ASSERT_TRUE(WriteFileBytes(file, "x"));
+    ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0644), 0);
     auto modeOf = [](const QString& path, gid_t* gid = nullptr) {
         struct stat st{};
         stat(QFile::encodeName(path).constData(), &st);
@@ -410,10 +411,16 @@ TEST_F(ConfigDocTest, WrittenDocumentGivesTheServiceAccountReadAccessAndNoMore)
             *gid = st.st_gid;
         return unsigned(st.st_mode & 07777);
     };
-
-    key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray("no-such-account-here"));
+    DocFixture f(1);
     QString error;
-    EXPECT_FALSE(ApplyServiceAccess(file, &error));
+
+    // No such account here: the save says so, and the file keeps no wider rights than 0640.
+    key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray("no-such-account-here"));
+    EXPECT_TRUE(f.doc.WriteConfigFile(file, &error)) << error.toStdString();
+    EXPECT_TRUE(f.doc.RightsProblem().contains(QStringLiteral("no-such-account-here")));
+    EXPECT_TRUE(f.doc.RightsProblem().contains(file));
+    EXPECT_EQ(modeOf(file), 0640u);
+    EXPECT_FALSE(ApplyServiceFolderAccess(m_root.path(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("no-such-account-here")));
 
     // Another account than the writer's: its group reads, nobody else gets anything.
@@ -422,7 +429,8 @@ TEST_F(ConfigDocTest, WrittenDocumentGivesTheServiceAccountReadAccessAndNoMore)
     const gid_t otherGid = other->pw_gid;
     key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray("nobody"));
     if (geteuid() == 0) {
-        EXPECT_TRUE(ApplyServiceAccess(file, &error)) << error.toStdString();
+        EXPECT_TRUE(f.doc.WriteConfigFile(file, &error)) << error.toStdString();
+        EXPECT_TRUE(f.doc.RightsProblem().isEmpty());
         gid_t gid = 0;
         EXPECT_EQ(modeOf(file, &gid), 0640u);
         EXPECT_EQ(gid, otherGid);
@@ -431,9 +439,13 @@ TEST_F(ConfigDocTest, WrittenDocumentGivesTheServiceAccountReadAccessAndNoMore)
         EXPECT_TRUE(ApplyServiceFolderAccess(folder, &error));
         EXPECT_EQ(modeOf(folder), 0750u);
     } else {
-        // Without the right to hand the file to that group the failure is reported, not hidden.
-        EXPECT_FALSE(ApplyServiceAccess(file, &error));
-        EXPECT_TRUE(error.contains(QStringLiteral("nobody")));
+        // Without the right to hand the file to that group the save fails, naming the file, and the
+        // document stays as it was.
+        const QByteArray before = ReadFileBytes(file);
+        EXPECT_FALSE(f.doc.WriteConfigFile(file, &error));
+        EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("access rights"))) << error.toStdString();
+        EXPECT_EQ(ReadFileBytes(file), before);
     }
 }
 

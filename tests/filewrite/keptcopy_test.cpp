@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FaultyDisk.h"
 #include "QvCfgDoc.h"
@@ -27,6 +29,8 @@
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/framework/core/FwTestSupport.h"
+#include "tests/support/DialogTestEnv.h"
+#include "vistrel/model/DocAccess.h"
 
 namespace {
 
@@ -347,6 +351,147 @@ TEST_F(KeptCopy, DialogAsksBeforeWritingOverAChangedDocument)
     QString error;
     EXPECT_TRUE(dlg.SaveTo(m_doc, &error)) << error.toStdString();
     EXPECT_TRUE(ui.questions.isEmpty());
+}
+
+// The system's calls, with another program's write to the document right after Save renamed it into
+// place, before Save could look at it again.
+class CWriteAfterRename : public CFaultyOps
+{
+public:
+    int Rename(const QByteArray& from, const QByteArray& to, bool noReplace) override
+    {
+        const int rc = CFaultyOps::Rename(from, to, noReplace);
+        if (rc == 0 && writeAfter && WrittenName(to) == "QV.xml") {
+            writeAfter = false;
+            QFile f(QFile::decodeName(to));
+            if (f.open(QIODevice::ReadWrite | QIODevice::Truncate))
+                f.write("another program's configuration");
+        }
+        return rc;
+    }
+    bool writeAfter = false;
+};
+
+// The dialog as the document tool runs it: nobody to ask, so a changed document is refused.
+class CNobodyAsksDlg : public CConfigDlg
+{
+public:
+    using CConfigDlg::CConfigDlg;
+
+protected:
+    bool ConfirmOverwriteChanged(const QString& path, QString* why) override
+    {
+        return CConfigDoc::ConfirmOverwriteChanged(path, why);
+    }
+};
+
+// What Save takes for its own write is what it wrote: a write by another program right after the rename
+// is another program's, and the next Save asks about it (or, with nobody to ask, refuses); a Save whose
+// folder sync failed did replace the file, and the next Save asks nothing.
+TEST_F(KeptCopy, TheNextSaveSeesAWriteRightAfterTheRename)
+{
+    CRecordingUi ui;
+    SetUiService(&ui);
+    g_RootDir = m_root.path();
+    const struct {
+        const char* name;
+        bool nobodyAsks;
+        bool writeAfter;
+        int folderSyncError;
+    } rows[] = {
+        {"the dialog", false, true, 0},
+        {"nobody to ask", true, true, 0},
+        {"the folder sync fails", false, false, EIO},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(m_folder).removeRecursively();
+        ASSERT_TRUE(WriteFileBytes(m_doc, ReadFileBytes(QStringLiteral(CORPUS_DIR "/full_vm.xml"))));
+        RegisterVistrelCfigPages();
+        std::unique_ptr<CConfigDlg> dlg = row.nobodyAsks ? std::make_unique<CNobodyAsksDlg>(1) : std::make_unique<CConfigDlg>(1);
+        ASSERT_TRUE(dlg->BuildAndInit());
+        ui.questions.clear();
+        ui.answer = IDNO;
+        CWriteAfterRename ops;
+        ops.writeAfter = row.writeAfter;
+        ops.folderSyncError = row.folderSyncError;
+        QString error;
+        {
+            const CScopedWriterOps useOps(ops);
+            EXPECT_EQ(dlg->SaveTo(m_doc, &error), row.folderSyncError == 0) << error.toStdString();
+        }
+        EXPECT_TRUE(ui.questions.isEmpty());
+        const QByteArray afterFirst = ReadFileBytes(m_doc);
+
+        error.clear();
+        const bool second = dlg->SaveTo(m_doc, &error);
+        if (!row.writeAfter) {
+            EXPECT_TRUE(second) << error.toStdString();
+            EXPECT_TRUE(ui.questions.isEmpty()) << "asked about its own write";
+            continue;
+        }
+        EXPECT_FALSE(second);
+        EXPECT_EQ(ReadFileBytes(m_doc), afterFirst) << "the other program's write is left";
+        EXPECT_EQ(afterFirst, QByteArray("another program's configuration"));
+        if (row.nobodyAsks) {
+            EXPECT_TRUE(ui.questions.isEmpty());
+            EXPECT_TRUE(error.contains(QStringLiteral("changed on disk since it was read"))) << error.toStdString();
+        } else {
+            EXPECT_EQ(ui.questions, QStringList{LoadFormatMessage(IDS_DOC_CHANGED, m_doc)});
+        }
+    }
+}
+
+mode_t ModeOf(const QString& path, gid_t* gid = nullptr)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return mode_t(-1);
+    if (gid)
+        *gid = st.st_gid;
+    return st.st_mode & 07777;
+}
+
+// The kept copy holds the same configuration as the document, passwords included: it is never wider than
+// the document Save writes, nor than the file it keeps.
+TEST_F(KeptCopy, IsNeverWiderThanTheDocument)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    const struct {
+        const char* name;
+        QByteArray account;  // empty: the writer's own
+        mode_t old;
+        mode_t expected;  // the document's
+        mode_t copy;
+        bool rootOnly;
+    } rows[] = {
+        {"the writer's own account", "", 0644, 0600, 0600, false},
+        {"an account not on this computer", "no-such-account-here", 0644, 0640, 0640, false},
+        {"an account not here, a 0600 document", "no-such-account-here", 0600, 0600, 0600, false},
+        {"another account", "nobody", 0644, 0640, 0640, true},
+        {"another account, a 0600 document", "nobody", 0600, 0640, 0600, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.rootOnly && (::geteuid() != 0 || !nobody))
+            continue;
+        ASSERT_NO_FATAL_FAILURE(SetServiceAccount(row.account));
+        QDir(m_folder).removeRecursively();
+        ASSERT_TRUE(WriteFileBytes(m_doc, m_damaged));
+        ASSERT_EQ(::chmod(QFile::encodeName(m_doc).constData(), row.old), 0);
+        const ToolRun run = Save();
+        ASSERT_EQ(run.rc, 0) << run.err.toStdString();
+        const QString copy = QDir(m_folder).filePath(QStringLiteral("QV damaged 20261216_1433.xml"));
+        gid_t docGroup = 0, copyGroup = 0;
+        const mode_t doc = ModeOf(m_doc, &docGroup);
+        EXPECT_EQ(ModeOf(copy, &copyGroup), row.copy) << std::oct << ModeOf(copy);
+        EXPECT_EQ(copyGroup, docGroup);
+        // The document this save wrote: the account's rights, or no wider than 0640 without it.
+        EXPECT_EQ(doc, row.expected) << std::oct << doc;
+        if (row.account == "nobody") {
+            EXPECT_EQ(docGroup, nobody->pw_gid);
+        }
+    }
 }
 
 }  // namespace

@@ -3,18 +3,25 @@
 // file it replaces (for a new name, than a new file of the user's: 0666 less the umask).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "FaultyDisk.h"
 #include "tests/support/TestDocs.h"
+#include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/FileWriter.h"
+#include "vistrel/framework/core/FwTestSupport.h"
+#include "tests/support/DialogTestEnv.h"
+#include "vistrel/model/CConfigDoc.h"
+#include "vistrel/model/DocAccess.h"
 
 namespace {
 
@@ -136,6 +143,97 @@ TEST(WriterRights, TheReplacedFilesGroupIsKept)
     EXPECT_EQ(st.st_gid, gid_t(kUser));
     EXPECT_EQ(st.st_mode & 07777, mode_t(0600)) << std::oct << (st.st_mode & 07777);
     EXPECT_EQ(ReadFileBytes(target), QByteArray("newer"));
+}
+
+// A new document is its owner's (and the service account's group's) from the first instant: the
+// temporary file is made 0600 whatever the umask, it has its final rights at the rename, and those are
+// never wider than 0640, also without the service account on this computer.
+TEST(WriterRights, ANewDocumentIsNeverReadableByOthers)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    const struct {
+        const char* name;
+        mode_t mask;
+        QByteArray account;  // empty: the writer's own
+        mode_t expected;
+        bool rootOnly;
+    } rows[] = {
+        {"own account, umask 022", 022, "", 0600, false},
+        {"own account, umask 000", 0, "", 0600, false},
+        {"no such account, umask 022", 022, "no-such-account-here", 0600, false},
+        {"no such account, umask 000", 0, "no-such-account-here", 0600, false},
+        {"another account, umask 022", 022, "nobody", 0640, true},
+        {"another account, umask 000", 0, "nobody", 0640, true},
+    };
+    EnsureCoreTestApp();
+    CScopedRegistryDirs reg;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.rootOnly && (::geteuid() != 0 || !nobody))
+            continue;
+        ASSERT_NO_FATAL_FAILURE(SetServiceAccount(row.account));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("QV.xml"));
+        CFaultyOps ops;
+        CConfigDoc doc(1);
+        QString error;
+        {
+            const CScopedUmask mask(row.mask);
+            const CScopedWriterOps useOps(ops);
+            ASSERT_TRUE(doc.WriteConfigFile(path, &error)) << error.toStdString();
+        }
+        ASSERT_EQ(ops.made.size(), 1u);
+        EXPECT_EQ(ops.made[0].mode, mode_t(0600)) << std::oct << ops.made[0].mode;
+        ASSERT_EQ(ops.modeAtRename.count("QV.xml"), 1u);
+        EXPECT_EQ(ops.modeAtRename["QV.xml"], row.expected) << std::oct << ops.modeAtRename["QV.xml"];
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.expected) << std::oct << (st.st_mode & 07777);
+        if (row.account == "nobody") {
+            EXPECT_EQ(st.st_gid, nobody->pw_gid);
+        }
+        EXPECT_EQ(doc.RightsProblem().contains(QStringLiteral("no such account")), row.account == "no-such-account-here");
+    }
+}
+
+// Rights that cannot be set (a group the writer is no member of) fail the write before the rename: the
+// reason names the rights, and neither the file nor a temporary one is left.
+TEST(WriterRights, RightsThatDoNotTakeFailTheWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs another user to write as";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr uid_t kUser = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), kUser, kUser), 0);
+    const QString target = dir.filePath(QStringLiteral("QV.xml"));
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const bool asUser = ::setgroups(0, nullptr) == 0 && ::setgid(kUser) == 0 && ::setuid(kUser) == 0;
+        CFileWriter file(target);
+        file.SetRights(0640, gid_t(0));
+        const bool written = asUser && file.Open() && file.write("secret") == 6 && file.Commit();
+        const QByteArray why = file.Reason().toUtf8();
+        (void)!::write(pipeFds[1], why.constData(), size_t(why.size()));
+        ::_exit(!asUser ? 2 : written ? 1 : 0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray why;
+    char buf[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+        why.append(buf, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "written without its rights";
+    EXPECT_TRUE(why.contains("access rights")) << why.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

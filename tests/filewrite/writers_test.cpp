@@ -424,4 +424,41 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterOnAFaultyDisk,
                                                                  : "_folder_sync_fails");
                          });
 
+// A symbolic link where a writer's file stands (made by whoever may create entries in the folder) is
+// not written through, so a save by another user can never overwrite the file it names: the write is
+// refused with a message naming the link, and the link and its file stay as they were.
+class WriterAtALink : public WriterOnAFaultyDisk
+{
+};
+
+TEST_P(WriterAtALink, LeavesTheFileItNamesAndSaysSo)
+{
+    const WriterRow row = Writers()[std::get<0>(GetParam())];
+    const Env env{m_disk.path(), m_outside.path(), &m_ui};
+    const QString target = row.prepare(env);
+    ASSERT_FALSE(HasFailure());
+    if (row.statusOnly || target.isEmpty())
+        GTEST_SKIP() << "no file of its own to put a link at";
+    const QString named = QDir(m_outside.path()).filePath(QStringLiteral("named by the link"));
+    const QByteArray bytes = ReadFileBytes(target);
+    ASSERT_TRUE(QFile::rename(target, named));
+    ASSERT_TRUE(QFile::link(named, target));
+
+    const Outcome outcome = row.write(env);
+    EXPECT_FALSE(outcome.ok) << "written through a link";
+    EXPECT_TRUE(outcome.message.contains(QFileInfo(target).fileName())) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("symbolic link"))) << outcome.message.toStdString();
+    EXPECT_EQ(ReadFileBytes(named), bytes);
+    EXPECT_TRUE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(QFileInfo(target).symLinkTarget(), named);
+    for (const QString& name : QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString() << " left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WriterAtALink,
+                         ::testing::Combine(::testing::Range<size_t>(0, Writers().size()), ::testing::Values(Fault::FullDisk)),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, Fault>>& info) {
+                             return std::string(Writers()[std::get<0>(info.param)].name);
+                         });
+
 }  // namespace

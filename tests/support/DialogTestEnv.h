@@ -13,12 +13,19 @@
 #include "vistrel/framework/core/RegKey.h"
 #include "vistrel/model/DocAccess.h"
 
-// The service runs as this test's user, so the documents it writes are its own.
-inline void SetServiceAccountToTestUser()
+// The service runs under this account (empty: as this test's user, so the documents it writes are its
+// own).
+inline void SetServiceAccount(const QByteArray& account)
 {
     CRegKey key;
     ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, g_RegKeyPath), 0);
-    key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray(getpwuid(geteuid())->pw_name));
+    key.SetString8(QString::fromLatin1(kServiceAccountValue),
+                   account.isEmpty() ? QByteArray(getpwuid(geteuid())->pw_name) : account);
+}
+
+inline void SetServiceAccountToTestUser()
+{
+    SetServiceAccount(QByteArray());
 }
 
 // A page's template in the tests: a 100 x 80 child.

@@ -1,6 +1,7 @@
 // The bytes the reader reads: its own copy, read once, which another program writing the file cannot
 // change or pull away; the encodings a declaration names; bytes that are no character of them; values
 // read as XML reads them; and what the writer writes, which is XML whatever a value holds.
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/model/CXmlStream.h"
 
 #include <QBuffer>
@@ -150,7 +151,7 @@ struct Race {
 };
 Race g_race;
 
-void WriteUnderTheReader(QIODevice*)
+void WriteUnderTheReader(int)
 {
     if (g_race.writes <= 0)
         return;
@@ -202,9 +203,9 @@ TEST(XmlBytes, AFileWrittenWhileItIsReadIsReadAsOneStateOrRefused)
         g_race.before = before;
         g_race.after = r.after;
         g_race.writes = r.writes;
-        SetXmlReadSeam(&WriteUnderTheReader);
+        SetFileReadSeam(&WriteUnderTheReader);
         const Got g = ReadDoc(&f);
-        SetXmlReadSeam(nullptr);
+        SetFileReadSeam(nullptr);
         EXPECT_EQ(g.failed, r.refused) << r.name;
         if (g.failed) {
             EXPECT_TRUE(g.attrs.isEmpty()) << r.name;

@@ -45,12 +45,17 @@ protected:
     void ShowLoadNote(int stringId, int line, int otherLine, const QString&) override
     {
         m_out << "problem " << stringId;
-        if (stringId == IDS_DOC_PEER_DAMAGED)
+        if (stringId == IDS_DOC_PEER_DAMAGED) {
             m_out << " service " << otherLine << " line " << line;
-        else if (line)
-            m_out << " line " << line;
-        if (otherLine && stringId != IDS_DOC_PEER_DAMAGED)
-            m_out << " line " << otherLine;
+        } else if (stringId == IDS_DOC_UNREADABLE) {
+            if (otherLine)
+                m_out << " service " << otherLine;
+        } else {
+            if (line)
+                m_out << " line " << line;
+            if (otherLine)
+                m_out << " line " << otherLine;
+        }
         m_out << Qt::endl;
     }
 

@@ -4,6 +4,7 @@
 #include "vistrel/app/IElevation.h"
 
 #include "vistrel/common/core/RegHelpers.h"
+#include "vistrel/common/core/Trace.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -124,7 +125,7 @@ namespace {
 // it waits on a pipe whose only write end Vistrel holds, and the kernel closes that with Vistrel however
 // it ends. Being a member, it also keeps the group's id from being taken by another process. It is
 // forked twice, so that init reaps it, and it runs nothing but system calls (the fork of a program with
-// threads allows no more).
+// threads allows no more: its second fork is _Fork, which runs none of the process's fork handlers).
 class CGroupWatcher {
  public:
   CGroupWatcher() = default;
@@ -134,7 +135,7 @@ class CGroupWatcher {
   ~CGroupWatcher() {
     if (m_fd >= 0) ::close(m_fd);
   }
-  // False when no watcher could be made.
+  // False when no watcher could be made (either fork failed).
   bool Start(pid_t group) {
     if (group <= 1 || m_fd >= 0) return false;
     int fds[2];
@@ -144,7 +145,8 @@ class CGroupWatcher {
                           ? static_cast<int>(files.rlim_cur) : 65536;
     const pid_t first = ::fork();
     if (first == 0) {
-      if (::fork() != 0) ::_exit(0);
+      const pid_t second = ::_Fork();
+      if (second != 0) ::_exit(second > 0 ? 0 : 1);
       Watch(fds[0], group, maxFd);
     }
     ::close(fds[0]);
@@ -153,7 +155,13 @@ class CGroupWatcher {
       return false;
     }
     int status = 0;
-    while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited;
+    while ((waited = ::waitpid(first, &status, 0)) < 0 && errno == EINTR) {
+    }
+    // The first child tells whether the watcher was made.
+    if (waited != first || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ::close(fds[1]);
+      return false;
     }
     m_fd = fds[1];
     return true;
@@ -211,7 +219,8 @@ class CCollectingProcess : public QProcess {
     if (pid <= 1) return;
     ::setpgid(static_cast<pid_t>(pid), static_cast<pid_t>(pid));
     m_group = static_cast<pid_t>(pid);
-    m_watcher.Start(m_group);
+    // Without its watcher the group still ends with the console, but not when Vistrel is killed.
+    if (!m_watcher.Start(m_group)) TracePrint("No watcher for the console's group %d", int(m_group));
   }
   // Only the group made for the console: never ours, and once the console was waited for, only while no
   // other process has taken its id (while the group has members, the id stays theirs).

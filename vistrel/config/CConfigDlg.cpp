@@ -204,6 +204,11 @@ void CConfigDlg::ShowLoadNote(int stringId, int line, int otherLine, const QStri
     case IDS_DOC_DUPLICATE: text = LoadFormatMessage(unsigned(stringId), line, otherLine); break;
     case IDS_DOC_UNKNOWN_HOLDS: text = LoadFormatMessage(unsigned(stringId), line); break;
     case IDS_DOC_PEER_DAMAGED: text = LoadFormatMessage(unsigned(stringId), otherLine, what, line); break;
+    case IDS_DOC_UNREADABLE: {
+        const qsizetype cut = what.lastIndexOf(u'\n');
+        text = LoadFormatMessage(unsigned(stringId), what.left(cut), what.mid(cut + 1));
+        break;
+    }
     default: text = LoadFormatMessage(unsigned(stringId), what); break;
     }
     MessageBox(text, LoadString(147), MB_ICONEXCLAMATION);
@@ -342,8 +347,9 @@ bool CConfigDlg::WriteDocument(const QString& path)
     if (!KeptCopy().isEmpty())
         MessageBox(LoadFormatMessage(IDS_DOC_KEPT, QDir::toNativeSeparators(KeptCopy())), std::nullopt,
                    MB_ICONINFORMATION);
-    if (!ApplyServiceAccess(path, &error))
-        MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+    // Written with the rights the service needs; without its account here, with no wider ones.
+    if (!RightsProblem().isEmpty())
+        MessageBox(RightsProblem(), std::nullopt, MB_ICONEXCLAMATION);
     AfterDocumentWritten();
     return true;
 }

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHashFunctions>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QtEndian>
@@ -19,6 +18,7 @@
 #include "vistrel/model/CXmlBuilder.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigDocStructure.h"
+#include "vistrel/model/DocAccess.h"
 #include "vistrel/model/CfigPages.h"
 #include "vistrel/model/DevTypes.h"
 #include "vistrel/model/NodeFactory.h"
@@ -48,46 +48,6 @@ const NetFamilyInfo* FamilyByLooseDocText(const QString& text)
         if (t.compare(QLatin1String(families[i].docText), Qt::CaseInsensitive) == 0)
             return &families[i];
     return nullptr;
-}
-
-// Two seeded hashes of the bytes: enough to tell another program's write, and cheap beside the read
-// (a cryptographic hash would cost a large document's open tens of milliseconds).
-QByteArray Digest(const QByteArray& bytes)
-{
-    const size_t h[2] = {qHashBits(bytes.constData(), size_t(bytes.size()), 0x5157u),
-                         qHashBits(bytes.constData(), size_t(bytes.size()), 0x9e3779b9u)};
-    return QByteArray(reinterpret_cast<const char*>(h), sizeof h);
-}
-
-// The whole file, read once into memory of the program's own: what is parsed, kept and compared at Save
-// is these bytes, whatever another program does to the file after.
-bool ReadDocBytes(const QString& path, QByteArray& bytes, CfigDocStamp* stamp)
-{
-    if (stamp)
-        *stamp = CfigDocStamp{};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // A file that is not there: one that comes before Save was written by someone else.
-        if (stamp && !QFileInfo::exists(path))
-            stamp->known = true;
-        return false;
-    }
-    struct stat st{};
-    const bool statted = ::fstat(file.handle(), &st) == 0;
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        bytes.clear();
-        return false;
-    }
-    if (stamp && statted) {
-        stamp->known = stamp->present = true;
-        stamp->dev = st.st_dev;
-        stamp->ino = st.st_ino;
-        stamp->size = qint64(st.st_size);
-        stamp->mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        stamp->digest = Digest(bytes);
-    }
-    return true;
 }
 
 // What the tags of a document say as they stand, wherever a slip put them: asked only when the root
@@ -230,11 +190,15 @@ void CConfigDoc::LoadNetDescs()
             continue;
         const int index = n - 1;
         const QString path = ServiceDocPath(n);
-        QByteArray bytes;
-        if (!ReadDocBytes(path, bytes, nullptr))
+        const FileRead read = ReadFileChecked(path);
+        if (!read.Ok()) {
+            // Not read as one state (another program writing it, a failed read): nothing of it is used.
+            if (read.result != FileRead::Missing)
+                ShowLoadNote(IDS_DOC_UNREADABLE, 0, n, QDir::toNativeSeparators(path) + u'\n' + read.Reason());
             continue;
+        }
         QBuffer file;
-        file.setData(bytes);
+        file.setData(read.bytes);
         file.open(QIODevice::ReadOnly);
         CXmlStream xml(&file, XMLSTREAM_READ, &ConfigDocStructure());
         QString name;
@@ -426,8 +390,8 @@ bool CConfigDoc::ChangedSinceRead(const QString& path) const
         mtimeNs != m_readStamp.mtimeNs)
         return true;
     // Rewritten with its size and time kept (a copy that keeps times): the bytes tell.
-    QByteArray now;
-    return !ReadDocBytes(path, now, nullptr) || Digest(now) != m_readStamp.digest;
+    const FileRead now = ReadFileChecked(path);
+    return !now.Ok() || now.stamp.digest != m_readStamp.digest;
 }
 
 bool CConfigDoc::ConfirmOverwriteChanged(const QString& path, QString* why)
@@ -452,13 +416,17 @@ QString CConfigDoc::FreeKeptCopyPath() const
     }
 }
 
-bool CConfigDoc::KeepDamagedDoc(QString* why)
+bool CConfigDoc::KeepDamagedDoc(const ServiceDocRights& rights, QString* why)
 {
+    // The copy holds the same configuration: never wider than the document as it stands, nor than the
+    // document this save writes.
+    struct stat st{};
+    const bool standing = ::stat(QFile::encodeName(m_damagedDoc).constData(), &st) == 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString copy = FreeKeptCopyPath();
         CFileWriter file(copy, CFileWriter::Target::NoReplace);
-        // The rights of the document as it stands (the copy holds the same configuration).
         file.SetRightsFrom(m_damagedDoc);
+        GiveServiceRights(file, rights, standing ? std::optional<mode_t>(st.st_mode & 07777) : std::nullopt);
         if (file.Open() && file.write(m_damagedBytes) == m_damagedBytes.size() && file.Commit()) {
             m_keptCopy = copy;
             return true;
@@ -482,12 +450,16 @@ void CConfigDoc::ReadConfigFile(const QString& path)
         m_damagedBytes.clear();
     }
     if (m_serviceNo >= 1 && m_serviceNo <= 10) {
-        QByteArray bytes;
-        CfigDocStamp stamp;
-        const bool read = ReadDocBytes(path, bytes, &stamp);
+        const FileRead read = ReadFileChecked(path);
+        const QByteArray& bytes = read.bytes;
         if (ownDoc)
-            m_readStamp = stamp;
-        if (read) {
+            m_readStamp = read.stamp;
+        if (read.result == FileRead::Failed || read.result == FileRead::Unsettled) {
+            // A file that is there but could not be read as one state: the pages hold none of it, so Save
+            // would write over what another program is writing.
+            RefuseSave(path, QStringLiteral("it could not be read (%1); it is left as it is.").arg(read.Reason()));
+            ShowLoadNote(IDS_DOC_UNREADABLE, 0, 0, QDir::toNativeSeparators(path) + u'\n' + read.Reason());
+        } else if (read.Ok()) {
             // A read that takes the file lifts what an earlier one refused: the pages now hold this one.
             m_saveRefused.clear();
             m_refusedPath.clear();
@@ -660,6 +632,7 @@ void CConfigDoc::RefreshFixedPages()
 bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
 {
     m_keptCopy.clear();
+    m_rightsProblem.clear();
     auto fail = [&](const QString& why) {
         if (error)
             *error = QStringLiteral("The configuration could not be written to %1: %2").arg(QDir::toNativeSeparators(path), why);
@@ -683,12 +656,15 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
     // Save never loses what a damaged read found: the file as read is on the disk beside it before it is
     // replaced, and nothing is kept for a save that cannot happen.
     const bool keep = !m_damagedDoc.isEmpty() && SameFile(path, m_damagedDoc);
+    // The rights the service's account needs, and no more, from the first instant the file has its name.
+    const ServiceDocRights rights = ServiceDocumentRights(path);
     if (keep) {
         QString why;
-        if (!CFileWriter::CheckReplaceable(path, &why) || !KeepDamagedDoc(&why))
+        if (!CFileWriter::CheckReplaceable(path, &why) || !KeepDamagedDoc(rights, &why))
             return fail(why);
     }
     CFileWriter file(path);
+    GiveServiceRights(file, rights);
     bool written = file.Open();
     if (written) {
         CXmlStream xml(&file, XMLSTREAM_WRITE);
@@ -711,6 +687,10 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
         written = xml.Flush() && !xml.HasWriteError();
     }
     written = written && file.Commit();
+    // The stamp is what this write put there, never a read after it that could take another program's
+    // write for its own; also when only the folder's sync failed, as the file stands replaced.
+    if (file.Replaced() && IsOwnDoc(path))
+        m_readStamp = file.Written();
     if (!written) {
         const QString why = file.Error() ? file.Reason() : CFileWriter::ErrorText(EIO);
         file.close();
@@ -731,11 +711,7 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
         m_damagedDoc.clear();
         m_damagedBytes.clear();
     }
-    if (IsOwnDoc(path)) {
-        // What is on the disk now is this write's: a later write compares with it.
-        QByteArray written;
-        ReadDocBytes(path, written, &m_readStamp);
-    }
+    m_rightsProblem = rights.problem;
     return true;
 }
 

@@ -12,12 +12,14 @@
 #include <optional>
 #include <vector>
 
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/model/CCfigNodeTab.h"
 #include "vistrel/model/CCfigTab.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNodeDesc.h"
 
 class CXmlStream;
+struct ServiceDocRights;
 class QIODevice;
 class ICfigSmsPage;
 class ICfigRedunPage;
@@ -51,17 +53,7 @@ enum : int {
     IDS_DOC_ENCODING = 190,      // a declared encoding that is not read: the file is refused
     IDS_DOC_CHANGED = 191,       // Save's question: the file changed on disk since it was read
     IDS_DOC_NO_ROOT = 192,       // sections, but no root that can be read: Save refused
-};
-
-// A file as a read found it: which file, its size and time, and a digest of the bytes read.
-struct CfigDocStamp {
-    bool known = false;    // a read looked for it
-    bool present = false;  // and it was there
-    dev_t dev = 0;
-    ino_t ino = 0;
-    qint64 size = -1;
-    qint64 mtimeNs = 0;
-    QByteArray digest;
+    IDS_DOC_UNREADABLE = 194,    // a file there that could not be read as one state: Save refused
 };
 
 // Index into kCfigFamilies, -1 for NETTYPE_NONE or a type not known.
@@ -134,6 +126,9 @@ public:
     // or "QV as read <yyyyMMdd_HHmm>.xml" for a sound file saved in another encoding), that the last
     // write made of the bytes its read took; empty when it made none.
     QString KeptCopy() const { return m_keptCopy; }
+    // After a write: why the file could not be given the service account's rights (the account is not
+    // on this computer); it then has no wider ones than 0640. Empty when it has them.
+    QString RightsProblem() const { return m_rightsProblem; }
     // Why writes over the file last read (and over the own document) are refused: its sections could not
     // all be read, so Save would lose them. Empty when Save may write.
     QString SaveRefused() const { return m_saveRefused; }
@@ -172,8 +167,9 @@ protected:
     // be read, and Save writes that.
     virtual void ShowLoadDamage(int line) { m_loadDamageLine = line; }
     // The other things a read tells (IDS_DOC_DUPLICATE, IDS_DOC_REENCODED, IDS_DOC_NOT_DOCUMENT,
-    // IDS_DOC_UNKNOWN_HOLDS, IDS_DOC_PEER_DAMAGED) with their lines (0 for none) and the file or
-    // encoding they name.
+    // IDS_DOC_UNKNOWN_HOLDS, IDS_DOC_PEER_DAMAGED, IDS_DOC_UNREADABLE) with their lines (0 for none) and
+    // the file or encoding they name (IDS_DOC_UNREADABLE: the file, a line feed and why; another
+    // service's document has its number as otherLine).
     virtual void ShowLoadNote(int stringId, int line, int otherLine, const QString& what)
     {
         (void)line;
@@ -214,7 +210,7 @@ private:
     // A free name beside the own document for its kept form, by the minute of the write.
     QString FreeKeptCopyPath() const;
     // Writes the kept bytes under a free name (never over a file), on the disk; false with the reason.
-    bool KeepDamagedDoc(QString* why);
+    bool KeepDamagedDoc(const ServiceDocRights& rights, QString* why);
 
     // The own document as its damaged read found it, until a write over it has kept it (empty path and
     // bytes: nothing waits).
@@ -222,8 +218,9 @@ private:
     QByteArray m_damagedBytes;
     bool m_keptDamaged = true;  // the copy is of damage, not only of another encoding
     QString m_keptCopy;
+    QString m_rightsProblem;
     // What the last read of the own document found on disk, so Save sees another program's write.
-    CfigDocStamp m_readStamp;
+    FileStamp m_readStamp;
     QString m_saveRefused;
     QString m_refusedPath;
 

@@ -6,8 +6,8 @@
 #include <QIODevice>
 #include <algorithm>
 #include <limits>
-#include <sys/stat.h>
 
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/XmlAttributes.h"
 #include "vistrel/model/XmlCharValidity.h"
@@ -19,27 +19,6 @@
 using namespace xmlscan;
 
 // ---------------------------------------------------------------- reading and decoding
-
-namespace {
-
-XmlReadSeam g_readSeam = nullptr;
-
-// A file is read in pieces of this size; between them it may be written by another program.
-constexpr qint64 kReadPiece = 1 << 20;
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_size == b.st_size && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
-           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-}  // namespace
-
-void SetXmlReadSeam(XmlReadSeam seam)
-{
-    g_readSeam = seam;
-}
 
 CXmlLexer::CXmlLexer(QIODevice* file)
 {
@@ -68,41 +47,17 @@ bool CXmlLexer::ReadFile(QIODevice* file)
         return true;
     }
     // Read into memory of our own, never through a mapping that another program's write could pull
-    // away. When the file is written while it is read (its size, time or length differ before and
-    // after), it is read again; when that does not settle, it is refused rather than read mixed.
+    // away, and as one state of the file or not at all.
     const qint64 start = fd->pos();
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        struct stat before{}, after{};
-        if (fstat(h, &before) != 0 || (attempt > 0 && !fd->seek(start)))
-            break;
-        const qint64 expect = std::max<qint64>(0, qint64(before.st_size) - start);
-        if (expect > qint64(std::numeric_limits<uint32_t>::max()) * 2)
-            break;  // beyond any document
-        QByteArray bytes(expect, Qt::Uninitialized);
-        qint64 got = 0;
-        bool failed = false;
-        while (got < expect) {
-            const qint64 r = fd->read(bytes.data() + got, std::min(expect - got, kReadPiece));
-            if (r <= 0) {
-                failed = r < 0;
-                break;
-            }
-            got += r;
-            m_steps += r / 8;
-            if (g_readSeam)
-                g_readSeam(fd);
-        }
-        char more;
-        const bool grew = !failed && got == expect && fd->read(&more, 1) > 0;
-        if (failed || fstat(h, &after) != 0)
-            break;
-        if (got == expect && !grew && SameFile(before, after)) {
-            m_bytes = std::move(bytes);
-            return true;
-        }
+    FileRead read = ReadFileChecked(h, start);
+    if (!read.Ok()) {
+        m_readFailed = true;
+        return false;
     }
-    m_readFailed = true;
-    return false;
+    m_bytes = std::move(read.bytes);
+    m_steps += m_bytes.size() / 8;
+    fd->seek(start + m_bytes.size());
+    return true;
 }
 
 void CXmlLexer::Decode()

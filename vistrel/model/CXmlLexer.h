@@ -68,11 +68,6 @@ struct XmlAttrSpan {
     qint64 steps = 0;        // units looked at, added up over the calls
 };
 
-// Tests only: called while a file is read, after each piece of it, so that a test can write the file
-// under the reader.
-using XmlReadSeam = void (*)(QIODevice* file);
-void SetXmlReadSeam(XmlReadSeam seam);
-
 class CXmlLexer
 {
 public:

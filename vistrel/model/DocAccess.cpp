@@ -1,17 +1,19 @@
 #include "vistrel/model/DocAccess.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "vistrel/common/core/RegHelpers.h"
+#include "vistrel/framework/core/FileWriter.h"
 
 QString ServiceAccountName()
 {
@@ -35,42 +37,75 @@ bool LookUpAccount(const QString& account, uid_t& uid, gid_t& gid)
     return true;
 }
 
-bool Apply(const QString& path, mode_t ownMode, mode_t sharedMode, QString* error)
+QString AccessProblem(const QString& path, const QString& account, const QString& why)
+{
+    return QStringLiteral("The access rights of %1 could not be set for the service account %2: %3")
+        .arg(QDir::toNativeSeparators(path), account, why);
+}
+
+}  // namespace
+
+ServiceDocRights ServiceDocumentRights(const QString& path)
+{
+    ServiceDocRights rights;
+    const QString account = ServiceAccountName();
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (!LookUpAccount(account, uid, gid)) {
+        struct stat st{};
+        const bool replaces = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        rights.mode = replaces ? 0640 : 0600;
+        rights.problem = AccessProblem(path, account, QStringLiteral("no such account. The file gets no rights for other users."));
+        return rights;
+    }
+    rights.exact = true;
+    if (uid == geteuid()) {
+        rights.mode = 0600;
+    } else {
+        rights.mode = 0640;
+        rights.group = gid;
+    }
+    return rights;
+}
+
+void GiveServiceRights(CFileWriter& file, const ServiceDocRights& rights, std::optional<mode_t> within)
+{
+    if (rights.exact) {
+        file.SetRights(within ? (rights.mode & *within) : rights.mode, rights.group);
+    } else {
+        // The file's own (or the copied file's) rights, bounded.
+        file.LimitRights(rights.mode);
+    }
+}
+
+bool ApplyServiceFolderAccess(const QString& path, QString* error)
 {
     const QString account = ServiceAccountName();
     auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("The access rights of %1 could not be set for the service account %2: %3")
-                         .arg(path, account, why);
+            *error = AccessProblem(path, account, why);
         return false;
     };
     uid_t uid = 0;
     gid_t gid = 0;
     if (!LookUpAccount(account, uid, gid))
         return fail(QStringLiteral("no such account."));
-    const QByteArray file = QFile::encodeName(path);
+    // The folder itself, never what a link there names.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return fail(CFileWriter::ErrorText(errno));
     const bool own = uid == geteuid();
-    const mode_t mode = own ? ownMode : sharedMode;
-    if (!own && chown(file.constData(), uid_t(-1), gid) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
-    if (chmod(file.constData(), mode) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
+    const mode_t mode = own ? 0700 : 0750;
     struct stat st{};
-    if (stat(file.constData(), &st) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
+    int failed = 0;
+    if (!own && ::fchown(fd, uid_t(-1), gid) != 0)
+        failed = errno;
+    else if (::fchmod(fd, mode) != 0 || ::fstat(fd, &st) != 0)
+        failed = errno;
+    ::close(fd);
+    if (failed)
+        return fail(CFileWriter::ErrorText(failed));
     if ((st.st_mode & 07777) != mode || (!own && st.st_gid != gid))
         return fail(QStringLiteral("the rights did not take."));
     return true;
-}
-
-}  // namespace
-
-bool ApplyServiceAccess(const QString& path, QString* error)
-{
-    return Apply(path, 0600, 0640, error);
-}
-
-bool ApplyServiceFolderAccess(const QString& path, QString* error)
-{
-    return Apply(path, 0700, 0750, error);
 }

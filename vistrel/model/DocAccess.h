@@ -2,17 +2,35 @@
 // Access rights of a written configuration document. The service reads its document under its own
 // account: the file gets that account's group with read access, the writer keeps read and write, and
 // nobody else gets anything. When the service runs as the writer itself the file is the owner's alone.
+// The rights are the new file's before it takes the document's name, set through its descriptor.
 #include <QString>
+#include <optional>
+#include <sys/types.h>
+
+class CFileWriter;
 
 // The account the services run under: HKLM value "ServiceAccount" under the application key.
 inline constexpr const char* kServiceAccountValue = "ServiceAccount";
 inline constexpr const char* kDefaultServiceAccount = "quorvel";
 QString ServiceAccountName();
 
-// Sets the rights of a written file (mode 0640 with the account's group, or 0600 when the account is the
-// writer) and checks the result; false with a text for the user when the account is unknown or the
-// rights did not take.
-bool ApplyServiceAccess(const QString& path, QString* error = nullptr);
-// The same for a service folder that was just created (0750, or 0700), so the account can reach its
-// document.
+// The rights a document written at a path gets.
+struct ServiceDocRights {
+    // The account is known: exactly mode 0640 with its group, or 0600 when it is the writer's own.
+    bool exact = false;
+    mode_t mode = 0600;
+    std::optional<gid_t> group;
+    // The account is not on this computer: the file gets no wider rights than 0640 nor than the file it
+    // replaces (0600 for a new one), and this tells the user so.
+    QString problem;
+};
+ServiceDocRights ServiceDocumentRights(const QString& path);
+
+// Gives a writer of the document those rights; a copy of it (the kept copy) gets them within the mode
+// of the file it copies.
+void GiveServiceRights(CFileWriter& file, const ServiceDocRights& rights, std::optional<mode_t> within = std::nullopt);
+
+// The rights of a service folder that was just created (0750 with the account's group, or 0700), set
+// through its descriptor and checked; false with a text for the user when the account is unknown or
+// the rights did not take.
 bool ApplyServiceFolderAccess(const QString& path, QString* error = nullptr);

@@ -110,12 +110,8 @@ IFileWriterOps& FileWriterOps() {
 
 void SetFileWriterOps(IFileWriterOps* ops) { g_ops = ops; }
 
-CFileWriter::CFileWriter(const QString& path, Target target) : m_target(target) {
-  const QFileInfo at(path);
-  // A link is followed, so the file it names gets the new bytes and the link stays.
-  const QString linked = at.isSymLink() ? at.symLinkTarget() : QString();
-  m_path = linked.isEmpty() ? at.absoluteFilePath() : linked;
-}
+CFileWriter::CFileWriter(const QString& path, Target target)
+    : m_path(QFileInfo(path).absoluteFilePath()), m_target(target) {}
 
 CFileWriter::~CFileWriter() {
   if (isOpen()) close();
@@ -123,10 +119,28 @@ CFileWriter::~CFileWriter() {
 
 void CFileWriter::SetRightsFrom(const QString& path) { m_rightsFrom = path; }
 
+void CFileWriter::SetRights(mode_t mode, std::optional<gid_t> group) {
+  m_exactRights = true;
+  m_exactMode = mode & 07777;
+  m_exactGroup = group;
+}
+
 QString CFileWriter::ErrorText(int error) { return qt_error_string(error); }
+
+namespace {
+
+// A link at the target is neither followed (its file could be any file the writer may write) nor
+// replaced behind the back of whoever made it: the write is refused, and the link named by the caller.
+QString LinkRefusal() {
+  return QStringLiteral("it is a symbolic link, which is not written through; the file it names is left as it is");
+}
+
+}  // namespace
 
 QString CFileWriter::Reason() const {
   if (!m_errno) return QString();
+  if (m_link) return LinkRefusal();
+  if (m_rightsFailed) return QStringLiteral("its access rights could not be set: %1").arg(ErrorText(m_errno));
   if (m_folderUnsynced)
     return QStringLiteral("%1 while syncing the folder; the file may not survive a crash").arg(ErrorText(m_errno));
   return ErrorText(m_errno);
@@ -151,7 +165,12 @@ bool CFileWriter::CheckReplaceable(const QString& path, QString* why, int* error
   if (!S_ISDIR(st.st_mode)) return refuse(ENOTDIR);
   if (::access(folder.constData(), W_OK | X_OK) != 0) return refuse(errno);
   const QByteArray file = QFile::encodeName(at.absoluteFilePath());
-  if (::stat(file.constData(), &st) == 0) {
+  if (::lstat(file.constData(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      if (why) *why = LinkRefusal();
+      if (error) *error = ELOOP;
+      return false;
+    }
     if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
     // A file without any write right is read-only for everybody, the superuser included.
     if ((st.st_mode & 0222) == 0) return refuse(EACCES);
@@ -172,16 +191,24 @@ bool CFileWriter::Open() {
   m_errno = 0;
   m_folderUnsynced = false;
   m_committed = false;
-  int error = 0;
-  if (!CheckReplaceable(m_path, nullptr, &error)) return Fail(error);
+  m_link = false;
+  m_rightsFailed = false;
+  m_written = FileStamp{};
+  m_digest = CFileDigest{};
   const QFileInfo at(m_path);
   const QByteArray target = QFile::encodeName(m_path);
   struct stat st {};
-  const bool exists = ::stat(target.constData(), &st) == 0;
+  // A name taken (a link too) is never written over without replacing it.
+  const bool exists = ::lstat(target.constData(), &st) == 0;
   if (exists && m_target == Target::NoReplace) return Fail(EEXIST);
+  int error = 0;
+  if (!CheckReplaceable(m_path, nullptr, &error)) {
+    m_link = error == ELOOP;
+    return Fail(error);
+  }
   // The rights: of the file named for them, else of the file replaced; never wider than the file
   // replaced, or for a new name than a new file of the user's gets (0666 less the umask).
-  const mode_t limit = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  const mode_t limit = (exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask())) & m_limit;
   struct stat rights {};
   bool haveRights = false;
   if (m_rightsFrom)
@@ -211,10 +238,21 @@ bool CFileWriter::Open() {
   return true;
 }
 
-bool CFileWriter::SetRights() {
-  mode_t mode = m_mode;
+bool CFileWriter::ApplyRights() {
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) return Fail(errno);
+  if (m_exactRights) {
+    // Exactly these, checked: a file the service could not read, or others could, is no save.
+    auto failed = [&](int error) {
+      m_rightsFailed = true;
+      return Fail(error);
+    };
+    if (m_exactGroup && st.st_gid != *m_exactGroup && ::fchown(m_fd, uid_t(-1), *m_exactGroup) != 0) return failed(errno);
+    if (::fchmod(m_fd, m_exactMode) != 0 || ::fstat(m_fd, &st) != 0) return failed(errno);
+    if ((st.st_mode & 07777) != m_exactMode || (m_exactGroup && st.st_gid != *m_exactGroup)) return failed(EPERM);
+    return true;
+  }
+  mode_t mode = m_mode;
   if (m_group && st.st_gid != *m_group) {
     // The group first: a change of group may clear the set-group bit that the mode then restores.
     if (::fchown(m_fd, uid_t(-1), *m_group) != 0) {
@@ -233,6 +271,7 @@ qint64 CFileWriter::writeData(const char* data, qint64 len) {
 }
 
 bool CFileWriter::WriteOut() {
+  m_digest.Add(m_buffer.constData(), m_buffer.size());
   int error = 0;
   const bool ok = WriteAll(FileWriterOps(), m_fd, m_buffer.constData(), m_buffer.size(), error);
   m_buffer.clear();
@@ -244,8 +283,12 @@ bool CFileWriter::Commit() {
   IFileWriterOps& ops = FileWriterOps();
   if (!m_errno) WriteOut();
   // Its rights before the sync, so they reach the disk with the bytes, and before the rename.
-  if (!m_errno) SetRights();
+  if (!m_errno) ApplyRights();
   if (!m_errno && ops.Sync(m_fd) != 0) Fail(errno);
+  // What the new file is, from its descriptor before it is closed: what stands at the name once it is
+  // renamed, and no other program's write after that.
+  struct stat st {};
+  if (!m_errno && ::fstat(m_fd, &st) != 0) Fail(errno);
   const int fd = m_fd;
   m_fd = -1;
   if (ops.Close(fd) != 0 && !m_errno) Fail(errno);
@@ -257,6 +300,12 @@ bool CFileWriter::Commit() {
   }
   m_temporary.clear();
   m_committed = true;
+  m_written.known = m_written.present = true;
+  m_written.dev = st.st_dev;
+  m_written.ino = st.st_ino;
+  m_written.size = qint64(st.st_size);
+  m_written.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  m_written.digest = m_digest.Result();
   QIODevice::close();
   // The rename itself on the disk. Where that fails the old bytes are gone already, but the new name
   // may not last: the write failed. A file system that offers no folder sync is no failure.
@@ -292,9 +341,13 @@ bool CFileWriter::WriteFile(const QString& path, const QByteArray& bytes, QStrin
 bool CFileWriter::WriteInPlace(const QString& path, const QByteArray& bytes, QString* why) {
   IFileWriterOps& ops = FileWriterOps();
   int error = 0;
-  const int fd = ops.Open(QFile::encodeName(path), O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
+  const int fd = ops.Open(QFile::encodeName(path), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0);
   bool ok = fd >= 0;
   if (!ok) error = errno;
+  if (!ok && error == ELOOP) {
+    if (why) *why = LinkRefusal();
+    return false;
+  }
   ok = ok && WriteAll(ops, fd, bytes.constData(), bytes.size(), error);
   if (ok && ops.Sync(fd) != 0) {
     error = errno;

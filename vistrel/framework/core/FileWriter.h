@@ -9,6 +9,8 @@
 #include <optional>
 #include <sys/types.h>
 
+#include "vistrel/framework/core/FileReader.h"
+
 // The system calls the writer makes, so that a test can make one of them fail where it cannot mount a
 // small file system. Each returns as the system call does: -1 with errno set on failure.
 class IFileWriterOps {
@@ -50,11 +52,16 @@ class CFileWriter : public QIODevice {
   explicit CFileWriter(const QString& path, Target target = Target::Replace);
   ~CFileWriter() override;
 
-  // The new file gets the rights of this file (the kept copy those of its document, a copied file those
-  // of its source); by default those of the file it replaces, and 0666 less the umask for a new name.
-  // They are never wider than the replaced file's, or for a new name than 0666 less the umask. The new
-  // file is the owner's alone (0600) until Commit sets them, just before the rename.
+  // The new file gets the rights of this file (a copied file those of its source); by default those of
+  // the file it replaces, and 0666 less the umask for a new name. They are never wider than the replaced
+  // file's, or for a new name than 0666 less the umask, nor than LimitRights. The new file is the
+  // owner's alone (0600) until Commit sets them through its descriptor, just before the rename.
   void SetRightsFrom(const QString& path);
+  // Bounds the rights the new file gets by the rule above.
+  void LimitRights(mode_t limit) { m_limit = limit & 07777; }
+  // The new file gets exactly this mode and, when given, this group (the document its service reads),
+  // whatever the file it replaces had; when they cannot be set, Commit fails and nothing is left.
+  void SetRights(mode_t mode, std::optional<gid_t> group);
 
   // Makes the new file beside the target, once CheckReplaceable allows it. False with Reason().
   bool Open();
@@ -66,11 +73,15 @@ class CFileWriter : public QIODevice {
   // The new file stands in the target's place: Commit succeeded, or only the folder's sync after the
   // rename failed, and then the new bytes are there but may not survive a crash.
   bool Replaced() const { return m_committed; }
+  // What stands in the target's place once Replaced: the new file as its descriptor told before it was
+  // closed, and the digest of the bytes written. Another program's write after the rename is not in it.
+  const FileStamp& Written() const { return m_written; }
   // The new file goes; the target stays as it was.
   void close() override;
 
   bool isSequential() const override { return true; }
-  // The target (a link followed to the file it names).
+  // The target. A symbolic link there is not written through: Open and CheckReplaceable refuse it,
+  // naming it, and the file it names is left as it is.
   QString Path() const { return m_path; }
   // The first failure's errno (0 for none) and its text.
   int Error() const { return m_errno; }
@@ -78,11 +89,12 @@ class CFileWriter : public QIODevice {
 
   // The whole bytes at once; false with the reason.
   static bool WriteFile(const QString& path, const QByteArray& bytes, QString* why, Target target = Target::Replace);
-  // Over the file itself, which must exist: for a folder that allows no new file. A failure part way
-  // leaves the file incomplete.
+  // Over the file itself, which must exist and be no symbolic link: for a folder that allows no new
+  // file. A failure part way leaves the file incomplete.
   static bool WriteInPlace(const QString& path, const QByteArray& bytes, QString* why);
   // True when a write may replace path: its folder is there and may be written, and the file, when it is
-  // there, is a file that is not read-only. Else false with the reason (and errno in *error).
+  // there, is a file that is not read-only and no symbolic link. Else false with the reason (and errno
+  // in *error: ELOOP for a link).
   static bool CheckReplaceable(const QString& path, QString* why, int* error = nullptr);
   // The system's text for an errno.
   static QString ErrorText(int error);
@@ -94,7 +106,7 @@ class CFileWriter : public QIODevice {
  private:
   bool Fail(int error);
   bool WriteOut();
-  bool SetRights();
+  bool ApplyRights();
   void RemoveTemporary();
 
   QString m_path;
@@ -106,6 +118,14 @@ class CFileWriter : public QIODevice {
   QByteArray m_buffer;
   bool m_committed = false;
   bool m_folderUnsynced = false;
+  bool m_link = false;           // the target is a symbolic link
+  bool m_rightsFailed = false;   // SetRights' rights did not take
+  mode_t m_limit = 07777;
+  bool m_exactRights = false;
+  mode_t m_exactMode = 0600;
+  std::optional<gid_t> m_exactGroup;
   mode_t m_mode = 0600;
   std::optional<gid_t> m_group;
+  CFileDigest m_digest;
+  FileStamp m_written;
 };

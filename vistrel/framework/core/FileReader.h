@@ -1,0 +1,66 @@
+#pragma once
+// The one way a file of ours is read: whole, into memory of the program's own, as one state of the file.
+// Its size, times and inode are taken before and after; a file that another program wrote meanwhile is
+// read again, at most three times in all, and then refused rather than read mixed. What a reader parses,
+// keeps and compares later is these bytes, whatever happens to the file after.
+#include <QByteArray>
+#include <QString>
+#include <sys/types.h>
+
+// A file as a read found it, or as a write left it: which file, its size and time, and a digest of its
+// bytes.
+struct FileStamp {
+    bool known = false;    // a read looked for it (or a write made it)
+    bool present = false;  // and it was there
+    dev_t dev = 0;
+    ino_t ino = 0;
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    QByteArray digest;
+};
+
+// Two seeded hashes of the bytes, the same however they come in pieces: enough to tell another
+// program's write, and cheap beside the read (a cryptographic hash would cost a large document's open
+// tens of milliseconds).
+class CFileDigest
+{
+public:
+    void Add(const char* data, qsizetype size);
+    QByteArray Result() const;
+    static QByteArray Of(const QByteArray& bytes);
+
+private:
+    void Block(const char* data, qsizetype size);
+
+    size_t m_chain[2] = {0x5157u, 0x9e3779b9u};
+    qint64 m_total = 0;
+    QByteArray m_pending;
+};
+
+struct FileRead {
+    enum Result {
+        Read,       // the bytes are one whole state of the file
+        Missing,    // no file of that name
+        Failed,     // it could not be opened or read (error)
+        Unsettled,  // it changed under every read: refused
+    };
+    Result result = Failed;
+    QByteArray bytes;
+    FileStamp stamp;  // from the fstat that found the file unchanged around the read; known for Missing
+    int error = 0;    // errno of a Failed read
+
+    bool Ok() const { return result == Read; }
+    // Why it was not read, for the user ("No such file or directory", "it kept changing while it was
+    // read"); empty when it was.
+    QString Reason() const;
+};
+
+// Reads the file at path whole.
+FileRead ReadFileChecked(const QString& path);
+// Reads an open file from offset start to its end, through its descriptor (the offset is not moved).
+FileRead ReadFileChecked(int fd, qint64 start = 0);
+
+// Tests only: called after each piece of a file is read, with its descriptor, so that a test can write
+// the file under the reader (null: none).
+using FileReadSeam = void (*)(int fd);
+void SetFileReadSeam(FileReadSeam seam);
