@@ -724,3 +724,47 @@ TEST(XmlReader, DeepNestingOfOpenElementsReadsInLinearTime)
     EXPECT_EQ(s.UnknownElements(), kDepth);
     EXPECT_EQ(s.DamageLine(), 3);
 }
+
+// A loop of NextChild reads an element's children up to its own end, whatever their names, and reads
+// nothing once the element is over.
+TEST(XmlReader, NextChildReadsUpToTheElementsOwnEnd)
+{
+    struct Case {
+        const char* what;
+        QString body;
+        QSet<QString> skip;     // children skipped; the others are passed over
+        QStringList children;   // what the loop over A gives
+    } cases[] = {
+        {"the children, and those of one passed over", u"<R><A><B><C/></B><D/></A><E/></R>"_qs, {},
+         {u"B"_qs, u"C"_qs, u"D"_qs}},
+        {"a child skipped with what it holds", u"<R><A><B><C/></B><D/></A><E/></R>"_qs, {u"B"_qs}, {u"B"_qs, u"D"_qs}},
+        {"an element of its name inside ends nothing", u"<R><A><B><A/></B><D/></A><E/></R>"_qs, {},
+         {u"B"_qs, u"A"_qs, u"D"_qs}},
+        {"an empty element has none", u"<R><A/><E/></R>"_qs, {}, {}},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = Utf16Doc(QString::fromUtf16(kXmlDeclaration) + u"\r\n"_qs + c.body);
+        for (bool overFirst : {false, true}) {
+            QBuffer buf(&bytes);
+            buf.open(QIODevice::ReadOnly);
+            CXmlStream s(&buf, XMLSTREAM_READ);
+            QString name;
+            s.NextTag(name);
+            ASSERT_EQ(s.NextTag(name), XMLTAG_START);
+            ASSERT_EQ(name, u"A"_qs);
+            const XmlPlace a = s.Element();
+            if (overFirst)
+                s.SkipElement();  // a reader that already read to its end
+            QStringList got;
+            while (s.NextChild(a, name)) {
+                got << name;
+                if (c.skip.contains(name))
+                    s.SkipElement();
+            }
+            EXPECT_EQ(got, overFirst ? QStringList() : c.children) << c.what;
+            // The loop leaves the stream after A's end: the next is A's sibling.
+            EXPECT_EQ(s.NextTag(name), XMLTAG_START) << c.what;
+            EXPECT_EQ(name, u"E"_qs) << c.what;
+        }
+    }
+}

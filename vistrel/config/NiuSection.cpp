@@ -16,10 +16,7 @@ bool IsNiuBaudRate(int baud)
 void SkipNiuContent(CXmlStream& xml)
 {
     QString name;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"NIU"))
-            return;
+    for (const XmlPlace niu = xml.Element(); xml.NextChild(niu, name);) {
     }
 }
 
@@ -34,11 +31,8 @@ NiuChannel DefaultNiuChannel()
 void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels)
 {
     QString name, attr, value;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"NIU"))
-            return;
-        if (kind != XMLTAG_START || name != u"CHANNEL")
+    for (const XmlPlace niu = xml.Element(); xml.NextChild(niu, name);) {
+        if (name != u"CHANNEL")
             continue;
         // The channel by its id, wherever the id stands.
         int id = 0;

@@ -224,9 +224,6 @@ private:
     int m_rowCount = 0;
     bool m_refDropped = false;  // a reference was cleared while the section was read
     bool m_readingSection = false;  // the section is being read: a replaced node goes without removal steps
-    // The end tag of an enclosing element that ended an element whose own end tag was lost.
-    enum ClosedBy : int { CLOSED_NONE = 0, CLOSED_NODE = 1, CLOSED_SECTION = 2 };
-    int m_closedBy = CLOSED_NONE;
     // The point reader's scratch: a tag name, an attribute and its value, a text.
     QString m_readName;
     mutable QString m_readAttr, m_readValue, m_readText;

@@ -112,28 +112,19 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
     m_tree->DeleteAllItems();
     InsertAddressRows();
     m_refDropped = false;
-    m_closedBy = CLOSED_NONE;
     // A node replaced while the section is read goes without the removal steps: the other pages'
     // references to this service wait for the whole section (they are refreshed once it is read).
     m_readingSection = true;
     int result = 0;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"NODES"))
-            break;
-        if (kind != XMLTAG_START)
-            continue;
+    for (const XmlPlace section = xml.Element(); xml.NextChild(section, name);) {
         if (name == u"NODE") {
             if (ReadNode(xml) != 0)
                 result = 148;
-            if (m_closedBy == CLOSED_SECTION)
-                break;
         } else if (!m_traits->ReadSectionChild(*this, xml, name)) {
             xml.SkipElement();
         }
     }
     m_readingSection = false;
-    m_closedBy = CLOSED_NONE;
     if (m_refDropped)
         result = 148;
     OnSectionRead();
@@ -172,30 +163,11 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml)
         return 0;
     }
     int result = 0;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF)
-            break;
-        if (kind == XMLTAG_END) {
-            // Other end tags inside a node are passed over; the section's own ends the node as well.
-            if (name == u"NODES")
-                m_closedBy = CLOSED_SECTION;
-            if (name == u"NODE" || name == u"NODES")
-                break;
-            continue;
-        }
-        if (kind != XMLTAG_START)
-            continue;
+    for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);) {
         const int group = PointElemGroup(name);
         if (group) {
             if (ReadPointElem(xml, *node, group))
                 result = 148;
-            // A point element that lacked its end tag was ended by the node's (or the section's).
-            if (m_closedBy != CLOSED_NONE) {
-                if (m_closedBy == CLOSED_NODE)
-                    m_closedBy = CLOSED_NONE;
-                break;
-            }
         } else if (!m_traits->ReadNodeChild(*this, *node, xml, name) && !m_traits->m_readWrappedNodeChildren) {
             xml.SkipElement();
         }
@@ -280,23 +252,7 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     PntAsgn rec;
     int qvType = -1;
     m_traits->BeginPointElem(group, id, set);
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF)
-            break;
-        if (kind == XMLTAG_END) {
-            // The element runs to its own end tag; a stray one is passed over. The end tag of the node
-            // or of the section means this one was lost: it ends here, and so does its parent.
-            if (PointElemGroup(name) == group)
-                break;
-            if (XmlNameIs(name, u"NODE") || XmlNameIs(name, u"NODES")) {
-                m_closedBy = name.size() == 4 ? CLOSED_NODE : CLOSED_SECTION;
-                break;
-            }
-            continue;
-        }
-        if (kind != XMLTAG_START)
-            continue;
+    for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);) {
         if (m_traits->ReadPointChild(*this, xml, name))
             continue;
         if (!ReadAsgnChild(xml, name, rec, qvType))

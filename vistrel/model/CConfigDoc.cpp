@@ -268,14 +268,7 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
         }
         // The node's children up to its end tag (the stream ends a node that lost it); a node that was
         // not stored is read past the same way.
-        for (;;) {
-            kind = xml.NextTag(name);
-            if (kind == XMLTAG_EOF)
-                return;
-            if (kind == XMLTAG_END && name == u"NODE")
-                break;
-            if (kind != XMLTAG_START)
-                continue;
+        for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);) {
             if (name != u"INPT" && name != u"OUTPT") {
                 xml.SkipElement();
                 continue;
@@ -284,15 +277,7 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
             while (xml.NextAttribute(attr, value))
                 if (attr == u"id")
                     pnt = XmlDecimal(value);
-            const QString point = name;
-            for (;;) {
-                kind = xml.NextTag(name);
-                if (kind == XMLTAG_EOF)
-                    return;
-                if (kind == XMLTAG_END && name == point)
-                    break;
-                if (kind != XMLTAG_START)
-                    continue;
+            for (const XmlPlace point = xml.Element(); xml.NextChild(point, name);) {
                 if (name == u"LOGIC" || name == u"FANOUT") {
                     QString desc;
                     while (xml.NextAttribute(attr, value))
@@ -553,19 +538,14 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 if (familyUnknown)
                     RefuseSave(path, QStringLiteral("its network and nodes could not be read, as it does not tell "
                                                     "its network type; it is left as it is."));
-                for (;;) {
-                    const int kind = xml.NextTag(name);
-                    if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"QV_Serv"))
-                        break;
-                    if (kind != XMLTAG_START)
-                        continue;
+                for (const XmlPlace root = xml.Element(); xml.NextChild(root, name);) {
                     int problem = 0;
                     if (name == u"REDUN" && m_fixed[CFIG_REDUN]) {
                         if (ICfigRedunPage* redun = RedunPage())
-                            problem = redun->ReadXml(xml, kind);
-                        else if (kind == XMLTAG_START)
+                            problem = redun->ReadXml(xml, XMLTAG_START);
+                        else
                             problem = m_fixed[CFIG_REDUN]->ReadXml(xml);
-                    } else if (kind == XMLTAG_START) {
+                    } else {
                         CCfigTab* page = nullptr;
                         if (name == u"SMS")
                             page = m_fixed[CFIG_SMS];
@@ -583,8 +563,6 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                             problem = page->ReadXml(xml);
                         else
                             xml.SkipElement();
-                    } else {
-                        xml.SkipElement();
                     }
                     if (problem)
                         ShowLoadProblem(problem);

@@ -146,12 +146,7 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
     // The count bounds the zone numbers of the unit's records: never more than the records held.
     if (haveZones && zoneCount)
         *zoneCount = qBound(1, count, int(LD_MAX_ZONES));
-    for (;;) {
-        const int kind = s.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"LdNet"))
-            return true;
-        if (kind != XMLTAG_START)
-            continue;
+    for (const XmlPlace net = s.Element(); s.NextChild(net, name);) {
         if (name != u"ZnCfig") {
             s.SkipElement();
             continue;
@@ -168,19 +163,7 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
             else if (an == u"end")
                 zone.end = XmlDecimal(av);
         }
-        bool complete = false;
-        for (;;) {
-            const int k = s.NextTag(name);
-            if (k == XMLTAG_EOF)
-                return true;
-            if (k == XMLTAG_END && name == u"ZnCfig") {
-                // A zone that lost its end tag (cut short by the end of the file, or ended by the next
-                // zone) is dropped.
-                complete = !s.EndMadeUp();
-                break;
-            }
-            if (k != XMLTAG_START)
-                continue;
+        for (const XmlPlace zn = s.Element(); s.NextChild(zn, name);) {
             if (name == u"Desc") {
                 s.ReadText(zone.desc);
             } else if (name == u"Coord") {
@@ -199,7 +182,11 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
                 s.SkipElement();
             }
         }
+        // A zone that lost its end tag (cut short by the end of the file, or ended by the next zone) is
+        // dropped.
+        const bool complete = !s.EndMadeUp();
         if (complete && num >= 1 && num <= LD_MAX_ZONES && zone.IsValid())
             zones[size_t(num - 1)] = std::move(zone);
     }
+    return true;
 }

@@ -361,18 +361,19 @@ int32_t CXmlBuilder::LastContainer(size_t f) const
     return c;
 }
 
+const CXmlAttrList& CXmlBuilder::AttrsOf(uint32_t i)
+{
+    if (m_attrs.Tag() != i)
+        m_attrs.Read(m_lex, i);
+    return m_attrs;
+}
+
 bool CXmlBuilder::HasId(uint32_t i)
 {
-    const XmlToken& t = m_t[i];
-    const char16_t* d = m_lex.Units();
-    qsizetype p = m_lex.AttrBegin(t);
-    const qsizetype end = m_lex.AttrEnd(t);
-    m_steps += 1 + (end - p) / 8;
-    XmlAttrSpan a;
-    while (CXmlLexer::ScanAttribute(d, p, end, a))
-        if (std::u16string_view(d + a.nameB, size_t(a.nameE - a.nameB)) == u"id")
-            return true;
-    return false;
+    AttrsOf(i);
+    const bool has = m_attrs.FindFirst(u"id") >= 0;
+    m_steps += m_attrs.TakeSteps();
+    return has;
 }
 
 bool CXmlBuilder::OpenLevelHolds(uint32_t name)
@@ -833,24 +834,14 @@ void CXmlBuilder::CheckDuplicate(uint32_t i, int type, int32_t parentNode)
     const char16_t t16 = char16_t(type);
     key.push_back(t16);
     if (et.key[0]) {
-        // Keyed by an attribute's value: the tag is looked at for it.
-        const char16_t* d = m_lex.Units();
-        const XmlToken& t = m_t[i];
-        qsizetype p = m_lex.AttrBegin(t);
-        const qsizetype end = m_lex.AttrEnd(t);
-        m_steps += 1 + (end - p) / 8;
-        const std::u16string_view want(et.key);
-        XmlAttrSpan a;
-        bool found = false;
-        while (CXmlLexer::ScanAttribute(d, p, end, a)) {
-            if (std::u16string_view(d + a.nameB, size_t(a.nameE - a.nameB)) == want) {
-                key.append(d + a.valB, size_t(a.valE - a.valB));
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        // Keyed by an attribute's value: the tag's attributes are read for it (once, with HasId's).
+        AttrsOf(i);
+        const int k = m_attrs.FindFirst(et.key);
+        m_steps += m_attrs.TakeSteps();
+        if (k < 0)
             return;
+        const QStringView v = m_attrs.RawValue(k);
+        key.append(v.utf16(), size_t(v.size()));
     }
     const auto [it, added] = m_once.try_emplace(std::move(key), i);
     if (!added)

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vistrel/model/CXmlAttrList.h"
 #include "vistrel/model/CXmlLexer.h"
 
 struct XmlStructure;
@@ -199,6 +200,8 @@ private:
     std::vector<uint32_t> m_nextLone;   // the next end tag after a tag that no start tag takes, or none
 
     std::unordered_map<std::u16string, uint32_t> m_once;  // elements that may stand once: the first
+    CXmlAttrList m_attrs;  // the attributes of the last tag asked about, read once for all its questions
+    const CXmlAttrList& AttrsOf(uint32_t i);
     qsizetype m_damageAt = -1;
     int m_damageKind = XMLDAMAGE_NONE;
     qsizetype m_damageOther = -1;

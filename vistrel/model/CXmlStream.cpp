@@ -88,17 +88,17 @@ void CXmlStream::Built()
 int CXmlStream::Enter(int32_t elem)
 {
     const XmlElem& e = m_builder->Elems()[size_t(elem)];
-    const XmlToken& t = m_lex->Tokens()[e.start];
     m_cur = elem;
     // `<X/>` is a start like `<X></X>`: its end follows at once, made up without damage.
     m_atEnd = false;
     m_tagKind = XMLTAG_START;
-    m_attrPos = m_lex->AttrBegin(t);
-    m_attrEnd = m_lex->AttrEnd(t);
-    m_attrClean = (t.bits & XMLTOK_CLEAN) != 0;
+    m_attrs.Read(*m_lex, e.start);
+    m_attrNext = m_attrs.Count() ? 0 : -1;
     m_endMadeUp = false;
+    m_path.push_back(elem);
     ++m_steps;
     CheckTwice();
+    m_steps += m_attrs.TakeSteps();
     return m_tagKind;
 }
 
@@ -106,12 +106,19 @@ int CXmlStream::Leave(int32_t elem)
 {
     const XmlElem& e = m_builder->Elems()[size_t(elem)];
     m_cur = elem;
-    m_atEnd = true;
-    m_tagKind = XMLTAG_END;
-    m_attrPos = -1;
-    m_endMadeUp = (e.flags & XMLELEM_MADEUP) != 0;
+    Ended((e.flags & XMLELEM_MADEUP) != 0);
     ++m_steps;
     return m_tagKind;
+}
+
+void CXmlStream::Ended(bool madeUp)
+{
+    m_atEnd = true;
+    m_tagKind = XMLTAG_END;
+    m_attrNext = -1;
+    m_endMadeUp = madeUp;
+    if (!m_path.empty() && m_path.back() == m_cur)
+        m_path.pop_back();
 }
 
 int CXmlStream::NextTag(QString& name)
@@ -135,7 +142,7 @@ int CXmlStream::NextTag(QString& name)
     if (kind == XMLTAG_EOF) {
         m_eof = true;
         m_tagKind = XMLTAG_EOF;
-        m_attrPos = -1;
+        m_attrNext = -1;
         name.resize(0);
         return kind;
     }
@@ -144,25 +151,53 @@ int CXmlStream::NextTag(QString& name)
     return kind;
 }
 
-bool CXmlStream::NextAttribute(QString& name, QString& value)
+void CXmlStream::ValueOf(int i, QString& value)
 {
-    if (m_attrPos < 0 || m_tagKind != XMLTAG_START)
-        return false;
-    XmlAttrSpan& a = m_attrSpan;  // kept over the tag: its lines' quotes are counted once
-    if (!(m_attrClean ? CXmlLexer::ScanCleanAttribute(m_lex->Units(), m_attrPos, m_attrEnd, a)
-                : CXmlLexer::ScanAttribute(m_lex->Units(), m_attrPos, m_attrEnd, a))) {
-        m_attrPos = -1;
-        return false;
-    }
+    const CXmlAttrList::Attr& a = m_attrs.At(i);
     const char16_t* d = m_lex->Units();
-    Assign(name, d + a.nameB, a.nameE - a.nameB);
     if (a.entity) {
         value.resize(0);
-        XmlAppendUnescaped(value, QStringView(d + a.valB, a.valE - a.valB));
+        XmlAppendUnescaped(value, QStringView(d + a.valB, qsizetype(a.valE - a.valB)));
     } else {
-        Assign(value, d + a.valB, a.valE - a.valB);
+        Assign(value, d + a.valB, qsizetype(a.valE - a.valB));
     }
-    m_steps += 1 + (a.valE - a.nameB) / 8 + std::exchange(a.steps, 0);
+    m_steps += 1 + (a.valE - a.valB) / 8;
+}
+
+XmlPlace CXmlStream::Element() const
+{
+    return m_path.empty() ? XmlPlace{0, 0} : XmlPlace{m_path.back(), int32_t(m_path.size())};
+}
+
+bool CXmlStream::NextChild(XmlPlace element, QString& name)
+{
+    // Still inside it: it is open on the stream's path, where it stood when it was reached.
+    const bool inside = m_mode == XMLSTREAM_READ && !m_eof &&
+                        (element.depth == 0 ||
+                         (m_path.size() >= size_t(element.depth) && m_path[size_t(element.depth - 1)] == element.elem));
+    if (!inside) {
+        name.resize(0);
+        return false;
+    }
+    // The builder nests every tag: the element's own end is the first end that leaves it.
+    for (;;) {
+        const int kind = NextTag(name);
+        if (kind == XMLTAG_START)
+            return true;
+        if (kind == XMLTAG_EOF || (element.depth > 0 && m_cur == element.elem))
+            return false;
+    }
+}
+
+bool CXmlStream::NextAttribute(QString& name, QString& value)
+{
+    if (m_attrNext < 0 || m_tagKind != XMLTAG_START)
+        return false;
+    const int i = m_attrNext;
+    m_attrNext = i + 1 < m_attrs.Count() ? i + 1 : -1;
+    const QStringView n = m_attrs.Name(i);
+    Assign(name, n.utf16(), n.size());
+    ValueOf(i, value);
     return true;
 }
 
@@ -170,29 +205,11 @@ bool CXmlStream::Attribute(QStringView name, QString& value)
 {
     if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_tagKind != XMLTAG_START)
         return false;
-    const XmlToken& t = m_lex->Tokens()[m_builder->Elems()[size_t(m_cur)].start];
-    const char16_t* d = m_lex->Units();
-    const bool clean = (t.bits & XMLTOK_CLEAN) != 0;
-    qsizetype p = m_lex->AttrBegin(t);
-    const qsizetype end = m_lex->AttrEnd(t);
-    XmlAttrSpan a;
-    bool found = false;
-    XmlAttrSpan hit{};
-    while (clean ? CXmlLexer::ScanCleanAttribute(d, p, end, a) : CXmlLexer::ScanAttribute(d, p, end, a)) {
-        if (QStringView(d + a.nameB, a.nameE - a.nameB) == name) {
-            hit = a;
-            found = true;
-        }
-        m_steps += 1 + (a.valE - a.nameB) / 8 + std::exchange(a.steps, 0);
-    }
-    if (!found)
+    const int i = m_attrs.FindLast(name);
+    m_steps += m_attrs.TakeSteps();
+    if (i < 0)
         return false;
-    if (hit.entity) {
-        value.resize(0);
-        XmlAppendUnescaped(value, QStringView(d + hit.valB, hit.valE - hit.valB));
-    } else {
-        Assign(value, d + hit.valB, hit.valE - hit.valB);
-    }
+    ValueOf(i, value);
     return true;
 }
 
@@ -200,32 +217,27 @@ void CXmlStream::CheckTwice()
 {
     // An attribute written twice: the later value is read, and the slip is told. A few attributes are
     // compared with each other, many through a set, so that no tag costs more than its length.
-    const XmlToken& t = m_lex->Tokens()[m_builder->Elems()[size_t(m_cur)].start];
-    const char16_t* d = m_lex->Units();
-    qsizetype p = m_lex->AttrBegin(t);
-    const qsizetype end = m_lex->AttrEnd(t);
     constexpr int kFew = 8;
-    QStringView few[kFew];
-    int n = 0;
+    const int count = m_attrs.Count();
+    if (count <= kFew) {
+        for (int i = 1; i < count; ++i)
+            for (int k = 0; k < i; ++k) {
+                ++m_steps;
+                if (m_attrs.Name(k) == m_attrs.Name(i)) {
+                    MarkDamage();
+                    return;
+                }
+            }
+        return;
+    }
     struct Hash {
         size_t operator()(QStringView v) const { return size_t(qHash(v)); }
     };
-    std::unordered_set<QStringView, Hash> many;
-    XmlAttrSpan a;
-    while (m_attrClean ? CXmlLexer::ScanCleanAttribute(d, p, end, a) : CXmlLexer::ScanAttribute(d, p, end, a)) {
-        const QStringView name(d + a.nameB, a.nameE - a.nameB);
+    std::unordered_set<QStringView, Hash> seen;
+    seen.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
         ++m_steps;
-        bool twice = false;
-        if (n < kFew) {
-            for (int k = 0; k < n && !twice; ++k)
-                twice = few[k] == name;
-            few[n++] = name;
-        } else {
-            if (many.empty())
-                many.insert(few, few + kFew);
-            twice = !many.insert(name).second;
-        }
-        if (twice) {
+        if (!seen.insert(m_attrs.Name(i)).second) {
             MarkDamage();
             return;
         }
@@ -260,13 +272,8 @@ bool CXmlStream::CheckNames(std::initializer_list<QStringView> names)
 {
     if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_tagKind != XMLTAG_START)
         return false;
-    const XmlToken& t = m_lex->Tokens()[m_builder->Elems()[size_t(m_cur)].start];
-    const char16_t* d = m_lex->Units();
-    qsizetype p = m_lex->AttrBegin(t);
-    const qsizetype end = m_lex->AttrEnd(t);
-    XmlAttrSpan a;
-    while (m_attrClean ? CXmlLexer::ScanCleanAttribute(d, p, end, a) : CXmlLexer::ScanAttribute(d, p, end, a)) {
-        const QStringView n(d + a.nameB, a.nameE - a.nameB);
+    for (int i = 0; i < m_attrs.Count(); ++i) {
+        const QStringView n = m_attrs.Name(i);
         ++m_steps;
         for (QStringView want : names)
             if (n.size() == want.size() && n != want && n.compare(want, Qt::CaseInsensitive) == 0) {
@@ -295,10 +302,7 @@ bool CXmlStream::ReadText(QString& text)
     XmlElem& e = elems[size_t(m_cur)];
     if (e.flags & XMLELEM_EMPTY) {
         // `<X/>`: complete, with no text.
-        m_tagKind = XMLTAG_END;
-        m_atEnd = true;
-        m_attrPos = -1;
-        m_endMadeUp = false;
+        Ended(false);
         return true;
     }
     const std::vector<XmlToken>& tokens = m_lex->Tokens();
@@ -329,10 +333,7 @@ bool CXmlStream::ReadText(QString& text)
         e.next = e.first;
         e.first = e.last = -1;
     }
-    m_tagKind = XMLTAG_END;
-    m_atEnd = true;
-    m_attrPos = -1;
-    m_endMadeUp = (e.flags & XMLELEM_MADEUP) != 0;
+    Ended((e.flags & XMLELEM_MADEUP) != 0);
     return !(last && (e.flags & XMLELEM_MADEUP));
 }
 
@@ -340,9 +341,7 @@ void CXmlStream::SkipElement()
 {
     if (m_tagKind != XMLTAG_START)
         return;
-    m_tagKind = XMLTAG_END;
-    m_atEnd = true;
-    m_attrPos = -1;
+    Ended(m_endMadeUp);
 }
 
 void CXmlStream::AcceptAnyCharacterInText()

@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "vistrel/model/CXmlAttrList.h"
 #include "vistrel/model/CXmlLexer.h"
 
 class QIODevice;
@@ -88,6 +89,12 @@ struct XmlStructure {
 class CXmlLexer;
 class CXmlBuilder;
 
+// An element as the stream reached it: for NextChild.
+struct XmlPlace {
+    int32_t elem;   // the element, 0 for the file
+    int32_t depth;  // its place on the stream's path of open elements, 0 for the file
+};
+
 class CXmlStream
 {
 public:
@@ -121,6 +128,14 @@ public:
     // `<X></X>`, or with only blanks, comments or processing instructions between its tags. An
     // attribute written twice in a tag is damage there (the later value is read).
     int NextTag(QString& name);
+    // The innermost element the stream is in (the one whose start tag was read last, until it is over;
+    // the file outside the root): the one a loop of NextChild reads.
+    XmlPlace Element() const;
+    // The next start tag inside that element, with its name; false at the element's end (which it
+    // reads) or when the stream is past it. Each child is read, skipped or passed over: the children of
+    // one passed over come next, as if they stood in its place.
+    //     for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);) { ... }
+    bool NextChild(XmlPlace element, QString& name);
     // The next attribute of the current tag, its value unescaped; false when none is left.
     bool NextAttribute(QString& name, QString& value);
     // The current tag's attribute of that name, its value unescaped (the later one where it stands
@@ -139,8 +154,10 @@ public:
     // the reader does not take. True when it does.
     bool CheckNames(std::initializer_list<QStringView> names);
     // The text of the element whose start tag was read last, unescaped (CDATA as it stands, comments
-    // passed over), up to the next tag; lines of a text across lines are joined, each trimmed where it
-    // breaks; "" for `<X/>`. The element is over after it. False when the file ends first.
+    // passed over), up to the next tag; "" for `<X/>`. A text with its end tag keeps its line breaks,
+    // as XML reads it (only a first or last line of blanks is layout); one that lost its end tag runs
+    // to the next tag, its lines each trimmed where they break and joined. The element is over after
+    // it. False when the file ends first.
     bool ReadText(QString& text);
     // Skips the rest of the current element, after its start up to its end.
     void SkipElement();
@@ -231,8 +248,12 @@ public:
 private:
     // reading
     int Enter(int32_t elem);
+    // The current element is over: its end tag read, skipped to or made up.
+    void Ended(bool madeUp);
     int Leave(int32_t elem);
     void CheckTwice();
+    // The value of the current tag's attribute i, unescaped.
+    void ValueOf(int i, QString& value);
     void Built();
 
     // writing
@@ -251,12 +272,11 @@ private:
     std::unique_ptr<CXmlBuilder> m_builder;
     int32_t m_cur = 0;      // the element of the last tag handed out (0: the file)
     bool m_atEnd = false;   // that tag was the element's end (or an empty tag)
+    std::vector<int32_t> m_path;  // the elements entered and not over yet, from the root in
     bool m_eof = false;
     int m_tagKind = XMLTAG_EOF;
-    qsizetype m_attrPos = -1;  // attribute cursor in the current tag; -1 when no attributes are left
-    qsizetype m_attrEnd = 0;
-    bool m_attrClean = false;  // the tag is in our writer's form
-    XmlAttrSpan m_attrSpan;
+    CXmlAttrList m_attrs;      // the current start tag's, read when it was reached
+    int m_attrNext = -1;       // NextAttribute's cursor in them; -1 when none are left
     qsizetype m_rawPos = -1;   // ReadLine's place, -1 before the first
     bool m_endMadeUp = false;
     qint64 m_steps = 0;

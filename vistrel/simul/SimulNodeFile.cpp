@@ -51,8 +51,7 @@ bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
   if (!file.open(QIODevice::ReadOnly)) return false;
   CXmlStream xs(&file, XMLSTREAM_READ);
   QString name;
-  int kind = xs.NextTag(name);
-  while (kind == XMLTAG_DECL || kind == XMLTAG_COMMENT) kind = xs.NextTag(name);
+  const int kind = xs.NextTag(name);
   if (kind != XMLTAG_START || name != QLatin1String("VmNet")) return false;
   QString attr, value;
   while (xs.NextAttribute(attr, value)) {
@@ -62,11 +61,7 @@ bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
       dbVer = static_cast<uint16_t>(XmlDecimal(value));
     }
   }
-  for (;;) {
-    kind = xs.NextTag(name);
-    if (kind == XMLTAG_EOF) break;
-    if (kind == XMLTAG_END && name == QLatin1String("VmNet")) break;
-    if (kind != XMLTAG_START) continue;
+  for (const XmlPlace net = xs.Element(); xs.NextChild(net, name);) {
     if (onStartElement) {
       onStartElement(name, xs);
     } else {

@@ -9,12 +9,7 @@
 void ReadELogSection(CXmlStream& xml, ELogData& data)
 {
     QString name, value;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"LOGGING"))
-            return;
-        if (kind != XMLTAG_START)
-            continue;
+    for (const XmlPlace logging = xml.Element(); xml.NextChild(logging, name);) {
         if (name == u"ELOG" || name == u"EVAD") {
             const bool elog = name == u"ELOG";
             xml.CheckNames({u"days"});
@@ -47,11 +42,8 @@ void WriteELogSection(CXmlStream& xml, const ELogData& data)
 void ReadDrkSection(CXmlStream& xml, DrkClients& clients)
 {
     QString name, value;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"DRK"))
-            return;
-        if (kind != XMLTAG_START || name != u"CLIENT")
+    for (const XmlPlace drk = xml.Element(); xml.NextChild(drk, name);) {
+        if (name != u"CLIENT")
             continue;
         // The client by its id wherever it stands; one without an id is client 1, as ever, but one whose
         // id cannot be read is no client.

@@ -65,12 +65,7 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
     }
 
     RedunAsgn& a = data.mateOffline;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"REDUN"))
-            break;
-        if (kind != XMLTAG_START)
-            continue;
+    for (const XmlPlace redun = xml.Element(); xml.NextChild(redun, name);) {
         if (name == u"GTXT_ON" || name == u"GTXT_OFF") {
             QString text;
             xml.ReadText(text);

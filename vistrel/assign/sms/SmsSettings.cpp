@@ -85,27 +85,17 @@ int AttrsOfId(CXmlStream& xml, int maxId, Fn fn)
     return id;
 }
 
-// The children of an element up to its own end; any other end tag is passed over. fn(name) handles each
-// child's start; it consumes the child (SkipElement or a loop of its own) or passes over its start alone.
-// False when the file ended or the end was that of SMS: the section is over.
+// The children of the element just started, up to its end. fn(name) handles each child's start; it
+// consumes the child (SkipElement or a loop of its own) or passes over its start alone. False when fn
+// ends the section.
 template <typename Fn>
-bool Children(CXmlStream& xml, QStringView element, Fn fn)
+bool Children(CXmlStream& xml, Fn fn)
 {
     QString name;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF)
+    for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);)
+        if (!fn(name))
             return false;
-        if (kind == XMLTAG_END) {
-            if (name == element)
-                return true;
-            if (name == u"SMS")
-                return false;
-        } else if (kind == XMLTAG_START) {
-            if (!fn(name))
-                return false;
-        }
-    }
+    return true;
 }
 
 // An empty element with id 1 or 2, "ip" and a port attribute.
@@ -252,7 +242,7 @@ struct SmsReader {
         if (id == 0)
             return Skip();
         SmsClient& c = s.tcp.client[size_t(id - 1)];
-        return Children(xml, u"CLIENT", [&](const QString& name) {
+        return Children(xml, [&](const QString& name) {
             if (name == u"QV_PNT")
                 QvPnt(c);
             return Skip();
@@ -271,7 +261,7 @@ struct SmsReader {
             else if (n == u"retries")
                 g.retries = XmlDecimal(v);
         }
-        return Children(xml, u"HTTP", [&](const QString& name) {
+        return Children(xml, [&](const QString& name) {
             if (name == u"URI" || name == u"CRED" || name == u"PSWD") {
                 QString text;
                 if (name == u"PSWD")
@@ -326,7 +316,7 @@ struct SmsReader {
     {
         GTextAttrs();
         GTxtSettings& g = s.gtxt;
-        return Children(xml, u"GTEXT", [&](const QString& name) {
+        return Children(xml, [&](const QString& name) {
             QString n, v;
             if (name == u"HTTP")
                 return Http();
@@ -425,7 +415,7 @@ struct SmsReader {
                 b.tcpPort = XmlDecimal(v);
         }
         // An unknown element's start is passed over: its children read as if they stood here.
-        return Children(xml, u"BRANNIC", [&](const QString& name) {
+        return Children(xml, [&](const QString& name) {
             if (name == u"SERIAL" || name == u"TCP" || name == u"CLIENT" || name == u"SERVER") {
                 BnEntry(name);
                 xml.SkipElement();
@@ -450,12 +440,7 @@ struct SmsReader {
                 s.tcp.preAlarm = XmlDecimal(v) != 0;
         }
         QString name;
-        for (;;) {
-            const int kind = xml.NextTag(name);
-            if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"SMS"))
-                return;
-            if (kind != XMLTAG_START)
-                continue;
+        for (const XmlPlace sms = xml.Element(); xml.NextChild(sms, name);) {
             bool goOn = true;
             if (name == u"CLIENT") {
                 goOn = Client();

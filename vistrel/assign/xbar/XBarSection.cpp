@@ -15,14 +15,7 @@ void ReadQvs(CXmlStream& xml, int serviceNo, QVPnt& entry)
 {
     QVPnt qv;
     QString name, value;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF)
-            return;
-        if (kind == XMLTAG_END && name == u"QVS")
-            break;
-        if (kind != XMLTAG_START)
-            continue;
+    for (const XmlPlace qvs = xml.Element(); xml.NextChild(qvs, name);) {
         if (name == u"QV_PNT") {
             qv = ReadQvPnt(xml);
         }
@@ -37,12 +30,7 @@ void ReadQvs(CXmlStream& xml, int serviceNo, QVPnt& entry)
 void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries)
 {
     QString name;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"XBAR"))
-            return;
-        if (kind != XMLTAG_START)
-            continue;
+    for (const XmlPlace xbar = xml.Element(); xml.NextChild(xbar, name);) {
         if (name != u"QVS") {
             xml.SkipElement();
             continue;

@@ -64,14 +64,10 @@ int CCfigBnNetTab::ReadXml(CXmlStream& xml)
             m_timeout = n;
     }
     int lastSerialCom = 0;
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"NIU"))
-            break;
-        // An unknown element's start is passed over: its children read as if they stood here.
-        if (kind == XMLTAG_START && m_itf.ReadItfElement(name, xml, lastSerialCom))
+    // An unknown element's start is passed over: its children read as if they stood here.
+    for (const XmlPlace niu = xml.Element(); xml.NextChild(niu, name);)
+        if (m_itf.ReadItfElement(name, xml, lastSerialCom))
             xml.SkipElement();
-    }
     if (m_commType == BNITF_SERIAL && lastSerialCom != 0 && !m_itf.SerialPortListed())
         MessageBox(LoadString(139), QString(), MB_OK | MB_ICONEXCLAMATION);
     UpdateAll(false);

@@ -60,12 +60,7 @@ void SvAudioSetup::ReadPa(CXmlStream& xml)
     while (xml.NextAttribute(name, value))
         if (name == QLatin1String("channel"))
             m_paChannel = XmlDecimal(value);
-    int kind;
-    while ((kind = xml.NextTag(name)) != XMLTAG_EOF) {
-        if (kind == XMLTAG_END && name == QLatin1String("PA"))
-            return;
-        if (kind != XMLTAG_START)
-            continue;
+    for (const XmlPlace pa = xml.Element(); xml.NextChild(pa, name);) {
         if (name == QLatin1String("RELAY")) {
             SvPaRelay r;
             xml.CheckNames({u"prim_ip", u"secd_ip", u"id"});

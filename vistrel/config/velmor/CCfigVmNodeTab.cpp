@@ -210,11 +210,8 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
         else if (attr == u"desc")
             m_logic.desc = Cut64(value);
     }
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"LOGIC"))
-            return;
-        if (kind != XMLTAG_START || name != u"QV_PNT")
+    for (const XmlPlace logic = xml.Element(); xml.NextChild(logic, name);) {
+        if (name != u"QV_PNT")
             continue;  // nothing else is written inside
         int id = 0, type = -1;
         QVPnt ref;
@@ -257,12 +254,7 @@ void CVmNodeTraits::ReadFanout(CCfigNodeTab& page, CXmlStream& xml)
     while (xml.NextAttribute(attr, value))
         if (attr == u"desc")
             m_fanout.desc = Cut64(value);
-    for (;;) {
-        const int kind = xml.NextTag(name);
-        if (kind == XMLTAG_EOF || (kind == XMLTAG_END && name == u"FANOUT"))
-            return;
-        if (kind != XMLTAG_START)
-            continue;
+    for (const XmlPlace fanout = xml.Element(); xml.NextChild(fanout, name);) {
         int id = 0;
         if (name != u"DRIVE" || !xml.KeyAttribute(u"id", 1, FANOUT_DRIVE_COUNT, id)) {
             xml.SkipElement();
@@ -270,13 +262,9 @@ void CVmNodeTraits::ReadFanout(CCfigNodeTab& page, CXmlStream& xml)
         }
         PntAsgn drive;
         int qvType = -1;
-        for (;;) {
-            const int k = xml.NextTag(name);
-            if (k == XMLTAG_EOF || (k == XMLTAG_END && name == u"DRIVE"))
-                break;
-            if (k == XMLTAG_START && !page.ReadAsgnChild(xml, name, drive, qvType))
+        for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);)
+            if (!page.ReadAsgnChild(xml, name, drive, qvType))
                 xml.SkipElement();
-        }
         page.CheckReadRef(drive.qv, qvType);
         m_fanout.drive[id - 1] = drive;
     }

@@ -121,10 +121,7 @@ void CableZoneFile::ReadStart(const QString& name, CXmlStream& xs)
     return;
   }
   QString tag;
-  for (;;) {
-    const int kind = xs.NextTag(tag);
-    if (kind == XMLTAG_EOF || (kind == XMLTAG_END && tag == QLatin1String("Cable"))) return;
-    if (kind != XMLTAG_START) continue;
+  for (const XmlPlace cable = xs.Element(); xs.NextChild(cable, tag);) {
     if (tag == QLatin1String("Zone")) {
       int meter = -1;
       const bool has = IntAttr(xs, "meter", meter);
@@ -178,10 +175,7 @@ void HeadZoneFile::ReadStart(const QString& name, CXmlStream& xs)
     return;
   }
   QString tag;
-  for (;;) {
-    const int kind = xs.NextTag(tag);
-    if (kind == XMLTAG_EOF || (kind == XMLTAG_END && tag == QLatin1String("Heads"))) return;
-    if (kind != XMLTAG_START) continue;
+  for (const XmlPlace heads = xs.Element(); xs.NextChild(heads, tag);) {
     int first = -1;
     if (tag == QLatin1String("Zone")) {
       const bool has = IntAttr(xs, "head", first);
