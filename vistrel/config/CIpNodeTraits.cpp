@@ -8,7 +8,8 @@ QString CIpNodeTraits::IpAttr(uint32_t ip)
     return QStringLiteral(" ip=\"%1\"").arg(IpDwordToText(ip));
 }
 
-void CIpNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+void CIpNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& /*xml*/, const QString& name,
+                                 const QString& value) const
 {
     if (name == u"ip")
         values.ip = IpTextToDword(value);

@@ -14,7 +14,7 @@ public:
     static QString IpAttr(uint32_t ip);
 
     // `ip` through IpTextToDword; every other attribute is ignored.
-    void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
+    void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     // ` ip="..."` and ">".
     QString NodeLineTail(const CNode& node) const override;
 };

@@ -19,9 +19,9 @@ public:
 
     // ` time_sync="%d" db_ver="%d"`.
     QString NodesStartAttrs(const CCfigNodeTab& page) const override;
-    void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
+    void ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const override;
     // actv_inp, actv_outp.
-    void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
+    void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     QString NodeLineTail(const CNode& node) const override;
 
     static constexpr int kMaxCount = 1024;

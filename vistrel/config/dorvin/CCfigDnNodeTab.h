@@ -10,6 +10,7 @@
 class CCfigDnNodeTab;
 class GlobalConfigDlg;
 struct DnGlobalSettings;
+class CXmlStream;
 
 // The global settings' part of the NODES start tag, without windows.
 struct DnNodesAttrs {
@@ -22,8 +23,9 @@ struct DnNodesAttrs {
     static bool MainInRange(const DnGlobalSettings& s);
     // What follows ` db_ver="%d"`: the settings when enabled and in range, else `  global_enable="0"`.
     static QString Write(bool enabled, const DnGlobalSettings& s, int satuId);
-    // One attribute of the start tag; false when it is none of the settings.
-    static bool Read(const QString& name, const QString& value, int& enabled, DnGlobalSettings& s);
+    // One attribute of the start tag, its number through the stream's; false when it is none of the
+    // settings.
+    static bool Read(CXmlStream& xml, const QString& name, const QString& value, int& enabled, DnGlobalSettings& s);
 };
 
 class CDnNodeTraits : public CIpNodeTraits
@@ -34,7 +36,7 @@ public:
     // The IP address only: Dorvin nodes keep no user description.
     void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
     QString NodesStartAttrs(const CCfigNodeTab& page) const override;
-    void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
+    void ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const override;
 
 private:
     CCfigDnNodeTab* m_page;

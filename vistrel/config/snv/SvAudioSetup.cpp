@@ -32,9 +32,9 @@ void SvAudioSetup::ReadAudio(CXmlStream& xml)
         if (name == QLatin1String("label"))
             c.label = value;
         else if (name == QLatin1String("ptt"))
-            c.ptt = XmlDecimal(value);
+            c.ptt = xml.Number(value);
         else if (name == QLatin1String("tone"))
-            c.tone = XmlDecimal(value) != 0;
+            c.tone = xml.Number(value) != 0;
         else if (name == QLatin1String("folder"))
             c.folder = value;
     }
@@ -49,7 +49,7 @@ void SvAudioSetup::ReadPa(CXmlStream& xml)
     xml.CheckNames({u"channel"});
     while (xml.NextAttribute(name, value))
         if (name == QLatin1String("channel"))
-            m_paChannel = XmlDecimal(value);
+            m_paChannel = xml.Number(value);
     int kind;
     while ((kind = xml.NextTag(name)) != XMLTAG_EOF) {
         if (kind == XMLTAG_END && name == QLatin1String("PA"))
@@ -65,7 +65,7 @@ void SvAudioSetup::ReadPa(CXmlStream& xml)
                 else if (name == QLatin1String("secd_ip"))
                     r.secdIp = IpTextToDword(value);
                 else if (name == QLatin1String("id"))
-                    r.id = XmlDecimal(value);
+                    r.id = xml.Number(value);
             }
             m_paRelays.push_back(r);
         }
