@@ -45,7 +45,7 @@ protected:
         // A twin that lost a node which SMS, the redundancy or the link drive is told at the first of
         // those references, above the slip: the slip's message names that line too.
         static const QRegularExpression refTold(QStringLiteral("problem %1 line ([0-9]+)\n").arg(IDS_DOC_DAMAGED));
-        if (const auto m = refTold.match(twinOut); m.hasMatch() && !twinTold && (line == 0 || m.captured(1).toInt() < line)) {
+        if (const auto m = refTold.match(twinOut); m.hasMatch() && (line == 0 || m.captured(1).toInt() < line)) {
             line = m.captured(1).toInt();
             message = true;
             twinOut.remove(m.capturedStart(0), m.capturedLength(0));
