@@ -42,11 +42,12 @@ protected:
         int line = docslips::TakeMark(slipped);
         const Saved& twin = Twin(docslips::Applied(sound, twinEdits));
         QString twinOut = twin.out;
-        // A twin that lost a node which SMS, the redundancy or the link drive is told at the first of
-        // those references, above the slip: the slip's message names that line too.
+        // A twin that lost a node which SMS, the redundancy or the link drive, or gave a point children
+        // it does not keep, is told at the first of those: the slip's message names the first line of
+        // the two.
         static const QRegularExpression refTold(QStringLiteral("problem %1 line ([0-9]+)\n").arg(IDS_DOC_DAMAGED));
-        if (const auto m = refTold.match(twinOut); m.hasMatch() && (line == 0 || m.captured(1).toInt() < line)) {
-            line = m.captured(1).toInt();
+        if (const auto m = refTold.match(twinOut); m.hasMatch()) {
+            line = line == 0 ? m.captured(1).toInt() : std::min(line, m.captured(1).toInt());
             message = true;
             twinOut.remove(m.capturedStart(0), m.capturedLength(0));
         }
