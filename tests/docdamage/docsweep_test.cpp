@@ -39,11 +39,22 @@ protected:
             twinTold = twinTold || s->twinTold;
         }
         QString slipped = docslips::Applied(sound, slipEdits);
-        const int line = docslips::TakeMark(slipped);
+        int line = docslips::TakeMark(slipped);
         const Saved& twin = Twin(docslips::Applied(sound, twinEdits));
+        QString twinOut = twin.out;
+        // A twin that lost a node which SMS, the redundancy or the link drive, or gave a point children
+        // it does not keep, is told at the first of those: the slip's message names the first line of
+        // the two.
+        static const QRegularExpression refTold(QStringLiteral("problem %1 line ([0-9]+)\n").arg(IDS_DOC_DAMAGED));
+        if (const auto m = refTold.match(twinOut); m.hasMatch()) {
+            line = line == 0 ? m.captured(1).toInt() : std::min(line, m.captured(1).toInt());
+            message = true;
+            twinOut.remove(m.capturedStart(0), m.capturedLength(0));
+        }
         const QString told = QStringLiteral("problem %1 line %2\n").arg(IDS_DOC_DAMAGED).arg(line);
         // A twin without a key attribute is told where the slip is; what else it says must be the same.
-        const QString twinOut = twinTold ? QString(twin.out).remove(told) : twin.out;
+        if (twinTold)
+            twinOut.remove(told);
         if (twin.rc != 0 || twinOut.contains(QStringLiteral("problem %1").arg(IDS_DOC_DAMAGED)))
             return QStringLiteral("the twin itself does not read sound (rc %1): %2").arg(twin.rc).arg(twin.out);
         const Saved got = Save(slipped);

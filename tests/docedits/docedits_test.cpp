@@ -157,14 +157,15 @@ std::vector<Row> Rows()
          {{QStringLiteral("    </X>\n"), QString()}, {QStringLiteral("   </X>\n"), QString()},
           {QStringLiteral(" </X>"), QString()}}},
         // Numbers at the integer bounds in an SMS client's reference to the own network: no arithmetic
-        // overflows on them; the reference names no node of the network and goes at the refresh.
+        // overflows on them; the reference names no node of the network and goes at the refresh, told
+        // at its line (a minus in a node address is too).
         {"SmsReferenceAtTheIntBounds",
          {{1, SmsDoc({{QStringLiteral(" pre_alarm=\"0\">\n"),
                        QStringLiteral(" pre_alarm=\"0\">\n  <CLIENT id=\"2\" ip=\"10.0.0.2\" TLS=\"0\"> <QV_PNT "
                                       "net=\"0\" node=\"-2147483648\" type=\"515\" pnt=\"2147483647\"/> </CLIENT>\n"
                                       "  <CLIENT id=\"3\" ip=\"10.0.0.3\" TLS=\"0\"> <QV_PNT net=\"2147483647\" "
                                       "node=\"2147483647\" type=\"-2147483648\" pnt=\"1\"/> </CLIENT>\n")}})}},
-         1, 0, QStringLiteral("problem 149\n"), QString(),
+         1, 0, QStringLiteral("problem 149\nproblem 154 line 4\n"), QString(),
          {{QStringLiteral(" <QV_PNT net=\"0\" node=\"-2147483648\" type=\"515\" pnt=\"2147483647\"/>"), QString()},
           {QStringLiteral(" <QV_PNT net=\"2147483647\" node=\"2147483647\" type=\"-2147483648\" pnt=\"1\"/>"),
            QString()}}},

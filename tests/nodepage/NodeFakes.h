@@ -32,7 +32,7 @@ public:
     {
         xml.Attr(u"ip", node.m_ip);
     }
-    void ReadNodeAttr(CfigNodeValues& v, const QString& name, const QString& value) const override
+    void ReadNodeAttr(CfigNodeValues& v, CXmlStream& /*xml*/, const QString& name, const QString& value) const override
     {
         if (name == u"ip")
             v.ip = value.toUInt();

@@ -133,9 +133,11 @@ TEST_P(DesktopEnd, ModalDialogsEndAsCancelTheSimulationStopsAndTheProgramGoes)
     ASSERT_TRUE(QDir().mkpath(folder.path()));
     QByteArray doc = ReadFileBytes(QStringLiteral(CORPUS_DIR "/own_vm.xml"));
     ASSERT_FALSE(doc.isEmpty());
-    // The seed's logic source has no id, which the reader tells in a box; this test wants it read whole.
+    // The seed's logic source (no id, no input) and audio channel (no source) are told in a box, as
+    // Save cannot write them; this test wants the document read whole, so they go.
     auto units = [](const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); };
-    doc.replace(units(QStringLiteral("<QV_PNT net=\"1\"/>")), units(QStringLiteral("<QV_PNT id=\"1\" net=\"1\"/>")));
+    doc.replace(units(QStringLiteral(" <QV_PNT net=\"1\"/>")), QByteArray());
+    doc.replace(units(QStringLiteral(" <AUDIO>Gate &amp; A</AUDIO>")), QByteArray());
     ASSERT_TRUE(WriteFileBytes(folder.filePath("QV.xml"), doc));
     const QString log = root.filePath("host.log");
 

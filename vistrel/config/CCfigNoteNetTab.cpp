@@ -8,7 +8,7 @@ int CCfigNoteNetTab::ReadXml(CXmlStream& xml)
     QString name, value;
     while (xml.NextAttribute(name, value))
         if (name == u"comm_type")
-            m_commType = XmlDecimal(value);
+            m_commType = xml.Number(value);
     SkipNiuContent(xml);
     UpdateData(false);
     return 0;

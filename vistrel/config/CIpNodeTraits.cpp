@@ -9,7 +9,8 @@ void CIpNodeTraits::WriteIpAttr(CXmlStream& xml, uint32_t ip)
     xml.Attr(u"ip", IpDwordToText(ip));
 }
 
-void CIpNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+void CIpNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& /*xml*/, const QString& name,
+                                 const QString& value) const
 {
     if (name == u"ip")
         values.ip = IpTextToDword(value);

@@ -14,7 +14,7 @@ public:
     static void WriteIpAttr(CXmlStream& xml, uint32_t ip);
 
     // `ip` through IpTextToDword; every other attribute is ignored.
-    void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
+    void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     // `ip`.
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 };

@@ -40,14 +40,14 @@ void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* ch
             NiuChannel& c = channels[id - 1];
             while (xml.NextAttribute(attr, value)) {
                 if (attr == u"com") {
-                    c.comPort = XmlDecimal(value);
+                    c.comPort = xml.Number(value);
                     c.comText = ComTextOfPort(c.comPort);
                 } else if (attr == u"usb" && form.usb) {
                     c.usbText = value;
                 } else if (attr == u"ip") {
                     c.ip = IpTextToDword(value);
                 } else if (attr == u"tcp") {
-                    c.tcpPort = unsigned(XmlDecimal(value));
+                    c.tcpPort = unsigned(xml.Number(value, XMLNUM_UNSIGNED));
                 }
             }
         }

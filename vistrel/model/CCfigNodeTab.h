@@ -116,8 +116,9 @@ public:
     // cleared.
     bool CheckReadRef(QVPnt& ref, int type);
     // One child of an assignment being read (GTXT_ON/GTXT_OFF start tags, QV_PNT, BRANNIC, OnG, GENETEC
-    // empty tags) into rec, the reference's target type into qvType; false for any other tag.
-    bool ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& rec, int& qvType) const;
+    // empty tags) of a point of that group into rec, the reference's target type into qvType; false
+    // for any other tag. A child the group's points do not keep is told.
+    bool ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& rec, int& qvType, int group = TREEITEM_SMRY) const;
 
     // ---- what the page does (the window side calls these)
     // Shown: the family's show rule.
@@ -224,9 +225,9 @@ private:
     int m_rowCount = 0;
     bool m_refDropped = false;  // a reference was cleared while the section was read
     bool m_readingSection = false;  // the section is being read: a replaced node goes without removal steps
-    // The point reader's scratch: a tag name, an attribute and its value, a text.
+    // The point reader's scratch: a tag name, a text.
     QString m_readName;
-    mutable QString m_readAttr, m_readValue, m_readText;
+    mutable QString m_readText;
     std::vector<CNode*> m_nodes;  // owned; null where an address holds no node
     CCfigMemTree m_memTree;
     ICfigTree* m_tree;

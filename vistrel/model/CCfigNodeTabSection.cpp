@@ -106,7 +106,7 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
 {
     QString name, value;
     while (xml.NextAttribute(name, value))
-        m_traits->ReadNodesAttr(*this, name, value);
+        m_traits->ReadNodesAttr(*this, xml, name, value);
     // The page holds exactly what the document gives it.
     DeleteAllNodes();
     m_tree->DeleteAllItems();
@@ -145,7 +145,7 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml)
     CfigNodeValues values = m_traits->ReadNodeDefaults();
     while (xml.NextAttribute(name, value))
         if (name != u"id" && name != u"type")
-            m_traits->ReadNodeAttr(values, name, value);
+            m_traits->ReadNodeAttr(values, xml, name, value);
     values.type = type;
     const int slot = SlotOf(id);
     CNode* node = nullptr;
@@ -178,7 +178,7 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml)
     return result;
 }
 
-bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& rec, int& qvType) const
+bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& rec, int& qvType, int group) const
 {
     const bool on = XmlNameIs(name, u"GTXT_ON");
     if (on || XmlNameIs(name, u"GTXT_OFF")) {
@@ -186,48 +186,23 @@ bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& 
         (on ? rec.onText : rec.offText) = m_readText;  // cut at 64
         return true;
     }
-    const int child = AsgnChildOf(name);
-    if (child == ASGN_OTHER)
-        return false;
-    switch (child) {
-    case ASGN_QV_PNT: xml.CheckNames({u"net", u"node", u"type", u"pnt"}); break;
-    case ASGN_BRANNIC: xml.CheckNames({u"pnt", u"type"}); break;
-    case ASGN_ONG: xml.CheckNames({u"pnl", u"pnt", u"type"}); break;
-    default: xml.CheckNames({u"pnt"}); break;
-    }
-    while (xml.NextAttribute(m_readAttr, m_readValue)) {
-        const QStringView attr(m_readAttr);
-        const int v = XmlDecimal(m_readValue);
-        switch (child) {
-        case ASGN_QV_PNT:
-            if (XmlNameIs(attr, u"net"))
-                rec.qv.net = v;
-            else if (XmlNameIs(attr, u"node"))
-                rec.qv.node = v;
-            else if (XmlNameIs(attr, u"type"))
-                qvType = v;
-            else if (XmlNameIs(attr, u"pnt"))
-                rec.qv.pnt = v;
-            break;
-        case ASGN_BRANNIC:
-            if (XmlNameIs(attr, u"pnt"))
-                rec.bnPnt = v;
-            else if (XmlNameIs(attr, u"type"))
-                rec.bnType = v;
-            break;
-        case ASGN_ONG:
-            if (XmlNameIs(attr, u"pnl"))
-                rec.onGPnl = v;
-            else if (XmlNameIs(attr, u"pnt"))
-                rec.onGPnt = v;
-            else if (XmlNameIs(attr, u"type"))
-                rec.onGType = v;
-            break;
-        default:  // ASGN_GENETEC
-            if (XmlNameIs(attr, u"pnt"))
-                rec.gtecPnt = v;
-            break;
-        }
+    // An output drives no QV output and raises no Genetec alarm, and neither has a comm or diagnostic
+    // point: the element is read, but its point does not keep it and Save cannot write it back.
+    const bool kept = group == TREEITEM_SMRY || group == TREEITEM_INPT;
+    switch (AsgnChildOf(name)) {
+    case ASGN_QV_PNT:
+        rec.qv = ReadQvPnt(xml, &qvType);
+        if (group == TREEITEM_OUTPT)
+            xml.MarkDamage();
+        break;
+    case ASGN_BRANNIC: ReadBrannic(xml, rec.bnPnt, rec.bnType); break;
+    case ASGN_ONG: ReadOnG(xml, rec.onGPnl, rec.onGPnt, rec.onGType); break;
+    case ASGN_GENETEC:
+        ReadGenetec(xml, rec.gtecPnt);
+        if (!kept)
+            xml.MarkDamage();
+        break;
+    default: return false;
     }
     xml.SkipElement();
     return true;
@@ -243,10 +218,8 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     // A point element whose number or condition cannot be read stores nothing: told at its line.
     bool keys = !xml.CheckNames({u"id", u"type"});
     hasId = xml.KeyAttribute(u"id", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), id);
-    if (group == TREEITEM_INPT && xml.Attribute(u"type", m_readValue)) {
-        cond = XmlDecimal(m_readValue);
+    if (group == TREEITEM_INPT && xml.NumberAttribute(u"type", cond))
         xml.KeyAttribute(u"type", 1, 3, cond);  // any other condition stores into no set
-    }
     // Only the three conditions name a set; any other value stores into nothing.
     const int set = cond >= 1 && cond <= 3 ? cond - 1 : -1;
     PntAsgn rec;
@@ -255,7 +228,7 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);) {
         if (m_traits->ReadPointChild(*this, xml, name))
             continue;
-        if (!ReadAsgnChild(xml, name, rec, qvType))
+        if (!ReadAsgnChild(xml, name, rec, qvType, group))
             xml.SkipElement();
     }
     // A reference to another service must name a node of that type there; the own service's nodes may

@@ -86,10 +86,10 @@ void CCfigNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml)
     xml.Attr(u"db_ver", int32_t(uint32_t(page.m_dbVer)));
 }
 
-void CCfigNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
+void CCfigNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"db_ver")
-        page.m_dbVer = int64_t(int32_t(XmlDecimal(value)));
+        page.m_dbVer = int64_t(int32_t(xml.Number(value)));
 }
 
 void CCfigNodeTraits::WriteEmptySection(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/) const {}
@@ -100,7 +100,7 @@ bool CCfigNodeTraits::ReadSectionChild(CCfigNodeTab& /*page*/, CXmlStream& /*xml
     return false;
 }
 
-void CCfigNodeTraits::ReadNodeAttr(CfigNodeValues& /*values*/, const QString& /*name*/,
+void CCfigNodeTraits::ReadNodeAttr(CfigNodeValues& /*values*/, CXmlStream& /*xml*/, const QString& /*name*/,
                                    const QString& /*value*/) const
 {
 }

@@ -135,8 +135,9 @@ public:
     // ---- the section
     // The attributes of the NODES start tag (default: db_ver).
     virtual void WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const;
-    // One attribute of the NODES start tag (default: db_ver into m_dbVer).
-    virtual void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const;
+    // One attribute of the NODES start tag, a number read through xml.Number (default: db_ver into
+    // m_dbVer).
+    virtual void ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const;
     // What a page without any node writes (default: nothing).
     virtual void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const;
     // Elements after the last node, before the end of NODES (default: none).
@@ -144,8 +145,9 @@ public:
     // An element inside NODES other than NODE, after its start; true when read to its end (default:
     // false, it is skipped).
     virtual bool ReadSectionChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name) const;
-    // One attribute of a NODE start tag beyond id and type (default: ignored).
-    virtual void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const;
+    // One attribute of a NODE start tag beyond id and type, a number read through xml.Number
+    // (default: ignored).
+    virtual void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const;
     // The attributes of a NODE start tag after its desc (default: none).
     virtual void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const;
     // The family's own elements of a node, before its point elements (default: none).

@@ -79,7 +79,7 @@ DocEvidence ScanDocument(const QByteArray& bytes)
             ev.sections = true;
             ev.familySections = ev.familySections || name == u"NIU" || name == u"NODES";
         } else if (name == u"NODE" && !openIsNodes.empty() && openIsNodes.back() && xml.Attribute(u"type", value)) {
-            const int code = XmlDecimal(value);
+            const int code = xml.Number(value);
             const int netType = code > 0 ? NetTypeOfDevType(code) : NETTYPE_NONE;
             if (netType == NETTYPE_NONE || (ev.nodesNetType != NETTYPE_NONE && netType != ev.nodesNetType))
                 differ = true;
@@ -276,7 +276,7 @@ void CConfigDoc::ReadNetDescNodes(CXmlStream& xml, int index)
             int pnt = 0;
             while (xml.NextAttribute(attr, value))
                 if (attr == u"id")
-                    pnt = XmlDecimal(value);
+                    pnt = xml.Number(value);
             for (const XmlPlace point = xml.Element(); xml.NextChild(point, name);) {
                 if (name == u"LOGIC" || name == u"FANOUT") {
                     QString desc;
@@ -328,6 +328,14 @@ void CConfigDoc::SelectFamily(int netType, bool withNodeArray)
     if (netType == NETTYPE_KV)
         if (auto* kv = dynamic_cast<ICfigKvNodePage*>(m_pNodeTab))
             kv->SetServiceNo(m_serviceNo);
+}
+
+void CConfigDoc::BindOwnNodes()
+{
+    if (m_pNodeTab) {
+        CNetDesc& own = m_netDesc[m_serviceNo - 1];
+        own.SetNet(own.m_nNetType, m_pNodeTab->GetNodeArray());
+    }
 }
 
 bool CConfigDoc::SameFile(const QString& a, const QString& b)
@@ -567,6 +575,11 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     if (problem)
                         ShowLoadProblem(problem);
                 }
+                // The own nodes are all read now: a reference that Save leaves out for want of its
+                // node is told at its line. Without a node page no node was read to look for.
+                BindOwnNodes();
+                if (m_pNodeTab)
+                    xml.CheckDeferred();
                 // What stands after the root counts as well; one message for the whole document.
                 xml.ReadToEnd();
                 const int line = xml.DamageLine();
@@ -585,11 +598,8 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 }
             }
         }
-        // Whether or not the file was read, the edited descriptor holds the current node page's array.
-        if (m_pNodeTab) {
-            CNetDesc& own = m_netDesc[m_serviceNo - 1];
-            own.SetNet(own.m_nNetType, m_pNodeTab->GetNodeArray());
-        }
+        // Whether or not the file was read.
+        BindOwnNodes();
     }
     OnDocumentRead();
     RefreshFixedPages();

@@ -196,6 +196,8 @@ private:
     // Makes a family (or none) current: its pages, and the edited descriptor by its setter with the
     // given node array.
     void SelectFamily(int netType, bool withNodeArray);
+    // The edited descriptor holds the current node page's array.
+    void BindOwnNodes();
     void ReadNetDescNodes(CXmlStream& xml, int index);
     void ClearOwnedNodes(int index);
     bool IsOwnDoc(const QString& path) const;

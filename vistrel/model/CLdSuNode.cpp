@@ -131,14 +131,14 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
     int count = 0;
     while (s.NextAttribute(an, av)) {
         if (an == u"type") {
-            if (XmlDecimal(av) != type)
+            if (s.Number(av) != type)
                 return false;  // another unit's file: zones unchanged
         } else if (an == u"db_ver") {
             haveDbVer = true;
-            dbVer = XmlDecimal(av);
+            dbVer = s.Number(av);
         } else if (an == u"zones") {
             haveZones = true;
-            count = XmlDecimal(av);
+            count = s.Number(av);
         }
     }
     if (haveDbVer)
@@ -155,13 +155,13 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
         int num = 0;
         while (s.NextAttribute(an, av)) {
             if (an == u"num")
-                num = XmlDecimal(av);
+                num = s.Number(av);
             else if (an == u"alarm")
-                zone.alarm = XmlDecimal(av);
+                zone.alarm = s.Number(av);
             else if (an == u"strt")
-                zone.strt = XmlDecimal(av);
+                zone.strt = s.Number(av);
             else if (an == u"end")
-                zone.end = XmlDecimal(av);
+                zone.end = s.Number(av);
         }
         for (const XmlPlace zn = s.Element(); s.NextChild(zn, name);) {
             if (name == u"Desc") {

@@ -252,16 +252,12 @@ bool CXmlStream::KeyAttribute(QStringView name, int lo, int hi, int& value)
         return false;
     }
     // Its leading digits as ever ("2abc" is 2); a value that is no plain number is told all the same.
-    const QStringView v = QStringView(text).trimmed();
-    const qsizetype sign = v.startsWith(u'-') || v.startsWith(u'+') ? 1 : 0;
-    qsizetype i = sign;
-    while (i < v.size() && v[i] >= u'0' && v[i] <= u'9')
-        ++i;
-    const bool digits = i > sign;
-    const bool plain = digits && i == v.size();
-    const int n = XmlDecimal(v);
+    const QStringView t = QStringView(text).trimmed();
+    const int n = Number(t);
+    const qsizetype sign = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+    const bool digits = t.size() > sign && t[sign] >= u'0' && t[sign] <= u'9';
     const bool ok = digits && n >= lo && n <= hi;
-    if (!plain || !ok)
+    if (!ok)
         MarkDamage();
     if (ok)
         value = n;
@@ -286,11 +282,7 @@ bool CXmlStream::CheckNames(std::initializer_list<QStringView> names)
 
 void CXmlStream::MarkDamage()
 {
-    if (m_mode != XMLSTREAM_READ || m_cur <= 0)
-        return;
-    const qsizetype at = qsizetype(m_lex->Tokens()[m_builder->Elems()[size_t(m_cur)].start].off);
-    if (m_readerDamageAt < 0 || at < m_readerDamageAt)
-        m_readerDamageAt = at;
+    MarkDamageAt(TagPlace());
 }
 
 bool CXmlStream::ReadText(QString& text)

@@ -10,11 +10,13 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "vistrel/model/CXmlAttrList.h"
@@ -66,6 +68,16 @@ QString XmlUnescape(QStringView text);
 // The number at the start of an attribute value as C's atoi reads it: blanks, an optional sign, decimal
 // digits ("12abc" is 12); 0 when there are none. A value beyond the int range is held at its bound.
 int XmlDecimal(QStringView text);
+
+// How a field stores the number a reader takes from the document.
+enum XmlNumberField : int {
+    XMLNUM_INT = 0,       // a signed 32-bit value
+    XMLNUM_UNSIGNED = 1,  // an address, a count, a point number: 0 up, no minus sign
+    XMLNUM_PORT = 2,      // a port: 0 to 65535
+};
+// The text is exactly a number of the field as XmlDecimal reads it: blanks, a sign (no minus in an
+// unsigned field), decimal digits, blanks, within the field's width. "+5", "05" and " 5 " are.
+bool XmlIsNumber(QStringView text, XmlNumberField field = XMLNUM_INT);
 
 // The elements a kind of file holds, as a tree of element types: each type lists the children it may
 // have, with their own types. types[0] is the file itself, whose child is the root element. A reader
@@ -145,6 +157,19 @@ public:
     // A reader that drops a known element, or does not take a value (its key missing, misspelt, out of
     // range or unreadable), says so here: damage at the current tag's line.
     void MarkDamage();
+    // Every number a reader takes from the document comes through here: the value XmlDecimal gives
+    // (so stored files read as before), and damage at the current tag's line when the text is not
+    // exactly a number of the field (XmlIsNumber): empty, hex, a fraction, trailing text, beyond the
+    // field's width, a minus where none belongs.
+    int Number(QStringView text, XmlNumberField field = XMLNUM_INT);
+    // The current tag's attribute of that name as Number reads it; false, and the value untouched,
+    // when the tag has none.
+    bool NumberAttribute(QStringView name, int& value, XmlNumberField field = XMLNUM_INT);
+    // A value that only the rest of the document can show to be lost (a reference to a node read
+    // later): held is asked by CheckDeferred, once the document is read; when it says no, that is
+    // damage at the line of the tag current now.
+    void Defer(std::function<bool()> held);
+    void CheckDeferred();
     // The current tag's key attribute as a decimal number from lo to hi (its leading digits, as
     // XmlDecimal reads them). Where it is missing, written in another case, without digits or out of
     // range, the reader cannot place the element: damage at the tag's line, and false. Trailing text
@@ -254,6 +279,9 @@ private:
     void CheckTwice();
     // The value of the current tag's attribute i, unescaped.
     void ValueOf(int i, QString& value);
+    // The current tag's place in the file (-1 with none), and damage at a place.
+    qsizetype TagPlace() const;
+    void MarkDamageAt(qsizetype place);
     void Built();
 
     // writing
@@ -281,6 +309,7 @@ private:
     bool m_endMadeUp = false;
     qint64 m_steps = 0;
     qsizetype m_readerDamageAt = -1;  // the first place a reader dropped something, -1 none
+    std::vector<std::pair<qsizetype, std::function<bool()>>> m_deferred;  // Defer's checks by place
 
     // writer state
     std::vector<char16_t> m_out;

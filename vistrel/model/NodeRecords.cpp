@@ -89,15 +89,43 @@ bool Fanout::IsDefined() const {
 QVPnt ReadQvPnt(CXmlStream& xml, int* type)
 {
     QVPnt qv;
-    QString value;
+    int named = -1;
     xml.CheckNames({u"net", u"node", u"type", u"pnt"});
-    if (xml.Attribute(u"net", value))
-        qv.net = XmlDecimal(value);
-    if (xml.Attribute(u"node", value))
-        qv.node = XmlDecimal(value);
+    xml.NumberAttribute(u"net", qv.net, XMLNUM_UNSIGNED);
+    xml.NumberAttribute(u"node", qv.node, XMLNUM_UNSIGNED);
+    xml.NumberAttribute(u"type", named, XMLNUM_UNSIGNED);
+    xml.NumberAttribute(u"pnt", qv.pnt, XMLNUM_UNSIGNED);
+    // No writer writes a reference without an output: Save would leave it out.
+    if (qv.pnt <= 0)
+        xml.MarkDamage();
     if (type)
-        *type = xml.Attribute(u"type", value) ? XmlDecimal(value) : -1;
-    if (xml.Attribute(u"pnt", value))
-        qv.pnt = XmlDecimal(value);
+        *type = named;
     return qv;
+}
+
+void ReadBrannic(CXmlStream& xml, int& pnt, int& type)
+{
+    xml.CheckNames({u"pnt", u"type"});
+    xml.NumberAttribute(u"pnt", pnt, XMLNUM_UNSIGNED);
+    xml.NumberAttribute(u"type", type, XMLNUM_UNSIGNED);
+    if (type == 0)
+        xml.MarkDamage();  // a Brannic point without its type is never written
+}
+
+void ReadOnG(CXmlStream& xml, int& pnl, int& pnt, int& type)
+{
+    xml.CheckNames({u"pnl", u"pnt", u"type"});
+    xml.NumberAttribute(u"pnl", pnl, XMLNUM_UNSIGNED);
+    xml.NumberAttribute(u"pnt", pnt, XMLNUM_UNSIGNED);
+    xml.NumberAttribute(u"type", type, XMLNUM_UNSIGNED);
+    if (pnt == 0)
+        xml.MarkDamage();  // point 0 is none, never written
+}
+
+void ReadGenetec(CXmlStream& xml, int& pnt)
+{
+    xml.CheckNames({u"pnt"});
+    xml.NumberAttribute(u"pnt", pnt, XMLNUM_UNSIGNED);
+    if (pnt == 0)
+        xml.MarkDamage();  // alarm 0 is none, never written
 }

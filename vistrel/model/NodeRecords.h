@@ -32,9 +32,15 @@ struct QVPnt {
 };
 
 class CXmlStream;
-// A QV_PNT element's reference, its attributes by name (a known name in another case told); the
-// type it names, when asked for, -1 when it names none.
+// The assignment elements that the points, SMS, the redundancy and the link hold, each read here
+// alone: the attributes by name (a known name in another case told), every number through
+// CXmlStream::Number, and what no writer writes back (no output, no Brannic type, OnGuard point or
+// Genetec alarm 0) told at the element's line. A missing attribute leaves its value as it was.
+// QV_PNT: its reference, and the type it names (-1 when none).
 QVPnt ReadQvPnt(CXmlStream& xml, int* type = nullptr);
+void ReadBrannic(CXmlStream& xml, int& pnt, int& type);
+void ReadOnG(CXmlStream& xml, int& pnl, int& pnt, int& type);
+void ReadGenetec(CXmlStream& xml, int& pnt);
 
 
 // Parts of an assignment as the point dialogs pass them.

@@ -56,9 +56,9 @@ bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
   QString attr, value;
   while (xs.NextAttribute(attr, value)) {
     if (attr == QLatin1String("type")) {
-      if (XmlDecimal(value) != type) return false;
+      if (xs.Number(value) != type) return false;
     } else if (attr == QLatin1String("db_ver")) {
-      dbVer = static_cast<uint16_t>(XmlDecimal(value));
+      dbVer = static_cast<uint16_t>(xs.Number(value));
     }
   }
   for (const XmlPlace net = xs.Element(); xs.NextChild(net, name);) {

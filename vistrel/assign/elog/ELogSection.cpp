@@ -14,7 +14,7 @@ void ReadELogSection(CXmlStream& xml, ELogData& data)
             const bool elog = name == u"ELOG";
             xml.CheckNames({u"days"});
             if (xml.Attribute(u"days", value)) {
-                (elog ? data.elogDays : data.evadDays) = XmlDecimal(value);
+                (elog ? data.elogDays : data.evadDays) = xml.Number(value);
                 (elog ? data.keepELog : data.keepEvad) = true;
             }
         }

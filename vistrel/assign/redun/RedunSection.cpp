@@ -2,6 +2,9 @@
 
 #include <QtEndian>
 
+#include "vistrel/assign/CAsgnBnPnt.h"
+#include "vistrel/assign/CAsgnGTecPnt.h"
+#include "vistrel/assign/CAsgnOnGPnt.h"
 #include "vistrel/assign/redun/FixedSectionText.h"
 #include "vistrel/model/SectionElems.h"
 #include "vistrel/model/CConfigDoc.h"
@@ -26,6 +29,17 @@ bool OtherNetTargetOk(const RedunReadContext& ctx, const QVPnt& qv, int type)
     return node && node->m_nType == type;
 }
 
+// The pages show a point only within their range and refuse Save over any other: one beyond it (a
+// negative number, digits past the field) is told at its line and not taken, so that Save writes the
+// rest while the file as read is kept.
+bool PageHolds(CXmlStream& xml, int value, int lo, int hi)
+{
+    if (value >= lo && value <= hi)
+        return true;
+    xml.MarkDamage();
+    return false;
+}
+
 }  // namespace
 
 uint32_t OwnAddressOnSubnet(const std::vector<IpAddrRow>* table, uint32_t mateIp)
@@ -47,7 +61,7 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
     uint32_t mateIp = 0;
     while (xml.NextAttribute(name, value)) {
         if (name == u"primary")
-            primary = XmlDecimal(value) != 0;
+            primary = xml.Number(value) != 0;
         else if (name == u"ip")
             mateIp = IpTextToDword(value);
         else if (name == u"ip1")
@@ -55,7 +69,7 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
         else if (name == u"ip2")
             data.alternateIp = IpTextToDword(value);
         else if (name == u"mate_time")
-            data.mateTime = XmlDecimal(value);
+            data.mateTime = xml.Number(value);
     }
     // The older form names only the mate; this service's own address on that subnet fills the other slot.
     if (mateIp != 0) {
@@ -78,26 +92,23 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
             if (qv.pnt > 0 && qv.net != ctx.serviceNo && !OtherNetTargetOk(ctx, qv, type)) {
                 qv = QVPnt();
                 result.problem = IDS_REDUN_ASGN_DELETED;
+            } else if (qv.pnt > 0 && ctx.netDescs) {
+                // The own network's nodes come later in the document; Save writes only a node that is there.
+                xml.Defer([descs = ctx.netDescs, qv] { return QVOutputTarget(descs, qv) != nullptr; });
             }
             a.SetQv(qv);
         } else if (name == u"BRANNIC") {
-            xml.CheckNames({u"pnt", u"type"});
-            if (xml.Attribute(u"pnt", value))
-                a.bnPnt = XmlDecimal(value);
-            if (xml.Attribute(u"type", value))
-                a.bnType = XmlDecimal(value);
+            ReadBrannic(xml, a.bnPnt, a.bnType);
+            if (a.bnType != 0 && !PageHolds(xml, a.bnPnt, 0, CAsgnBnPnt::kMaxPoint - 1))
+                a.bnPnt = a.bnType = 0;
         } else if (name == u"OnG") {
-            xml.CheckNames({u"pnl", u"pnt", u"type"});
-            if (xml.Attribute(u"pnl", value))
-                a.onGPnl = XmlDecimal(value);
-            if (xml.Attribute(u"pnt", value))
-                a.onGPnt = XmlDecimal(value);
-            if (xml.Attribute(u"type", value))
-                a.onGType = XmlDecimal(value);
+            ReadOnG(xml, a.onGPnl, a.onGPnt, a.onGType);
+            if (a.onGPnt != 0 && !PageHolds(xml, a.onGPnt, 1, CAsgnOnGPnt::kMaxPoint))
+                a.onGPnt = 0;
         } else if (name == u"GENETEC") {
-            xml.CheckNames({u"pnt"});
-            if (xml.Attribute(u"pnt", value))
-                a.gtecPnt = XmlDecimal(value);
+            ReadGenetec(xml, a.gtecPnt);
+            if (a.gtecPnt != 0 && !PageHolds(xml, a.gtecPnt, 1, CAsgnGTecPnt::kMaxAlarm))
+                a.gtecPnt = 0;
         }
         xml.SkipElement();
     }

@@ -10,6 +10,7 @@
 #include "vistrel/model/CNodeDesc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigReports.h"
+#include "vistrel/model/NodeRecords.h"
 #include "vistrel/common/core/SerialPorts.h"
 
 // ------------------------------------------------------------------------------------------ defaults
@@ -105,7 +106,7 @@ void ReadIpEntry(CXmlStream& xml, SmsIpPair& pair, QStringView portName)
         if (n == u"ip")
             pair.ip[size_t(id - 1)] = IpTextToDword(v);
         else if (n == portName)
-            pair.port[size_t(id - 1)] = XmlDecimal(v);
+            pair.port[size_t(id - 1)] = xml.Number(v);
     });
 }
 
@@ -115,7 +116,7 @@ void ReadServer(CXmlStream& xml, int& port, std::array<uint32_t, 2>& ip)
     QString n, v;
     while (xml.NextAttribute(n, v)) {
         if (n == u"tcp")
-            port = XmlDecimal(v);
+            port = xml.Number(v);
         else if (n == u"ip1")
             ip[0] = IpTextToDword(v);
         else if (n == u"ip2")
@@ -190,6 +191,13 @@ struct SmsReader {
     const CNetDesc* descs;
     int problem = 0;
 
+    // The Brannic link's rate: kept as text, written back as the number it holds.
+    const QString& BaudText(const QString& v)
+    {
+        xml.Number(v);
+        return v;
+    }
+
     // A child the reader does not know is skipped with what it holds.
     bool Skip()
     {
@@ -198,35 +206,29 @@ struct SmsReader {
     }
 
     // A QV_PNT inside a client: kept when it is on the own service, or on a node of another service
-    // that has the same type; a reference to anything else is dropped and reported.
+    // that has the same type; a reference to anything else is dropped and reported. Save writes a
+    // reference to the own service only when its node is there, which the whole document shows.
     void QvPnt(SmsClient& c)
     {
-        int net = 0, node = 0, type = -1, pnt = 0;
-        QString v;
-        xml.CheckNames({u"net", u"node", u"type", u"pnt"});
-        if (xml.Attribute(u"net", v))
-            net = XmlDecimal(v);
-        if (xml.Attribute(u"node", v))
-            node = XmlDecimal(v);
-        if (xml.Attribute(u"type", v))
-            type = XmlDecimal(v);
-        if (xml.Attribute(u"pnt", v))
-            pnt = XmlDecimal(v);
-        if (pnt < 1)
+        int type = -1;
+        QVPnt qv = ReadQvPnt(xml, &type);
+        if (qv.pnt < 1)
             return;
-        if (net == 0)
-            net = ownService;
-        if (net != ownService) {
-            const CNodeDesc* target = net >= 1 && net <= 10 ? LookupNetNode(descs, net, node) : nullptr;
+        if (qv.net == 0)
+            qv.net = ownService;
+        if (qv.net != ownService) {
+            const CNodeDesc* target = LookupNetNode(descs, qv.net, qv.node);
             if (!target || target->m_nType != type) {
                 problem = 149;
                 return;
             }
+        } else if (descs) {
+            xml.Defer([d = descs, qv] { return LookupNetNode(d, qv.net, qv.node) != nullptr; });
         }
         c.qvOutput = true;
-        c.net = net;
-        c.node = node;
-        c.pnt = pnt;
+        c.net = qv.net;
+        c.node = qv.node;
+        c.pnt = qv.pnt;
     }
 
     // A client with its QV output; the older form, address only, is the same element without them.
@@ -237,7 +239,7 @@ struct SmsReader {
             if (n == u"ip")
                 c.ip = IpTextToDword(v);
             else if (n == u"TLS")
-                c.tls = XmlDecimal(v) != 0;
+                c.tls = xml.Number(v) != 0;
         });
         if (id == 0)
             return Skip();
@@ -255,11 +257,11 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"snd_timeout")
-                g.sndTimeout = XmlDecimal(v);
+                g.sndTimeout = xml.Number(v);
             else if (n == u"rcv_timoeut")
-                g.rcvTimeout = XmlDecimal(v);
+                g.rcvTimeout = xml.Number(v);
             else if (n == u"retries")
-                g.retries = XmlDecimal(v);
+                g.retries = xml.Number(v);
         }
         return Children(xml, [&](const QString& name) {
             if (name == u"URI" || name == u"CRED" || name == u"PSWD") {
@@ -292,11 +294,11 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"comm_type") {
-                g.commType = XmlDecimal(v);
+                g.commType = xml.Number(v);
             } else if (n == u"encoding") {
-                g.encoding = XmlDecimal(v);
+                g.encoding = xml.Number(v);
             } else if (n == u"msg_size") {
-                const int size = XmlDecimal(v);
+                const int size = xml.Number(v);
                 g.minSize = size >= 0;
                 g.size = size >= 0 ? size : 0;
             } else if (n == u"msg_fill") {
@@ -323,9 +325,9 @@ struct SmsReader {
             if (name == u"KEEP_ALIVE") {
                 while (xml.NextAttribute(n, v)) {
                     if (n == u"enable")
-                        g.keepAlive = XmlDecimal(v) != 0;
+                        g.keepAlive = xml.Number(v) != 0;
                     else if (n == u"period")
-                        g.period = XmlDecimal(v);
+                        g.period = xml.Number(v);
                 }
                 QString text;
                 const bool complete = xml.ReadText(text);
@@ -335,17 +337,17 @@ struct SmsReader {
             if (name == u"SERIAL") {
                 while (xml.NextAttribute(n, v)) {
                     if (n == u"com")
-                        g.port = ComTextOfPort(XmlDecimal(v));
+                        g.port = ComTextOfPort(xml.Number(v));
                     else if (n == u"baud")
                         g.baud = SmsXmlUntext(v);
                     else if (n == u"bits")
-                        g.bits = XmlDecimal(v);
+                        g.bits = xml.Number(v);
                     else if (n == u"stop")
-                        g.stop = XmlDecimal(v);
+                        g.stop = xml.Number(v);
                     else if (n == u"parity")
-                        g.parity = XmlDecimal(v);
+                        g.parity = xml.Number(v);
                     else if (n == u"flow")
-                        g.flow = XmlDecimal(v);
+                        g.flow = xml.Number(v);
                 }
             } else if (name == u"CLIENT") {
                 ReadIpEntry(xml, g.client, u"tcp");
@@ -355,14 +357,14 @@ struct SmsReader {
                 // "listen" stands on a line of its own; the address lines have their id.
                 xml.CheckNames({u"listen", u"id", u"ip", u"udp"});
                 if (xml.Attribute(u"listen", v))
-                    g.udpListen = XmlDecimal(v);
+                    g.udpListen = xml.Number(v);
                 if (xml.Attribute(u"id", v) || xml.Attribute(u"ip", v) || xml.Attribute(u"udp", v)) {
                     int id = 0;
                     if (xml.KeyAttribute(u"id", 1, 2, id)) {
                         if (xml.Attribute(u"ip", v))
                             g.udp.ip[size_t(id - 1)] = IpTextToDword(v);
                         if (xml.Attribute(u"udp", v))
-                            g.udp.port[size_t(id - 1)] = XmlDecimal(v);
+                            g.udp.port[size_t(id - 1)] = xml.Number(v);
                     }
                 }
             }
@@ -378,16 +380,16 @@ struct SmsReader {
         if (name == u"SERIAL") {
             while (xml.NextAttribute(n, v)) {
                 if (n == u"com")
-                    b.port = BnComTextOfPort(XmlDecimal(v));
+                    b.port = BnComTextOfPort(xml.Number(v));
                 else if (n == u"baud")
-                    b.baud = v;
+                    b.baud = BaudText(v);
             }
         } else if (name == u"TCP") {
             while (xml.NextAttribute(n, v)) {
                 if (n == u"ip")
                     b.tcpIp = IpTextToDword(v);
                 else if (n == u"tcp")
-                    b.tcpPort = XmlDecimal(v);
+                    b.tcpPort = xml.Number(v);
             }
         } else if (name == u"CLIENT") {
             ReadIpEntry(xml, b.client, u"tcp");
@@ -404,15 +406,15 @@ struct SmsReader {
         // come after them.
         while (xml.NextAttribute(n, v)) {
             if (n == u"comm_type")
-                b.commType = XmlDecimal(v);
+                b.commType = xml.Number(v);
             else if (n == u"com")
-                b.port = BnComTextOfPort(XmlDecimal(v));
+                b.port = BnComTextOfPort(xml.Number(v));
             else if (n == u"baud")
-                b.baud = v;
+                b.baud = BaudText(v);
             else if (n == u"ip")
                 b.tcpIp = IpTextToDword(v);
             else if (n == u"tcp")
-                b.tcpPort = XmlDecimal(v);
+                b.tcpPort = xml.Number(v);
         }
         // An unknown element's start is passed over: its children read as if they stood here.
         return Children(xml, [&](const QString& name) {
@@ -429,15 +431,15 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"alarm_hold")
-                s.alarmHold = XmlDecimal(v);
+                s.alarmHold = xml.Number(v);
             else if (n == u"queue_time" || n == u"hold_time")
-                s.queueTime = XmlDecimal(v);
+                s.queueTime = xml.Number(v);
             else if (n == u"locn_rprt")
-                s.tcp.SetLocnBits(XmlDecimal(v));
+                s.tcp.SetLocnBits(xml.Number(v));
             else if (n == u"alarm_filter")
-                s.tcp.alarmFilter = XmlDecimal(v) != 0;
+                s.tcp.alarmFilter = xml.Number(v) != 0;
             else if (n == u"pre_alarm")
-                s.tcp.preAlarm = XmlDecimal(v) != 0;
+                s.tcp.preAlarm = xml.Number(v) != 0;
         }
         QString name;
         for (const XmlPlace sms = xml.Element(); xml.NextChild(sms, name);) {
@@ -459,7 +461,7 @@ struct SmsReader {
                 });
                 xml.SkipElement();
             } else if (name == u"GENETEC") {
-                s.genetec = xml.Attribute(u"enable", v) && XmlDecimal(v) != 0;
+                s.genetec = xml.Attribute(u"enable", v) && xml.Number(v) != 0;
                 xml.SkipElement();
             }
             // Any other start is passed over: its children read as if they stood here.

@@ -99,7 +99,7 @@ void CCfigXBarTab::OnDblClkList(int row)
 
 int CCfigXBarTab::ReadXml(CXmlStream& xml)
 {
-    ReadXBarSection(xml, ServiceNo(), m_entries);
+    ReadXBarSection(xml, ServiceNo(), m_entries, m_pOwner ? m_pOwner->NetDescs() : nullptr);
     return 0;
 }
 

@@ -11,23 +11,27 @@
 namespace {
 
 // One QVS element from just behind its start tag up to its end tag.
-void ReadQvs(CXmlStream& xml, int serviceNo, QVPnt& entry)
+void ReadQvs(CXmlStream& xml, int serviceNo, const CNetDesc* netDescs, QVPnt& entry)
 {
     QVPnt qv;
-    QString name, value;
+    QString name;
     for (const XmlPlace qvs = xml.Element(); xml.NextChild(qvs, name);) {
         if (name == u"QV_PNT") {
             qv = ReadQvPnt(xml);
+            // The link drives outputs of the own network only, and Save writes one whose node is there.
+            if (qv.pnt > 0 && qv.net != serviceNo)
+                xml.MarkDamage();
+            else if (qv.pnt > 0 && netDescs)
+                xml.Defer([netDescs, qv] { return LookupNetNode(netDescs, qv.net, qv.node) != nullptr; });
         }
         xml.SkipElement();
     }
-    // The link drives outputs of the own network only.
     entry = qv.pnt > 0 && qv.net == serviceNo ? qv : QVPnt{serviceNo, 0, 0};
 }
 
 }  // namespace
 
-void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries)
+void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries, const CNetDesc* netDescs)
 {
     QString name;
     for (const XmlPlace xbar = xml.Element(); xml.NextChild(xbar, name);) {
@@ -40,7 +44,7 @@ void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries)
             xml.SkipElement();
             continue;
         }
-        ReadQvs(xml, serviceNo, entries[size_t(id - 1)]);
+        ReadQvs(xml, serviceNo, netDescs, entries[size_t(id - 1)]);
     }
 }
 

@@ -171,10 +171,11 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
     if (name == u"SERIAL") {
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"com") {
-                lastSerialCom = XmlDecimal(value);
+                lastSerialCom = xml.Number(value);
                 m_serialPage.m_portText = BnComTextOfPort(lastSerialCom);
             } else if (attr == u"baud") {
                 m_serialPage.m_baudText = value;
+                xml.Number(value);  // written back as the number it holds
             }
         }
     } else if (name == u"TCP") {
@@ -182,7 +183,7 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
             if (attr == u"ip")
                 m_tcpPage.m_ip = IpTextToDword(value);
             else if (attr == u"tcp")
-                m_tcpPage.m_tcpPort = unsigned(XmlDecimal(value));
+                m_tcpPage.m_tcpPort = unsigned(xml.Number(value, XMLNUM_UNSIGNED));
         }
     } else if (name == u"CLIENT") {
         int id = 0;
@@ -191,12 +192,12 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
             if (xml.Attribute(u"ip", value))
                 m_clientPage.m_ip[entry] = IpTextToDword(value);
             if (xml.Attribute(u"tcp", value))
-                m_clientPage.m_tcpPort[entry] = unsigned(XmlDecimal(value));
+                m_clientPage.m_tcpPort[entry] = unsigned(xml.Number(value, XMLNUM_UNSIGNED));
         }
     } else if (name == u"SERVER") {
         while (xml.NextAttribute(attr, value)) {
             if (attr == u"tcp")
-                m_serverPage.m_tcpPort = unsigned(XmlDecimal(value));
+                m_serverPage.m_tcpPort = unsigned(xml.Number(value, XMLNUM_UNSIGNED));
             else if (attr == u"ip1")
                 m_serverPage.m_ip[0] = IpTextToDword(value);
             else if (attr == u"ip2")

@@ -57,7 +57,8 @@ int CCfigBnNetTab::ReadXml(CXmlStream& xml)
 {
     QString name, value;
     while (xml.NextAttribute(name, value)) {
-        const int n = XmlDecimal(value);
+        const bool known = name == u"comm_type" || name == u"timeout";
+        const int n = known ? xml.Number(value) : 0;
         if (name == u"comm_type")
             m_commType = n;
         else if (name == u"timeout" && n >= 0 && n <= 30)

@@ -56,21 +56,21 @@ void CBnNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) c
     CCfigNodeTraits::WriteNodesAttrs(page, xml);
 }
 
-void CBnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
+void CBnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"time_sync")
-        m_page->m_timeSync = XmlDecimal(value) != 0 ? 1 : 0;
+        m_page->m_timeSync = xml.Number(value) != 0 ? 1 : 0;
     else
-        CCfigNodeTraits::ReadNodesAttr(page, name, value);
+        CCfigNodeTraits::ReadNodesAttr(page, xml, name, value);
 }
 
-void CBnNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+void CBnNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const
 {
     // Counts beyond the device's points are cut when they are applied.
     if (name == u"actv_inp")
-        values.extra[QStringLiteral("inputs")] = XmlDecimal(value);
+        values.extra[QStringLiteral("inputs")] = xml.Number(value);
     else if (name == u"actv_outp")
-        values.extra[QStringLiteral("outputs")] = XmlDecimal(value);
+        values.extra[QStringLiteral("outputs")] = xml.Number(value);
 }
 
 void CBnNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const

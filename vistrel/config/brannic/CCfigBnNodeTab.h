@@ -19,9 +19,9 @@ public:
 
     // ` time_sync="%d" db_ver="%d"`.
     void WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const override;
-    void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
+    void ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const override;
     // actv_inp, actv_outp.
-    void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
+    void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 
     static constexpr int kMaxCount = 1024;

@@ -71,9 +71,10 @@ void DnNodesAttrs::Write(CXmlStream& xml, bool enabled, const DnGlobalSettings& 
         xml.Attr(name, value);
 }
 
-bool DnNodesAttrs::Read(const QString& name, const QString& value, int& enabled, DnGlobalSettings& s)
+bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& value, int& enabled, DnGlobalSettings& s)
 {
-    const int v = XmlDecimal(value);
+    // Only a known attribute's value is a number.
+    const auto v = [&] { return xml.Number(value); };
     const std::pair<const char*, int DnGlobalSettings::*> numbers[] = {
         {"hold_time", &DnGlobalSettings::m_holdTime}, {"bad_id", &DnGlobalSettings::m_badId},
         {"satu_low", &DnGlobalSettings::m_satuLow},   {"satu_high", &DnGlobalSettings::m_satuHigh},
@@ -92,27 +93,27 @@ bool DnNodesAttrs::Read(const QString& name, const QString& value, int& enabled,
         {"repeat_transmit_en", &DnGlobalSettings::m_repeatTransmitEn},
     };
     if (name == u"global_enable") {
-        enabled = v > 0 ? 1 : 0;
+        enabled = v() > 0 ? 1 : 0;
     } else if (name == u"global_frequency") {
-        s.m_frequency = FromHz(v);
+        s.m_frequency = FromHz(v());
     } else if (name == u"global_altfrequency") {
-        s.m_altFrequency = FromHz(v);
+        s.m_altFrequency = FromHz(v());
     } else if (name == u"enable") {
-        s.m_enable = v != 0 ? 1 : 0;
+        s.m_enable = v() != 0 ? 1 : 0;
     } else {
         for (const auto& [n, m] : numbers)
             if (name == QLatin1String(n)) {
-                s.*m = v;
+                s.*m = v();
                 return true;
             }
         for (const auto& [n, m] : events)
             if (name == QLatin1String(n)) {
-                s.*m = v > 0 ? 1 : 0;
+                s.*m = v() > 0 ? 1 : 0;
                 return true;
             }
         for (const auto& [n, m] : options)
             if (name == QLatin1String(n)) {
-                s.*m = v > 0 ? 1 : 0;
+                s.*m = v() > 0 ? 1 : 0;
                 return true;
             }
         return false;
@@ -136,10 +137,10 @@ void CDnNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) c
     DnNodesAttrs::Write(xml, m_page->m_globalEnable != 0, m_page->GlobalDlg(), m_page->m_satuId);
 }
 
-void CDnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
+void CDnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const
 {
-    if (!DnNodesAttrs::Read(name, value, m_page->m_globalEnable, m_page->GlobalDlg()))
-        CIpNodeTraits::ReadNodesAttr(page, name, value);
+    if (!DnNodesAttrs::Read(xml, name, value, m_page->m_globalEnable, m_page->GlobalDlg()))
+        CIpNodeTraits::ReadNodesAttr(page, xml, name, value);
 }
 
 CCfigDnNodeTab::CCfigDnNodeTab(ICfigOwner* owner, QWidget* parent)

@@ -10,6 +10,7 @@
 class CCfigDnNodeTab;
 class GlobalConfigDlg;
 struct DnGlobalSettings;
+class CXmlStream;
 
 // The global settings' part of the NODES start tag, without windows.
 struct DnNodesAttrs {
@@ -24,7 +25,7 @@ struct DnNodesAttrs {
     // three after two blanks, as our files have them).
     static void Write(CXmlStream& xml, bool enabled, const DnGlobalSettings& s, int satuId);
     // One attribute of the start tag; false when it is none of the settings.
-    static bool Read(const QString& name, const QString& value, int& enabled, DnGlobalSettings& s);
+    static bool Read(CXmlStream& xml, const QString& name, const QString& value, int& enabled, DnGlobalSettings& s);
 };
 
 class CDnNodeTraits : public CIpNodeTraits
@@ -35,7 +36,7 @@ public:
     // The IP address only: Dorvin nodes keep no user description.
     void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
     void WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const override;
-    void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
+    void ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const override;
 
 private:
     CCfigDnNodeTab* m_page;

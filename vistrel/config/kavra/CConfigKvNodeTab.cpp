@@ -35,16 +35,16 @@ bool CKvNodeTraits::DroppedNodeValues(const CNode* source, CfigNodeValues& copy)
     return CIpNodeTraits::DroppedNodeValues(source, copy);
 }
 
-void CKvNodeTraits::ReadNodesAttr(CCfigNodeTab& /*page*/, const QString& /*name*/, const QString& /*value*/) const {}
+void CKvNodeTraits::ReadNodesAttr(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/, const QString& /*name*/, const QString& /*value*/) const {}
 
-void CKvNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+void CKvNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"logging")
-        values.logging = XmlDecimal(value);
+        values.logging = xml.Number(value);
     else if (name == u"images")
-        values.images = XmlDecimal(value);
+        values.images = xml.Number(value);
     else
-        CIpNodeTraits::ReadNodeAttr(values, name, value);
+        CIpNodeTraits::ReadNodeAttr(values, xml, name, value);
 }
 
 void CKvNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const

@@ -20,9 +20,9 @@ public:
     // The copy counts the IP address on; the switches are not copied.
     bool DroppedNodeValues(const CNode* source, CfigNodeValues& copy) const override;
     // The NODES start tag's db_ver is not taken: the page keeps its own stamp.
-    void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
+    void ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const override;
     // ip, logging, images.
-    void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
+    void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     // ` ip="..." logging="%d" images="%d" >`.
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 };

@@ -113,14 +113,14 @@ int CLdNodeTraits::PointDlgKind(const CNode& node, int kind, int point) const
     return kind == TREEITEM_INPT ? int(CFIG_NODEPT_INPT2) : CCfigNodeTraits::PointDlgKind(node, kind, point);
 }
 
-void CLdNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+void CLdNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"ip")
         values.ip = IpTextToDword(value);
     else if (name == u"tcp")
-        values.port = int(uint16_t(XmlDecimal(value)));
+        values.port = int(uint16_t(xml.Number(value, XMLNUM_PORT)));
     else if (name == u"zones")
-        values.extra[kZones] = XmlDecimal(value);
+        values.extra[kZones] = xml.Number(value);
 }
 
 void CLdNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const
@@ -167,9 +167,9 @@ bool CLdNodeTraits::ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& x
         QString value;
         xml.CheckNames({u"prim", u"alt"});
         if (xml.Attribute(u"prim", value))
-            ld->m_nPrimSu = XmlDecimal(value);
+            ld->m_nPrimSu = xml.Number(value);
         if (xml.Attribute(u"alt", value))
-            ld->m_nAltSu = XmlDecimal(value);
+            ld->m_nAltSu = xml.Number(value);
         xml.SkipElement();
     } else {
         return false;

@@ -27,7 +27,7 @@ public:
     // Port 4122 until the element's tcp says otherwise.
     CfigNodeValues ReadNodeDefaults() const override;
     // ip, tcp (16 bits), zones.
-    void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
+    void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     // A sensor unit: ` ip tcp zones>` and its TOPOL line; a redundant unit: ` zones>` and its SRC line.
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
     void WriteNodeElements(const CNode& node, CXmlStream& xml) const override;

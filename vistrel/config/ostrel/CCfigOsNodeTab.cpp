@@ -33,14 +33,14 @@ QString COsNodeTraits::RowSuffix(const CNode& node, bool showIp) const
     return os ? os->GetLoopText() : QString();
 }
 
-void COsNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+void COsNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"loop")
-        values.loop = XmlDecimal(value);
+        values.loop = xml.Number(value);
     else if (name == u"tcp")
-        values.port = int(uint16_t(XmlDecimal(value)));
+        values.port = int(uint16_t(xml.Number(value, XMLNUM_PORT)));
     else
-        CIpNodeTraits::ReadNodeAttr(values, name, value);
+        CIpNodeTraits::ReadNodeAttr(values, xml, name, value);
 }
 
 void COsNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const

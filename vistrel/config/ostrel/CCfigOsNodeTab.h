@@ -15,7 +15,7 @@ public:
     // The IP text in star mode, the loop text otherwise.
     QString RowSuffix(const CNode& node, bool showIp) const override;
     // loop, ip, tcp (16 bits).
-    void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
+    void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     // ` loop="%d" ip="..." tcp="%d">`.
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 };

@@ -42,9 +42,9 @@ void SvAudioSetup::ReadAudio(CXmlStream& xml)
         if (name == QLatin1String("label"))
             c.label = value;
         else if (name == QLatin1String("ptt"))
-            c.ptt = XmlDecimal(value);
+            c.ptt = xml.Number(value);
         else if (name == QLatin1String("tone"))
-            c.tone = XmlDecimal(value) != 0;
+            c.tone = xml.Number(value) != 0;
         else if (name == QLatin1String("folder"))
             c.folder = value;
     }
@@ -59,7 +59,7 @@ void SvAudioSetup::ReadPa(CXmlStream& xml)
     xml.CheckNames({u"channel"});
     while (xml.NextAttribute(name, value))
         if (name == QLatin1String("channel"))
-            m_paChannel = XmlDecimal(value);
+            m_paChannel = xml.Number(value);
     for (const XmlPlace pa = xml.Element(); xml.NextChild(pa, name);) {
         if (name == QLatin1String("RELAY")) {
             SvPaRelay r;
@@ -70,7 +70,7 @@ void SvAudioSetup::ReadPa(CXmlStream& xml)
                 else if (name == QLatin1String("secd_ip"))
                     r.secdIp = IpTextToDword(value);
                 else if (name == QLatin1String("id"))
-                    r.id = XmlDecimal(value);
+                    r.id = xml.Number(value);
             }
             m_paRelays.push_back(r);
         }

@@ -87,7 +87,7 @@ int CCfigTlNetTab::ReadXml(CXmlStream& xml)
     QString name, value;
     while (xml.NextAttribute(name, value))
         if (name == u"comm_type")
-            m_commType = XmlDecimal(value);
+            m_commType = xml.Number(value);
     m_baud = 1200;  // the line's only rate, whatever the document's baud says
     ReadNiuChannels(xml, kForm, m_chan.data());
     if (m_commType == 0) {

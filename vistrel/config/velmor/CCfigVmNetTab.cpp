@@ -50,7 +50,8 @@ int CCfigVmNetTab::ReadXml(CXmlStream& xml)
 {
     QString name, value;
     while (xml.NextAttribute(name, value)) {
-        const int n = XmlDecimal(value);
+        const bool known = name == u"comm_type" || name == u"timeout" || name == u"startup" || name == u"ack";
+        const int n = known ? xml.Number(value) : 0;
         if (name == u"comm_type")
             m_commType = n;
         else if (name == u"timeout" && n >= 15 && n <= 60)

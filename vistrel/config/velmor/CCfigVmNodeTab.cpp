@@ -46,12 +46,12 @@ void CVmNodeTraits::ApplyNodeValues(CNode& node, const CfigNodeValues& values) c
     node.SetUserDesc(values.desc);
 }
 
-void CVmNodeTraits::ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const
+void CVmNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"userDesc")
         values.desc = value;
     else
-        CIpNodeTraits::ReadNodeAttr(values, name, value);
+        CIpNodeTraits::ReadNodeAttr(values, xml, name, value);
 }
 
 void CVmNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const
@@ -68,14 +68,14 @@ void CVmNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) c
     CIpNodeTraits::WriteNodesAttrs(page, xml);
 }
 
-void CVmNodeTraits::ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const
+void CVmNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"net_length")
-        page.SetReadRowCount(XmlDecimal(value));  // taken as it stands, at most the 60 slots
+        page.SetReadRowCount(xml.Number(value));  // taken as it stands, at most the 60 slots
     else if (name == u"time_sync")
-        m_page->m_timeSync = XmlDecimal(value) != 0 ? 1 : 0;
+        m_page->m_timeSync = xml.Number(value) != 0 ? 1 : 0;
     else
-        CIpNodeTraits::ReadNodesAttr(page, name, value);
+        CIpNodeTraits::ReadNodesAttr(page, xml, name, value);
 }
 
 void CVmNodeTraits::WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const
@@ -162,17 +162,13 @@ void CVmNodeTraits::BeginPointElem(int group, int /*point*/, int /*set*/)
 bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name)
 {
     if (XmlNameIs(name, u"AUDIO")) {
-        QString attr, value;
         int type = -1;  // the source's: only what it is written back with while no node stands there
         xml.CheckNames({u"node", u"type", u"pnt"});
-        while (xml.NextAttribute(attr, value)) {
-            if (attr == u"node")
-                m_audio.src.node = XmlDecimal(value);
-            else if (attr == u"pnt")
-                m_audio.src.pnt = XmlDecimal(value);
-            else if (attr == u"type")
-                type = XmlDecimal(value);
-        }
+        xml.NumberAttribute(u"node", m_audio.src.node, XMLNUM_UNSIGNED);
+        xml.NumberAttribute(u"type", type, XMLNUM_UNSIGNED);
+        xml.NumberAttribute(u"pnt", m_audio.src.pnt, XMLNUM_UNSIGNED);
+        if (m_audio.src.pnt <= 0)
+            xml.MarkDamage();  // a channel without its source input is never written
         // A source on this service, kept unchecked as every own reference is.
         m_audio.src.net = page.Owner() ? page.Owner()->ServiceNo() : 0;
         page.CheckReadRef(m_audio.src, type);
@@ -196,46 +192,32 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
 {
     QString name, attr, value;
     while (xml.NextAttribute(attr, value)) {
-        const int v = XmlDecimal(value);
         if (attr == u"oper")
             m_logic.oper = LogicOperFromName(value);
         else if (attr == u"hold")
-            m_logic.hold = v != 0;
+            m_logic.hold = xml.Number(value) != 0;
         else if (attr == u"elog")
-            m_logic.elog = v != 0;
+            m_logic.elog = xml.Number(value) != 0;
         else if (attr == u"var1")
-            m_logic.var1 = v;
+            m_logic.var1 = xml.Number(value);
         else if (attr == u"var2")
-            m_logic.var2 = v;
+            m_logic.var2 = xml.Number(value);
         else if (attr == u"desc")
             m_logic.desc = Cut64(value);
     }
     for (const XmlPlace logic = xml.Element(); xml.NextChild(logic, name);) {
         if (name != u"QV_PNT")
             continue;  // nothing else is written inside
-        int id = 0, type = -1;
-        QVPnt ref;
+        int id = 0, type = -1, invert = 0, trbl = 0;
         LogicSrc src;
         // The source by its number; one that cannot be read is told, and the others are still read.
         const bool keyed = xml.KeyAttribute(u"id", 1, LOGIC_SRC_COUNT, id);
-        xml.CheckNames({u"net", u"node", u"type", u"pnt", u"invert", u"trbl"});
-        while (xml.NextAttribute(attr, value)) {
-            const int v = XmlDecimal(value);
-            if (attr == u"id")
-                continue;
-            if (attr == u"net")
-                ref.net = v;
-            else if (attr == u"node")
-                ref.node = v;
-            else if (attr == u"type")
-                type = v;
-            else if (attr == u"pnt")
-                ref.pnt = v;
-            else if (attr == u"invert")
-                src.invert = v != 0;
-            else if (attr == u"trbl")
-                src.onTrbl = v == 2 ? 2 : (v != 0 ? 1 : 0);  // Force ON (2) as the dialog stores it
-        }
+        xml.CheckNames({u"invert", u"trbl"});
+        QVPnt ref = ReadQvPnt(xml, &type);
+        if (xml.NumberAttribute(u"invert", invert))
+            src.invert = invert != 0;
+        if (xml.NumberAttribute(u"trbl", trbl))
+            src.onTrbl = trbl == 2 ? 2 : (trbl != 0 ? 1 : 0);  // Force ON (2) as the dialog stores it
         if (!page.CheckReadRef(ref, type))
             src = LogicSrc();
         src.net = ref.net;

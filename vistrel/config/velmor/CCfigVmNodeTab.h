@@ -16,7 +16,7 @@ public:
     // The IP address for a model that has one (others keep 0.0.0.0), and the user description.
     void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
     // ip, userDesc.
-    void ReadNodeAttr(CfigNodeValues& values, const QString& name, const QString& value) const override;
+    void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     // ip, userDesc when there is one.
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 
@@ -24,7 +24,7 @@ public:
     void WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) const override;
     // net_length (the number of address rows as it stands, 0 to 60; the radio then shows 60 when it is
     // above 32, and the writer writes the length the radio shows), time_sync, db_ver.
-    void ReadNodesAttr(CCfigNodeTab& page, const QString& name, const QString& value) const override;
+    void ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const override;
     // NODES with net_length only.
     void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const override;
 

@@ -13,9 +13,6 @@ constexpr SimulComboFill kBTIOCombos[] = {
     {2609, 20012}, {2610, 20012}, {2611, 20012}, {2612, 20012},
     {2613, 20012}, {2614, 20012}, {2615, 20012}, {2616, 20012}, {0, 0}};
 
-// Numbers of the file as C's atoi reads them ("5x" is 5), held at the int bounds.
-int Decimal(const QString& v) { return XmlDecimal(v); }
-
 // A combo that shows a stored value: a choice the list has no item for leaves the value as read.
 void DDX_KeptIndex(CDataExchange* pDX, int id, int& value)
 {
@@ -29,7 +26,7 @@ void ReadRemote(CXmlStream& xs, int& remote)
 {
   QString n, v;
   while (xs.NextAttribute(n, v))
-    if (n == QLatin1String("remote")) remote = Decimal(v) != 0 ? 1 : 0;
+    if (n == QLatin1String("remote")) remote = xs.Number(v) != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -53,7 +50,7 @@ void CSimulVmGX200Cfig::ReadElement(const QString& name, CXmlStream& xs)
   QString n, v;
   if (name == QLatin1String("Oper")) {
     while (xs.NextAttribute(n, v))
-      if (n == QLatin1String("mode")) m_operMode = Decimal(v);
+      if (n == QLatin1String("mode")) m_operMode = xs.Number(v);
   } else if (name == QLatin1String("AuxIO")) {
     ReadRemote(xs, m_auxRemote);
   }
@@ -116,7 +113,7 @@ void CSimulVmOptCardCfig::ReadElement(const QString& name, CXmlStream& xs)
   QString n, v;
   if (name == QLatin1String("OptIO")) {
     while (xs.NextAttribute(n, v))
-      if (n == QLatin1String("type")) m_optCard = (Decimal(v) >> 5) & 3;
+      if (n == QLatin1String("type")) m_optCard = (xs.Number(v) >> 5) & 3;
   } else if (name == QLatin1String("AuxIO")) {
     ReadRemote(xs, m_auxRemote);
   }
@@ -180,8 +177,8 @@ void CSimulVmBTIOCfig::ReadElement(const QString& name, CXmlStream& xs)
   QString n, v;
   int id = 0, type = 0;
   while (xs.NextAttribute(n, v)) {
-    if (n == QLatin1String("id")) id = Decimal(v);
-    else if (n == QLatin1String("type")) type = Decimal(v);
+    if (n == QLatin1String("id")) id = xs.Number(v);
+    else if (n == QLatin1String("type")) type = xs.Number(v);
   }
   if (id >= 1 && id <= kCards) m_cardCode[size_t(id - 1)] = uint8_t(type);
 }

@@ -27,7 +27,7 @@ bool IntAttr(CXmlStream& xs, const char* wanted, int& value)
   bool found = false;
   while (xs.NextAttribute(a, v)) {
     if (a != QLatin1String(wanted)) continue;
-    value = XmlDecimal(v);
+    value = xs.Number(v);
     found = true;
   }
   return found;
@@ -158,7 +158,7 @@ void HeadZoneFile::ReadEmpty(const QString& name, CXmlStream& xs)
   if (name != QLatin1String("AuxIO")) return;
   QString a, v;
   while (xs.NextAttribute(a, v)) {
-    if (a == QLatin1String("remote")) opt.auxRemote = XmlDecimal(v) != 0 ? 1 : 0;
+    if (a == QLatin1String("remote")) opt.auxRemote = xs.Number(v) != 0 ? 1 : 0;
     else if (a == QLatin1String("type")) auxDir = static_cast<uint16_t>(ScanHex16(v) & 0x3FF);
   }
 }

@@ -1,0 +1,232 @@
+// Numbers edited by hand in every family's full document, and nodes deleted by hand, read and saved in
+// place by the document tool. A number that is not plainly a number keeps the value it always read as,
+// and is told at its line with the file kept as read; the forms of the same number say nothing. A
+// reference that Save leaves out for want of its node is told, and every other line is written as the
+// sound document's.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <climits>
+
+#include "tests/support/DocSlips.h"
+#include "vistrel/framework/core/Clock.h"
+
+namespace {
+
+using docslips::Saved;
+
+// The copy a damaged document is kept in, named by the minute of the fake clock.
+const char* const kKept = "QV damaged 20261216_1433.xml";
+
+// An attribute's value in the sound document: the first match of the pattern after the anchor (its
+// one group is the value).
+struct Site {
+    const char* name;
+    const char* anchor;
+    const char* pattern;
+    bool point;        // a point number: no minus sign belongs in it
+    bool asRead;       // the value is stored as read and written back (else its page must hold it)
+    int max;           // the most its page holds (Save is refused beyond it)
+    const char* notIn; // the family that does not read it
+};
+
+const Site kPointSites[] = {
+    {"a node's first point number", "<NODES", R"re(<(?:QV_PNT|BRANNIC|OnG|GENETEC) [^>]*pnt="([^"]*)")re", true, true,
+     INT_MAX, ""},
+    {"REDUN's Genetec alarm", "<REDUN", R"re(<GENETEC pnt="([^"]*)")re", true, false, INT_MAX, ""},
+    {"REDUN's OnGuard point", "<REDUN", R"re(<OnG pnl="[^"]*" pnt="([^"]*)")re", true, false, INT_MAX, ""},
+    {"REDUN's Brannic point", "<REDUN", R"re(<BRANNIC pnt="([^"]*)")re", true, false, INT_MAX, ""},
+};
+// Section attributes; a value beyond what the page holds goes to db_ver, which no page bounds (and
+// which Kavra stamps on every save instead of reading it).
+const Site kDbVer = {"NODES db_ver", "<NODES", R"re(db_ver="([^"]*)")re", false, true, INT_MAX, "full_kv.xml"};
+const Site kSectionSites[] = {
+    {"SMS alarm_hold", "<SMS", R"re(alarm_hold="([^"]*)")re", false, true, 60, ""},
+    kDbVer,
+    {"SMS queue_time", "<SMS", R"re(queue_time="([^"]*)")re", false, true, 300, ""},
+};
+
+struct Form {
+    const char* text;
+    int value;     // what it has always read as
+    bool told;     // not plainly a number of the field
+    bool pointOnly;  // a minus sign is a slip only in a point number
+};
+
+const Form kForms[] = {
+    {"", 0, true, false},
+    {"0x5", 0, true, false},
+    {"30.5", 30, true, false},
+    {"5abc", 5, true, false},
+    {"6029535186", 2147483647, true, false},
+    {"4294967351", 2147483647, true, false},
+    {"-5", -5, true, true},
+    {"+5", 5, false, false},
+    {"05", 5, false, false},
+    {" 5 ", 5, false, false},
+};
+
+class DocNumbersTest : public docslips::DocSweepBase
+{
+protected:
+    struct InPlace {
+        Saved run;
+        QByteArray kept;  // the copy beside the document, empty when none was made
+        QString raw;      // the document written, its db_ver as it stands
+    };
+
+    // The file saved over itself by the tool, as an engineer runs it.
+    InPlace SaveInPlace(const QString& doc)
+    {
+        const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
+        const CScopedClock useClock(clock);
+        ClearCfigPageRegistry();
+        ResetProgramGlobals();
+        g_OnGuardConfigured = true;
+        g_VersionText = QStringLiteral("2.4.1");
+        const QString path = m_dir.filePath(QStringLiteral("Network 1/QV.xml"));
+        const QString keptPath = m_dir.filePath(QStringLiteral("Network 1/") + QLatin1String(kKept));
+        QFile::remove(keptPath);
+        EXPECT_TRUE(WriteFileBytes(path, Utf16Doc(doc)));
+        InPlace got;
+        QTextStream out(&got.run.out), err(&got.run.err);
+        got.run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1")},
+                                 out, err, [this] {
+                                     RegisterVistrelCfigPages();
+                                     for (int netType : kCfigFamilies)
+                                         if (netType != m_netType) {
+                                             UnregisterCfigPage(CFIG_ROLE_NET, netType);
+                                             UnregisterCfigPage(CFIG_ROLE_NODE, netType);
+                                         }
+                                 });
+        out.flush();
+        err.flush();
+        const QByteArray bytes = ReadFileBytes(path);
+        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        got.run.written = Masked(got.raw);
+        got.kept = ReadFileBytes(keptPath);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return got;
+    }
+
+    static QString Masked(QString written)
+    {
+        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
+        return written.replace(stamp, QStringLiteral("db_ver=\"0\""));
+    }
+
+    static int LineAt(const QString& text, qsizetype at) { return int(QStringView(text).left(at).count(u'\n')) + 1; }
+
+    // The value's place of a site in the document; -1 when the document has none.
+    static QRegularExpressionMatch Find(const QString& doc, const Site& site)
+    {
+        const qsizetype anchor = doc.indexOf(QLatin1String(site.anchor));
+        if (anchor < 0)
+            return {};
+        return QRegularExpression(QLatin1String(site.pattern)).match(doc, anchor);
+    }
+
+    static QString Replaced(const QString& doc, const QRegularExpressionMatch& m, const QString& value)
+    {
+        return QString(doc).replace(m.capturedStart(1), m.capturedLength(1), value);
+    }
+};
+
+// Each form at a point number and at a section attribute of the family's document, the sites taken in
+// turn so that every family meets every site.
+TEST_P(DocNumbersTest, ANumberNotPlainlyANumberKeepsItsValueAndIsToldAtItsLine)
+{
+    const QString sound = Sound();
+    const InPlace soundRun = SaveInPlace(sound);
+    ASSERT_EQ(soundRun.run.rc, 0) << soundRun.run.err.toStdString();
+    ASSERT_EQ(soundRun.run.out.toStdString(), "") << "the sound document itself is told";
+    const int family = int(qHash(QLatin1String(GetParam())) % 4u);
+    int rows = 0;
+    for (size_t f = 0; f < std::size(kForms); ++f) {
+        const Form& form = kForms[f];
+        for (bool point : {true, false}) {
+            if (form.pointOnly && !point)
+                continue;
+            const Site* pick = point ? &kPointSites[(f + size_t(family)) % std::size(kPointSites)]
+                                     : &kSectionSites[(f + size_t(family)) % std::size(kSectionSites)];
+            if (form.value < 0 || form.value > pick->max)
+                pick = point ? pick : &kDbVer;
+            const Site& site = *pick;
+            if (QLatin1String(GetParam()) == QLatin1String(site.notIn))
+                continue;
+            const QRegularExpressionMatch m = Find(sound, site);
+            if (!m.hasMatch())
+                continue;
+            ++rows;
+            SCOPED_TRACE(std::string(site.name) + " = \"" + form.text + "\"");
+            const QString slipped = Replaced(sound, m, QLatin1String(form.text));
+            const QString twin = Replaced(sound, m, QString::number(form.value));
+            const InPlace got = SaveInPlace(slipped);
+            ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+            if (form.told) {
+                EXPECT_EQ(got.run.out.toStdString(), QStringLiteral("problem 154 line %1\nkept \"%2\"\n")
+                                                         .arg(LineAt(sound, m.capturedStart(1)))
+                                                         .arg(QLatin1String(kKept))
+                                                         .toStdString());
+                EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
+            } else {
+                EXPECT_EQ(got.run.out.toStdString(), "");
+                EXPECT_TRUE(got.kept.isEmpty());
+            }
+            // The value as it always read, written where the writer writes it.
+            EXPECT_EQ(got.run.written.toStdString(), Twin(twin).written.toStdString());
+            if (form.value > 0 && site.asRead)
+                EXPECT_TRUE(got.raw.contains(QStringLiteral("=\"%1\"").arg(form.value)));
+        }
+    }
+    EXPECT_GE(rows, 15);
+}
+
+// The family's first node deleted by hand while SMS, the redundancy and the link drive an output of it:
+// Save cannot write those references, and says so at the first of them; the node section's own
+// references to it are written back as they were read.
+TEST_P(DocNumbersTest, ANodeDeletedByHandIsToldWhereItIsReferred)
+{
+    const QString sound = Sound();
+    static const QRegularExpression firstNode(QStringLiteral("\n  <NODE id=\"([0-9]+)\" type=\"([0-9]+)\"[^\n]*\n(?:   [^\n]*\n)*  </NODE>"));
+    const QRegularExpressionMatch node = firstNode.match(sound, sound.indexOf(u"<NODES"_qs));
+    ASSERT_TRUE(node.hasMatch());
+    const QString ref =
+        QStringLiteral(" <QV_PNT net=\"1\" node=\"%1\" type=\"%2\" pnt=\"3\"/>").arg(node.captured(1), node.captured(2));
+    QString referred = sound;
+    referred.replace(QStringLiteral("<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">"),
+                     QStringLiteral("<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">") + ref);
+    referred.replace(QRegularExpression(QStringLiteral("(<REDUN [^\n]*>\n)")), u"\\1"_qs + ref);
+    referred.replace(QStringLiteral(" <XBAR>\n"), QStringLiteral(" <XBAR>\n  <QVS id=\"3\">%1 </QVS>\n").arg(ref));
+    ASSERT_EQ(referred.count(ref), sound.count(ref) + 3);
+    // Read whole with its node, the document is sound.
+    const InPlace whole = SaveInPlace(referred);
+    ASSERT_EQ(whole.run.out.toStdString(), "");
+
+    const qsizetype nodeAt = referred.indexOf(node.captured(0));
+    QString deleted = referred;
+    deleted.remove(nodeAt, node.capturedLength(0));
+    // What Save can still write: the same document without those references.
+    const qsizetype sections = deleted.indexOf(u"<NODES"_qs);
+    QString twin = deleted.left(sections);
+    static const QRegularExpression anyRef(QStringLiteral(" <QV_PNT net=\"1\" node=\"%1\" type=\"[0-9]+\" pnt=\"[0-9]+\"/>"));
+    twin.replace(QRegularExpression(QStringLiteral("  <QVS id=\"[0-9]+\">") +
+                                    QRegularExpression::escape(QString(ref)) + QStringLiteral(" </QVS>\n")),
+                 QString());
+    twin.replace(QRegularExpression(anyRef.pattern().arg(node.captured(1))), QString());
+    twin += deleted.mid(sections);
+
+    const InPlace got = SaveInPlace(deleted);
+    ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+    const qsizetype firstRef = deleted.indexOf(QRegularExpression(anyRef.pattern().arg(node.captured(1))));
+    EXPECT_EQ(got.run.out.toStdString(),
+              QStringLiteral("problem 154 line %1\nkept \"%2\"\n").arg(LineAt(deleted, firstRef)).arg(QLatin1String(kKept)).toStdString());
+    EXPECT_TRUE(got.kept == Utf16Doc(deleted)) << "the kept copy is not the file as read";
+    EXPECT_EQ(got.run.written.toStdString(), Twin(twin).written.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DocNumbersTest, DOCSWEEP_FAMILIES);
+
+}  // namespace
