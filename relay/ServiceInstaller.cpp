@@ -176,7 +176,9 @@ std::filesystem::path UnitDirectory()
 
 std::string UnitFileText(const std::filesystem::path& program)
 {
-    // Started on demand (no [Install] section), as a dynamic unprivileged account; readiness over sd_notify.
+    // Runs as a dynamic unprivileged account; readiness over sd_notify. Installing enables nothing, so the
+    // service starts on demand; [Install] only says what enabling means (at boot), for a package that
+    // enables it as Debian's tools do, which neither enable nor start a unit without it.
     std::string text;
     text += "[Unit]\n";
     text += std::string("Description=") + kServiceDisplayName + "\n";
@@ -187,6 +189,8 @@ std::string UnitFileText(const std::filesystem::path& program)
     text += "DynamicUser=yes\n";
     text += std::string("CacheDirectory=") + kServiceName + "\n";
     text += std::string("Environment=XDG_CACHE_HOME=%C/") + kServiceName + "\n";
+    text += "\n[Install]\n";
+    text += "WantedBy=multi-user.target\n";
     return text;
 }
 

@@ -88,9 +88,13 @@ TEST_F(RelayProgram, InstallWritesTheUnitWithTheQuotedProgramPath)
         EXPECT_NE(text.find("Description=Orvane Kavra RTSP Server\n"), std::string::npos) << text;
         EXPECT_NE(text.find("Type=notify\n"), std::string::npos) << text;
         EXPECT_NE(text.find("DynamicUser=yes\n"), std::string::npos) << text;
-        EXPECT_EQ(text.find("[Install]"), std::string::npos) << "started on demand only";
+        EXPECT_NE(text.find("\n[Install]\nWantedBy=multi-user.target\n"), std::string::npos) << text;
     }
-    EXPECT_NE(ReadFile(fake() / "calls").find("daemon-reload"), std::string::npos);
+    // Started on demand: the unit is there for systemd, and nothing enables it at boot.
+    const std::string calls = ReadFile(fake() / "calls");
+    EXPECT_NE(calls.find("daemon-reload"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("enable"), std::string::npos) << calls;
+    EXPECT_FALSE(std::filesystem::exists(units() / "multi-user.target.wants")) << "enabled";
 
     const std::string again = Run(program, {"-install"});
     EXPECT_NE(again.find("CreateService failed w/err 0x00000011\n"), std::string::npos) << again;

@@ -4,11 +4,11 @@
 #include "vistrel/model/CXmlStream.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QStringConverter>
+#include <ctime>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -285,6 +285,15 @@ TEST(XmlLex, EveryEncodingReadsTheSameAndIsToldReencoded)
 // quotes, and values that each hold a ` b='` on one long line. Each at N and 2N: the reader's work
 // (Steps) stays within its bound per unit, twice the size costs at most about twice the time, and the
 // size that froze the reader reads in well under a second.
+// The reading thread's own processor time: a busy machine (parallel tests, other builds) preempts the
+// reader, and wall time then says more of the scheduler than of the reader.
+static double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 TEST(XmlLex, CraftedDocumentsReadInLinearTime)
 {
     struct Crafted {
@@ -314,14 +323,13 @@ TEST(XmlLex, CraftedDocumentsReadInLinearTime)
                 QByteArray copy = bytes;
                 QBuffer buf(&copy);
                 buf.open(QIODevice::ReadOnly);
-                QElapsedTimer timer;
-                timer.start();
+                const double start = ThreadCpuMs();
                 CXmlStream s(&buf, XMLSTREAM_READ);
                 QString name, an, av;
                 for (int kind = s.NextTag(name); kind != XMLTAG_EOF; kind = s.NextTag(name))
                     while (s.NextAttribute(an, av)) {
                     }
-                best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+                best = std::min(best, ThreadCpuMs() - start);
                 EXPECT_LE(s.Steps(), 16 * (bytes.size() / 2 + 1)) << row.name << " at " << (row.n << k);
             }
             ms[k] = best;

@@ -30,7 +30,11 @@ extern QString g_RetrieveToolCmdLine;
 extern QRecursiveMutex g_SendQueueLock;
 
 // The defaults of the settings above, as before start-up.
-// Where the Windows build has C:\Orvane\Quorvel.
-constexpr const char* kDefaultRootDir = "/opt/Orvane/Quorvel";
+// Where the Windows build has C:\Orvane\Quorvel; a build for another root defines its own (VISTREL_ROOT_DIR
+// in CMake), so that the program's default and the installed relay's folder agree.
+#ifndef VISTREL_DEFAULT_ROOT_DIR
+#define VISTREL_DEFAULT_ROOT_DIR "/opt/Orvane/Quorvel"
+#endif
+constexpr const char* kDefaultRootDir = VISTREL_DEFAULT_ROOT_DIR;
 constexpr const char* kDefaultVersionText = "?.??";
 void ResetProgramGlobals();

@@ -1,0 +1,116 @@
+# What `cmake --install` puts on a site, and the Debian package of both programs (`cpack -G DEB`, or the
+# `package` target). Vistrel goes to its program folder under the prefix with what it looks for there at
+# start (the splash picture and the language libraries), its desktop entry and icons; the relay, the
+# metadata element that it loads (GST_PLUGIN_PATH is its own folder) and an empty feed list go to the
+# folder GStreamer of the root folder (VISTREL_ROOT_DIR, cmake/RootDir.cmake), which is absolute. The
+# stand-ins, test peers and benchmarks have no install rules.
+set(vistrel_package qvs-vistrel)
+set(vistrel_program_dir lib/${vistrel_package})
+set(vistrel_relay_dir "${vistrel_root}/GStreamer")
+if(vistrel_root STREQUAL "/")
+  set(vistrel_relay_dir /GStreamer)
+endif()
+set(vistrel_pkg_src ${PROJECT_SOURCE_DIR}/packaging)
+set(vistrel_pkg_out ${PROJECT_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${vistrel_pkg_out})
+set(VISTREL_PACKAGE_MAINTAINER "Orvane <support@orvane.example>" CACHE STRING
+    "Maintainer field of the Debian package (name <address>)")
+
+if(TARGET vistrel)
+  set(vistrel_lang_enu "${vistrel_pkg_out}/QVS Vistrel - ENU.dll")
+  add_custom_command(
+    OUTPUT ${vistrel_lang_enu}
+    COMMAND ${CMAKE_COMMAND} -DSTRINGS=${PROJECT_SOURCE_DIR}/vistrel/res/strings.tsv -DVERSION=${PROJECT_VERSION}
+            -DOUT=${vistrel_lang_enu} -P ${vistrel_pkg_src}/LangLibrary.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/vistrel/res/strings.tsv ${vistrel_pkg_src}/LangLibrary.cmake
+    COMMENT "Writing the English language library"
+    VERBATIM)
+  add_custom_target(vistrel_lang_libraries ALL DEPENDS ${vistrel_lang_enu})
+
+  install(TARGETS vistrel RUNTIME DESTINATION ${vistrel_program_dir})
+  install(FILES ${vistrel_pkg_src}/Splash.jpg ${vistrel_lang_enu} DESTINATION ${vistrel_program_dir})
+  # The entry names the program by its absolute path, which depends on the prefix of this install.
+  install(CODE "
+    include(\"${vistrel_pkg_src}/DesktopEntry.cmake\")
+    vistrel_desktop_entry(\"\${CMAKE_INSTALL_PREFIX}/${vistrel_program_dir}/QVS Vistrel\"
+                          \"${vistrel_pkg_src}/${vistrel_package}.desktop.in\" \"${vistrel_pkg_out}/${vistrel_package}.desktop\")
+  ")
+  install(FILES ${vistrel_pkg_out}/${vistrel_package}.desktop DESTINATION share/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/vistrel/res/images/128_vistrel.png DESTINATION share/icons/hicolor/32x32/apps
+          RENAME ${vistrel_package}.png)
+  install(FILES ${vistrel_pkg_src}/${vistrel_package}-128.png DESTINATION share/icons/hicolor/128x128/apps
+          RENAME ${vistrel_package}.png)
+endif()
+
+if(TARGET KavraRTSPServer)
+  install(TARGETS KavraRTSPServer RUNTIME DESTINATION "${vistrel_relay_dir}")
+  if(TARGET gstkavrametaparse)
+    install(TARGETS gstkavrametaparse LIBRARY DESTINATION "${vistrel_relay_dir}")
+  endif()
+  # Vistrel only rewrites a feed list that exists, so the install makes an empty one; a site's own list is
+  # never replaced (the package keeps it as a configuration file, an install over a site leaves it).
+  file(CONFIGURE OUTPUT ${vistrel_pkg_out}/config.txt CONTENT "")
+  install(CODE "
+    if(NOT EXISTS \"\$ENV{DESTDIR}${vistrel_relay_dir}/config.txt\")
+      file(INSTALL DESTINATION \"${vistrel_relay_dir}\" TYPE FILE FILES \"${vistrel_pkg_out}/config.txt\")
+    endif()
+  ")
+endif()
+
+# The Debian package: what a Debian package carries besides the programs, then CPack's settings.
+set(MAINTAINER "${VISTREL_PACKAGE_MAINTAINER}")
+configure_file(${vistrel_pkg_src}/changelog.in ${vistrel_pkg_out}/changelog @ONLY)
+# Compressed as Debian's tools do: at most, without the file's name and time.
+find_program(VISTREL_GZIP gzip REQUIRED)
+execute_process(COMMAND ${VISTREL_GZIP} -9nc ${vistrel_pkg_out}/changelog OUTPUT_FILE ${vistrel_pkg_out}/changelog.gz
+                COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${vistrel_pkg_src}/copyright ${vistrel_pkg_out}/changelog.gz DESTINATION share/doc/${vistrel_package})
+install(FILES ${vistrel_pkg_src}/lintian-overrides DESTINATION share/lintian/overrides RENAME ${vistrel_package})
+
+set(RELAY_PROGRAM "${vistrel_relay_dir}/KavraRTSPServer")
+set(RELAY_DIR "${vistrel_relay_dir}")
+foreach(script postinst prerm postrm)
+  configure_file(${vistrel_pkg_src}/${script}.in ${vistrel_pkg_out}/control/${script} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
+configure_file(${vistrel_pkg_src}/conffiles.in ${vistrel_pkg_out}/control/conffiles @ONLY)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${vistrel_package})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Orvane)
+set(CPACK_PACKAGE_CONTACT "${VISTREL_PACKAGE_MAINTAINER}")
+# The relay's folder is absolute: staged under DESTDIR like the rest, the prefix being the package's.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# Staged in the build and written to its folder package, wherever cpack runs.
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/package)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "workstation and RTSP relay of the Quorvel sensor networks
+QVS Vistrel is the operator and engineering workstation of a site's
+perimeter-intrusion sensor networks: it links to up to ten Quorvel network
+services, shows their state, nodes and live events, edits each service's
+configuration and starts the companion programs.
+.
+KavraRTSPServer pulls the JPEG streams of the Kavra cameras listed in its
+feed list, re-encodes them to H.264 and serves them over RTSP on port 7444.
+It runs as the systemd service KavraRTSPServer, which Vistrel restarts
+whenever it saves a Kavra network.")
+# The libraries come from the programs themselves (dpkg-shlibdeps); the GStreamer plugins that the relay's
+# pipelines load by element name at run time are invisible there: tcpclientsrc (base), jpegdec and
+# rtph264pay (good), jpegparse (bad), x264enc (ugly), textoverlay (x).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-x")
+# The maintainer scripts and the configuration file are the relay's: a build without it has none.
+if(TARGET KavraRTSPServer)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+      ${vistrel_pkg_out}/control/postinst ${vistrel_pkg_out}/control/prerm ${vistrel_pkg_out}/control/postrm
+      ${vistrel_pkg_out}/control/conffiles)
+endif()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
