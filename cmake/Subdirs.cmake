@@ -38,3 +38,10 @@ function(vistrel_pch_library target qtlib)
   target_precompile_headers(${target} PRIVATE ${ARGN} <functional> <memory> <string> <vector>)
   vistrel_warnings(${target})
 endfunction()
+
+# CI builds with CMAKE_UNITY_BUILD: a target's sources are compiled a batch at a time, each header once
+# per batch. A source whose file-local names (a dialog's control ids) a neighbour also defines is
+# compiled on its own: list it here, relative to the calling folder.
+function(vistrel_unity_apart)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
