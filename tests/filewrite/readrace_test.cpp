@@ -50,7 +50,7 @@ void WriteUnderTheReader(int fd)
         f.write(g_race.writes % 2 ? g_race.before : g_race.after);
 }
 
-QByteArray Corpus(const char* name) { return ReadFileBytes(QStringLiteral(CORPUS_DIR "/") + QLatin1String(name)); }
+QByteArray CorpusBytes(const char* name) { return ReadFileBytes(QStringLiteral(CORPUS_DIR "/") + QLatin1String(name)); }
 
 const QString kRefused = QStringLiteral("refused");
 
@@ -134,10 +134,10 @@ QByteArray ZoneFile(int zones, const char* desc)
 std::vector<Reader> Readers()
 {
     return {
-        {"own_document", [](const QString&) { return CConfigDoc::ServiceDocPath(1); }, ToolRead, Corpus("full_vm.xml"),
-         Corpus("full_tl.xml")},
+        {"own_document", [](const QString&) { return CConfigDoc::ServiceDocPath(1); }, ToolRead, CorpusBytes("full_vm.xml"),
+         CorpusBytes("full_tl.xml")},
         {"other_services_document", [](const QString&) { return CConfigDoc::ServiceDocPath(2); }, PeerRead,
-         Corpus("full_vm.xml"), Corpus("full_tl.xml")},
+         CorpusBytes("full_vm.xml"), CorpusBytes("full_tl.xml")},
         {"simulated_node_file",
          [](const QString&) { return QDir(CConfigDoc::ServiceFolder(1)).filePath(QStringLiteral("VmNode7.xml")); },
          [](const QString&) {

@@ -37,7 +37,7 @@ void ReadGsm(CXmlStream& xs, ZoneDeviceOptions& o)
 {
   QString text;
   xs.ReadText(text);
-  const std::vector<int> n = ZoneFileNumbers(text);
+  const std::vector<int> n = ZoneFileNumbers(text, &xs);
   for (size_t g = 0; g < n.size() && g < o.gsmEnable.size(); ++g) o.gsmEnable[g] = n[g] != 0 ? 1 : 0;
 }
 
@@ -48,7 +48,7 @@ void ReadBytes(CXmlStream& xs, int first, uint8_t* bytes, int count, bool flags)
   xs.ReadText(text);
   if (first < 0) return;  // before the array: nothing is stored
   int at = first;
-  for (int n : ZoneFileNumbers(text)) {
+  for (int n : ZoneFileNumbers(text, &xs)) {
     if (at >= count) break;
     bytes[at++] = flags ? (n != 0 ? 1 : 0) : static_cast<uint8_t>(n);
   }
@@ -67,11 +67,12 @@ bool ReadOption(const QString& name, CXmlStream& xs, ZoneDeviceOptions& o)
 
 }  // namespace
 
-std::vector<int> ZoneFileNumbers(const QString& text)
+std::vector<int> ZoneFileNumbers(const QString& text, CXmlStream* xs)
 {
   std::vector<int> out;
   if (text.trimmed().isEmpty()) return out;
-  for (const QString& piece : text.split(QLatin1Char(','))) out.push_back(XmlDecimal(piece));
+  for (const QString& piece : text.split(QLatin1Char(',')))
+    out.push_back(xs ? xs->Number(piece) : XmlDecimal(piece));
   return out;
 }
 

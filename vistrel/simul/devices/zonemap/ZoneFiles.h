@@ -45,5 +45,6 @@ struct HeadZoneFile {
   void ReadStart(const QString& name, CXmlStream& xs);
 };
 
-// The numbers of a comma-separated text, each as C's atoi reads it ("5x" is 5, "x" is 0).
-std::vector<int> ZoneFileNumbers(const QString& text);
+// The numbers of a comma-separated text, each as C's atoi reads it ("5x" is 5, "x" is 0); read from a
+// file's stream, a piece that is not plainly a number is damage there.
+std::vector<int> ZoneFileNumbers(const QString& text, CXmlStream* xs = nullptr);
