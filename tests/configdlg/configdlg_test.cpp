@@ -231,9 +231,8 @@ TEST_F(ConfigDlgTest, ArchiveTakesNoDisableBoxAndLoadResetsAndReadsIntoTheShownF
     EXPECT_EQ(defaults, expected);
     EXPECT_EQ(fixed[CFIG_SMS]->m_value, QStringLiteral("loaded"));
     EXPECT_EQ(nets[0]->m_value, QStringLiteral("n2")) << "a document without type reads into the pages shown";
-    // It is theirs then, and Save writes their type: what it writes reads back the same.
-    EXPECT_EQ(dlg.m_netType, NETTYPE_VM);
-    EXPECT_EQ(dlg.Item<CComboBox>(CConfigDlg::IDC_NET_TYPE)->GetCurSel(), 1);
+    EXPECT_EQ(dlg.m_netType, NETTYPE_NONE);
+    EXPECT_EQ(dlg.Item<CComboBox>(CConfigDlg::IDC_NET_TYPE)->GetCurSel(), 0);
     EXPECT_EQ(dlg.TabCtrl().GetCurSel(), CConfigDlg::TAB_SMS);
     EXPECT_FALSE(dlg.PageWindow(nets[0])->isVisibleTo(&dlg));
     EXPECT_TRUE(dlg.PageWindow(fixed[CFIG_SMS])->isVisibleTo(&dlg));

@@ -539,9 +539,10 @@ TEST_F(DocReloadTest, LoadIntoAnOpenDialogSavesAsAFreshDialogDoes)
     std::vector<std::pair<QString, QString>> docs;  // loaded, and the document a fresh dialog saves alike
     for (size_t f = 0; f < std::size(families); ++f) {
         const QString full = Fixture(families[f]), next = Fixture(families[(f + 1) % std::size(families)]);
-        const QString nodes = NodesOnly(full), root = NodesOnly(full, false);
-        static const QRegularExpression type(QStringLiteral("<QV_Serv type=\"[^\"]*\""));
-        docs.insert(docs.end(), {{full, full}, {next, next}, {nodes, nodes}, {QString(root).replace(type, u"<QV_Serv"_qs), root}});
+        // A document without a type is read into no family's pages, as in a fresh dialog, so it has
+        // no row of its own here.
+        const QString nodes = NodesOnly(full);
+        docs.insert(docs.end(), {{full, full}, {next, next}, {nodes, nodes}});
     }
     const QString in = m_root.filePath(u"in.xml"_qs), out = m_root.filePath(u"out.xml"_qs);
     auto save = [&](CConfigDlg& dlg, const QByteArray& doc, int minute) {
@@ -571,7 +572,7 @@ TEST_F(DocReloadTest, LoadIntoAnOpenDialogSavesAsAFreshDialogDoes)
     for (size_t k = 0; k < docs.size(); ++k) {
         const QByteArray first = save(dlg, Utf16Doc(docs[k].first), 0);
         EXPECT_TRUE(masked(first) == fresh[docs[k].second])
-            << "document " << k << " of the sequence (the round of " << families[k / 4] << "): "
+            << "document " << k << " of the sequence (the round of " << families[k / 3] << "): "
             << FirstDifference(masked(first), fresh[docs[k].second]).toStdString();
         const QString second = masked(save(dlg, first, 1));
         EXPECT_TRUE(second == masked(first))

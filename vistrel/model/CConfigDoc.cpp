@@ -531,15 +531,6 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     xml.SetStructure(&ConfigDocStructure(family->netType));
                 } else if (typeGiven) {
                     SelectFamily(NETTYPE_NONE, false);
-                } else if (m_pNetTab || m_pNodeTab) {
-                    // Without a type, a Load reads the document into the pages shown: it is then theirs,
-                    // and Save writes their type, so that what it writes reads back the same.
-                    for (int netType : kCfigFamilies)
-                        if (FamilyNetTab(netType) == m_pNetTab && FamilyNodeTab(netType) == m_pNodeTab) {
-                            SelectFamily(netType, false);
-                            xml.SetStructure(&ConfigDocStructure(netType));
-                            break;
-                        }
                 }
                 // A network or nodes that no family's page reads would be lost by Save.
                 const bool familyUnknown = !family && !m_pNetTab && !m_pNodeTab && scan().familySections;
