@@ -93,14 +93,7 @@ protected:
         InPlace got;
         QTextStream out(&got.run.out), err(&got.run.err);
         got.run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1")},
-                                 out, err, [this] {
-                                     RegisterVistrelCfigPages();
-                                     for (int netType : kCfigFamilies)
-                                         if (netType != m_netType) {
-                                             UnregisterCfigPage(CFIG_ROLE_NET, netType);
-                                             UnregisterCfigPage(CFIG_ROLE_NODE, netType);
-                                         }
-                                 });
+                                 out, err, [this] { docslips::RegisterOnlyFamilyPages(m_netType); });
         out.flush();
         err.flush();
         const QByteArray bytes = ReadFileBytes(path);

@@ -491,6 +491,18 @@ private:
 };
 
 // A family's full document from the fuzz corpus (CORPUS_DIR), as text with line feeds.
+// Only this family's pages read and write a document of its own; the other families' pages, built for
+// every run of the tool, cost most of the run.
+inline void RegisterOnlyFamilyPages(int family)
+{
+    RegisterVistrelCfigPages();
+    for (int netType : kCfigFamilies)
+        if (netType != family) {
+            UnregisterCfigPage(CFIG_ROLE_NET, netType);
+            UnregisterCfigPage(CFIG_ROLE_NODE, netType);
+        }
+}
+
 inline QString Fixture(const char* name)
 {
     const QByteArray bytes = ReadFileBytes(QStringLiteral(CORPUS_DIR "/") + QLatin1String(name));
@@ -537,16 +549,7 @@ protected:
         QTextStream out(&run.out), err(&run.err);
         run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1"),
                               QStringLiteral("--out"), outPath},
-                             out, err, [this] {
-                                 RegisterVistrelCfigPages();
-                                 // Only this family's pages read and write a document of its own; the
-                                 // other families' pages, built for every run, cost most of the run.
-                                 for (int netType : kCfigFamilies)
-                                     if (netType != m_netType) {
-                                         UnregisterCfigPage(CFIG_ROLE_NET, netType);
-                                         UnregisterCfigPage(CFIG_ROLE_NODE, netType);
-                                     }
-                             });
+                             out, err, [this] { RegisterOnlyFamilyPages(m_netType); });
         out.flush();
         err.flush();
         const QByteArray bytes = ReadFileBytes(outPath);
