@@ -249,7 +249,7 @@ QString WriteConsole(const QString& path, const QByteArray& script) {
 }
 
 // Runs the event loop until done() holds, at most ms.
-bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
+bool PumpLaunchUntil(const std::function<bool()>& done, int ms = 10000) {
   QDeadlineTimer deadline(ms);
   while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
@@ -283,7 +283,7 @@ TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
   // Without a terminal the output, error lines too, goes to Vistrel's window; nothing is elevated.
   launcher->m_findTerminal = [] { return QString(); };
   launcher->OnServices();
-  ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
+  ASSERT_TRUE(PumpLaunchUntil([&] { return !shown.isEmpty(); }));
   ASSERT_EQ(shown.size(), 1);
   EXPECT_EQ(shown[0], "UNIT LOAD ACTIVE SUB\nargs: list-units --type=service\noops\n");
   EXPECT_TRUE(elevation.calls.empty());
@@ -302,7 +302,7 @@ TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
   elevation.result = 2;
   launcher->OnServices();
   EXPECT_EQ(traces, QStringList{"Error 2 starting /usr/bin/x-terminal-emulator"});
-  EXPECT_TRUE(PumpUntil([&] { return shown.size() == 2; }));
+  EXPECT_TRUE(PumpLaunchUntil([&] { return shown.size() == 2; }));
 
   // A console file that may not be run is traced as the other programs are, and the window says so.
   traces.clear();
@@ -310,9 +310,9 @@ TEST_F(CompanionTest, ServicesShowsTheListInTheTerminalElseInAWindow) {
   ASSERT_TRUE(QFile::setPermissions(console, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                  QFile::ReadOther));
   launcher->OnServices();
-  EXPECT_TRUE(PumpUntil([&] { return !traces.isEmpty(); }));
+  EXPECT_TRUE(PumpLaunchUntil([&] { return !traces.isEmpty(); }));
   EXPECT_EQ(traces, QStringList{QStringLiteral("Error 13 starting %1/systemctl").arg(root)});
-  ASSERT_TRUE(PumpUntil([&] { return shown.size() == 3; }));
+  ASSERT_TRUE(PumpLaunchUntil([&] { return shown.size() == 3; }));
   EXPECT_EQ(shown[2], "(The services console could not be started.)\n");
 
   // A console path that does not exist is located first; Cancel ends the command.
@@ -340,7 +340,7 @@ TEST_F(CompanionTest, ServicesListingComesWithoutStoppingTheProgramAndSaysWhenIt
   EXPECT_EQ(coming, QStringList{"(The list of the services is coming; it takes at most 10 s.)\n"});
   QStringList seenByTimer{"not fired"};
   QTimer::singleShot(50, [&] { seenByTimer = shown; });
-  ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
+  ASSERT_TRUE(PumpLaunchUntil([&] { return !shown.isEmpty(); }));
   EXPECT_TRUE(seenByTimer.isEmpty()) << "a timer fired while the console ran";
   EXPECT_EQ(shown, QStringList{"a.service loaded\n"}) << "a complete listing says nothing more";
 
@@ -351,7 +351,7 @@ TEST_F(CompanionTest, ServicesListingComesWithoutStoppingTheProgramAndSaysWhenIt
     settings.hkcu["MMC"] = WriteConsole(root + "/hung-console",
                                         QByteArray("#!/bin/sh\nprintf 'a.service loaded") + tail + "'\nexec sleep 30\n");
     launcher->OnServices();
-    ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
+    ASSERT_TRUE(PumpLaunchUntil([&] { return !shown.isEmpty(); }));
     EXPECT_EQ(shown, QStringList{"a.service loaded\n(The listing was cut off after 0.5 s.)\n"});
   }
   EXPECT_TRUE(traces.isEmpty());
@@ -362,10 +362,10 @@ TEST_F(CompanionTest, ServicesListingComesWithoutStoppingTheProgramAndSaysWhenIt
                                       "#!/bin/sh\nsleep 60 &\necho $$ $! > '" + QFile::encodeName(pids) + "'\nwait\n");
   shown.clear();
   launcher->OnServices();
-  ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
+  ASSERT_TRUE(PumpLaunchUntil([&] { return !shown.isEmpty(); }));
   const QStringList ids = QString::fromLatin1(ReadFileBytes(pids)).simplified().split(' ');
   ASSERT_EQ(ids.size(), 2) << "the console ran";
-  EXPECT_TRUE(PumpUntil([&] { return !ProcessAlive(ids[0].toInt()) && !ProcessAlive(ids[1].toInt()); }))
+  EXPECT_TRUE(PumpLaunchUntil([&] { return !ProcessAlive(ids[0].toInt()) && !ProcessAlive(ids[1].toInt()); }))
       << "the console's sleep " << ids[1].toStdString() << " outlived the cut-off";
   if (ProcessAlive(ids[1].toInt())) ::kill(ids[1].toInt(), SIGKILL);
 
@@ -376,13 +376,14 @@ TEST_F(CompanionTest, ServicesListingComesWithoutStoppingTheProgramAndSaysWhenIt
   shown.clear();
   launcher->m_servicesCaptureMs = 20000;
   launcher->OnServices();
-  ASSERT_TRUE(PumpUntil([&] { return ReadFileBytes(hungPid).endsWith('\n'); }, 5000)) << "the console ran";
+  ASSERT_TRUE(PumpLaunchUntil([&] { return ReadFileBytes(hungPid).endsWith('\n'); }, 5000)) << "the console ran";
   const int hung = ReadFileBytes(hungPid).trimmed().toInt();
   QElapsedTimer took;
   took.start();
   owner.reset();
   EXPECT_LT(took.elapsed(), 5000);
-  EXPECT_TRUE(PumpUntil([&] { return !ProcessAlive(hung); }, 3000)) << "the console " << hung << " outlived its launcher";
+  EXPECT_TRUE(PumpLaunchUntil([&] { return !ProcessAlive(hung); }, 3000))
+      << "the console " << hung << " outlived its launcher";
   if (ProcessAlive(hung)) ::kill(hung, SIGKILL);
   QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   EXPECT_TRUE(shown.isEmpty());

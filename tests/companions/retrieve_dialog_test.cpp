@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kModule = QStringLiteral(TEST_BIN_DIR "/cfgmodule-standin");
+const QString kStandinModule = QStringLiteral(TEST_BIN_DIR "/cfgmodule-standin");
 
 class RetrieveDialogTest : public ::testing::Test {
  protected:
@@ -27,7 +27,7 @@ class RetrieveDialogTest : public ::testing::Test {
     AppProfile().SetRegistryKey("Orvane\\Quorvel", "QVS Vistrel");
     CRegKey key;
     ASSERT_EQ(key.Open(HKEY_CURRENT_USER, g_RegKeyPath, true), 0);
-    ASSERT_EQ(WriteRegValue(HKEY_CURRENT_USER, "Path_DRK", kModule), 0);
+    ASSERT_EQ(WriteRegValue(HKEY_CURRENT_USER, "Path_DRK", kStandinModule), 0);
     SetUiService(&ui);
     ASSERT_TRUE(tmp.isValid());
     g_RootDir = tmp.path() + "/root";
@@ -165,11 +165,11 @@ TEST_F(RetrieveDialogTest, MissingModuleIsLocatedOrNothingHappens) {
   EXPECT_EQ(dlg->GetDlgItemText(CBulkConfigDlg::IDC_RETRIEVE), "Retrieve");
 
   ui.AnswerDialog(148, [](CDialog& d) {
-    d.SetDlgItemText(2329, kModule);
+    d.SetDlgItemText(2329, kStandinModule);
     d.ClickButton(IDOK);
   });
   dlg->ClickButton(CBulkConfigDlg::IDC_RETRIEVE);
   ASSERT_TRUE(PumpUntil([&] { return dlg->m_seq.Idle(); }, 10000));
-  EXPECT_EQ(ReadHkcuValue("Path_DRK", ""), kModule);
+  EXPECT_EQ(ReadHkcuValue("Path_DRK", ""), kStandinModule);
   EXPECT_EQ(CountLines(log, "run"), 1);
 }
