@@ -32,7 +32,7 @@
 
 namespace {
 
-class FakeResolver : public INameResolver
+class LoopbackResolver : public INameResolver
 {
 public:
     bool Resolve(const QString&, uint32_t*) const override { return false; }
@@ -127,7 +127,7 @@ protected:
 
     CScopedRegistryDirs dirs;
     CFakeUiService ui;
-    FakeResolver resolver;
+    LoopbackResolver resolver;
     QTemporaryDir moduleDir;
     QStringList restarts;
     std::unique_ptr<qvs::StandIn> standIn;
