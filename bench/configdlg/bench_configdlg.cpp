@@ -205,6 +205,13 @@ int main(int argc, char** argv)
 
     QStringList families = QApplication::arguments().mid(1);
     g_cpuTime = families.removeAll(QStringLiteral("--cpu")) > 0;
+    {
+        // The process as the program is when Configure is clicked: its main window made, so the
+        // templates read and the fonts loaded. One dialog on no document, not timed, so that the first
+        // family measured does not carry them alone.
+        CConfigDlg warm(1);
+        warm.BuildAndInit();
+    }
     std::printf("%-8s %-12s %9s %8s %8s %8s %6s %8s %7s %7s %8s %8s %8s %7s\n", "family", "page", "bytes", "raw ms",
                 "open ms", "open-x", "x goal", "read ms", "read/x", "write/x", "write ms", "tab ms", "drop ms", "dbl ms");
     // A drop or double-click that did not happen shows as -1.
@@ -316,7 +323,9 @@ int main(int argc, char** argv)
         "  (best of 3).\n"
         "open: the first dialog built and initialised with the document as service 1's: every page and\n"
         "  control made, the file read from disk and checked, every section read into its page, the other\n"
-        "  services' documents looked for, the node tree filled. One run, the first the process makes.\n"
+        "  services' documents looked for, the node tree filled. One run, after one dialog on no document\n"
+        "  (not timed) has read the templates and loaded the fonts, as the main window has when Configure\n"
+        "  is clicked.\n"
         "open-x: open - raw, what opening costs beyond the plain read. x goal: open-x over its goal of\n"
         "  %.0f ms of processor time (at most 1.00 meets it; the goal holds for --cpu).\n"
         "read/x, write/x: the dialog's read of the file again (best of 2) and its write of the document, over\n"
