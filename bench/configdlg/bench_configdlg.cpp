@@ -319,9 +319,9 @@ int main(int argc, char** argv)
     }
     std::printf(
         "%s, in ms.\n"
-        "raw: a plain CXmlStream read of the document's bytes in memory, every tag, attribute and text taken\n"
-        "  (best of 3).\n"
-        "open: the first dialog built and initialised with the document as service 1's: every page and\n"
+        "raw: a plain CXmlStream read of the document's bytes in memory, every tag, attribute and point text\n"
+        "  taken (best of 3).\n"
+        "open: a new dialog built and initialised with the document as service 1's: every page and\n"
         "  control made, the file read from disk and checked, every section read into its page, the other\n"
         "  services' documents looked for, the node tree filled. One run, after one dialog on no document\n"
         "  (not timed) has read the templates and loaded the fonts, as the main window has when Configure\n"
