@@ -1,7 +1,7 @@
 #pragma once
 // The structure builder of the document reader: it places every tag the lexer found in a tree of
 // elements, the way error-tolerant markup parsers build theirs, so that a slip costs no more than the
-// slip. What it decides at each tag is one table (see CXmlBuilder.cpp); the readers pull the tree in
+// slip. What it decides at each tag is one table (see CXmlBuilderPick.cpp); the readers pull the tree in
 // order through CXmlStream.
 #include <cstdint>
 #include <string>
@@ -31,7 +31,7 @@ enum : uint8_t {
     XMLELEM_MADEUP = 0x02,  // its end tag was made up: it lost its own
 };
 
-// The rows of the placing table (see CXmlBuilder.cpp), each rule in one place.
+// The rows of the placing table (see CXmlBuilderPick.cpp), each rule in one place.
 enum XmlRule : int {
     XMLRULE_AS_IS,              // no structure, or inside a closed unknown element: read as it stands
     XMLRULE_TEXT_HELD,          // text where the open element may hold it
