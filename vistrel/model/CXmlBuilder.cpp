@@ -146,37 +146,17 @@ void CXmlBuilder::BuildRest()
 
 void CXmlBuilder::Run(bool untilRoot)
 {
-    if (m_built)
-        return;
-    while (m_next < m_count) {
+    // Each row that leaves the tag to be placed still has ended or opened an element, or looked at the
+    // text before it: the tag is placed after a few rows. The end of the file is a place of its own
+    // (m_count), whose last row builds the tree.
+    while (!m_built) {
         const uint32_t i = m_next;
         ++m_steps;
-        // Each row that leaves the tag to be placed still has ended or opened an element, or looked at
-        // the text before it: the tag is placed after a few rows.
-        if (Apply(i, Pick(i)) && m_next == i)
+        if (Apply(i, Pick(i)) && m_next == i && i < m_count)
             m_next = i + 1;
         if (untilRoot && m_rootPlaced)
             return;
     }
-    if (m_lex.TrailingText() >= 0 && m_textDone != m_count) {
-        m_textDone = m_count;
-        if (m_openText < 0)
-            TextDamage(m_count);
-    }
-    if (m_openText >= 0) {
-        m_elems[size_t(m_openText)].flags = XMLELEM_MADEUP;
-        DamageTok(m_elems[size_t(m_openText)].start);
-        m_openText = -1;
-    }
-    // What went on after its end tag ends with it; what is still open at the end of the file lost its
-    // end tag.
-    while (m_frames.size() > 1 && m_frames.back().reopened != kXmlNone)
-        Close(m_frames.back().reopened, false);
-    if (m_frames.size() > 1)
-        Damage(m_lex.Size());
-    while (m_frames.size() > 1)
-        Close(kXmlNone, true);
-    m_built = true;
 }
 
 void CXmlBuilder::TextDamage(uint32_t i)

@@ -89,18 +89,29 @@ uint32_t CXmlBuilder::FirstStartAfter(uint32_t name, uint32_t i)
     return FirstAfter(m_startsOf, m_startsStart, m_startsAt, name, i);
 }
 
+CXmlBuilder::Level CXmlBuilder::LevelOf(size_t f) const
+{
+    return Level{m_frames[f].name, m_frames[f].type, f == 0};
+}
+
 uint32_t CXmlBuilder::FrameEndAfter(size_t f, uint32_t i)
 {
-    if (f == 0)
+    return LevelEndAfter(LevelOf(f), i);
+}
+
+uint32_t CXmlBuilder::LevelEndAfter(const Level& level, uint32_t i)
+{
+    if (level.file)
         return kXmlNone;
-    const Frame& fr = m_frames[f];
-    const uint32_t end = FirstEndAfter(fr.name, i);
-    if (ChildType(fr.type, fr.name) >= 0 || fr.type < 0)
+    const uint32_t end = FirstEndAfter(level.name, i);
+    if (ChildType(level.type, level.name) >= 0 || level.type < 0)
         return end;
     // One that cannot hold its own kind has ended where the next of its name starts.
-    const uint32_t next = FirstStartAfter(fr.name, i);
+    const uint32_t next = FirstStartAfter(level.name, i);
     return next != kXmlNone && (end == kXmlNone || next < end) ? next : end;
 }
+
+// ---------------------------------------------------------------- the open levels
 
 int32_t CXmlBuilder::LastContainer(size_t f) const
 {
