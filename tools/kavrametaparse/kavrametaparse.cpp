@@ -48,7 +48,8 @@ static GstFlowReturn kavra_meta_parse_chain(GstPad*, GstObject* parent, GstBuffe
         text = CommentOf(map.data, map.size);
         gst_buffer_unmap(in, &map);
     }
-    GstBuffer* out = gst_buffer_new_memdup(text.data(), text.size());
+    // A copy of nothing is no memory at all: an empty text is a buffer without memory.
+    GstBuffer* out = text.empty() ? gst_buffer_new() : gst_buffer_new_memdup(text.data(), text.size());
     GST_BUFFER_PTS(out) = GST_BUFFER_PTS(in);
     GST_BUFFER_DTS(out) = GST_BUFFER_DTS(in);
     GST_BUFFER_DURATION(out) = GST_BUFFER_DURATION(in);
