@@ -99,7 +99,8 @@ public:
     int UnknownElements() const { return m_unknown; }
     qint64 Steps() const { return m_steps; }
 
-    // For tests: a row switched off is never picked, so the tag falls to the rows after it.
+    // For tests: a row switched off is never picked, so the tag falls to the rows after it. The rows
+    // that take what is left (END_STRAY, UNHELD, TAKEN, TEXT_END_LOST and the end of the file's) stay on.
     static void SetRuleOff(XmlRule rule, bool off);
     static bool RuleOn(XmlRule rule);
 
