@@ -139,7 +139,7 @@ private:
         int type;
         bool file;
     };
-    Level LevelOf(size_t f) const;
+    Level LevelOf(size_t f) const { return Level{m_frames[f].name, m_frames[f].type, f == 0}; }
     // How an empty tag of that type is read in the level: as written, as a start tag, or as a pair.
     enum EmptyAs { EMPTY_AS_WRITTEN, EMPTY_AS_START, EMPTY_AS_PAIR };
     EmptyAs EmptyTagAs(uint32_t i, int type, const Level& level);

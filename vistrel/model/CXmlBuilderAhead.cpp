@@ -89,11 +89,6 @@ uint32_t CXmlBuilder::FirstStartAfter(uint32_t name, uint32_t i)
     return FirstAfter(m_startsOf, m_startsStart, m_startsAt, name, i);
 }
 
-CXmlBuilder::Level CXmlBuilder::LevelOf(size_t f) const
-{
-    return Level{m_frames[f].name, m_frames[f].type, f == 0};
-}
-
 uint32_t CXmlBuilder::FrameEndAfter(size_t f, uint32_t i)
 {
     return LevelEndAfter(LevelOf(f), i);

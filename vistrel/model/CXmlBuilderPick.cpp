@@ -110,15 +110,14 @@ CXmlBuilder::OpenAs CXmlBuilder::Opening(uint32_t i, int type, bool asStart) con
     if ((m_t[i].bits & XMLTOK_KIND) == XMLTAG_EMPTY && !asStart)
         return OPEN_EMPTY;
     // Off, a text element is an open level like any other.
-    if (IsText(type) && RuleOn(XMLRULE_TEXT_ENDS))
-        return OPEN_TEXT;
-    return OPEN_LEVEL;
+    return IsText(type) && RuleOn(XMLRULE_TEXT_ENDS) ? OPEN_TEXT : OPEN_LEVEL;
 }
 
 CXmlBuilder::Choice CXmlBuilder::Placed(XmlRule rule, uint32_t i, int type, size_t level)
 {
     Choice c{rule, type, level};
-    const EmptyAs empty = EmptyTagAs(i, type, LevelOf(level));
+    const EmptyAs empty =
+        (m_t[i].bits & XMLTOK_KIND) == XMLTAG_EMPTY ? EmptyTagAs(i, type, LevelOf(level)) : EMPTY_AS_WRITTEN;
     if (empty == EMPTY_AS_START)
         c.rule = XMLRULE_SELF_CLOSED_START;
     else if (empty == EMPTY_AS_PAIR)
