@@ -144,8 +144,16 @@ QString Written(const QString& path)
     return text;
 }
 
-// The two saves differ: the first line where they do, and both kept in the working directory (where
-// the fuzzer keeps the input) to be compared whole.
+// A save kept in the working directory, where the fuzzer keeps the input.
+void Keep(const QString& from, const char* name)
+{
+    const QString kept = QDir::current().filePath(QString::fromLatin1(name));
+    QFile::remove(kept);
+    if (QFile::copy(from, kept))
+        std::fprintf(stderr, "fuzz_configdoc: kept %s\n", qPrintable(kept));
+}
+
+// The two saves differ: the first line where they do, and both kept to be compared whole.
 void ReportSecondSave(const QString& first, const QString& second)
 {
     const QStringList a = Written(first).split(u"\r\n"_qs), b = Written(second).split(u"\r\n"_qs);
@@ -155,12 +163,8 @@ void ReportSecondSave(const QString& first, const QString& second)
     std::fprintf(stderr, "fuzz_configdoc: the second save differs from the first at line %lld:\n  first:  %s\n  second: %s\n",
                  static_cast<long long>(i + 1), qPrintable(i < a.size() ? a[i] : u"(end)"_qs),
                  qPrintable(i < b.size() ? b[i] : u"(end)"_qs));
-    for (const auto& [from, name] : {std::pair{first, "fuzz_configdoc-first-save.xml"}, std::pair{second, "fuzz_configdoc-second-save.xml"}}) {
-        const QString kept = QDir::current().filePath(QString::fromLatin1(name));
-        QFile::remove(kept);
-        if (QFile::copy(from, kept))
-            std::fprintf(stderr, "fuzz_configdoc: kept %s\n", qPrintable(kept));
-    }
+    Keep(first, "fuzz_configdoc-first-save.xml");
+    Keep(second, "fuzz_configdoc-second-save.xml");
 }
 
 }  // namespace
@@ -205,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!LoadAndSave(dlg, first, second)) {
         std::fprintf(stderr, "fuzz_configdoc: the first save could not be read and saved again\n");
+        Keep(first, "fuzz_configdoc-first-save.xml");
         std::abort();
     }
     if (Written(second) != Written(first)) {

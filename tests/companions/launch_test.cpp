@@ -3,6 +3,7 @@
 #include "StandinLog.h"
 #include "vistrel/app/CNamedEvent.h"
 #include "vistrel/app/Companions.h"
+#include "vistrel/app/GroupWatcher.h"
 #include "vistrel/app/IElevation.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -397,17 +399,30 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
   return done();
 }
 
-// The live processes of process group pgid, from the process table.
-QStringList GroupMembers(int pgid) {
-  QStringList members;
+// The processes of the process table whose state, parent and group match.
+QStringList Processes(const std::function<bool(const QByteArray& state, int ppid, int pgrp)>& match) {
+  QStringList found;
   for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     const QByteArray stat = ReadFileBytes(QStringLiteral("/proc/%1/stat").arg(name));
     const int end = stat.lastIndexOf(')');
     if (end < 0) continue;
     const QList<QByteArray> fields = stat.mid(end + 2).split(' ');  // state, ppid, pgrp, ...
-    if (fields.size() > 2 && fields[0] != "Z" && fields[2].toInt() == pgid) members << name;
+    if (fields.size() > 2 && match(fields[0], fields[1].toInt(), fields[2].toInt())) found << name;
   }
-  return members;
+  return found;
+}
+
+// The live processes of process group pgid.
+QStringList GroupMembers(int pgid) {
+  return Processes([pgid](const QByteArray& state, int, int pgrp) { return state != "Z" && pgrp == pgid; });
+}
+
+// Each process as "pid (name)", so that a failure shows what was left.
+std::string Named(const QStringList& pids) {
+  QStringList named;
+  for (const QString& pid : pids)
+    named << pid + " (" + QString::fromLatin1(ReadFileBytes("/proc/" + pid + "/comm").trimmed()) + ")";
+  return named.join(' ').toStdString();
 }
 
 // Only a group that is not ours; a test never signals its own.
@@ -471,20 +486,26 @@ class ConsoleHostRun {
 
 // However the program ends, nothing of the console it collects from is left within 2 s: the quit signals
 // close it and it ends the console's group first, SIGKILL of the program takes the console's whole group
-// along, and a console that ends by itself takes its background child along while the program runs on.
+// along, even in the console's first moments, and a console that ends by itself takes its background
+// child along while the program runs on.
 TEST(ServicesConsoleEnd, NothingOfTheConsoleOutlivesTheProgramOrItsOwnEnd) {
   struct Row {
     const char* name;
     int signal;      // 0: none, the console ends by itself
     bool toGroup;    // to the program's process group, else to the program alone
+    bool byConsole;  // sent by the console's script, else by the test once the console ran
     const char* script;
   } rows[] = {
-      {"SIGHUP to the program's group", SIGHUP, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
-      {"SIGTERM to the program's group", SIGTERM, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
-      {"SIGINT to the program's group", SIGINT, true, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
+      {"SIGHUP to the program's group", SIGHUP, true, false, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
+      {"SIGTERM to the program's group", SIGTERM, true, false, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
+      {"SIGINT to the program's group", SIGINT, true, false, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
       // Nothing runs in the program any more: the watcher in the console's group ends it.
-      {"SIGKILL of the program", SIGKILL, false, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
-      {"the console ends by itself", 0, false, "sleep 60 &\necho $$ $! > \"$PIDS\"\necho a.service loaded\n"},
+      {"SIGKILL of the program", SIGKILL, false, false, "sleep 60 &\necho $$ $! > \"$PIDS\"\nwait\n"},
+      // Before the program is back from starting the console.
+      {"SIGKILL of the program at the console's start", SIGKILL, false, true,
+       "sleep 60 &\necho $$ $! > \"$PIDS\"\nkill -KILL $PPID\nwait\n"},
+      {"the console ends by itself", 0, false, false,
+       "sleep 60 &\necho $$ $! > \"$PIDS\"\necho a.service loaded\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -511,7 +532,7 @@ TEST(ServicesConsoleEnd, NothingOfTheConsoleOutlivesTheProgramOrItsOwnEnd) {
       ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(shown).isEmpty(); }, 5000));
       EXPECT_EQ(ReadFileBytes(shown), "a.service loaded\n");
     } else {
-      ::kill(row.toGroup ? -host.Pid() : host.Pid(), row.signal);
+      if (!row.byConsole) ::kill(row.toGroup ? -host.Pid() : host.Pid(), row.signal);
       int status = 0;
       ASSERT_TRUE(host.WaitForExit(5000, &status)) << "the program ended";
       const bool handled = row.signal != SIGKILL;
@@ -522,11 +543,54 @@ TEST(ServicesConsoleEnd, NothingOfTheConsoleOutlivesTheProgramOrItsOwnEnd) {
       bool left = !GroupMembers(group).isEmpty();
       for (const QString& id : ids) left = left || ProcessAlive(id.trimmed().toInt());
       return !left;
-    }, 2000)) << "left of the console: " << GroupMembers(group).join(' ').toStdString();
+    }, 2000)) << "left of the console: " << Named(GroupMembers(group));
     if (row.signal == 0) {
       EXPECT_TRUE(host.Running()) << "the console ended by itself, the program runs on";
     }
   }
+}
+
+// The watcher alone. Told its group by a process that leads one, it joins that group and ends it when
+// its owner's end of the pipe closes. When its second fork fails, Start says so and leaves nothing: no
+// process, no zombie, no open file.
+TEST(GroupWatcherTest, JoinsTheGroupItIsToldAndAFailedForkLeavesNothing) {
+  const auto children = [] {
+    return Processes([self = ::getpid()](const QByteArray&, int ppid, int) { return ppid == self; });
+  };
+  const auto openFiles = [] { return QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::System).size(); };
+  {
+    auto watcher = std::make_unique<CGroupWatcher>();
+    ASSERT_TRUE(watcher->Start());
+    const pid_t leader = ::fork();
+    if (leader == 0) {
+      if (::setpgid(0, 0) != 0) ::_exit(127);
+      watcher->TellGroup();
+      ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(leader, 0);
+    EXPECT_TRUE(WaitUntil([&] { return GroupMembers(leader).size() == 2; }, 5000))
+        << "in the group: " << Named(GroupMembers(leader));
+    watcher.reset();
+    EXPECT_TRUE(WaitUntil([&] { return GroupMembers(leader).isEmpty(); }, 5000))
+        << "left of the group: " << Named(GroupMembers(leader));
+    KillGroup(leader);
+    ::waitpid(leader, nullptr, 0);
+  }
+
+  const QStringList childrenBefore = children();
+  const int filesBefore = openFiles();
+  SetWatcherForkSeam([]() -> pid_t {
+    errno = EAGAIN;
+    return -1;
+  });
+  {
+    CGroupWatcher watcher;
+    EXPECT_FALSE(watcher.Start()) << "the second fork failed";
+    EXPECT_EQ(openFiles(), filesBefore);
+  }
+  SetWatcherForkSeam(nullptr);
+  EXPECT_EQ(children(), childrenBefore) << "the first child was waited for";
 }
 
 TEST_F(CompanionTest, ElevationRunsDirectlyAsRootElseThroughPkexec) {

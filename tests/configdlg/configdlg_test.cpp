@@ -3,10 +3,13 @@
 // reader problems and the stand-in pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "RecordingPages.h"
@@ -14,6 +17,7 @@
 #include "tests/support/DialogTestEnv.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Scramble.h"
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/config/CCfigPageWnd.h"
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/config/CfigPageRegistry.h"
@@ -192,7 +196,7 @@ TEST_F(ConfigDlgTest, DocumentThatCannotBeWrittenKeepsTheDialogOpen)
     EXPECT_EQ(ui.LastMessageBox()->type & MB_ICONMASK, MB_ICONEXCLAMATION);
 }
 
-TEST_F(ConfigDlgTest, ArchiveTakesNoDisableBoxAndLoadResetsAndReadsIntoTheShownFamily)
+TEST_F(ConfigDlgTest, ArchiveTakesNoDisableBoxAndLoadResetsAndReadsIntoNoFamily)
 {
     PutDoc(1, "<QV_Serv type=\"Vm\">\n <NIU v=\"n1\">\n </NIU>\n</QV_Serv>\n");
     const QString archive = m_root.filePath(QStringLiteral("archive.xml"));
@@ -221,17 +225,25 @@ TEST_F(ConfigDlgTest, ArchiveTakesNoDisableBoxAndLoadResetsAndReadsIntoTheShownF
     EXPECT_TRUE(saveDlg.text.startsWith(m_root.filePath(QStringLiteral("QVS 1 ")))) << saveDlg.text.toStdString();
     EXPECT_TRUE(saveDlg.type & OFN_OVERWRITEPROMPT);
 
-    // Load: defaults on every page that is current, then the document; the Velmor pages stay current.
+    // Load reads as a fresh dialog reads: no family's pages current (the network-type change's own
+    // defaults of the QVS Link page first), the fixed pages from their defaults, then the document. A
+    // document without type reads into no family's pages, whatever the dialog showed; its network
+    // section, which no page then reads, is told and Save refuses to write over it.
     std::vector<std::string> defaults;
     for (const auto& c : log.calls)
         if (c.find("SetDefaults") != std::string::npos)
             defaults.push_back(c);
-    const std::vector<std::string> expected = {"SMS.SetDefaults", "REDUN.SetDefaults", "DRK.SetDefaults", "XBAR.SetDefaults",
-                                               "LOGGING.SetDefaults", "VmNet.SetDefaults", "VmNodes.SetDefaults"};
+    const std::vector<std::string> expected = {"XBAR.SetDefaults", "SMS.SetDefaults", "REDUN.SetDefaults", "DRK.SetDefaults",
+                                               "XBAR.SetDefaults", "LOGGING.SetDefaults"};
     EXPECT_EQ(defaults, expected);
     EXPECT_EQ(fixed[CFIG_SMS]->m_value, QStringLiteral("loaded"));
-    EXPECT_EQ(nets[0]->m_value, QStringLiteral("n2")) << "a document without type reads into the pages shown";
+    EXPECT_EQ(nets[0]->m_value, QStringLiteral("n1")) << "the Velmor page is no longer current: nothing reads into it";
+    EXPECT_EQ(dlg.m_pNetTab, nullptr);
+    EXPECT_EQ(dlg.m_pNodeTab, nullptr);
     EXPECT_EQ(dlg.m_netType, NETTYPE_NONE);
+    EXPECT_TRUE(std::any_of(ui.shown.begin(), ui.shown.end(), [&](const auto& m) {
+        return m.text == LoadFormatMessage(IDS_DOC_NO_FAMILY, QDir::toNativeSeparators(loaded));
+    })) << "told";
     EXPECT_EQ(dlg.Item<CComboBox>(CConfigDlg::IDC_NET_TYPE)->GetCurSel(), 0);
     EXPECT_EQ(dlg.TabCtrl().GetCurSel(), CConfigDlg::TAB_SMS);
     EXPECT_FALSE(dlg.PageWindow(nets[0])->isVisibleTo(&dlg));

@@ -521,11 +521,11 @@ QString NodesOnly(const QString& doc, bool nodes = true)
 }
 
 // A Load into the open dialog reads as a fresh dialog reads, whatever the dialog held: each family's full
-// document, the next family's, then the first one's with its nodes alone, and its root alone without
-// its type (read into the pages shown, as theirs), are loaded one after another into one dialog. Each
-// save is that document's save in a fresh dialog (the typeless one's that of its root with the type),
-// and the save of that save, a minute later, gives it back (nothing edited since the load stamps the
-// time; Kavra's node page stamps it at every save).
+// document, the next family's, then the first one's with its nodes alone, its root alone without its
+// type, the full one again and a file that is no document are loaded one after another into one
+// dialog. Each save is that document's save in a fresh dialog, and the save of that save, a minute
+// later, gives it back (nothing edited since the load stamps the time; Kavra's node page stamps it at
+// every save).
 TEST_F(DocReloadTest, LoadIntoAnOpenDialogSavesAsAFreshDialogDoes)
 {
     CFakeClock clock(1000, QDateTime(QDate(2026, 12, 17), QTime(9, 0, 0)));
@@ -539,10 +539,13 @@ TEST_F(DocReloadTest, LoadIntoAnOpenDialogSavesAsAFreshDialogDoes)
     std::vector<std::pair<QString, QString>> docs;  // loaded, and the document a fresh dialog saves alike
     for (size_t f = 0; f < std::size(families); ++f) {
         const QString full = Fixture(families[f]), next = Fixture(families[(f + 1) % std::size(families)]);
-        // A document without a type is read into no family's pages, as in a fresh dialog, so it has
-        // no row of its own here.
+        // A document without a type, and a file that is no document, are read into no family's pages,
+        // as in a fresh dialog, whatever family the document before them left shown.
         const QString nodes = NodesOnly(full);
-        docs.insert(docs.end(), {{full, full}, {next, next}, {nodes, nodes}});
+        QString typeless = NodesOnly(full, false);
+        typeless.replace(QRegularExpression(QStringLiteral("(<QV_Serv[^>]*) type=\"[^\"]*\"")), QStringLiteral("\\1"));
+        docs.insert(docs.end(), {{full, full}, {next, next}, {nodes, nodes}, {typeless, typeless}, {full, full},
+                                 {u"not a document\n"_qs, u"not a document\n"_qs}});
     }
     const QString in = m_root.filePath(u"in.xml"_qs), out = m_root.filePath(u"out.xml"_qs);
     auto save = [&](CConfigDlg& dlg, const QByteArray& doc, int minute) {
@@ -572,7 +575,7 @@ TEST_F(DocReloadTest, LoadIntoAnOpenDialogSavesAsAFreshDialogDoes)
     for (size_t k = 0; k < docs.size(); ++k) {
         const QByteArray first = save(dlg, Utf16Doc(docs[k].first), 0);
         EXPECT_TRUE(masked(first) == fresh[docs[k].second])
-            << "document " << k << " of the sequence (the round of " << families[k / 3] << "): "
+            << "document " << k << " of the sequence (the round of " << families[k / 6] << "): "
             << FirstDifference(masked(first), fresh[docs[k].second]).toStdString();
         const QString second = masked(save(dlg, first, 1));
         EXPECT_TRUE(second == masked(first))

@@ -109,10 +109,14 @@ QByteArray NodeFile(int elements, const char* mode)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("n.xml"));
-    QStringList lines;
-    for (int i = 0; i < elements; ++i)
-        lines << QStringLiteral(" <Oper id=\"%1\" mode=\"%2\"/>").arg(i).arg(QLatin1String(mode));
-    WriteSimulNodeFile(path, 532, QStringLiteral("node"), 7, lines);
+    WriteSimulNodeFile(path, 532, QStringLiteral("node"), 7, [&](CXmlStream& xs) {
+        for (int i = 0; i < elements; ++i) {
+            xs.StartTag(u"Oper");
+            xs.Attr(u"id", i);
+            xs.Attr(u"mode", QString::fromLatin1(mode));
+            xs.EndEmptyTag();
+        }
+    });
     return ReadFileBytes(path);
 }
 

@@ -58,12 +58,13 @@ public:
     CBulkyNodePage() : CSimulCfigPage(CDlgTemplate{}, 0, 7, 532, 513) {}
 
 protected:
-    QStringList ElementLines() const override
+    void WriteElements(CXmlStream& xs) const override
     {
-        QStringList lines;
-        for (int i = 0; i < 400; ++i)
-            lines << QStringLiteral(" <Oper mode=\"%1\"/>").arg(i);
-        return lines;
+        for (int i = 0; i < 400; ++i) {
+            xs.StartTag(u"Oper");
+            xs.Attr(u"mode", i);
+            xs.EndEmptyTag();
+        }
     }
     void ReadElement(const QString&, CXmlStream&) override {}
 };
@@ -89,7 +90,7 @@ public:
     }
 
 protected:
-    QStringList ElementLines() const override { return {}; }
+    void WriteElements(CXmlStream&) const override {}
     void ReadElement(const QString&, CXmlStream&) override {}
 
 private:

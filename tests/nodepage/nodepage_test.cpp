@@ -249,13 +249,31 @@ TEST_F(Fixture, AnUnknownWrapperInsideANodeIsSkippedOrPassedOverByTheFamilysRule
     }
 }
 
-TEST_F(Fixture, TextsAreCutAt64)
+// A text is cut at 64, and what Save writes of it reads back as the same 64: a character XML cannot
+// hold counts as the reference text Save writes it as, on the first read as on every later one.
+TEST_F(Fixture, TextsAreCutAt64AndSavedTextsReadBackTheSame)
 {
-    const QString longText(70, u'a');
-    Read(page, QStringLiteral(" <NODES>\n  <NODE id=\"1\" type=\"256\">\n   <COMM id=\"1\"> <GTXT_ON>%1</GTXT_ON> </COMM>\n"
-                              "  </NODE>\n </NODES>\n")
-                   .arg(longText));
-    EXPECT_EQ(page.GetNode(0)->CommAsgn(1)->onText.Str(), QString(64, u'a'));
+    const QString a60(60, u'a');
+    const struct {
+        const char* name;
+        QString text;  // as the file holds it
+        QString kept;
+    } rows[] = {
+        {"longer than 64", QString(70, u'a'), QString(64, u'a')},
+        {"a U+FFFF written as it stands, cut inside its reference", a60 + QChar(0xFFFF) + u"bcd"_qs, a60 + u"&#65"_qs},
+        {"a U+FFFF given as a reference", a60 + u"&#65535;bcd"_qs, a60 + u"&#65"_qs},
+        {"a control character in a short text", u"a"_qs + QChar(1) + u"b"_qs, u"a&#1;b"_qs},
+    };
+    const QString section = QStringLiteral(" <NODES>\n  <NODE id=\"1\" type=\"256\">\n   <COMM id=\"1\"> <GTXT_ON>%1</GTXT_ON> </COMM>\n"
+                                           "  </NODE>\n </NODES>\n");
+    for (const auto& row : rows) {
+        Read(page, section.arg(row.text));
+        EXPECT_EQ(page.GetNode(0)->CommAsgn(1)->onText.Str(), row.kept) << row.name;
+        const QString saved = Written(page);
+        Read(page, saved);
+        EXPECT_EQ(page.GetNode(0)->CommAsgn(1)->onText.Str(), row.kept) << row.name << ", read from its save";
+        EXPECT_EQ(Written(page), saved) << row.name << ", saved again";
+    }
 }
 
 struct QvCase {

@@ -32,14 +32,19 @@ class CTestCfig : public CSimulCfigPage {
   int reads = 0;
 
  protected:
-  QStringList ElementLines() const override { return {QStringLiteral(" <Oper mode=\"%1\"/>").arg(mode)}; }
+  void WriteElements(CXmlStream& xs) const override
+  {
+    xs.StartTag(u"Oper");
+    xs.Attr(u"mode", mode);
+    xs.EndEmptyTag();
+  }
   void ReadElement(const QString& name, CXmlStream& xs) override
   {
     QString a, v;
     if (name != QLatin1String("Oper")) return;
     ++reads;
     while (xs.NextAttribute(a, v))
-      if (a == QLatin1String("mode")) mode = v.toInt();
+      if (a == QLatin1String("mode")) mode = xs.Number(v);
   }
 };
 
@@ -70,7 +75,15 @@ TEST_F(NodeFile, WrittenFrameMatchesTheGoldenFileAndReadsBack)
   ASSERT_TRUE(QDir(root.path()).mkdir("Network 2"));
   const QString path = SimulNodeFilePath(1, 7);
   QFile::copy(Data("VmNode8.xml"), path);   // old content is replaced whole
-  EXPECT_EQ(WriteSimulNodeFile(path, 532, "GX200", 1234, {" <Oper mode=\"2\"/>", " <AuxIO remote=\"1\"/>"}),
+  EXPECT_EQ(WriteSimulNodeFile(path, 532, "GX200", 1234,
+                               [](CXmlStream& xs) {
+                                 xs.StartTag(u"Oper");
+                                 xs.Attr(u"mode", 2);
+                                 xs.EndEmptyTag();
+                                 xs.StartTag(u"AuxIO");
+                                 xs.Attr(u"remote", 1);
+                                 xs.EndEmptyTag();
+                               }),
             SimulFileResult::Written);
   EXPECT_EQ(Bytes(path), Bytes(Data("VmNode7.xml")));
   uint16_t ver = 0;
@@ -131,6 +144,48 @@ TEST_F(NodeFile, ApplyWritesThenTellsTheService)
   ASSERT_TRUE(QDir(root.path()).mkpath("Network 2/VmNode8.xml"));
   blocked.SendCommand(IDOK);
   EXPECT_TRUE(owner.sent.empty());
+}
+
+// A number that is not plainly a number, a tag cut short, text that is no XML: the page reads what it
+// can and, once it stands, tells the file and the line, as a damaged configuration document is told.
+TEST_F(NodeFile, DamageOfTheFileIsToldWithItsLine)
+{
+  ASSERT_TRUE(QDir(root.path()).mkdir("Network 2"));
+  const QString path = SimulNodeFilePath(1, 7);
+  const struct {
+    const char* name;
+    const char* body;  // after the declaration
+    int line;          // 0: nothing told
+    int mode;
+  } rows[] = {
+      {"sound", "<VmNet type=\"532\" desc=\"x\" db_ver=\"1\">\n <Oper mode=\"2\"/>\n</VmNet>\n", 0, 2},
+      {"the same number, written otherwise", "<VmNet type=\"532\" db_ver=\"1\">\n <Oper mode=\" +02 \"/>\n</VmNet>\n", 0, 2},
+      {"hex", "<VmNet type=\"532\" db_ver=\"1\">\n\n <Oper mode=\"0x2\"/>\n</VmNet>\n", 4, 0},
+      {"a fraction in the root", "<VmNet type=\"532\" db_ver=\"1.5\">\n <Oper mode=\"2\"/>\n</VmNet>\n", 2, 2},
+      {"cut short", "<VmNet type=\"532\" db_ver=\"1\">\n <Oper mode=\"2\"/>\n", 4, 2},
+      {"no XML", "\x01\x02 binary\n", 2, 0},
+  };
+  for (const auto& row : rows) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray("<?xml version=\"1.0\"?>\n") + row.body);
+    f.close();
+    ui.Clear();
+    CTestCfig page(7);
+    ASSERT_TRUE(page.CreatePage(nullptr));
+    EXPECT_EQ(page.mode, row.mode) << row.name;
+    if (!row.line) {
+      EXPECT_TRUE(ui.MessageBoxes().empty()) << row.name;
+      continue;
+    }
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u) << row.name;
+    EXPECT_EQ(ui.LastMessageBox()->text,
+              QStringLiteral("The file %1 is damaged at line %2. Only what could be read of it is shown, and Apply "
+                             "writes that in its place.")
+                  .arg(QDir::toNativeSeparators(path))
+                  .arg(row.line))
+        << row.name;
+  }
 }
 
 }  // namespace

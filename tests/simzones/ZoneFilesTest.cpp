@@ -22,7 +22,28 @@ bool Reload(const QString& path, int type, F& file, uint16_t& dbVer)
 class ZoneFiles : public ::testing::Test {
  protected:
   QString Path() const { return dir.filePath(QStringLiteral("VmNode3.xml")); }
-  void Write(int type, const QStringList& lines) { ASSERT_EQ(WriteSimulNodeFile(Path(), type, "x", 7, lines), SimulFileResult::Written); }
+  // Element lines as given, inside the frame the writer writes.
+  void Write(int type, const QStringList& lines)
+  {
+    ASSERT_EQ(WriteSimulNodeFile(Path(), type, "x", 7,
+                                 [&](CXmlStream& xs) {
+                                   for (const QString& l : lines) xs.WriteLine(l);
+                                 }),
+              SimulFileResult::Written);
+  }
+  // The lines a model's elements are written as, inside the frame.
+  template <typename F>
+  QStringList Lines(const F& file, int type)
+  {
+    EXPECT_EQ(WriteSimulNodeFile(Path(), type, "x", 7, [&](CXmlStream& xs) { file.WriteElements(xs); }),
+              SimulFileResult::Written);
+    QFile f(Path());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    QStringList lines = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2).split(u"\r\n"_qs);
+    // The declaration and the root's tags, and what follows the last line end.
+    return lines.size() < 4 ? QStringList() : lines.mid(2, lines.size() - 4);
+  }
   // A file edited by hand: the root line too as given.
   void WriteRaw(const QStringList& lines)
   {
@@ -40,7 +61,7 @@ TEST_F(ZoneFiles, CableLinesOfAFreshMapAfterBuild)
   for (const auto& [length, gsm] : {std::pair{360, true}, std::pair{480, false}}) {
     CableZoneFile f(length, gsm);
     std::fill(f.zoneMap.begin(), f.zoneMap.end(), uint8_t{0});
-    const QStringList lines = f.ElementLines();
+    const QStringList lines = Lines(f, 527);
     ASSERT_EQ(lines.size(), 2 * (length / 10 + 2) + (gsm ? 3 : 2));
     EXPECT_EQ(lines[0], " <Cable num=\"0\">");
     EXPECT_EQ(lines[1], "  <Zone meter=\"0\">0,0,0,0,0,0,0,0,0,0</Zone>");
@@ -88,7 +109,7 @@ TEST_F(ZoneFiles, HeadLinesAndZone50Flag)
   f.headMap[99] = 50;
   f.zoneAux[50] = 1;
   f.auxDir = 0x3FA;
-  const QStringList lines = f.ElementLines();
+  const QStringList lines = Lines(f, 530);
   ASSERT_EQ(lines.size(), 20);
   EXPECT_EQ(lines[10], "  <Zone head=\"90\">0,0,0,0,0,0,0,0,0,50</Zone>");
   EXPECT_EQ(lines[11], "  <ZnAux zone=\"1\">0,0,0,0,0,0,0,0,0,0</ZnAux>");
@@ -97,7 +118,6 @@ TEST_F(ZoneFiles, HeadLinesAndZone50Flag)
   EXPECT_EQ(lines[18], " <AuxIO remote=\"1\" type=\"3FA\"/>");
   EXPECT_EQ(lines[19], " <OptIO type=\"0\"/>");
 
-  Write(530, lines);
   HeadZoneFile back;
   uint16_t ver = 0;
   ASSERT_TRUE(Reload(Path(), 530, back, ver));

@@ -200,6 +200,7 @@ TEST_F(LdZoneFile, ReadingKeepsOnlyWhatTheRulesAllow)
         QString body;
         std::vector<std::pair<int, LdZone>> expect;  // zone number and its contents afterwards
         int dbVer;
+        int damageLine = 0;  // the line of the first damage the reader tells
     } cases[] = {
         {"a repeated zone number keeps the later definition",
          u"<LdNet type=\"1792\" db_ver=\"4\">\r\n"
@@ -238,17 +239,21 @@ TEST_F(LdZoneFile, ReadingKeepsOnlyWhatTheRulesAllow)
          "</LdNet>\r\n"_qs,
          {{1, before},
           {8, Zone(8, 0, 5, u"a &lt; b & c"_qs, {{45.1234f, -1.5f, 2}, {0, 3.25f, 0}, {0, 0, 7}})}},
-         0},
+         0, 3},  // the zone inside an unknown element is told
         {"a zone cut short by the end of the file is dropped",
          u"<LdNet type=\"1792\">\r\n <ZnCfig num=\"1\" alarm=\"1\" strt=\"0\" end=\"5\">\r\n"_qs,
          {{1, before}},
-         0},
+         0, 4},
         {"a zone that lost its end tag is dropped, the zone after it is read",
          u"<LdNet type=\"1792\">\r\n <ZnCfig num=\"1\" alarm=\"1\" strt=\"0\" end=\"5\">\r\n  <Desc>lost</Desc>\r\n"
          " <ZnCfig num=\"2\" alarm=\"2\" strt=\"0\" end=\"5\">\r\n  <Desc>next</Desc>\r\n </ZnCfig>\r\n</LdNet>\r\n"_qs,
          {{1, before}, {2, Zone(2, 0, 5, u"next"_qs)}},
-         0},
-        {"a root of another name is not read", u"<LdNode type=\"1792\" db_ver=\"3\">\r\n"_qs, {{1, before}}, 0},
+         0, 5},
+        {"a root of another name is not read", u"<LdNode type=\"1792\" db_ver=\"3\">\r\n"_qs, {{1, before}}, 0, 2},
+        {"a number that is not plainly one is told at its line",
+         u"<LdNet type=\"1792\">\r\n <ZnCfig num=\"1\" alarm=\"1\" strt=\"0x0\" end=\"5\"><Desc>d</Desc></ZnCfig>\r\n</LdNet>\r\n"_qs,
+         {{1, Zone(1, 0, 5, u"d"_qs)}},
+         0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,6 +265,11 @@ TEST_F(LdZoneFile, ReadingKeepsOnlyWhatTheRulesAllow)
         EXPECT_EQ(u.m_dbVer, c.dbVer);
         for (const auto& [n, z] : c.expect)
             ExpectSame(u.m_zones[size_t(n - 1)], z, n);
+        LdZoneArray zones;
+        uint16_t ver = 0;
+        int line = -1;
+        ReadLdZoneFile(Path(), u.m_nType, zones, ver, nullptr, &line);
+        EXPECT_EQ(line, c.damageLine);
     }
 }
 

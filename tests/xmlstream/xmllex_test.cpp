@@ -218,8 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
         LexRow{"ReferenceToNoXmlCharacterInATextIsTold",
                u"<NODES>\n<NODE id=\"2\"/>\n<T>Gate 2&#0;north</T>\n</NODES>\n"_qs,
                {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"S:T=\"Gate 2&#0;north\""_qs, u"/NODES"_qs}, 4, {u"T"_qs}},
-        LexRow{"ControlCharacterAsWritten", u"<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"a\u0001b\" id=\"3\"/>\n</NODES>\n"_qs,
-               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=a\u0001b,id=3}"_qs, u"/NODES"_qs}, 4},
+        // Read as the text of its reference, which is what Save writes it as and what a read of that gives.
+        LexRow{"ControlCharacterAsWrittenReadsAsItsReference", u"<NODES>\n<NODE id=\"2\"/>\n<NODE desc=\"a\u0001b\" id=\"3\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"E:NODE{desc=a&#1;b,id=3}"_qs, u"/NODES"_qs}, 4},
         LexRow{"InternalEntitiesExpanded",
                u"<!DOCTYPE NODES [\n <!ENTITY site \"North &amp; 'gate'\">\n <!-- a note -->\n <!ENTITY two '&site; \"2\"'>\n"
                " <!ENTITY % pe \"x\">\n <!ATTLIST NODE id CDATA #IMPLIED>\n]>\n<NODES>\n<NODE desc=\"&two;\" id=\"2\"/>\n"

@@ -1,6 +1,7 @@
 #include "vistrel/app/Companions.h"
 
 #include "vistrel/app/CNamedEvent.h"
+#include "vistrel/app/GroupWatcher.h"
 #include "vistrel/app/IElevation.h"
 
 #include "vistrel/common/core/RegHelpers.h"
@@ -14,12 +15,8 @@
 #include <cerrno>
 #include <memory>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -120,91 +117,19 @@ QString ListingComingLine(int timeoutMs) {
 
 namespace {
 
-// The kernel's signal at the parent's death reaches the console alone, so what the console started would
-// live on under init when Vistrel is killed. A watcher in the console's group ends the whole group then:
-// it waits on a pipe whose only write end Vistrel holds, and the kernel closes that with Vistrel however
-// it ends. Being a member, it also keeps the group's id from being taken by another process. It is
-// forked twice, so that init reaps it, and it runs nothing but system calls (the fork of a program with
-// threads allows no more).
-class CGroupWatcher {
- public:
-  CGroupWatcher() = default;
-  CGroupWatcher(const CGroupWatcher&) = delete;
-  CGroupWatcher& operator=(const CGroupWatcher&) = delete;
-  // Closing the write end ends the group too; by then its owner has ended it already.
-  ~CGroupWatcher() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  // False when no watcher could be made (either fork failed).
-  bool Start(pid_t group) {
-    if (group <= 1 || m_fd >= 0) return false;
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    rlimit files{};
-    const int maxFd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
-                          ? static_cast<int>(files.rlim_cur) : 65536;
-    const pid_t first = ::fork();
-    if (first == 0) {
-      // _Fork here (no fork handlers) left the group alive after the program's end in 2 of 16 sanitized
-      // runs, where fork never did; the first child has a single thread.
-      const pid_t second = ::fork();
-      if (second != 0) ::_exit(second > 0 ? 0 : 1);
-      Watch(fds[0], group, maxFd);
-    }
-    ::close(fds[0]);
-    if (first < 0) {
-      ::close(fds[1]);
-      return false;
-    }
-    int status = 0;
-    pid_t waited;
-    while ((waited = ::waitpid(first, &status, 0)) < 0 && errno == EINTR) {
-    }
-    // The first child tells whether the watcher was made.
-    if (waited != first || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      ::close(fds[1]);
-      return false;
-    }
-    m_fd = fds[1];
-    return true;
-  }
-
- private:
-  [[noreturn]] static void Watch(int readFd, pid_t group, int maxFd) {
-    // Nothing of Vistrel's stays open in it (a link's socket would stay up), only the pipe, as fd 0.
-    if (readFd != 0 && ::dup2(readFd, 0) != 0) ::_exit(1);
-    if (::syscall(SYS_close_range, 1U, ~0U, 0U) != 0)
-      for (int fd = 1; fd < maxFd; ++fd) ::close(fd);
-    struct sigaction dfl{};
-    dfl.sa_handler = SIG_DFL;
-    for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) ::sigaction(sig, &dfl, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    // The group is gone already: nothing to watch.
-    if (::setpgid(0, group) != 0) ::_exit(0);
-    char c;
-    ssize_t r;
-    do {
-      r = ::read(0, &c, 1);
-    } while (r > 0 || (r < 0 && errno == EINTR));
-    ::kill(0, SIGKILL);
-    ::_exit(0);
-  }
-
-  int m_fd = -1;
-};
-
 // A collecting run that its owner ends: the end it is given is not reported. The program leads a process
 // group of its own, so that ending it ends what it started too.
 class CCollectingProcess : public QProcess {
  public:
   explicit CCollectingProcess(QObject* owner) : QProcess(owner) {
+    // Without its watcher the group still ends with the console, but not when Vistrel is killed.
+    if (!m_watcher.Start()) TracePrint("No watcher for the services console's group");
     // The kernel ends the console when the thread that starts it (the user-interface thread) ends, even
     // by SIGKILL; a parent already gone by then ends it here. A console that cannot lead its own group
-    // does not run, so that the group ended is always its own.
-    setChildProcessModifier([parent = ::getpid()] {
+    // does not run, so that the group ended is always its own; the watcher joins it before the console runs.
+    setChildProcessModifier([parent = ::getpid(), watcher = &m_watcher] {
       if (::setpgid(0, 0) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+      watcher->TellGroup();
     });
   }
   ~CCollectingProcess() override {
@@ -221,8 +146,6 @@ class CCollectingProcess : public QProcess {
     if (pid <= 1) return;
     ::setpgid(static_cast<pid_t>(pid), static_cast<pid_t>(pid));
     m_group = static_cast<pid_t>(pid);
-    // Without its watcher the group still ends with the console, but not when Vistrel is killed.
-    if (!m_watcher.Start(m_group)) TracePrint("No watcher for the console's group %d", int(m_group));
   }
   // Only the group made for the console: never ours, and once the console was waited for, only while no
   // other process has taken its id (while the group has members, the id stays theirs).

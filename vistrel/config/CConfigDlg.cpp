@@ -427,7 +427,10 @@ void CConfigDlg::OnLoad()
 
 void CConfigDlg::LoadDocument(const QString& path)
 {
-    m_netType = NETTYPE_NONE;
+    // Read as a fresh dialog reads, from no family's pages: a document that names no family (or no
+    // document at all) is then read into none, and what Save writes of it never depends on the pages the
+    // document before it left current.
+    ChangeNetType(NETTYPE_NONE);
     SetPagesDefaults();
     ReadConfigFile(path);
     // The loaded SMS section may have switched OnGuard on or off: the pages with OnGuard tabs follow it

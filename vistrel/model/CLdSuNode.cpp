@@ -115,16 +115,27 @@ constexpr XmlStructure kZoneStructure{kZoneTypes, 5};
 
 }  // namespace
 
-bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t& dbVerOut, int* zoneCount)
+bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t& dbVerOut, int* zoneCount,
+                    int* damageLine)
 {
+    if (damageLine)
+        *damageLine = 0;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     CXmlStream s(&file, XMLSTREAM_READ, &kZoneStructure);
+    // What stands after the last zone counts as well.
+    auto tell = [&] {
+        s.ReadToEnd();
+        if (damageLine)
+            *damageLine = s.DamageLine();
+    };
     QString name, an, av;
     const int rootKind = s.NextTag(name);
-    if (rootKind != XMLTAG_START || name != u"LdNet")
+    if (rootKind != XMLTAG_START || name != u"LdNet") {
+        tell();  // nothing of it is read; a file that is not even XML is told all the same
         return false;
+    }
     bool haveDbVer = false;
     int dbVer = 0;
     bool haveZones = false;
@@ -188,5 +199,6 @@ bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t&
         if (complete && num >= 1 && num <= LD_MAX_ZONES && zone.IsValid())
             zones[size_t(num - 1)] = std::move(zone);
     }
+    tell();
     return true;
 }

@@ -38,8 +38,10 @@ bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVe
                      QString* why = nullptr);
 // The one reader: the zones a file defines replace those records, the others keep their contents. False
 // (nothing changed) when the file is missing, foreign or of another unit type. zoneCount, when given,
-// takes the zones attribute, clamped to 1..1440.
-bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t& dbVer, int* zoneCount = nullptr);
+// takes the zones attribute, clamped to 1..1440. damageLine, when given, gets the line of the file's
+// first damage (a value not plainly a number, a slip in a tag), 0 for none.
+bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t& dbVer, int* zoneCount = nullptr,
+                    int* damageLine = nullptr);
 
 class CLdSuNode : public CLdNode
 {

@@ -75,6 +75,7 @@ void CXmlLexer::Decode()
     // The first unit XML cannot hold tells the line; the rest is read as it stands.
     const qsizetype unheld = XmlFirstUnheldUnit(m_units, m_size);
     m_steps += m_size;
+    m_holdsUnheld = unheld >= 0;
     if (unheld >= 0 && (m_firstBad < 0 || unheld < m_firstBad))
         m_firstBad = unheld;
     XmlDoctype doctype = XmlReadDoctype(m_units, m_size, m_firstBad);

@@ -88,6 +88,8 @@ public:
     // The file could not be read whole: another program kept writing it, or a read failed. It reads
     // as empty.
     bool ReadFailed() const { return m_readFailed; }
+    // Some unit of the file is no character XML can hold.
+    bool HoldsUnheld() const { return m_holdsUnheld; }
     const std::vector<XmlToken>& Tokens() const { return m_tokens; }
     // Distinct names, and where the first of each stands.
     uint32_t NameCount() const { return uint32_t(m_nameRefs.size()); }
@@ -156,6 +158,7 @@ private:
     QString m_unsupported;
     bool m_readFailed = false;
     qsizetype m_firstBad = -1;  // the first unit that is no character of the encoding or of XML
+    bool m_holdsUnheld = false;
     std::vector<XmlAttrDefault> m_attrDefaults;
 
     std::vector<XmlToken> m_tokens;

@@ -9,6 +9,7 @@
 
 #include "vistrel/model/CXmlBuilder.h"
 #include "vistrel/model/CXmlLexer.h"
+#include "vistrel/model/XmlCharValidity.h"
 
 // The pull side of the reader: the elements as the builder placed them, handed out in order.
 
@@ -161,6 +162,8 @@ void CXmlStream::ValueOf(int i, QString& value)
     } else {
         Assign(value, d + a.valB, qsizetype(a.valE - a.valB));
     }
+    if (m_lex->HoldsUnheld())
+        XmlSpellUnheld(value);
     m_steps += 1 + (a.valE - a.valB) / 8;
 }
 
@@ -304,6 +307,8 @@ bool CXmlStream::ReadText(QString& text)
     // A text that has its end tag is read as XML reads it, line breaks and all; one that lost it runs
     // to the next tag, and its lines are joined.
     CXmlLexer::AppendText(text, m_lex->Units(), b, end, !(e.flags & XMLELEM_MADEUP));
+    if (m_lex->HoldsUnheld())
+        XmlSpellUnheld(text);
     if (e.flags & XMLELEM_MADEUP) {
         // Without its end tag a text runs to the next tag: the blank before that is layout.
         qsizetype n = text.size();

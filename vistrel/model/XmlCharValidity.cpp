@@ -1,5 +1,7 @@
 #include "vistrel/model/XmlCharValidity.h"
 
+#include <QString>
+
 #include "vistrel/model/XmlScan.h"
 
 using namespace xmlscan;
@@ -18,4 +20,25 @@ qsizetype XmlFirstUnheldUnit(const char16_t* d, qsizetype n)
         return i;
     }
     return -1;
+}
+
+void XmlSpellUnheld(QString& value)
+{
+    const char16_t* d = reinterpret_cast<const char16_t*>(value.utf16());
+    const qsizetype n = value.size();
+    qsizetype at = XmlFirstUnheldUnit(d, n);
+    if (at < 0)
+        return;
+    QString out;
+    out.reserve(n + 8);
+    qsizetype from = 0;
+    while (at >= 0) {
+        out.append(QStringView(d + from, at - from));
+        out.append(u"&#").append(QString::number(unsigned(d[at]))).append(u';');
+        from = at + 1;
+        const qsizetype next = XmlFirstUnheldUnit(d + from, n - from);
+        at = next < 0 ? -1 : from + next;
+    }
+    out.append(QStringView(d + from, n - from));
+    value = std::move(out);
 }

@@ -12,3 +12,9 @@ inline bool IsXmlChar(char32_t c)
 // The first unit of d[0, n) that is no character XML can hold (a surrogate pair is one character), -1
 // when there is none.
 qsizetype XmlFirstUnheldUnit(const char16_t* d, qsizetype n);
+
+class QString;
+// Each unit of the value XML cannot hold as the text of its reference ("&#65535;"), which is what Save
+// writes it as and what a later read gives: read from the file or from its save, the value is the same
+// (and a limit on its length cuts both at one place).
+void XmlSpellUnheld(QString& value);

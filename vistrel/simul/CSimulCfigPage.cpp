@@ -8,6 +8,7 @@
 
 namespace {
 constexpr unsigned IDS_UNABLE_TO_LOCATE = 134;
+constexpr unsigned IDS_SIMUL_FILE_DAMAGED = 195;
 }
 
 CSimulCfigPage::CSimulCfigPage(unsigned dialogId, int pageIndex, int address, int type, unsigned descId,
@@ -28,19 +29,30 @@ bool CSimulCfigPage::CreatePage(QWidget* parent)
   if (!Create(parent)) return false;
   hide();
   UpdateData(false);
+  TellLoadDamage();
   return true;
 }
 
 void CSimulCfigPage::LoadXml()
 {
-  ReadSimulNodeFile(FilePath(), m_type, m_dbVer,
-                    [this](const QString& name, CXmlStream& xs) { ReadElement(name, xs); });
+  ReadSimulNodeFile(
+      FilePath(), m_type, m_dbVer, [this](const QString& name, CXmlStream& xs) { ReadElement(name, xs); }, {},
+      &m_loadDamageLine);
+}
+
+void CSimulCfigPage::TellLoadDamage()
+{
+  if (!m_loadDamageLine) return;
+  MessageBox(LoadFormatMessage(IDS_SIMUL_FILE_DAMAGED, QDir::toNativeSeparators(SavedPath()), m_loadDamageLine),
+             std::nullopt, MB_OK | MB_ICONEXCLAMATION);
+  m_loadDamageLine = 0;
 }
 
 SimulFileResult CSimulCfigPage::SaveXml(QString& why)
 {
   // The model's name as the user reads it; written as it stands.
-  return WriteSimulNodeFile(FilePath(), m_type, LoadString(m_descId), m_dbVer, ElementLines(), &why);
+  return WriteSimulNodeFile(
+      FilePath(), m_type, LoadString(m_descId), m_dbVer, [this](CXmlStream& xs) { WriteElements(xs); }, &why);
 }
 
 void CSimulCfigPage::OnOK()

@@ -2,7 +2,7 @@
 // The editor page of a simulated node's file, inside the node's simulator window: loads the file when
 // the window is created and, on Apply, rewrites it whole and tells the service [DA addr16]. A device
 // derives, gives its type code and desc string, and writes/reads its elements.
-#include <QStringList>
+#include <QString>
 #include <cstdint>
 
 #include "vistrel/simul/CDialog2.h"
@@ -21,8 +21,12 @@ class CSimulCfigPage : public CDialog2 {
   // Builds the page hidden over its simulator window and loads the file.
   bool CreatePage(QWidget* parent);
 
-  // Reads the file into the members (nothing changes when it cannot be read).
+  // Reads the file into the members (nothing changes when it cannot be read), and the line of its first
+  // damage into m_loadDamageLine.
   virtual void LoadXml();
+  // The damage the last LoadXml found, once, as the configuration document's is told: the file, the
+  // line, and that Apply writes what could be read.
+  void TellLoadDamage();
   // Writes the file from the members; Failed with the reason in why.
   virtual SimulFileResult SaveXml(QString& why);
 
@@ -30,10 +34,11 @@ class CSimulCfigPage : public CDialog2 {
   // The file SaveXml writes (a page may keep its settings in another file of the service's folder).
   virtual QString SavedPath() const { return FilePath(); }
   uint16_t m_dbVer = 0;
+  int m_loadDamageLine = 0;
 
  protected:
-  // The device's elements, one line each with one blank of indentation.
-  virtual QStringList ElementLines() const = 0;
+  // The device's elements inside the root, through the stream's element writer.
+  virtual void WriteElements(CXmlStream& xs) const = 0;
   // One empty element of the file; the stream is at its attributes.
   virtual void ReadElement(const QString& name, CXmlStream& xs) = 0;
 

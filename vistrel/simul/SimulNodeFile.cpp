@@ -20,7 +20,7 @@ QString SimulNodeFilePath(int pageIndex, int address)
 }
 
 SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString& desc, uint16_t dbVer,
-                                   const QStringList& elementLines, QString* why)
+                                   const std::function<void(CXmlStream& xs)>& writeElements, QString* why)
 {
   if (!QFileInfo(path).absoluteDir().exists()) return SimulFileResult::NoFolder;
   // Written aside and put in place whole, so a failed write leaves the old file as it was.
@@ -33,8 +33,7 @@ SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString&
     xs.Attr(u"desc", desc);  // the model's name in the language on screen
     xs.Attr(u"db_ver", dbVer);
     xs.EndStartTag();
-    // The model's element lines hold numbers only, in the file's layout.
-    for (const QString& line : elementLines) xs.WriteLine(line);
+    if (writeElements) writeElements(xs);
     xs.EndTag(u"VmNet");
     written = xs.Flush() && !xs.HasWriteError();
   }
@@ -45,14 +44,24 @@ SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString&
 
 bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
                        const std::function<void(const QString& name, CXmlStream& xs)>& onElement,
-                       const std::function<void(const QString& name, CXmlStream& xs)>& onStartElement)
+                       const std::function<void(const QString& name, CXmlStream& xs)>& onStartElement,
+                       int* damageLine)
 {
+  if (damageLine) *damageLine = 0;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   CXmlStream xs(&file, XMLSTREAM_READ);
+  // What stands after the last element counts as well.
+  auto tell = [&] {
+    xs.ReadToEnd();
+    if (damageLine) *damageLine = xs.DamageLine();
+  };
   QString name;
   const int kind = xs.NextTag(name);
-  if (kind != XMLTAG_START || name != QLatin1String("VmNet")) return false;
+  if (kind != XMLTAG_START || name != QLatin1String("VmNet")) {
+    tell();  // nothing of it is read; a file that is not even XML is told all the same
+    return false;
+  }
   QString attr, value;
   while (xs.NextAttribute(attr, value)) {
     if (attr == QLatin1String("type")) {
@@ -69,5 +78,6 @@ bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
       xs.SkipElement();
     }
   }
+  tell();
   return true;
 }

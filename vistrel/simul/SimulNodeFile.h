@@ -7,7 +7,6 @@
 //    <Oper mode="0"/>
 //   </VmNet>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -19,18 +18,21 @@ QString SimulNodeFilePath(int pageIndex, int address);
 
 enum class SimulFileResult { Written, NoFolder, Failed };
 
-// Writes the whole file: the frame with type, desc and db_ver through the element writer, then each
-// element line as given (" <Oper mode=\"0\"/>": numbers only, which need no escaping). Any old content is replaced, once the new content is
-// whole on the disk; Failed with the reason in *why leaves the old file as it was.
+// Writes the whole file: the frame with type, desc and db_ver, and inside the root what writeElements
+// writes, all through the element writer (the stream stands at the root's children). Any old content
+// is replaced, once the new content is whole on the disk; Failed with the reason in *why leaves the old
+// file as it was.
 SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString& desc, uint16_t dbVer,
-                                   const QStringList& elementLines, QString* why = nullptr);
+                                   const std::function<void(CXmlStream& xs)>& writeElements, QString* why = nullptr);
 
 // Reads a file: false when it cannot be opened, has no VmNet root or its type differs from type (the
 // values read so far stay). onElement is called for every element inside the root, however written,
 // with the stream positioned at its attributes (read them with CXmlStream::NextAttribute); the element
 // is then skipped to its end. dbVer is set from the root's db_ver. Models with nested elements pass
 // onStartElement instead: it gets every element inside the root, positioned at its attributes, and
-// reads it up to its end (CXmlStream::SkipElement for the ones it does not take).
+// reads it up to its end (CXmlStream::SkipElement for the ones it does not take). *damageLine gets the
+// line of the file's first damage (a value not plainly a number, a slip in a tag), 0 for none.
 bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
                        const std::function<void(const QString& name, CXmlStream& xs)>& onElement,
-                       const std::function<void(const QString& name, CXmlStream& xs)>& onStartElement = {});
+                       const std::function<void(const QString& name, CXmlStream& xs)>& onStartElement = {},
+                       int* damageLine = nullptr);

@@ -50,7 +50,7 @@ QString CSimulLdSuCfig::ZoneFilePath() const
 
 void CSimulLdSuCfig::LoadXml()
 {
-  ReadLdZoneFile(ZoneFilePath(), m_type, m_zones, m_dbVer, &m_zoneCount);
+  ReadLdZoneFile(ZoneFilePath(), m_type, m_zones, m_dbVer, &m_zoneCount, &m_loadDamageLine);
 }
 
 SimulFileResult CSimulLdSuCfig::SaveXml(QString& why)

@@ -46,7 +46,7 @@ class CSimulLdSuCfig : public CSimulCfigPage {
   // by one, then the file written and the service told.
   void OnOK() override;
   // The zone file has no node-file elements.
-  QStringList ElementLines() const override { return {}; }
+  void WriteElements(CXmlStream&) const override {}
   void ReadElement(const QString&, CXmlStream&) override {}
 
  private:

@@ -29,6 +29,14 @@ void ReadRemote(CXmlStream& xs, int& remote)
     if (n == QLatin1String("remote")) remote = xs.Number(v) != 0 ? 1 : 0;
 }
 
+// <element attr="value"/>
+void WriteNumberElem(CXmlStream& xs, const char16_t* element, const char16_t* attr, int value)
+{
+  xs.StartTag(element);
+  xs.Attr(attr, value);
+  xs.EndEmptyTag();
+}
+
 }  // namespace
 
 // GX200
@@ -39,10 +47,10 @@ CSimulVmGX200Cfig::CSimulVmGX200Cfig(int pageIndex, int address, QWidget* parent
   m_comboTable = kGX200Combos;
 }
 
-QStringList CSimulVmGX200Cfig::ElementLines() const
+void CSimulVmGX200Cfig::WriteElements(CXmlStream& xs) const
 {
-  return {QStringLiteral(" <Oper mode=\"%1\"/>").arg(m_operMode),
-          QStringLiteral(" <AuxIO remote=\"%1\"/>").arg(m_auxRemote ? 1 : 0)};
+  WriteNumberElem(xs, u"Oper", u"mode", m_operMode);
+  WriteNumberElem(xs, u"AuxIO", u"remote", m_auxRemote ? 1 : 0);
 }
 
 void CSimulVmGX200Cfig::ReadElement(const QString& name, CXmlStream& xs)
@@ -68,12 +76,14 @@ CSimulVmW9000Cfig::CSimulVmW9000Cfig(int pageIndex, int address, QWidget* parent
 {
 }
 
-QStringList CSimulVmW9000Cfig::ElementLines() const
+void CSimulVmW9000Cfig::WriteElements(CXmlStream& xs) const
 {
   unsigned bits = 0;
   for (int i = 0; i < 8; ++i)
     if (m_ioDir[size_t(i)]) bits |= 1u << i;
-  return {QStringLiteral(" <AuxIO type=\"%1\"/>").arg(QString::number(bits, 16).toUpper().rightJustified(2, u'0'))};
+  xs.StartTag(u"AuxIO");
+  xs.Attr(u"type", QString::number(bits, 16).toUpper().rightJustified(2, u'0'));
+  xs.EndEmptyTag();
 }
 
 void CSimulVmW9000Cfig::ReadElement(const QString& name, CXmlStream& xs)
@@ -102,10 +112,10 @@ CSimulVmOptCardCfig::CSimulVmOptCardCfig(unsigned dialogId, int pageIndex, int a
   m_comboTable = kOptCardCombos;
 }
 
-QStringList CSimulVmOptCardCfig::ElementLines() const
+void CSimulVmOptCardCfig::WriteElements(CXmlStream& xs) const
 {
-  return {QStringLiteral(" <OptIO type=\"%1\"/>").arg(m_optCard * 32),
-          QStringLiteral(" <AuxIO remote=\"%1\"/>").arg(m_auxRemote ? 1 : 0)};
+  WriteNumberElem(xs, u"OptIO", u"type", m_optCard * 32);
+  WriteNumberElem(xs, u"AuxIO", u"remote", m_auxRemote ? 1 : 0);
 }
 
 void CSimulVmOptCardCfig::ReadElement(const QString& name, CXmlStream& xs)
@@ -163,12 +173,14 @@ void CSimulVmBTIOCfig::OnOK()
   CSimulCfigPage::OnOK();
 }
 
-QStringList CSimulVmBTIOCfig::ElementLines() const
+void CSimulVmBTIOCfig::WriteElements(CXmlStream& xs) const
 {
-  QStringList lines;
-  for (int i = 0; i < kCards; ++i)
-    lines << QStringLiteral(" <Card id=\"%1\" type=\"%2\"/>").arg(i + 1).arg(m_cardCode[size_t(i)]);
-  return lines;
+  for (int i = 0; i < kCards; ++i) {
+    xs.StartTag(u"Card");
+    xs.Attr(u"id", i + 1);
+    xs.Attr(u"type", m_cardCode[size_t(i)]);
+    xs.EndEmptyTag();
+  }
 }
 
 void CSimulVmBTIOCfig::ReadElement(const QString& name, CXmlStream& xs)

@@ -17,7 +17,7 @@ class CSimulVmGX200Cfig : public CSimulCfigPage {
   int m_auxRemote = 1;  // no control shows it
 
  protected:
-  QStringList ElementLines() const override;
+  void WriteElements(CXmlStream& xs) const override;
   void ReadElement(const QString& name, CXmlStream& xs) override;
   void DoDataExchange(CDataExchange* pDX) override;
 };
@@ -32,7 +32,7 @@ class CSimulVmW9000Cfig : public CSimulCfigPage {
   std::array<int, 8> m_ioDir{1, 1, 1, 1, 1, 1, 1, 1};
 
  protected:
-  QStringList ElementLines() const override;
+  void WriteElements(CXmlStream& xs) const override;
   void ReadElement(const QString& name, CXmlStream& xs) override;
   void DoDataExchange(CDataExchange* pDX) override;
 };
@@ -49,7 +49,7 @@ class CSimulVmOptCardCfig : public CSimulCfigPage {
   int m_auxRemote = 1;
 
  protected:
-  QStringList ElementLines() const override;
+  void WriteElements(CXmlStream& xs) const override;
   void ReadElement(const QString& name, CXmlStream& xs) override;
   void DoDataExchange(CDataExchange* pDX) override;
 };
@@ -91,7 +91,7 @@ class CSimulVmBTIOCfig : public CSimulCfigPage {
 
  protected:
   void OnOK() override;
-  QStringList ElementLines() const override;
+  void WriteElements(CXmlStream& xs) const override;
   void ReadElement(const QString& name, CXmlStream& xs) override;
   void DoDataExchange(CDataExchange* pDX) override;
 };

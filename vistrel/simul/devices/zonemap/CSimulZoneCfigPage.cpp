@@ -60,7 +60,7 @@ void CSimulZoneCfigPage::LoadXml()
 {
   ReadSimulNodeFile(
       FilePath(), m_type, m_dbVer, [this](const QString& name, CXmlStream& xs) { ReadElement(name, xs); },
-      [this](const QString& name, CXmlStream& xs) { ReadStartElement(name, xs); });
+      [this](const QString& name, CXmlStream& xs) { ReadStartElement(name, xs); }, &m_loadDamageLine);
   FillModel();
   m_model.changed = 0;
 }

@@ -69,7 +69,7 @@ class CSimulZoneFileCfig : public CSimulZoneCfigPage {
   const FileT& File() const { return m_file; }
 
  protected:
-  QStringList ElementLines() const override { return m_file.ElementLines(); }
+  void WriteElements(CXmlStream& xs) const override { m_file.WriteElements(xs); }
   void ReadElement(const QString& name, CXmlStream& xs) override { m_file.ReadEmpty(name, xs); }
   void ReadStartElement(const QString& name, CXmlStream& xs) override { m_file.ReadStart(name, xs); }
 

@@ -12,13 +12,26 @@ QString Joined(const uint8_t* bytes, int count)
   return parts.join(QLatin1Char(','));
 }
 
-QString GsmLine(const ZoneDeviceOptions& o)
+void WriteGsm(CXmlStream& xs, const ZoneDeviceOptions& o)
 {
-  return QStringLiteral(" <GMDefn>%1,%2,%3,%4</GMDefn>")
-      .arg(o.gsmEnable[0]).arg(o.gsmEnable[1]).arg(o.gsmEnable[2]).arg(o.gsmEnable[3]);
+  xs.TextElement(u"GMDefn", QStringLiteral("%1,%2,%3,%4")
+                                .arg(o.gsmEnable[0]).arg(o.gsmEnable[1]).arg(o.gsmEnable[2]).arg(o.gsmEnable[3]));
 }
 
-QString OptLine(const ZoneDeviceOptions& o) { return QStringLiteral(" <OptIO type=\"%1\"/>").arg((o.optCard & 3) << 5); }
+void WriteOpt(CXmlStream& xs, const ZoneDeviceOptions& o)
+{
+  xs.StartTag(u"OptIO");
+  xs.Attr(u"type", (o.optCard & 3) << 5);
+  xs.EndEmptyTag();
+}
+
+// <element attr="first">n,n,...</element>: count bytes from first.
+void WriteRun(CXmlStream& xs, const char16_t* element, const char16_t* attr, int first, const uint8_t* bytes, int count)
+{
+  xs.StartTag(element);
+  xs.Attr(attr, first);
+  xs.EndWithText(element, Joined(bytes + first, count));
+}
 
 // The attribute's value as C's atoi reads it ("10x" is 10); false when absent.
 bool IntAttr(CXmlStream& xs, const char* wanted, int& value)
@@ -81,20 +94,21 @@ CableZoneFile::CableZoneFile(int len, bool withGsm)
 {
 }
 
-QStringList CableZoneFile::ElementLines() const
+void CableZoneFile::WriteElements(CXmlStream& xs) const
 {
-  QStringList lines;
   for (int c = 0; c < 2; ++c) {
-    lines << QStringLiteral(" <Cable num=\"%1\">").arg(c);
+    xs.StartTag(u"Cable");
+    xs.Attr(u"num", c);
+    xs.EndStartTag();
     const uint8_t* cable = zoneMap.data() + static_cast<size_t>(c) * static_cast<size_t>(length);
-    for (int m = 0; m < length; m += 10)
-      lines << QStringLiteral("  <Zone meter=\"%1\">%2</Zone>").arg(m).arg(Joined(cable + m, 10));
-    lines << QStringLiteral(" </Cable>");
+    for (int m = 0; m < length; m += 10) WriteRun(xs, u"Zone", u"meter", m, cable, 10);
+    xs.EndTag(u"Cable");
   }
-  if (gsm) lines << GsmLine(opt);
-  lines << OptLine(opt);
-  lines << QStringLiteral(" <AuxIO remote=\"%1\"/>").arg(opt.auxRemote);
-  return lines;
+  if (gsm) WriteGsm(xs, opt);
+  WriteOpt(xs, opt);
+  xs.StartTag(u"AuxIO");
+  xs.Attr(u"remote", opt.auxRemote);
+  xs.EndEmptyTag();
 }
 
 void CableZoneFile::ReadEmpty(const QString& name, CXmlStream& xs)
@@ -136,21 +150,19 @@ void CableZoneFile::ReadStart(const QString& name, CXmlStream& xs)
 
 HeadZoneFile::HeadZoneFile() { headMap.fill(128); }
 
-QStringList HeadZoneFile::ElementLines() const
+void HeadZoneFile::WriteElements(CXmlStream& xs) const
 {
-  QStringList lines;
-  lines << QStringLiteral(" <Heads>");
-  for (int h = 0; h < kHeads; h += 10)
-    lines << QStringLiteral("  <Zone head=\"%1\">%2</Zone>").arg(h).arg(Joined(headMap.data() + h, 10));
-  for (int z = 1; z <= kZones; z += 10)
-    lines << QStringLiteral("  <ZnAux zone=\"%1\">%2</ZnAux>").arg(z).arg(Joined(zoneAux.data() + z, 10));
-  lines << QStringLiteral(" </Heads>");
-  lines << GsmLine(opt);
-  lines << QStringLiteral(" <AuxIO remote=\"%1\" type=\"%2\"/>")
-               .arg(opt.auxRemote)
-               .arg(QStringLiteral("%1").arg(auxDir & 0x3FF, 3, 16, QLatin1Char('0')).toUpper());
-  lines << OptLine(opt);
-  return lines;
+  xs.StartTag(u"Heads");
+  xs.EndStartTag();
+  for (int h = 0; h < kHeads; h += 10) WriteRun(xs, u"Zone", u"head", h, headMap.data(), 10);
+  for (int z = 1; z <= kZones; z += 10) WriteRun(xs, u"ZnAux", u"zone", z, zoneAux.data(), 10);
+  xs.EndTag(u"Heads");
+  WriteGsm(xs, opt);
+  xs.StartTag(u"AuxIO");
+  xs.Attr(u"remote", opt.auxRemote);
+  xs.Attr(u"type", QStringLiteral("%1").arg(auxDir & 0x3FF, 3, 16, QLatin1Char('0')).toUpper());
+  xs.EndEmptyTag();
+  WriteOpt(xs, opt);
 }
 
 void HeadZoneFile::ReadEmpty(const QString& name, CXmlStream& xs)

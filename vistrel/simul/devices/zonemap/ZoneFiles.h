@@ -25,7 +25,7 @@ struct CableZoneFile {
   ZoneDeviceOptions opt;
 
   uint8_t* Cable(int c) { return zoneMap.data() + static_cast<size_t>(c) * static_cast<size_t>(length); }
-  QStringList ElementLines() const;
+  void WriteElements(CXmlStream& xs) const;
   void ReadEmpty(const QString& name, CXmlStream& xs);
   // A start tag inside the root: read up to its end tag.
   void ReadStart(const QString& name, CXmlStream& xs);
@@ -40,7 +40,7 @@ struct HeadZoneFile {
   uint16_t auxDir = 0x3FF;                    // bit k: aux point k + 1 is an output
   ZoneDeviceOptions opt;
 
-  QStringList ElementLines() const;
+  void WriteElements(CXmlStream& xs) const;
   void ReadEmpty(const QString& name, CXmlStream& xs);
   void ReadStart(const QString& name, CXmlStream& xs);
 };
