@@ -3,8 +3,8 @@
 // filled), reading it again, writing it, and with the dialog on screen the steps a user takes (a switch
 // to the Nodes tab, one node drop and one point double-click whose dialog closes with OK, each with its
 // repaint), beside a raw CXmlStream read of the same bytes. A family without a page of its own is measured on the
-// engine's plain traits. Prints milliseconds and the ratios to the raw read
-// (read/x, write/x) and what opening costs beyond it (open-x). Arguments: the families to measure
+// engine's plain traits. Prints milliseconds, the ratios to the raw read (read/x, write/x), what opening
+// costs beyond it (open-x) and that over its goal of 100 ms (x goal). Arguments: the families to measure
 // ("Vm Px", default all) and --cpu for the process's processor time instead of the wall clock.
 #include <QApplication>
 #include <QBuffer>
@@ -36,6 +36,9 @@ using Clock = std::chrono::steady_clock;
 // --cpu: the process's processor time instead of the wall clock (steadier on a loaded machine); all its
 // threads count, so that work handed to another thread is not missed.
 bool g_cpuTime = false;
+
+// What opening may cost beyond the plain read of the document, in processor time.
+constexpr double kOpenGoalMs = 100.0;
 
 double ProcessCpuMs()
 {
@@ -202,8 +205,15 @@ int main(int argc, char** argv)
 
     QStringList families = QApplication::arguments().mid(1);
     g_cpuTime = families.removeAll(QStringLiteral("--cpu")) > 0;
-    std::printf("%-8s %-12s %9s %8s %8s %8s %8s %7s %7s %8s %8s %8s %7s\n", "family", "page", "bytes", "raw ms",
-                "open ms", "open-x", "read ms", "read/x", "write/x", "write ms", "tab ms", "drop ms", "dbl ms");
+    {
+        // The process as the program is when Configure is clicked: its main window made, so the
+        // templates read and the fonts loaded. One dialog on no document, not timed, so that the first
+        // family measured does not carry them alone.
+        CConfigDlg warm(1);
+        warm.BuildAndInit();
+    }
+    std::printf("%-8s %-12s %9s %8s %8s %8s %6s %8s %7s %7s %8s %8s %8s %7s\n", "family", "page", "bytes", "raw ms",
+                "open ms", "open-x", "x goal", "read ms", "read/x", "write/x", "write ms", "tab ms", "drop ms", "dbl ms");
     // A drop or double-click that did not happen shows as -1.
     int count = 0;
     const NetFamilyInfo* fams = NetFamilies(&count);
@@ -300,18 +310,29 @@ int main(int argc, char** argv)
                     QApplication::processEvents();
                 });
         }
-        std::printf("%-8s %-12s %9lld %8.1f %8.1f %8.1f %8.1f %7.2f %7.2f %8.1f %8.2f %8.2f %7.2f\n", fam.docText,
+        std::printf("%-8s %-12s %9lld %8.1f %8.1f %8.1f %5.2fx %8.1f %7.2f %7.2f %8.1f %8.2f %8.2f %7.2f\n", fam.docText,
                     own ? "own page" : "plain traits", static_cast<long long>(bytes.size()), raw, open, open - raw,
-                    read, read / raw, write / raw, write, tab, drop, dbl);
+                    (open - raw) / kOpenGoalMs, read, read / raw, write / raw, write, tab, drop, dbl);
         std::fflush(stdout);
         if (!own)
             UnregisterCfigPage(CFIG_ROLE_NODE, fam.netType);
     }
-    std::printf("%s. raw: a plain stream read of the bytes (best of 3). open: the dialog built and initialised on\n"
-                "  the document as service 1's (its own read, the other services' documents, the tree filled);\n"
-                "  open-x = open - raw (goal <= 100 ms of processor time, with --cpu). read/x, write/x: the\n"
-                "  dialog's read (best of 2) and write over the raw read (read goal <= 2).\n",
-                g_cpuTime ? "Processor time of the process (--cpu)" : "Wall-clock time (--cpu for processor time)");
+    std::printf(
+        "%s, in ms.\n"
+        "raw: a plain CXmlStream read of the document's bytes in memory, every tag, attribute and point text\n"
+        "  taken (best of 3).\n"
+        "open: a new dialog built and initialised with the document as service 1's: every page and\n"
+        "  control made, the file read from disk and checked, every section read into its page, the other\n"
+        "  services' documents looked for, the node tree filled. One run, after one dialog on no document\n"
+        "  (not timed) has read the templates and loaded the fonts, as the main window has when Configure\n"
+        "  is clicked.\n"
+        "open-x: open - raw, what opening costs beyond the plain read. x goal: open-x over its goal of\n"
+        "  %.0f ms of processor time (at most 1.00 meets it; the goal holds for --cpu).\n"
+        "read/x, write/x: the dialog's read of the file again (best of 2) and its write of the document, over\n"
+        "  the raw read. tab, drop, dbl: the Nodes tab shown, one node dropped on another (or an input\n"
+        "  copied onto the next), one point's dialog closed with OK, each with its repaint (-1: not done).\n",
+        g_cpuTime ? "Processor time of the whole process (--cpu)" : "Wall-clock time (--cpu for processor time)",
+        kOpenGoalMs);
     SetUiService(nullptr);
     return 0;
 }

@@ -41,6 +41,9 @@ extern char** environ;
 
 namespace {
 
+// What reading and saving a document may cost the tool at its peak, per byte of the file.
+constexpr double kPeakGoalPerFile = 2.5;
+
 // What one point element carries; names are formed beforehand so that the timed writer only writes.
 struct PointPlan {
     const char16_t* elem;
@@ -471,9 +474,9 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     int famCount = 0;
     const NetFamilyInfo* fams = NetFamilies(&famCount);
-    std::printf("%-8s %-20s %7s | %9s %9s %9s | %7s %7s %6s | %8s %8s %7s %7s %6s\n", "family", "model x nodes",
+    std::printf("%-8s %-20s %7s | %9s %9s %9s | %7s %7s %6s | %8s %8s %7s %7s %6s %6s\n", "family", "model x nodes",
                 "MB", "read MB/s", "pugi MB/s", "wrt MB/s", "rd/pugi", "fresh", "wr/rd", "tool cpu", "tool ms",
-                "peak MB", "base MB", "x file");
+                "peak MB", "base MB", "x file", "x goal");
     double totBytes = 0, totRead = 0, totPugi = 0, totWrite = 0, totRead2 = 0;
     volatile long sink = 0;
     for (int i = 0; i < famCount; ++i) {
@@ -511,9 +514,10 @@ int main(int argc, char** argv)
         if (runTool) {
             const ChildRun base = ToolRun(self, tool, root.path(), EmptyDocument(fams[i]));
             const ChildRun full = ToolRun(self, tool, root.path(), doc);
+            const double perFile = (full.peakMB - base.peakMB) / mb;
             if (base.ok && full.ok)
-                std::printf(" %8.0f %8.0f %7.1f %7.1f %5.2fx", full.cpuMs, full.wallMs, full.peakMB, base.peakMB,
-                            (full.peakMB - base.peakMB) / mb);
+                std::printf(" %8.0f %8.0f %7.1f %7.1f %5.2fx %5.2fx", full.cpuMs, full.wallMs, full.peakMB,
+                            base.peakMB, perFile, perFile / kPeakGoalPerFile);
             else
                 std::printf(" %8s", "failed");
         }
@@ -552,8 +556,11 @@ int main(int argc, char** argv)
         "  fresh: the same, median of 3 new processes with the default heap each.\n"
         "wr/rd: our read's time over our write's (goal >= 1). nested: its read time per MB over the sound\n"
         "  documents' (goal <= 1.5).\n"
-        "tool: qvcfgdoc reading the document through the dialog and saving it, in a child process, median of 3:\n"
-        "  processor time (user + system) and wall ms; peak MB its maximum resident size, base MB the same on\n"
-        "  an empty document of the family; x file = (peak - base) over the file's size (goal <= 2.5).\n");
+        "tool: qvcfgdoc reading the document through the dialog and saving it to another file, in a child\n"
+        "  process, median of 3: processor time (user + system) and wall ms; peak MB its maximum resident size\n"
+        "  (the kernel's figure), base MB the same on an empty document of the family; x file = (peak - base)\n"
+        "  over the file's size: the memory the document costs the tool; x goal = x file over its goal of %.1f\n"
+        "  (at most 1.00 meets it; the goal is set on the largest network, Vm).\n",
+        kPeakGoalPerFile);
     return 0;
 }

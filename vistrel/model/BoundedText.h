@@ -1,10 +1,10 @@
 #pragma once
-// A UTF-16 text of at most N characters held inside its record, so that records stay plain values.
-// Longer texts are cut at N; nothing is ever written past the buffer. Document readers pass file text
-// straight into these.
+// A UTF-16 text of at most N characters. Longer texts are cut at N, and a text ends at its first NUL, as
+// the fixed buffers of the records it stands in for ended. Held as a shared string: most records carry
+// no text at all, and a network's records are tens of thousands, so that a buffer of N characters in
+// each would be most of a large document's memory.
 #include <QString>
 #include <algorithm>
-#include <cstring>
 
 template <int N>
 class BoundedText {
@@ -15,32 +15,32 @@ public:
   BoundedText(const QString& s) { Set(s); }  // NOLINT: a text converts as the records take it
 
   void Set(const QString& s) {
-    int len = std::min<int>(int(s.size()), N);
+    qsizetype len = std::min<qsizetype>(s.size(), N);
     // A cut never leaves half of a surrogate pair behind.
     if (len == N && s.size() > N && s.at(N - 1).isHighSurrogate()) --len;
-    std::memcpy(m_buf, s.utf16(), size_t(len) * sizeof(char16_t));
-    m_buf[len] = 0;
+    const qsizetype nul = QStringView(s).left(len).indexOf(QChar(0));
+    if (nul >= 0) len = nul;
+    // The string shared as it is when it is all taken and holds no spare room; a tight copy otherwise.
+    if (len == s.size() && s.capacity() <= len + 8)
+      m_text = s;
+    else
+      m_text = QString(s.constData(), len);
   }
   BoundedText& operator=(const QString& s) {
     Set(s);
     return *this;
   }
-  void Clear() { m_buf[0] = 0; }
+  void Clear() { m_text.clear(); }
 
-  QString Str() const { return QString::fromUtf16(m_buf, Length()); }
-  operator QString() const { return Str(); }  // NOLINT
-  bool IsEmpty() const { return m_buf[0] == 0; }
-  int Length() const {
-    int n = 0;
-    while (n < N && m_buf[n]) ++n;
-    return n;
-  }
-  const char16_t* Data() const { return m_buf; }
+  QString Str() const { return m_text; }
+  operator QString() const { return m_text; }  // NOLINT
+  bool IsEmpty() const { return m_text.isEmpty(); }
+  int Length() const { return int(m_text.size()); }
 
-  friend bool operator==(const BoundedText& a, const BoundedText& b) { return a.Str() == b.Str(); }
+  friend bool operator==(const BoundedText& a, const BoundedText& b) { return a.m_text == b.m_text; }
 
 private:
-  char16_t m_buf[N + 1] = {};
+  QString m_text;
 };
 
 using Text64 = BoundedText<64>;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <limits>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,19 @@ bool Unchanged(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A large buffer's memory asked for in huge pages where the system gives them on request: each fresh
+// small page costs a fault at its first touch, and a 37 MB document is nine thousand of them.
+void AdviseHugePages(char* data, qint64 size)
+{
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (size < qint64(4 * kHuge))
+        return;
+    const uintptr_t from = (uintptr_t(data) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = (uintptr_t(data) + uintptr_t(size)) & ~(kHuge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 ssize_t PreadRetry(int fd, char* data, size_t size, off_t at)
@@ -71,13 +85,6 @@ QByteArray CFileDigest::Result() const
         for (int i = 0; i < 2; ++i)
             h[i] = qHashBits(m_pending.constData(), size_t(m_pending.size()), h[i]);
     return QByteArray(reinterpret_cast<const char*>(h), sizeof h);
-}
-
-QByteArray CFileDigest::Of(const QByteArray& bytes)
-{
-    CFileDigest d;
-    d.Add(bytes.constData(), bytes.size());
-    return d.Result();
 }
 
 QString FileRead::Reason() const
@@ -134,6 +141,9 @@ FileRead ReadFileChecked(int fd, qint64 start)
             break;
         }
         QByteArray bytes(expect, Qt::Uninitialized);
+        AdviseHugePages(bytes.data(), expect);
+        // Each piece digested as it comes, while it is still in the cache.
+        CFileDigest digest;
         qint64 got = 0;
         int error = 0;
         while (got < expect) {
@@ -142,6 +152,7 @@ FileRead ReadFileChecked(int fd, qint64 start)
                 error = errno;
             if (r <= 0)
                 break;
+            digest.Add(bytes.constData() + got, r);
             got += r;
             if (g_readSeam)
                 g_readSeam(fd);
@@ -165,7 +176,7 @@ FileRead ReadFileChecked(int fd, qint64 start)
             out.stamp.ino = after.st_ino;
             out.stamp.size = qint64(after.st_size);
             out.stamp.mtimeNs = qint64(after.st_mtim.tv_sec) * 1000000000 + after.st_mtim.tv_nsec;
-            out.stamp.digest = CFileDigest::Of(bytes);
+            out.stamp.digest = digest.Result();
             out.bytes = std::move(bytes);
             break;
         }

@@ -27,7 +27,6 @@ class CFileDigest
 public:
     void Add(const char* data, qsizetype size);
     QByteArray Result() const;
-    static QByteArray Of(const QByteArray& bytes);
 
 private:
     void Block(const char* data, qsizetype size);
