@@ -29,8 +29,8 @@
 
 namespace {
 
-using Tab = TRecordingTab<CCfigTabWnd>;
-using NodeTab = TRecordingNodeTab<CCfigNodeTabWnd>;
+using WndTab = TRecordingTab<CCfigTabWnd>;
+using WndNodeTab = TRecordingNodeTab<CCfigNodeTabWnd>;
 
 class ConfigDlgTest : public DialogTestEnv
 {
@@ -45,7 +45,7 @@ protected:
         for (int i = 0; i < CFIG_FIXED_COUNT; ++i) {
             const QString name = QString::fromLatin1(names[i]);
             RegisterCfigPage(CFIG_ROLE_FIXED, i, [this, i, name](ICfigOwner* o) {
-                auto p = std::make_unique<Tab>(&log, name, ChildPageTemplate(), o);
+                auto p = std::make_unique<WndTab>(&log, name, ChildPageTemplate(), o);
                 fixed[i] = p.get();
                 return p;
             });
@@ -62,12 +62,12 @@ protected:
     {
         const QString t = QString::fromLatin1(tag);
         RegisterCfigPage(CFIG_ROLE_NET, netType, [this, t, slot](ICfigOwner* o) {
-            auto p = std::make_unique<Tab>(&log, t + QStringLiteral("Net"), ChildPageTemplate(), o);
+            auto p = std::make_unique<WndTab>(&log, t + QStringLiteral("Net"), ChildPageTemplate(), o);
             nets[slot] = p.get();
             return p;
         });
         RegisterCfigPage(CFIG_ROLE_NODE, netType, [=, this](ICfigOwner* o) {
-            auto p = std::make_unique<NodeTab>(&log, t + QStringLiteral("Nodes"), netType, capacity, first,
+            auto p = std::make_unique<WndNodeTab>(&log, t + QStringLiteral("Nodes"), netType, capacity, first,
                                                ChildPageTemplate(), capacity, o);
             nodes[slot] = p.get();
             return p;
@@ -112,9 +112,9 @@ protected:
     }
 
     CallLog log;
-    Tab* fixed[CFIG_FIXED_COUNT] = {};
-    Tab* nets[2] = {};
-    NodeTab* nodes[2] = {};
+    WndTab* fixed[CFIG_FIXED_COUNT] = {};
+    WndTab* nets[2] = {};
+    WndNodeTab* nodes[2] = {};
 };
 
 TEST_F(ConfigDlgTest, SaveAndRestartWritesTheDocumentForTheService)

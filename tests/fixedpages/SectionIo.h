@@ -14,6 +14,13 @@
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/NodeFactory.h"
 
+// A file of the folder's data, as text; empty when it cannot be read.
+inline QString Fixture(const char* name)
+{
+    QFile f(QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os)
 {

@@ -23,12 +23,6 @@
 
 namespace {
 
-QString Fixture(const char* name)
-{
-    QFile f(QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // The document of service 1 with the four pages, a Velmor and a Lumeda node page, windows or not.
 struct Pages {
     explicit Pages(bool windows, int serviceNo = 1) : doc(serviceNo)

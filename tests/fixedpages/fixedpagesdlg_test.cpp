@@ -23,12 +23,6 @@
 
 namespace {
 
-QString Fixture(const char* name)
-{
-    QFile f(QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // The lines of a section, from its start line to its end line.
 QString Section(const QString& doc, const QString& name)
 {

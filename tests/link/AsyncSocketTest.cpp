@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "LinkTestSupport.h"
 #include "QvStandIn.h"
 #include "vistrel/framework/core/CAsyncSocket.h"
 
@@ -18,17 +19,6 @@ void EnsureApp()
   static char name[] = "async_socket_test";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
-
-bool Pump(const std::function<bool()>& done, int ms = 5000)
-{
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
 }
 
 // Reads a fixed number of bytes per notification (0: none) and notes every notification.

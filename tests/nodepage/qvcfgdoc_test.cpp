@@ -21,7 +21,7 @@
 
 namespace {
 
-using Tab = TRecordingTab<CCfigTabWnd>;
+using WndTab = TRecordingTab<CCfigTabWnd>;
 
 CallLog g_log;
 
@@ -31,10 +31,10 @@ void RegisterTestPages()
     for (int i = 0; i < CFIG_FIXED_COUNT; ++i) {
         const QString name = QString::fromLatin1(names[i]);
         RegisterCfigPage(CFIG_ROLE_FIXED, i,
-                         [name](ICfigOwner* o) { return std::make_unique<Tab>(&g_log, name, ChildPageTemplate(), o); });
+                         [name](ICfigOwner* o) { return std::make_unique<WndTab>(&g_log, name, ChildPageTemplate(), o); });
     }
     RegisterCfigPage(CFIG_ROLE_NET, NETTYPE_KV,
-                     [](ICfigOwner* o) { return std::make_unique<Tab>(&g_log, QStringLiteral("NIU"), ChildPageTemplate(), o); });
+                     [](ICfigOwner* o) { return std::make_unique<WndTab>(&g_log, QStringLiteral("NIU"), ChildPageTemplate(), o); });
     RegisterFakeFamily();
 }
 

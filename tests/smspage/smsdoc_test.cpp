@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* kOtherService =
+const char* kOtherVmService =
     "<QV_Serv type=\"Vm\">\n <NODES>\n  <NODE id=\"5\" type=\"515\">\n  </NODE>\n </NODES>\n</QV_Serv>\n";
 
 void PutDoc(const QString& root, int service, const QString& body)
@@ -54,7 +54,7 @@ TEST_F(SmsDocTest, GoldenDocumentThroughTheRoundTripTool)
     expected.replace(QStringLiteral("TLS=\"0\"> <QV_PNT net=\"1\" node=\"7\" type=\"518\" pnt=\"2\"/> </CLIENT>"),
                      QStringLiteral("TLS=\"0\"> </CLIENT>"));
     PutDoc(m_root.path(), 1, golden);
-    PutDoc(m_root.path(), 2, QString::fromLatin1(kOtherService));
+    PutDoc(m_root.path(), 2, QString::fromLatin1(kOtherVmService));
     g_OnGuardConfigured = false;
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
