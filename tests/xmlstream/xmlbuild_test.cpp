@@ -122,6 +122,8 @@ const Row kRows[] = {
      u"<R><SEC><ITEM><V n=\"1\"/></ITEM></SEC></R>", u"R(SEC(ITEM(V#1)))", 0},
     {XMLRULE_SELF_CLOSED_START, "a self-closed start tag with its children and lone end tag after",
      u"<R><SEC/>\n<ITEM/></SEC></R>", u"R(SEC(ITEM))", 1},
+    {XMLRULE_EMPTY_PAIR, "an empty tag right before its own end tag is read as a pair, which may go on",
+     u"<R><SEC><ITEM/></ITEM>\n<K/></SEC></R>", u"R(SEC(ITEM(K)))", 1},
     {XMLRULE_SWAPPED, "a child before its parent's start tag is read in the parent",
      u"<R><SEC>\n<K n=\"1\"/>\n<ITEM n=\"a\"><V/></ITEM></SEC></R>", u"R(SEC(ITEM#a(K#1 V)))", 2},
     {XMLRULE_SWAPPED, "also a child with its own end tag",

@@ -460,6 +460,9 @@ TEST(XmlReader, StructureEndsWhatLostItsEndTag)
         // The blank before the next tag is layout.
         {"a text stops at an enclosing end tag", u"<R><SEC><TXT>abc </SEC></R>"_qs, true, {u"TXT"_qs}, {},
          {u"S:R"_qs, u"S:SEC"_qs, u"S:TXT=\"abc\""_qs, u"/SEC"_qs, u"/R"_qs}, 2},
+        // Read as text, an element that lost its end tag holds nothing: what stood in it follows it.
+        {"what stood in a text that lost its end tag is read after it", u"<R><T>ab\r\n<V/></R>"_qs, false,
+         {u"T"_qs}, {}, {u"S:R"_qs, u"S:T=\"ab\""_qs, u"S:V"_qs, u"/V"_qs, u"/R"_qs}, 3},
         {"a skip goes by depth through nested elements of its name", u"<R><X><X>\r\n</X><Y/></X><TXT/></R>"_qs,
          false, {}, {u"X"_qs}, {u"S:R"_qs, u"S:X skipped"_qs, u"S:TXT"_qs, u"/TXT"_qs, u"/R"_qs}, 0},
         {"a skip stops where the stream ends the element", u"<R><SEC><ITEM><V/>\r\n<SEC/></R>"_qs, true, {},

@@ -1,7 +1,7 @@
 #pragma once
 // The structure builder of the document reader: it places every tag the lexer found in a tree of
 // elements, the way error-tolerant markup parsers build theirs, so that a slip costs no more than the
-// slip. What it decides at each tag is one table (see CXmlBuilder.cpp); the readers pull the tree in
+// slip. What it decides at each tag is one table (see CXmlBuilderPick.cpp); the readers pull the tree in
 // order through CXmlStream.
 #include <cstdint>
 #include <string>
@@ -31,33 +31,40 @@ enum : uint8_t {
     XMLELEM_MADEUP = 0x02,  // its end tag was made up: it lost its own
 };
 
-// The rows of the placing table (see CXmlBuilder.cpp), each rule in one place.
+// The rows of the placing table (see CXmlBuilderPick.cpp), each rule in one place, in Pick's order.
 enum XmlRule : int {
-    XMLRULE_AS_IS,              // no structure, or inside a closed unknown element: read as it stands
     XMLRULE_TEXT_HELD,          // text where the open element may hold it
     XMLRULE_TEXT_MISPLACED,     // text where no text belongs: damage
-    XMLRULE_TEXT_ENDS,          // a text element ends at the next tag, its own end tag or not
+    XMLRULE_TEXT_ENDS,          // a text element ends at the next tag: here its own end tag
+    XMLRULE_TEXT_END_LOST,      // ... any other tag: it lost its end tag (off with TEXT_ENDS)
     XMLRULE_REOPENED_ENDS,      // an element that went on ends at the first tag it cannot hold
-    XMLRULE_SAME_NAME_ENDS,     // inside an unknown element, a known one ends at the next of its name
-    XMLRULE_ROOT_LOST,          // a section with no root open: the root's start tag is lost
-    XMLRULE_ROOT_START_LATE,    // the root's start tag found below its first section
-    XMLRULE_EARLY_END,          // an end tag moved up over children only its element holds
-    XMLRULE_HELD,               // a start tag the open element holds
-    XMLRULE_SELF_CLOSED_START,  // an empty tag whose lone end tag follows with its children between
-    XMLRULE_SWAPPED,            // a child before its parent's start tag, which follows it
-    XMLRULE_ENCLOSING,          // a start tag an enclosing level holds
-    XMLRULE_KEYED_ENDED,        // ... but one standing by its key that held children: not its own
-    XMLRULE_GOES_ON,            // a start tag the element just ended holds: its end tag came early
-    XMLRULE_START_LOST,         // ... unless a lone end tag shows another element lost its start tag
-    XMLRULE_UNKNOWN_CLOSED,     // an unknown element closed in its level
-    XMLRULE_MISSPELT,           // an unknown start tag whose end tag by depth names a known element
-    XMLRULE_UNKNOWN_OPEN,       // an unknown start tag left open: passed over alone
-    XMLRULE_BEFORE_ROOT,        // anything else before the root: passed over with what it holds
-    XMLRULE_UNHELD,             // a known start tag no open level holds: passed over with its content
     XMLRULE_END_OWN,            // the open element's end tag
+    XMLRULE_END_STRAY,          // any other end tag but an enclosing element's: passed over
     XMLRULE_END_AGAIN,          // an enclosing element's end tag that comes again: stray
     XMLRULE_END_ENCLOSING,      // an enclosing element's end tag: ends the elements up to it
-    XMLRULE_END_STRAY,          // any other end tag: passed over
+    XMLRULE_SAME_NAME_ENDS,     // inside an unknown element, a known one ends at the next of its name
+    XMLRULE_AS_IS,              // no structure, or inside a closed unknown element: read as it stands
+    XMLRULE_TAKEN,              // a start tag placed before it was reached: passed where it stands
+    XMLRULE_ROOT_START_LATE,    // a section with no root open, the root's start tag below it: that is the root's
+    XMLRULE_ROOT_LOST,          // ... else the root's start tag is lost: made up around the section
+    XMLRULE_EARLY_END,          // an end tag moved up over children only its element holds
+    XMLRULE_HELD,               // a start tag the open element holds
+    XMLRULE_SELF_CLOSED_START,  // ... an empty tag whose lone end tag follows with its children between
+    XMLRULE_EMPTY_PAIR,         // ... an empty tag right before an end tag of its name: read as <X></X>
+    XMLRULE_SWAPPED,            // a child before its parent's start tag, which follows it
+    XMLRULE_ENCLOSING,          // a start tag an enclosing level holds (and its self-closed or pair forms)
+    XMLRULE_START_LOST,         // a start tag the element just ended holds, where a lone end tag shows
+                                //   another element lost its start tag: passed over with its content
+    XMLRULE_KEYED_ENDED,        // ... else where one standing by its key held children: not its own
+    XMLRULE_GOES_ON,            // ... else the element just ended goes on: its end tag came early
+    XMLRULE_UNKNOWN_CLOSED,     // an unknown element closed in its level
+    XMLRULE_MISSPELT,           // an unknown start tag whose end tag by depth names a known element
+    XMLRULE_BEFORE_ROOT,        // anything else before the root: passed over with what it holds
+    XMLRULE_UNKNOWN_OPEN,       // an unknown start tag left open: passed over alone
+    XMLRULE_UNHELD,             // a known start tag no open level holds: passed over with its content
+    XMLRULE_OPEN_AT_EOF,        // the end of the file with elements open: they lost their end tags
+    XMLRULE_EOF,                // the end of the file: the tree is built
+    XMLRULE_UNENDED_TEXT,       // an element read as text that lost its end tag: what it holds follows it
     XMLRULE_COUNT
 };
 
@@ -81,7 +88,9 @@ public:
     void SetStructure(const XmlStructure* structure);
 
     const std::vector<XmlElem>& Elems() const { return m_elems; }
-    std::vector<XmlElem>& Elems() { return m_elems; }
+    // Its reader read the element as text: the table's row for that is carried out (what stood inside
+    // an element that lost its end tag follows it).
+    void ReadAsText(int32_t elem);
     // The first damage in the file (a notice only where nothing else is damaged): its place, its kind,
     // and for a duplicate the earlier copy's place.
     qsizetype DamageAt() const { return m_damageAt; }
@@ -90,34 +99,60 @@ public:
     int UnknownElements() const { return m_unknown; }
     qint64 Steps() const { return m_steps; }
 
-    // For tests: a row switched off is never picked, so the tag falls to the rows after it.
+    // For tests: a row switched off is never picked, so the tag falls to the rows after it. The rows
+    // that take what is left (END_STRAY, UNHELD, TAKEN, TEXT_END_LOST and the end of the file's) stay on.
     static void SetRuleOff(XmlRule rule, bool off);
     static bool RuleOn(XmlRule rule);
 
 private:
-    // A row picked for a tag, with what it needs to be applied.
+    // How the element a row opens is kept: as an empty tag reads, as `<X></X>` (its end tag stray), as a
+    // text that ends at the next tag, as an open level, or as a closed unknown level its reader decides.
+    enum OpenAs : uint8_t { OPEN_EMPTY, OPEN_EMPTY_PAIR, OPEN_TEXT, OPEN_LEVEL, OPEN_UNKNOWN };
+    // A row picked for a tag, with everything Apply needs to carry it out and nothing left to decide.
     struct Choice {
         XmlRule rule;
-        int type = -1;
-        size_t level = 0;           // the frame it is placed in
-        uint32_t tag = kXmlNone;    // a tag the row found: the root's that stands for it (ROOT_LOST), the
-                                    // parent's start tag (SWAPPED), the end tag that names it (MISSPELT)
-        int32_t elem = -1;          // the element that goes on (EARLY_END)
-        int depth = 0;              // how many elements just ended go on, outermost first (GOES_ON)
-        bool asStart = false;       // an empty tag read as a start tag
-        bool asEmptyPair = false;   // an empty tag followed by a stray end tag of its name
+        int type = -1;             // the type of the tag's element
+        size_t level = 0;          // the frame it is placed in; the frame ended (END_ENCLOSING)
+        uint32_t tag = kXmlNone;   // a tag the row found: the root's that stands for it (ROOT_*), the
+                                   // parent's start tag (SWAPPED), the end tag that names it (MISSPELT),
+                                   // the end tag it is passed over up to (BEFORE_ROOT, START_LOST,
+                                   // KEYED_ENDED, UNHELD)
+        int32_t elem = -1;         // the element that goes on (EARLY_END) or was read as text (UNENDED_TEXT)
+        int depth = 0;             // how many elements just ended go on, outermost first (GOES_ON)
+        OpenAs as = OPEN_LEVEL;    // how the tag's element is kept
+        int hostType = -1;         // the element opened around the tag: the root (ROOT_*), the parent (SWAPPED)
+        OpenAs hostAs = OPEN_LEVEL;
+        bool told = false;         // damage at the tag, for rows that are damage only at times
+        bool away = false;         // read at an enclosing level without its end tag there: it holds only
+                                   // what it can
+        bool notice = false;       // the first known element inside a closed unknown one (AS_IS)
     };
     Choice Pick(uint32_t i);
-    // Applies the row; false when the tag is still to be placed (the row only ended or opened an
-    // element around it).
+    // The row for an element its reader read as text (UNENDED_TEXT), XMLRULE_COUNT for none.
+    Choice PickText(int32_t elem) const;
+    // Carries out the row; false when the tag is still to be placed (the row only ended or opened an
+    // element around it, or looked at the text before it).
     bool Apply(uint32_t i, const Choice& c);
-    // Where an element of that type is placed: at the level, as an empty tag or as a start tag.
-    Choice Place(XmlRule rule, uint32_t i, int type, size_t level);
+    // A level as the look-ahead sees it: the open frame's, or one a row is about to open.
+    struct Level {
+        uint32_t name;
+        int type;
+        bool file;
+    };
+    Level LevelOf(size_t f) const { return Level{m_frames[f].name, m_frames[f].type, f == 0}; }
+    // How an empty tag of that type is read in the level: as written, as a start tag, or as a pair.
+    enum EmptyAs { EMPTY_AS_WRITTEN, EMPTY_AS_START, EMPTY_AS_PAIR };
+    EmptyAs EmptyTagAs(uint32_t i, int type, const Level& level);
+    OpenAs Opening(uint32_t i, int type, bool asStart) const;
+    // The row for a tag that an open level holds: HELD or ENCLOSING, or the empty tag's own row.
+    Choice Placed(XmlRule rule, uint32_t i, int type, size_t level);
+    // A row that passes the tag over with what it holds, as far as its level goes.
+    Choice PassedOver(XmlRule rule, uint32_t i);
     struct Frame {
         int32_t node;
         int16_t type;
         uint8_t closedUnknown;  // inside a closed unknown element nothing is placed: its reader decides
-        uint8_t knownInside;
+        uint8_t knownInside;    // the notice that it holds known elements is given
         uint32_t reopened;  // the end tag it had when it went on after it, kXmlNone for none
         uint32_t name;
         int32_t logical;   // the frame it was placed in: below it, unless it was placed at another level
@@ -138,8 +173,9 @@ private:
 
     void Run(bool untilRoot);
     void TextDamage(uint32_t i);
-    int32_t Open(uint32_t i, int type, size_t parent, uint32_t nameTok, bool asStart);
-    void Close(uint32_t endTok, bool madeUp);
+    int32_t Open(uint32_t i, int type, size_t parent, uint32_t nameTok, OpenAs as);
+    // Ends the open element with that end tag; kXmlNone when it lost its own (made up).
+    void Close(uint32_t endTok);
     void Damage(qsizetype at, int kind = XMLDAMAGE_SLIP, qsizetype other = -1);
     void DamageTok(uint32_t i) { Damage(qsizetype(m_t[i].off)); }
     void CheckDuplicate(uint32_t i, int type, int32_t parentNode);
@@ -164,6 +200,7 @@ private:
     // name after tag i, or the next start tag of its name (an element that lost its end tag ends
     // there), whichever comes first; kXmlNone for the file.
     uint32_t FrameEndAfter(size_t f, uint32_t i);
+    uint32_t LevelEndAfter(const Level& level, uint32_t i);
     bool Within(uint32_t tag, uint32_t levelEnd) const { return tag != kXmlNone && (levelEnd == kXmlNone || tag < levelEnd); }
 
     const CXmlLexer& m_lex;
@@ -184,8 +221,7 @@ private:
     uint32_t m_textDone = kXmlNone;  // the tag whose text before it was looked at
     size_t m_textAt = 0;         // cursor in the lexer's texts
     uint32_t m_rootName = kXmlNone;  // the root's name among the file's names, kXmlNone when it has none
-    uint32_t m_taken = kXmlNone;     // a start tag placed before it was reached (the root's, a parent's)
-    XmlRule m_takenBy = XMLRULE_COUNT;
+    std::vector<uint32_t> m_taken;   // start tags placed before they were reached (the root's, a parent's)
 
     std::vector<uint32_t> m_runEnd;  // type -> where the last run found not to be its ended
     bool m_ahead = false;

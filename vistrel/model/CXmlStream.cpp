@@ -293,8 +293,7 @@ bool CXmlStream::ReadText(QString& text)
     text.resize(0);
     if (m_tagKind != XMLTAG_START)
         return m_tagKind != XMLTAG_EOF;
-    std::vector<XmlElem>& elems = m_builder->Elems();
-    XmlElem& e = elems[size_t(m_cur)];
+    const XmlElem& e = m_builder->Elems()[size_t(m_cur)];
     if (e.flags & XMLELEM_EMPTY) {
         // `<X/>`: complete, with no text.
         Ended(false);
@@ -318,18 +317,8 @@ bool CXmlStream::ReadText(QString& text)
         text.truncate(n);
     }
     m_steps += 1 + (end - b) / 8;
-    if (e.first >= 0 && (e.flags & XMLELEM_MADEUP)) {
-        // What stands inside an element that lost its end tag follows it instead.
-        int32_t c = e.first;
-        int32_t lastChild = e.last;
-        for (; c >= 0; c = elems[size_t(c)].next)
-            elems[size_t(c)].parent = e.parent;
-        elems[size_t(lastChild)].next = e.next;
-        if (e.next < 0 && e.parent >= 0)
-            elems[size_t(e.parent)].last = lastChild;
-        e.next = e.first;
-        e.first = e.last = -1;
-    }
+    // What stands inside an element that lost its end tag: the builder's table says where it goes.
+    m_builder->ReadAsText(m_cur);
     Ended((e.flags & XMLELEM_MADEUP) != 0);
     return !(last && (e.flags & XMLELEM_MADEUP));
 }
