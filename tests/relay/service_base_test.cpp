@@ -81,7 +81,7 @@ private:
     }
 };
 
-struct Row {
+struct StateRow {
     const char* name;
     DWORD control;            // 0: the start through ServiceMain
     bool pausedFirst;         // run a pause before the control
@@ -90,11 +90,11 @@ struct Row {
     std::string event;        // error event text, "" for none
 };
 
-void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const StateRow& row, std::ostream* os) { *os << row.name; }
 
-const std::vector<Row>& Rows()
+const std::vector<StateRow>& StateRows()
 {
-    static const std::vector<Row> rows = {
+    static const std::vector<StateRow> rows = {
         {"StartOk", 0, false, Hook::Ok, {{SERVICE_START_PENDING, 0}, {SERVICE_RUNNING, 0}}, ""},
         {"StartErrorCode", 0, false, Hook::ErrorCode5, {{SERVICE_START_PENDING, 0}, {SERVICE_STOPPED, 5}},
          "Service Start failed w/err 0x00000005"},
@@ -126,14 +126,14 @@ const std::vector<Row>& Rows()
     return rows;
 }
 
-class ServiceStateTable : public testing::TestWithParam<Row> {};
+class ServiceStateTable : public testing::TestWithParam<StateRow> {};
 
 char g_arg0[] = "TestSvc";
 char* g_argv[] = {g_arg0, nullptr};
 
 TEST_P(ServiceStateTable, ReportsAndEvents)
 {
-    const Row& row = GetParam();
+    const StateRow& row = GetParam();
     RecordingControl control;
     TestService service(control);
     CServiceBase::s_service = &service;
@@ -170,8 +170,8 @@ TEST_P(ServiceStateTable, ReportsAndEvents)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, ServiceStateTable, testing::ValuesIn(Rows()),
-                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operations, ServiceStateTable, testing::ValuesIn(StateRows()),
+                         [](const testing::TestParamInfo<StateRow>& info) { return std::string(info.param.name); });
 
 TEST(ServiceBase, CheckPointsCountEveryPendingReportAndZeroOtherwise)
 {

@@ -27,11 +27,6 @@
 
 namespace {
 
-QByteArray FileBytes(const QString& path)
-{
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 QString Data(const char* name) { return QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name); }
 
 LdZone Zone(int alarm, int strt, int end)

@@ -20,15 +20,10 @@
 
 namespace {
 
-QByteArray Bytes(const QString& path)
-{
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 // A written file as text (after its byte-order mark).
 QString Text(const QString& path)
 {
-  const QByteArray b = Bytes(path);
+  const QByteArray b = FileBytes(path);
   if (b.size() < 2) return QString();
   return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
 }
@@ -105,7 +100,7 @@ TEST_F(VmPages, EachPageAgainstItsGoldenFiles)
       auto page = Open(c.make());
       Apply(*page);
       const QString golden = from == "in_" ? "out_" + n + ".xml" : "def_" + n + ".xml";
-      EXPECT_EQ(Bytes(Path()), Bytes(Data(golden)));
+      EXPECT_EQ(FileBytes(Path()), FileBytes(Data(golden)));
       ASSERT_EQ(owner.sent.size(), 1u);
       EXPECT_EQ(owner.sent[0], SimulNodeCfig(kAddr));
     }
@@ -169,7 +164,7 @@ TEST_F(VmPages, ValuesNoChoiceShowsAreKept)
   EXPECT_EQ(z->Item<CComboBox>(CSimulVmOptCardCfig::IDC_OPT_CARD)->GetCurSel(), -1);
   EXPECT_EQ(z->m_auxRemote, 0);
   Apply(*z);
-  EXPECT_EQ(Bytes(Path()), Bytes(Data("out_zendra.xml")));
+  EXPECT_EQ(FileBytes(Path()), FileBytes(Data("out_zendra.xml")));
 
   Put("in_gx200_mode7.xml");
   auto gx = Open(std::make_unique<CSimulVmGX200Cfig>(0, kAddr));

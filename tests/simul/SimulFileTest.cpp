@@ -17,11 +17,6 @@
 
 namespace {
 
-QByteArray Bytes(const QString& path)
-{
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 QString Data(const char* name) { return QStringLiteral(TEST_DATA_DIR "/") + QString::fromLatin1(name); }
 
 // The smallest editor page: one element with one number.
@@ -85,7 +80,7 @@ TEST_F(NodeFile, WrittenFrameMatchesTheGoldenFileAndReadsBack)
                                  xs.EndEmptyTag();
                                }),
             SimulFileResult::Written);
-  EXPECT_EQ(Bytes(path), Bytes(Data("VmNode7.xml")));
+  EXPECT_EQ(FileBytes(path), FileBytes(Data("VmNode7.xml")));
   uint16_t ver = 0;
   QStringList seen;
   ASSERT_TRUE(ReadSimulNodeFile(path, 532, ver, [&](const QString& n, CXmlStream&) { seen << n; }));

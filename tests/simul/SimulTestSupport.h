@@ -1,11 +1,21 @@
 #pragma once
 // A service page as the simulation windows see it: every body sent is recorded.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
 #include "vistrel/simul/ISimulOwner.h"
 
 using Bytes = std::vector<uint8_t>;
+
+// A file's bytes, empty when it cannot be read.
+inline QByteArray FileBytes(const QString& path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class CRecordingOwner : public ISimulOwner {
  public:
