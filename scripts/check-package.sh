@@ -25,10 +25,29 @@ wait_for() {
   done
   return 1
 }
-# One frame of the feed $1 on the relay's port, as an RTSP client sees it.
+# One frame of the feed $1 on the relay's port, as an RTSP client sees it. A client that fails is tried
+# again twice, so that one lost session does not fail the check; what each failed try printed is kept in
+# $work/client-$1.log for the message.
 one_frame() {
-  timeout 60 gst-launch-1.0 -q rtspsrc location="rtsp://127.0.0.1:7444/$1" protocols=tcp \
-    ! rtph264depay ! fakesink num-buffers=1 >/dev/null 2>&1
+  local try
+  for try in 1 2 3; do
+    GST_DEBUG=2 GST_DEBUG_NO_COLOR=1 timeout 60 gst-launch-1.0 rtspsrc location="rtsp://127.0.0.1:7444/$1" protocols=tcp \
+      ! rtph264depay ! fakesink num-buffers=1 >"$work/client.log" 2>&1 && return 0
+    { echo "-- client, try $try:"; tail -n 40 "$work/client.log"; } >>"$work/client-$1.log"
+    sleep 1
+  done
+  return 1
+}
+# Waits up to 10 seconds for the process $1, which is not a child of this shell, to end (a zombie has ended:
+# a container's first process may never reap it).
+wait_gone() {
+  local i state
+  for ((i = 0; i < 100; i++)); do
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || true
+    [ -z "$state" ] || [ "$state" = Z ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 if [ "${1:-}" = --in-namespace ]; then
@@ -81,17 +100,22 @@ EOF
   [ -s "$work/relay.pid" ] || fail "the relay was not started"
   pids+=("$(cat "$work/relay.pid")")
   wait_for "$work/relay.log" 30 'listening on port 7444' || fail "the relay did not start: $(cat "$work/relay.log")"
-  one_frame KV1_1 || fail "no frame from KV1_1: $(cat "$work/relay.log")"
+  one_frame KV1_1 || fail "no frame from KV1_1: $(cat "$work/relay.log" "$work/client-KV1_1.log")"
   echo "relay: a Kavra save rewrote the feed list and restarted the relay, which serves KV1_1"
 
   # A feed with the metadata overlay, added by hand as a site would: the element comes from the relay's folder.
+  # The relay is the systemctl stand-in's child, not ours: its end is watched, not waited for.
   kill "$(cat "$work/relay.pid")"
-  wait "$(cat "$work/relay.pid")" 2>/dev/null || true
+  wait_gone "$(cat "$work/relay.pid")" || fail "the relay did not end on SIGTERM: $(cat "$work/relay.log")"
   printf '2,127.0.0.1,10009,KV2_1,1\n' >>"$pkg$reldir/config.txt"
-  "$pkg$reldir/KavraRTSPServer" -console >"$work/relay2.log" 2>&1 </dev/null &
+  # GStreamer's own warnings are kept, so that a media that fails says why.
+  GST_DEBUG=2 GST_DEBUG_NO_COLOR=1 "$pkg$reldir/KavraRTSPServer" -console >"$work/relay2.log" 2>&1 </dev/null &
   pids+=($!)
   wait_for "$work/relay2.log" 30 'listening on port 7444' || fail "the relay did not start: $(cat "$work/relay2.log")"
-  one_frame KV2_1 || fail "no frame from the overlay feed KV2_1: $(cat "$work/relay2.log")"
+  one_frame KV2_1 || fail "no frame from the overlay feed KV2_1: $(cat "$work/relay2.log" "$work/client-KV2_1.log")"
+  ! grep -q 'no element "kavrametaparse"' "$work/relay2.log" ||
+    fail "the overlay feed served without the metadata element: $(cat "$work/relay2.log")"
+  [ ! -s "$work/client-KV2_1.log" ] || { echo "relay: the overlay feed needed another try:"; cat "$work/client-KV2_1.log"; }
   echo "relay: the overlay feed KV2_1 serves with the metadata element beside the relay"
   exit 0
 fi
