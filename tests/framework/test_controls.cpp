@@ -207,6 +207,98 @@ TEST_F(ControlsTest, TreeItemCopiesStayCallbackRowsOfTheirOwnWithTheirChildren) 
   EXPECT_TRUE(IsTreeItemBold(net));
 }
 
+// Rows 1 to 3 at the top: 1 with three rows below (the second with a text of its own, the third with a
+// row below it), 2 with one, 3 with none.
+std::vector<CTreeCtrlRow> BranchRows() {
+  std::vector<CTreeCtrlRow> rows(3);
+  rows[0] = {1, true, QString(), {{11, true, QString(), {}}, {12, false, QStringLiteral("own"), {}},
+                                  {13, true, QString(), {{131, false, QString(), {}}}}}};
+  rows[1] = {2, false, QString(), {{21, false, QString(), {}}}};
+  rows[2] = {3, false, QStringLiteral("leaf"), {}};
+  return rows;
+}
+
+TEST_F(ControlsTest, TreeRowsBelowACollapsedRowAreMadeWhenFirstNeeded) {
+  struct Way {
+    const char* name;
+    std::function<void(CTreeCtrl&, HTREEITEM)> need;
+    int added;  // rows the way adds itself
+  };
+  const Way ways[] = {
+      {"Expand", [](CTreeCtrl& t, HTREEITEM r) { t.Expand(r); }, 0},
+      {"setExpanded", [](CTreeCtrl&, HTREEITEM r) { r->setExpanded(true); }, 0},
+      {"the Right key", [](CTreeCtrl& t, HTREEITEM r) {
+         t.setCurrentItem(r);
+         QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+         QCoreApplication::sendEvent(&t, &right);
+       }, 0},
+      {"a child row selected", [](CTreeCtrl& t, HTREEITEM r) { t.SelectItem(t.GetChildItem(r)); }, 0},
+      {"an item inserted below", [](CTreeCtrl& t, HTREEITEM r) { t.InsertItem("new", -1, -1, r); }, 1},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    CTreeCtrl t;
+    int asked = 0;
+    t.SetGetDispInfo([&](HTREEITEM item) {
+      ++asked;
+      return QStringLiteral("row %1").arg(t.GetItemData(item));
+    });
+    t.resize(200, 200);
+    t.AddRows(TVI_ROOT, BranchRows());
+    ASSERT_EQ(t.topLevelItemCount(), 3);
+    HTREEITEM one = t.topLevelItem(0);
+    EXPECT_EQ(one->childCount(), 0) << "waiting";
+    EXPECT_TRUE(CTreeCtrl::HasPendingChildren(one));
+    EXPECT_EQ(one->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_TRUE(t.ItemHasChildren(one));
+    EXPECT_FALSE(t.ItemHasChildren(t.topLevelItem(2)));
+    EXPECT_EQ(t.GetItemText(t.topLevelItem(2)), "leaf");
+    EXPECT_EQ(t.GetCount(), 8);
+    EXPECT_EQ(one->childCount(), 0) << "counting makes nothing";
+
+    way.need(t, one);
+    ASSERT_EQ(one->childCount(), 3 + way.added);
+    EXPECT_FALSE(CTreeCtrl::HasPendingChildren(one));
+    EXPECT_EQ(one->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    const uint32_t data[] = {11, 12, 13};
+    const char* texts[] = {"row 11", "own", "row 13"};
+    const bool bold[] = {true, false, true};
+    for (int i = 0; i < 3; ++i) {
+      HTREEITEM c = one->child(i);
+      EXPECT_EQ(t.GetItemData(c), data[i]);
+      EXPECT_EQ(t.GetItemText(c), texts[i]);
+      EXPECT_EQ(t.IsItemTextCallback(c), i != 1);
+      EXPECT_EQ(IsTreeItemBold(c), bold[i]);
+      EXPECT_EQ(c->parent(), one);
+    }
+    EXPECT_EQ(t.GetNextSiblingItem(one->child(0)), one->child(1));
+    // One level at a time: the row below 13, and the other branch, still wait.
+    EXPECT_EQ(one->child(2)->childCount(), 0);
+    EXPECT_TRUE(t.ItemHasChildren(one->child(2)));
+    EXPECT_EQ(t.topLevelItem(1)->childCount(), 0);
+    EXPECT_EQ(t.GetCount(), 8 + way.added);
+  }
+
+  // Waiting rows go with their row, are copied with it, and go alone.
+  CTreeCtrl t;
+  t.SetGetDispInfo([&](HTREEITEM item) { return QStringLiteral("row %1").arg(t.GetItemData(item)); });
+  t.AddRows(TVI_ROOT, BranchRows());
+  QTreeWidgetItem* copy = t.topLevelItem(1)->clone();
+  t.addTopLevelItem(copy);  // the tree owns it
+  EXPECT_TRUE(CTreeCtrl::HasPendingChildren(copy));
+  // Rows added below a row whose rows wait come after them.
+  t.AddRows(copy, {{22, false, QString(), {}}});
+  ASSERT_EQ(copy->childCount(), 2);
+  EXPECT_EQ(t.GetItemText(copy->child(0)), "row 21");
+  EXPECT_EQ(t.GetItemText(copy->child(1)), "row 22");
+  t.DeleteChildren(t.topLevelItem(1));
+  EXPECT_FALSE(t.ItemHasChildren(t.topLevelItem(1)));
+  EXPECT_EQ(t.topLevelItem(1)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  EXPECT_EQ(t.GetChildItem(t.topLevelItem(1)), nullptr);
+  t.DeleteItem(t.topLevelItem(0));
+  EXPECT_EQ(t.GetCount(), 5);
+}
+
 TEST_F(ControlsTest, AddressControlCountsFilledFields) {
   CIPAddressCtrl ip;
   uint32_t a = 1;

@@ -170,7 +170,7 @@ TEST_F(PageTest, TheTreeHoldsTheRowsInBold)
     CNode* n = Put(2, DEVTYPE_PX_TU);
     ASSERT_TRUE(n);
     EXPECT_EQ(Row(1)->childCount(), 5);
-    EXPECT_TRUE(IsTreeItemBold(Row(1)->child(3)->child(0)));
+    EXPECT_TRUE(IsTreeItemBold(tree->GetChildItem(Row(1)->child(3))));
 }
 
 TEST_F(PageTest, ACtrlDragShowsTheCountingImageHoldsTheMouseAndCopiesOnDrop)
@@ -263,6 +263,102 @@ TEST_F(PageTest, ShowingThePageAppliesTheShowRule)
 }  // namespace
 
 namespace {
+
+// The point rows of a group, item data and text in order: as the control holds them, and as a tree of the
+// engine answers.
+std::vector<std::pair<uint32_t, QString>> PointRows(const CTreeCtrl& tree, HTREEITEM group)
+{
+    std::vector<std::pair<uint32_t, QString>> rows;
+    for (int i = 0; i < group->childCount(); ++i)
+        rows.emplace_back(tree.GetItemData(group->child(i)), group->child(i)->text(0));
+    return rows;
+}
+std::vector<std::pair<uint32_t, QString>> PointRows(ICfigTree& tree, CfigTreeItem group)
+{
+    std::vector<std::pair<uint32_t, QString>> rows;
+    for (int i = 0; i < tree.ChildCount(group); ++i)
+        rows.emplace_back(tree.GetItemData(tree.Child(group, i)), tree.GetItemText(tree.Child(group, i)));
+    return rows;
+}
+
+TEST_F(PageTest, PointRowsAreMadeWhenTheirGroupIsFirstNeededAsTheyWouldBeAtOnce)
+{
+    // The same node on a page without a window, whose memory tree makes every row at once.
+    FakeOwner eagerOwner;
+    FakePage eager(&eagerOwner);
+    eagerOwner.Attach(&eager);
+    for (CCfigNodeTab* p : {static_cast<CCfigNodeTab*>(&page), static_cast<CCfigNodeTab*>(&eager)}) {
+        p->SetNodeType(p->NodeRow(1), 2, DEVTYPE_PX_LTU, CfigNodeValues());
+        CNode* n = p->GetNode(1);
+        ASSERT_TRUE(n);
+        n->CommAsgn(1)->onGPnl = 1;
+        n->CommAsgn(1)->onGPnt = 10;
+        n->InptAsgn(3, 0)->onText = QStringLiteral("on");
+        n->OutptAsgnRec(2)->offText = QStringLiteral("off");
+        p->RefreshAllItems();
+    }
+    CNode* n = page.GetNode(1);
+    ICfigTree& once = eager.Tree();
+    HTREEITEM node = Row(1);
+    auto group = [&](int g) {
+        for (int i = 0; i < node->childCount(); ++i)
+            if (TreeItemData(tree->GetItemData(node->child(i))).Group() == g)
+                return node->child(i);
+        return HTREEITEM(nullptr);
+    };
+    auto onceGroup = [&](int g) {
+        CfigTreeItem row = eager.NodeRow(1);
+        for (int i = 0; i < once.ChildCount(row); ++i)
+            if (TreeItemData(once.GetItemData(once.Child(row, i))).Group() == g)
+                return once.Child(row, i);
+        return CfigTreeItem(nullptr);
+    };
+    ASSERT_EQ(node->childCount(), once.ChildCount(eager.NodeRow(1)));
+    for (int i = 0; i < node->childCount(); ++i) {
+        EXPECT_EQ(node->child(i)->childCount(), 0) << "a refresh makes none";
+        EXPECT_TRUE(tree->ItemHasChildren(node->child(i)));
+    }
+    ASSERT_EQ(once.ChildCount(onceGroup(TREEITEM_INPT)), 256);
+
+    // The user's way: the group row double-clicked.
+    node->setExpanded(true);
+    HTREEITEM inputs = group(TREEITEM_INPT);
+    tree->scrollToItem(inputs);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(inputs).center());
+    EXPECT_TRUE(inputs->isExpanded());
+    EXPECT_EQ(PointRows(*tree, inputs), PointRows(once, onceGroup(TREEITEM_INPT)));
+    EXPECT_TRUE(IsTreeItemBold(inputs->child(255)));
+    // The engine's: a point looked for.
+    auto out = static_cast<HTREEITEM>(page.FindPointRow(2, TREEITEM_OUTPT, 2));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->parent(), group(TREEITEM_OUTPT));
+    EXPECT_EQ(PointRows(*tree, out->parent()), PointRows(once, onceGroup(TREEITEM_OUTPT)));
+    EXPECT_TRUE(out->text(0).endsWith(u" (Deactivate=\"off\")"));
+
+    // A drop from one point onto another of a group never opened, and a double-click on a point of another.
+    EXPECT_EQ(group(TREEITEM_COMM)->childCount(), 0);
+    auto src = static_cast<HTREEITEM>(page.FindPointRow(2, TREEITEM_COMM, 1));
+    auto dst = static_cast<HTREEITEM>(page.FindPointRow(2, TREEITEM_COMM, 2));
+    ASSERT_TRUE(src && dst);
+    page.OnBeginDragTree(src, Global(src));
+    ASSERT_TRUE(page.IsDragging());
+    page.OnDragMouseMove(Global(dst));
+    page.OnDragLButtonUp();
+    EXPECT_EQ(n->CommAsgn(2)->onGPnt, 10);
+    EXPECT_TRUE(dst->text(0).endsWith(u" (OnGuard=1:10)"));
+    EXPECT_EQ(group(TREEITEM_DIAG)->childCount(), 0);
+    auto diag = static_cast<HTREEITEM>(page.FindPointRow(2, TREEITEM_DIAG, 1));
+    ASSERT_TRUE(diag);
+    tree->scrollToItem(diag);
+    CfigPointDlgArgs seen;
+    SetCfigPointDlgRunner([&](const CfigPointDlgArgs& a) {
+        seen = a;
+        return IDCANCEL;
+    });
+    EXPECT_EQ(page.OnDblClkTree(tree->visualItemRect(diag).center()), 0);
+    EXPECT_EQ(seen.kind, CFIG_PTDLG_DIAG);
+    EXPECT_EQ(seen.point, 1);
+}
 
 TEST_F(PageTest, RowsAreMarkedAndTheirTextsAskedOfTheNodeWhenRead)
 {

@@ -64,30 +64,24 @@ void CCfigTreeAdapter::SetTextSource(std::function<QString(uint32_t data)> sourc
     m_tree->SetGetDispInfo([tree, source = std::move(source)](HTREEITEM item) { return source(tree->GetItemData(item)); });
 }
 
-QTreeWidgetItem* CCfigTreeAdapter::Build(const Row& row) const
+// The pages' rows are bold; the points below a group wait in the control until the group is first
+// opened or walked.
+CTreeCtrlRow CCfigTreeAdapter::Build(const Row& row)
 {
-    QTreeWidgetItem* item = row.text.isNull() ? CTreeCtrl::NewItem(LPSTR_TEXTCALLBACK, row.data, true)
-                                              : CTreeCtrl::NewItem(row.text, row.data, true);
-    if (!row.children.empty()) {
-        QList<QTreeWidgetItem*> children;
-        children.reserve(qsizetype(row.children.size()));
-        for (const Row& c : row.children)
-            children.append(Build(c));
-        item->addChildren(children);
-    }
-    return item;
+    CTreeCtrlRow r{row.data, true, row.text, {}};
+    r.children.reserve(row.children.size());
+    for (const Row& c : row.children)
+        r.children.push_back(Build(c));
+    return r;
 }
 
 void CCfigTreeAdapter::InsertRows(CfigTreeItem parent, const std::vector<Row>& rows)
 {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(rows.size()));
+    std::vector<CTreeCtrlRow> built;
+    built.reserve(rows.size());
     for (const Row& r : rows)
-        items.append(Build(r));
-    if (parent)
-        H(parent)->addChildren(items);
-    else
-        m_tree->addTopLevelItems(items);
+        built.push_back(Build(r));
+    m_tree->AddRows(H(parent), std::move(built));
 }
 
 CfigTreeItem CCfigTreeAdapter::InsertItem(CfigTreeItem parent, const QString& text, uint32_t data, bool bold)
@@ -110,11 +104,7 @@ void CCfigTreeAdapter::DeleteItem(CfigTreeItem item)
 
 void CCfigTreeAdapter::DeleteChildren(CfigTreeItem item)
 {
-    if (!item) {
-        m_tree->DeleteAllItems();
-        return;
-    }
-    qDeleteAll(H(item)->takeChildren());
+    m_tree->DeleteChildren(H(item));
 }
 
 void CCfigTreeAdapter::DeleteAllItems()
@@ -149,7 +139,15 @@ bool CCfigTreeAdapter::IsBold(CfigTreeItem item) const
 
 int CCfigTreeAdapter::ChildCount(CfigTreeItem parent) const
 {
-    return parent ? H(parent)->childCount() : m_tree->topLevelItemCount();
+    if (!parent)
+        return m_tree->topLevelItemCount();
+    CTreeCtrl::MakeChildren(H(parent));
+    return H(parent)->childCount();
+}
+
+bool CCfigTreeAdapter::ChildrenPending(CfigTreeItem item) const
+{
+    return CTreeCtrl::HasPendingChildren(H(item));
 }
 
 CfigTreeItem CCfigTreeAdapter::Child(CfigTreeItem parent, int index) const

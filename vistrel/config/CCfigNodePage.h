@@ -22,11 +22,13 @@
 
 class CTreeCtrl;
 class CTreeCtrlHooks;
+struct CTreeCtrlRow;
 class CDragImage;
 class QMouseEvent;
 
 // ICfigTree on the framework's tree control: the rows the engine marks ask it for their texts when
-// the control paints, measures or reads them.
+// the control paints, measures or reads them. The rows below a row inserted with InsertRows wait in the
+// control (CTreeCtrl::AddRows) until that row is opened or anything here walks them.
 class CCfigTreeAdapter : public ICfigTree
 {
 public:
@@ -42,7 +44,9 @@ public:
     void SetItemData(CfigTreeItem item, uint32_t data) override;
     uint32_t GetItemData(CfigTreeItem item) const override;
     bool IsBold(CfigTreeItem item) const override;
+    // Makes the rows waiting below parent: the engine walks what it counts.
     int ChildCount(CfigTreeItem parent) const override;
+    bool ChildrenPending(CfigTreeItem item) const override;
     CfigTreeItem Child(CfigTreeItem parent, int index) const override;
     CfigTreeItem Parent(CfigTreeItem item) const override;
     void SelectItem(CfigTreeItem item) override;
@@ -50,7 +54,7 @@ public:
     void InsertRows(CfigTreeItem parent, const std::vector<Row>& rows) override;
 
 private:
-    QTreeWidgetItem* Build(const Row& row) const;
+    static CTreeCtrlRow Build(const Row& row);
 
     CTreeCtrl* m_tree;
 };

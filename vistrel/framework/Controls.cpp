@@ -385,6 +385,7 @@ QTreeWidgetItem* CTreeCtrlItem::clone() const {
   copy->m_data = m_data;
   copy->m_callback = m_callback;
   copy->m_bold = m_bold;
+  copy->m_pending = m_pending;
   for (int i = 0; i < childCount(); ++i) copy->addChild(child(i)->clone());
   return copy;
 }
@@ -393,6 +394,9 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
   setUniformRowHeights(true);
+  // Every way a row opens ends here (the button, the keys, a double-click, setExpanded, scrollToItem),
+  // before the other receivers of itemExpanded; the view lays the new rows out once they are there.
+  connect(this, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) { MakeChildren(item); });
 }
 
 void CTreeCtrl::changeEvent(QEvent* e) {
@@ -414,6 +418,7 @@ QString CTreeCtrl::DispInfoText(const QTreeWidgetItem* item) const {
 }
 
 HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selImage, HTREEITEM parent, HTREEITEM after) {
+  MakeChildren(parent);
   auto* it = new CTreeCtrlItem();
   it->setText(0, text);
   auto siblings = [&]() { return parent ? parent->childCount() : topLevelItemCount(); };
@@ -449,6 +454,58 @@ HTREEITEM CTreeCtrl::NewItem(const QString& text, uint32_t data, bool bold) {
   it->m_data = data;
   it->m_bold = bold;
   return it;
+}
+
+QTreeWidgetItem* CTreeCtrl::MakeItem(CTreeCtrlRow&& row) {
+  auto* it = new CTreeCtrlItem();
+  if (row.text.isNull())
+    it->m_callback = true;
+  else
+    it->QTreeWidgetItem::setData(0, Qt::DisplayRole, row.text);
+  it->m_data = row.data;
+  it->m_bold = row.bold;
+  if (!row.children.empty()) {
+    it->m_pending = std::move(row.children);
+    it->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  }
+  return it;
+}
+
+void CTreeCtrl::AddRows(HTREEITEM parent, std::vector<CTreeCtrlRow> rows) {
+  MakeChildren(parent);  // the new rows come after those already there
+  QList<QTreeWidgetItem*> items;
+  items.reserve(qsizetype(rows.size()));
+  for (CTreeCtrlRow& r : rows) items.append(MakeItem(std::move(r)));
+  if (parent) parent->addChildren(items); else addTopLevelItems(items);
+}
+
+void CTreeCtrl::MakeChildren(HTREEITEM item) {
+  if (!HasPendingChildren(item)) return;
+  auto* it = static_cast<CTreeCtrlItem*>(item);
+  // Taken out first: adding them may bring the tree back here.
+  std::vector<CTreeCtrlRow> rows = std::move(it->m_pending);
+  it->m_pending.clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(qsizetype(rows.size()));
+  for (CTreeCtrlRow& r : rows) items.append(MakeItem(std::move(r)));
+  it->addChildren(items);
+  it->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+bool CTreeCtrl::HasPendingChildren(HTREEITEM item) {
+  return item && item->type() == CTreeCtrlItem::Type && !static_cast<CTreeCtrlItem*>(item)->m_pending.empty();
+}
+
+void CTreeCtrl::DeleteChildren(HTREEITEM item) {
+  if (!item) {
+    clear();
+    return;
+  }
+  if (HasPendingChildren(item)) {
+    static_cast<CTreeCtrlItem*>(item)->m_pending.clear();
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  }
+  qDeleteAll(item->takeChildren());
 }
 
 bool CTreeCtrl::DeleteItem(HTREEITEM item) {
@@ -522,6 +579,7 @@ bool CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selImage) {
 
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
   if (!item) return GetRootItem();
+  MakeChildren(item);
   return item->childCount() ? item->child(0) : nullptr;
 }
 
@@ -558,15 +616,22 @@ bool CTreeCtrl::SelectItem(HTREEITEM item) {
 
 bool CTreeCtrl::Expand(HTREEITEM item, bool expand) {
   if (!item) return false;
+  if (expand) MakeChildren(item);  // there before the view lays the row out
   item->setExpanded(expand);
   return true;
 }
 
 int CTreeCtrl::GetCount() const {
   int n = 0;
+  std::function<void(const CTreeCtrlRow&)> rows = [&](const CTreeCtrlRow& r) {
+    ++n;
+    for (const CTreeCtrlRow& c : r.children) rows(c);
+  };
   std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
     ++n;
     for (int i = 0; i < it->childCount(); ++i) walk(it->child(i));
+    if (HasPendingChildren(it))
+      for (const CTreeCtrlRow& r : static_cast<CTreeCtrlItem*>(it)->m_pending) rows(r);
   };
   for (int i = 0; i < topLevelItemCount(); ++i) walk(topLevelItem(i));
   return n;

@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "vistrel/framework/UiTypes.h"
 
@@ -147,7 +148,17 @@ inline constexpr TreeTextCallback LPSTR_TEXTCALLBACK{};
 
 class CTreeCtrl;
 
-// An item of CTreeCtrl: its item data and bold state in fields, its text its own or the owner's answer.
+// A row for CTreeCtrl::AddRows: its item data, bold state and text (null: asked of the owner, as
+// LPSTR_TEXTCALLBACK), and the rows below it.
+struct CTreeCtrlRow {
+  uint32_t data = 0;
+  bool bold = false;
+  QString text;
+  std::vector<CTreeCtrlRow> children;
+};
+
+// An item of CTreeCtrl: its item data and bold state in fields, its text its own or the owner's answer;
+// the rows below it that are not made yet (CTreeCtrl::AddRows).
 class CTreeCtrlItem final : public QTreeWidgetItem {
  public:
   static constexpr int Type = QTreeWidgetItem::UserType + 1012;
@@ -165,6 +176,7 @@ class CTreeCtrlItem final : public QTreeWidgetItem {
   uint32_t m_data = 0;
   bool m_callback = false;
   bool m_bold = false;
+  std::vector<CTreeCtrlRow> m_pending;
 };
 
 class CTreeCtrl : public QTreeWidget {
@@ -178,6 +190,18 @@ class CTreeCtrl : public QTreeWidget {
   // An item outside the tree, for building many rows apart and adding them at once (addChildren).
   static HTREEITEM NewItem(TreeTextCallback, uint32_t data, bool bold);
   static HTREEITEM NewItem(const QString& text, uint32_t data, bool bold);
+  // Appends rows under parent (TVI_ROOT: the top level) in one step. The rows are made; the rows below
+  // each of them wait as data, its expand button shown, until the tree first needs them: the row
+  // expanded (by the user or the program), or any call of this class that walks or reports them. So tens
+  // of thousands of rows in collapsed branches cost nothing until they are opened. Qt's own accessors of
+  // an item (child, childCount, takeChildren) see only what is made: MakeChildren first. expandAll and
+  // expandToDepth tell nobody what they open and make nothing: use Expand.
+  void AddRows(HTREEITEM parent, std::vector<CTreeCtrlRow> rows);
+  // Makes the rows waiting below item, if any (they then stand as its children, in their order).
+  static void MakeChildren(HTREEITEM item);
+  static bool HasPendingChildren(HTREEITEM item);
+  // The children of item go, made or waiting (TVI_ROOT: every item).
+  void DeleteChildren(HTREEITEM item);
   bool DeleteItem(HTREEITEM item);
   void DeleteAllItems() { clear(); }
   bool SetItemText(HTREEITEM item, const QString& text);
@@ -201,7 +225,8 @@ class CTreeCtrl : public QTreeWidget {
   HTREEITEM GetSelectedItem() const { return currentItem(); }
   bool SelectItem(HTREEITEM item);
   bool Expand(HTREEITEM item, bool expand = true);
-  bool ItemHasChildren(HTREEITEM item) const { return item && item->childCount() > 0; }
+  bool ItemHasChildren(HTREEITEM item) const { return item && (item->childCount() > 0 || HasPendingChildren(item)); }
+  // Every item, those still waiting counted.
   int GetCount() const;
   void SetImageList(const std::vector<QIcon>& images) { m_images = images; }
 
@@ -212,6 +237,7 @@ class CTreeCtrl : public QTreeWidget {
   friend class CTreeCtrlItem;
   QString DispInfoText(const QTreeWidgetItem* item) const;
   const QFont& BoldFont() const;
+  static QTreeWidgetItem* MakeItem(CTreeCtrlRow&& row);
 
   std::vector<QIcon> m_images;
   std::function<QString(HTREEITEM)> m_getDispInfo;

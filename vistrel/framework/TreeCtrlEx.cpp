@@ -84,7 +84,7 @@ bool CTreeCtrlHooks::HandleDblClk(const QPoint& viewportPos)
         return true;
     // The tree's own handling: expand or collapse the row.
     if (m_tree) {
-        if (HTREEITEM item = m_tree->itemAt(viewportPos); item && item->childCount() > 0)
+        if (HTREEITEM item = m_tree->itemAt(viewportPos); m_tree->ItemHasChildren(item))
             item->setExpanded(!item->isExpanded());
     }
     return false;

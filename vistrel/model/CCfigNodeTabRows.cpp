@@ -292,6 +292,8 @@ void CCfigNodeTab::RefreshAllItems()
         const int groups = m_tree->ChildCount(row);
         for (int g = 0; g < groups; ++g) {
             CfigTreeItem groupRow = m_tree->Child(row, g);
+            if (m_tree->ChildrenPending(groupRow))
+                continue;  // made with the texts as they then stand
             const int points = m_tree->ChildCount(groupRow);
             for (int p = 0; p < points; ++p) {
                 CfigTreeItem pointRow = m_tree->Child(groupRow, p);

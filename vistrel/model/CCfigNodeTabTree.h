@@ -77,6 +77,10 @@ public:
     virtual int ChildCount(CfigTreeItem parent) const = 0;
     virtual CfigTreeItem Child(CfigTreeItem parent, int index) const = 0;
     virtual CfigTreeItem Parent(CfigTreeItem item) const = 0;
+    // The children of item are not made yet: a tree may keep the rows below a collapsed row as data
+    // until they are needed (counting or walking them makes them). They take their texts from the text
+    // source once made, so a refresh passes them over.
+    virtual bool ChildrenPending(CfigTreeItem /*item*/) const { return false; }
     // Selects an item (a drop selects its target); null for none.
     virtual void SelectItem(CfigTreeItem /*item*/) {}
     virtual CfigTreeItem SelectedItem() const { return nullptr; }
