@@ -262,10 +262,16 @@ TEST_F(ConfigDlgTest, NetworkTypeListSwitchesTheFamilyPagesShown)
         EXPECT_EQ(combo->GetLBText(combo->GetCurSel()), QStringLiteral("Velmor Network"));
         SelectTab(dlg, CConfigDlg::TAB_NODES);
         EXPECT_TRUE(dlg.PageWindow(nodes[0])->isVisibleTo(&dlg));
+        // Another family's pages get their windows when the list first makes that family current, in the
+        // same place as the pages shown before them.
+        EXPECT_FALSE(dlg.PageWindow(nets[1])->IsCreated());
+        EXPECT_FALSE(dlg.PageWindow(nodes[1])->IsCreated());
         log.Clear();
         SelectNetType(dlg, NETTYPE_KV);
+        EXPECT_TRUE(dlg.PageWindow(nets[1])->IsCreated());
         EXPECT_FALSE(dlg.PageWindow(nodes[0])->isVisibleTo(&dlg));
         EXPECT_TRUE(dlg.PageWindow(nodes[1])->isVisibleTo(&dlg));
+        EXPECT_EQ(dlg.PageWindow(nodes[1])->geometry(), dlg.PageWindow(nodes[0])->geometry());
         const std::vector<std::string> expected = {"KvNodes.SetServiceNo(3)", "SMS.RefreshQVOutputs", "SMS.UpdateControls",
                                                    "REDUN.ClearQVOutputsToNet(3)", "XBAR.SetDefaults", "XBAR.RefreshList"};
         EXPECT_EQ(log.calls, expected);

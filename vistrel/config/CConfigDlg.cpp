@@ -128,6 +128,26 @@ CCfigTab* CConfigDlg::AddPage(int role, int key)
     return tab;
 }
 
+void CConfigDlg::CreatePageWindow(Page& page)
+{
+    if (page.wnd->IsCreated())
+        return;
+    page.wnd->Create(this);
+    PlacePage(page.wnd.get(), m_tabCtrl.Ctrl() ? m_tabCtrl.DisplayRect() : rect());
+    page.wnd->hide();
+}
+
+void CConfigDlg::OnFamilyPagesNeeded(int netType)
+{
+    if (!m_pagesCanBeMade)
+        return;
+    const CCfigTab* const family[] = {FamilyNetTab(netType), FamilyNodeTab(netType)};
+    for (Page& p : m_pages)
+        for (const CCfigTab* tab : family)
+            if (tab && p.tab == tab)
+                CreatePageWindow(p);
+}
+
 CDialog* CConfigDlg::PageWindow(const CCfigTab* page) const
 {
     for (const Page& p : m_pages)
@@ -167,12 +187,15 @@ bool CConfigDlg::OnInitDialog()
     for (int i = 0; i < 7; ++i)
         m_tabCtrl.InsertItem(i, LoadString(unsigned(200 + i)));
 
-    const QRect area = m_tabCtrl.Ctrl() ? m_tabCtrl.DisplayRect() : rect();
-    for (Page& p : m_pages) {
-        p.wnd->Create(this);
-        PlacePage(p.wnd.get(), area);
-        p.wnd->hide();
-    }
+    // The fixed pages now; a family's pages when a document or the type list first makes it current,
+    // as most families never are in one dialog and their pages are most of its controls.
+    m_pagesCanBeMade = true;
+    for (int which = 0; which < CFIG_FIXED_COUNT; ++which)
+        for (Page& p : m_pages)
+            if (p.tab == FixedPage(which))
+                CreatePageWindow(p);
+    if (m_netType != NETTYPE_NONE)
+        OnFamilyPagesNeeded(m_netType);
     m_tabCtrl.SetCurSel(TAB_SMS);
     if (QWidget* sms = PageWindow(FixedPage(CFIG_SMS)))
         sms->show();

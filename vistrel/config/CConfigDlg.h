@@ -74,6 +74,7 @@ protected:
     void OnDocumentRead() override;
     bool ConfirmOverwriteChanged(const QString& path, QString* why) override;
     void OnCurrentPagesChanged(CCfigTab* oldNetTab, CCfigNodeTab* oldNodeTab) override;
+    void OnFamilyPagesNeeded(int netType) override;
 
 private:
     struct Page {
@@ -90,6 +91,8 @@ private:
     void ExportCsv(int report);
 
     CCfigTab* AddPage(int role, int key);
+    // Makes a page's window, hidden in the tab's display area, unless it has one.
+    void CreatePageWindow(Page& page);
     // Shows the page of a tab and hides every other page.
     void ShowTabPage(int tab);
     CCfigTab* TabPage(int tab) const;
@@ -102,6 +105,9 @@ private:
     bool WriteDocument(const QString& path);
 
     std::vector<Page> m_pages;  // in creation order
+    // Set once the dialog's own window stands: from then on a family's page windows are made when the
+    // family is first needed, not all of them with the dialog.
+    bool m_pagesCanBeMade = false;
     CTabCtrlEx m_tabCtrl;
 };
 

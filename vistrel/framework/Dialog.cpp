@@ -437,8 +437,11 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
         e->setReadOnly(t.Has("readonly"));
         if (t.Has("password")) e->setEchoMode(QLineEdit::Password);
         if (t.limit > 0) SetEditLimit(e, t.limit);
-        if (t.Has("number"))
-          e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+        if (t.Has("number")) {
+          // One pattern for every number box: it is compiled once, not once per box.
+          static const QRegularExpression digits(QStringLiteral("\\d*"));
+          e->setValidator(new QRegularExpressionValidator(digits, e));
+        }
         if (t.Has("right")) e->setAlignment(Qt::AlignRight);
         if (t.Has("center")) e->setAlignment(Qt::AlignHCenter);
         if (t.Has("uppercase"))

@@ -319,6 +319,7 @@ void CConfigDoc::SelectFamily(int netType, bool withNodeArray)
         own.SetNone();
         return;
     }
+    OnFamilyPagesNeeded(netType);
     m_pNetTab = FamilyNetTab(netType);
     m_pNodeTab = FamilyNodeTab(netType);
     m_netType = netType;

@@ -185,6 +185,9 @@ protected:
     // During a network-type change, once the new family's pages are current and before the other pages
     // are told: the dialog hides the old pages and shows the new one of the selected tab.
     virtual void OnCurrentPagesChanged(CCfigTab* /*oldNetTab*/, CCfigNodeTab* /*oldNodeTab*/) {}
+    // A family's pages are about to become current (a read or a type change): the dialog makes their
+    // windows here, the first time only.
+    virtual void OnFamilyPagesNeeded(int /*netType*/) {}
 
 public:
     // The problems ShowLoadProblem got, and the line ShowLoadDamage got (0 for none), when the window
