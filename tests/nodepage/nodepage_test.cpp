@@ -274,6 +274,33 @@ TEST_F(Fixture, TextsAreCutAt64AndSavedTextsReadBackTheSame)
         EXPECT_EQ(page.GetNode(0)->CommAsgn(1)->onText.Str(), row.kept) << row.name << ", read from its save";
         EXPECT_EQ(Written(page), saved) << row.name << ", saved again";
     }
+
+    // Texts that repeat the last one read share its string, those cut to it included; each point keeps
+    // its own.
+    const QString x64(64, u'x');
+    Read(page, QStringLiteral(" <NODES>\n  <NODE id=\"1\" type=\"256\">\n"
+                              "   <SMRY id=\"1\"> <GTXT_ON>A</GTXT_ON> <GTXT_OFF>Z</GTXT_OFF> </SMRY>\n"
+                              "   <COMM id=\"1\"> <GTXT_ON>AB</GTXT_ON> <GTXT_OFF>Z</GTXT_OFF> </COMM>\n"
+                              "   <DIAG id=\"1\"> <GTXT_ON>%1y</GTXT_ON> </DIAG>\n"
+                              "   <INPT id=\"1\" type=\"1\"> <GTXT_ON>%1</GTXT_ON> <GTXT_OFF>Z</GTXT_OFF> </INPT>\n"
+                              "   <INPT id=\"2\" type=\"1\"> <GTXT_ON>B</GTXT_ON> </INPT>\n"
+                              "  </NODE>\n </NODES>\n")
+                   .arg(x64));
+    const CNode* n = page.GetNode(0);
+    ASSERT_TRUE(n);
+    const PntAsgn* smry = n->SmryAsgn(1);
+    const PntAsgn* comm = n->CommAsgn(1);
+    const PntAsgn* diag = n->DiagAsgn(1);
+    const PntAsgn* in1 = n->InptAsgn(1, 0);
+    const PntAsgn* in2 = n->InptAsgn(2, 0);
+    const std::vector<std::pair<QString, QString>> texts = {
+        {smry->onText, smry->offText}, {comm->onText, comm->offText}, {diag->onText, diag->offText},
+        {in1->onText, in1->offText},   {in2->onText, in2->offText}};
+    const std::vector<std::pair<QString, QString>> expected = {
+        {u"A"_qs, u"Z"_qs}, {u"AB"_qs, u"Z"_qs}, {x64, QString()}, {x64, u"Z"_qs}, {u"B"_qs, QString()}};
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(in1->onText.Str().constData(), diag->onText.Str().constData());
+    EXPECT_EQ(comm->offText.Str().constData(), smry->offText.Str().constData());
 }
 
 struct QvCase {

@@ -690,6 +690,26 @@ TEST(XmlReader, KeyAttributeTellsWhatItCannotRead)
     EXPECT_TRUE(s.CheckNames({u"net", u"node"}));
     s.ReadToEnd();
     EXPECT_EQ(s.DamageLine(), 5);
+
+    // Only the same letters in another case are told, a name beyond ASCII folded as Qt folds it (the
+    // Kelvin sign is a K).
+    const struct {
+        const char16_t* attrs;
+        bool told;
+    } names[] = {
+        {u"node=\"1\"", false}, {u"NODE=\"1\"", true},  {u"nOdE=\"1\"", true},  {u"nade=\"1\"", false},
+        {u"net=\"1\" kind=\"2\"", false}, {u"\u212Aind=\"2\"", true}, {u"n\u00E9t=\"1\"", false},
+    };
+    for (const auto& n : names) {
+        QByteArray doc = Utf16Doc(QString::fromUtf16(kXmlDeclaration) + u"\r\n<R>\r\n<SEC>\r\n<ITEM "_qs +
+                                  QString::fromUtf16(n.attrs) + u"/>\r\n</SEC>\r\n</R>"_qs);
+        QBuffer in(&doc);
+        in.open(QIODevice::ReadOnly);
+        CXmlStream t(&in, XMLSTREAM_READ, &kTStructure);
+        for (int k = 0; k < 3; ++k)
+            t.NextTag(name);
+        EXPECT_EQ(t.CheckNames({u"net", u"node", u"kind"}), n.told) << QString::fromUtf16(n.attrs).toStdString();
+    }
 }
 
 // However deep the nesting of elements left open, each tag costs about the same: 200 000 unknown start

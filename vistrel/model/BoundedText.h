@@ -15,17 +15,15 @@ public:
   BoundedText(const QString& s) { Set(s); }  // NOLINT: a text converts as the records take it
 
   void Set(const QString& s) {
-    qsizetype len = std::min<qsizetype>(s.size(), N);
-    // A cut never leaves half of a surrogate pair behind.
-    if (len == N && s.size() > N && s.at(N - 1).isHighSurrogate()) --len;
-    const qsizetype nul = QStringView(s).left(len).indexOf(QChar(0));
-    if (nul >= 0) len = nul;
+    const qsizetype len = Kept(s);
     // The string shared as it is when it is all taken and holds no spare room; a tight copy otherwise.
     if (len == s.size() && s.capacity() <= len + 8)
       m_text = s;
     else
       m_text = QString(s.constData(), len);
   }
+  // Set(s) would leave the text as it is.
+  bool Holds(const QString& s) const { return QStringView(s).left(Kept(s)) == m_text; }
   BoundedText& operator=(const QString& s) {
     Set(s);
     return *this;
@@ -40,6 +38,15 @@ public:
   friend bool operator==(const BoundedText& a, const BoundedText& b) { return a.m_text == b.m_text; }
 
 private:
+  // How much of s is kept: at most N units, up to a NUL.
+  static qsizetype Kept(const QString& s) {
+    qsizetype len = std::min<qsizetype>(s.size(), N);
+    // A cut never leaves half of a surrogate pair behind.
+    if (len == N && s.size() > N && s.at(N - 1).isHighSurrogate()) --len;
+    const qsizetype nul = QStringView(s).left(len).indexOf(QChar(0));
+    return nul >= 0 ? nul : len;
+  }
+
   QString m_text;
 };
 

@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+#include "vistrel/model/BoundedText.h"
 #include "vistrel/model/CCfigNodeTabTraits.h"
 #include "vistrel/model/CCfigNodeTabTree.h"
 #include "vistrel/model/CCfigTab.h"
@@ -228,6 +229,8 @@ private:
     // The point reader's scratch: a tag name, a text.
     QString m_readName;
     mutable QString m_readText;
+    // The last on and off texts read: a point's text that repeats one shares its memory.
+    mutable Text64 m_lastOnText, m_lastOffText;
     std::vector<CNode*> m_nodes;  // owned; null where an address holds no node
     CCfigMemTree m_memTree;
     ICfigTree* m_tree;

@@ -183,7 +183,15 @@ bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& 
     const bool on = XmlNameIs(name, u"GTXT_ON");
     if (on || XmlNameIs(name, u"GTXT_OFF")) {
         xml.ReadText(m_readText);
-        (on ? rec.onText : rec.offText) = m_readText;  // cut at 64
+        // Sites give many points the same texts: those share one string.
+        Text64& last = on ? m_lastOnText : m_lastOffText;
+        Text64& text = on ? rec.onText : rec.offText;
+        if (last.Holds(m_readText)) {
+            text = last;
+        } else {
+            text = m_readText;  // cut at 64
+            last = text;
+        }
         return true;
     }
     // An output drives no QV output and raises no Genetec alarm, and neither has a comm or diagnostic

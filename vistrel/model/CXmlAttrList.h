@@ -28,6 +28,8 @@ public:
     int Count() const { return int(m_attrs.size()); }
     const Attr& At(int i) const { return m_attrs[size_t(i)]; }
     QStringView Name(int i) const;
+    // The attribute's name is exactly that one.
+    bool NameIs(int i, QStringView name) const;
     // The value as written, its entities not replaced.
     QStringView RawValue(int i) const;
     // The last attribute of that name (the one read where it stands twice), or the first; -1 none.

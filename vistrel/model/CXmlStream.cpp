@@ -267,6 +267,32 @@ bool CXmlStream::KeyAttribute(QStringView name, int lo, int hi, int& value)
     return ok;
 }
 
+namespace {
+
+// The same name in another case. Our names are ASCII and compared here unit by unit; a name with any
+// other character is left to Qt's case folding.
+bool OnlyCaseDiffers(QStringView n, QStringView want)
+{
+    if (n.size() != want.size())
+        return false;
+    bool differs = false;
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const char16_t a = n[i].unicode(), b = want[i].unicode();
+        if (a == b)
+            continue;
+        if (a >= 0x80 || b >= 0x80)
+            return n.compare(want, Qt::CaseInsensitive) == 0;
+        const char16_t la = a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a;
+        const char16_t lb = b >= u'A' && b <= u'Z' ? char16_t(b + 32) : b;
+        if (la != lb)
+            return false;
+        differs = true;
+    }
+    return differs;
+}
+
+}  // namespace
+
 bool CXmlStream::CheckNames(std::initializer_list<QStringView> names)
 {
     if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_tagKind != XMLTAG_START)
@@ -275,7 +301,7 @@ bool CXmlStream::CheckNames(std::initializer_list<QStringView> names)
         const QStringView n = m_attrs.Name(i);
         ++m_steps;
         for (QStringView want : names)
-            if (n.size() == want.size() && n != want && n.compare(want, Qt::CaseInsensitive) == 0) {
+            if (OnlyCaseDiffers(n, want)) {
                 MarkDamage();
                 return true;
             }
