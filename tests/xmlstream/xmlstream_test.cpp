@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 // Failures show texts, not their bytes.
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -417,6 +419,19 @@ constexpr XmlChildType kTItem[] = {{u"V", TT_LEAF}};
 constexpr XmlElemType kTTypes[] = {{kTFile, 1}, {kTR, 2}, {kTSec, 2, false, u""}, {kTItem, 1}, {nullptr, 0}, {nullptr, 0, true}};
 constexpr XmlStructure kTStructure{kTTypes, 6};
 
+// A read of the test structure's document: the declaration, a line break, then body.
+struct TDocRead {
+    explicit TDocRead(const QString& body) : bytes(Utf16Doc(QString::fromUtf16(kXmlDeclaration) + u"\r\n"_qs + body))
+    {
+        buf.setBuffer(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        stream = std::make_unique<CXmlStream>(&buf, XMLSTREAM_READ, &kTStructure);
+    }
+    QByteArray bytes;
+    QBuffer buf;
+    std::unique_ptr<CXmlStream> stream;
+};
+
 }  // namespace
 
 // Tags come properly nested whatever the file holds; the first damage is named by its line (the
@@ -662,11 +677,8 @@ TEST(XmlReader, KeyAttributeTellsWhatItCannotRead)
         {"<SEC id=\"3a\"/>", true, 3, true},
     };
     for (const Case& c : cases) {
-        QByteArray bytes = Utf16Doc(QString::fromUtf16(kXmlDeclaration) + u"\r\n<R>\r\n"_qs +
-                                    QString::fromLatin1(c.tag) + u"\r\n</R>"_qs);
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::ReadOnly);
-        CXmlStream s(&buf, XMLSTREAM_READ, &kTStructure);
+        TDocRead read(u"<R>\r\n"_qs + QString::fromLatin1(c.tag) + u"\r\n</R>"_qs);
+        CXmlStream& s = *read.stream;
         QString name;
         s.NextTag(name);
         s.NextTag(name);
@@ -677,10 +689,8 @@ TEST(XmlReader, KeyAttributeTellsWhatItCannotRead)
         EXPECT_EQ(s.DamageLine(), c.damage ? 3 : 0) << c.tag;
     }
     // A value by another case of its name is told; the exact name alone is not.
-    QByteArray bytes = Utf16Doc(QString::fromUtf16(kXmlDeclaration) + u"\r\n<R>\r\n<SEC>\r\n<ITEM net=\"1\"/>\r\n<ITEM Net=\"1\"/>\r\n</SEC>\r\n</R>"_qs);
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    CXmlStream s(&buf, XMLSTREAM_READ, &kTStructure);
+    TDocRead read(u"<R>\r\n<SEC>\r\n<ITEM net=\"1\"/>\r\n<ITEM Net=\"1\"/>\r\n</SEC>\r\n</R>"_qs);
+    CXmlStream& s = *read.stream;
     QString name;
     for (int k = 0; k < 3; ++k)
         s.NextTag(name);
@@ -701,11 +711,8 @@ TEST(XmlReader, KeyAttributeTellsWhatItCannotRead)
         {u"net=\"1\" kind=\"2\"", false}, {u"\u212Aind=\"2\"", true}, {u"n\u00E9t=\"1\"", false},
     };
     for (const auto& n : names) {
-        QByteArray doc = Utf16Doc(QString::fromUtf16(kXmlDeclaration) + u"\r\n<R>\r\n<SEC>\r\n<ITEM "_qs +
-                                  QString::fromUtf16(n.attrs) + u"/>\r\n</SEC>\r\n</R>"_qs);
-        QBuffer in(&doc);
-        in.open(QIODevice::ReadOnly);
-        CXmlStream t(&in, XMLSTREAM_READ, &kTStructure);
+        TDocRead one(u"<R>\r\n<SEC>\r\n<ITEM "_qs + QString::fromUtf16(n.attrs) + u"/>\r\n</SEC>\r\n</R>"_qs);
+        CXmlStream& t = *one.stream;
         for (int k = 0; k < 3; ++k)
             t.NextTag(name);
         EXPECT_EQ(t.CheckNames({u"net", u"node", u"kind"}), n.told) << QString::fromUtf16(n.attrs).toStdString();
