@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/model/CXmlStream.h"
 
 namespace {
@@ -33,6 +34,7 @@ CXmlBuilder::CXmlBuilder(const CXmlLexer& lex, const XmlStructure* structure)
         tags += (m_t[i].bits & XMLTOK_KIND) != XMLTAG_END;
     m_steps += m_count;
     m_elems.reserve(tags);
+    AdviseHugePages(m_elems.data(), qint64(m_elems.capacity() * sizeof(XmlElem)));
     m_elems.push_back(XmlElem{kXmlNone, kXmlNone, kXmlNone, -1, -1, -1, -1, int16_t(structure ? 0 : -1), 0, 0});
     m_topOfName.assign(size_t(lex.NameCount()) + 1, -1);
     SetStructure(structure);

@@ -180,6 +180,7 @@ void CXmlLexer::Lex()
 {
     // Reserved to what the file can need: a token for each "<".
     m_tokens.reserve(size_t(CountOf(m_units, 0, m_size, Is{u'<'})));
+    AdviseHugePages(m_tokens.data(), qint64(m_tokens.capacity() * sizeof(XmlToken)));
     m_steps += m_size;
     qsizetype pos = 0;
     while (pos < m_size) {

@@ -30,19 +30,6 @@ bool Unchanged(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// A large buffer's memory asked for in huge pages where the system gives them on request: each fresh
-// small page costs a fault at its first touch, and a 37 MB document is nine thousand of them.
-void AdviseHugePages(char* data, qint64 size)
-{
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    if (size < qint64(4 * kHuge))
-        return;
-    const uintptr_t from = (uintptr_t(data) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t to = (uintptr_t(data) + uintptr_t(size)) & ~(kHuge - 1);
-    if (to > from)
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
 ssize_t PreadRetry(int fd, char* data, size_t size, off_t at)
 {
     ssize_t n;
@@ -52,6 +39,18 @@ ssize_t PreadRetry(int fd, char* data, size_t size, off_t at)
 }
 
 }  // namespace
+
+void AdviseHugePages(void* start, qint64 size)
+{
+    char* data = static_cast<char*>(start);
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (size < qint64(4 * kHuge))
+        return;
+    const uintptr_t from = (uintptr_t(data) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = (uintptr_t(data) + uintptr_t(size)) & ~(kHuge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 void CFileDigest::Block(const char* data, qsizetype size)
 {

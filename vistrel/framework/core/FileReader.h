@@ -59,6 +59,11 @@ FileRead ReadFileChecked(const QString& path);
 // Reads an open file from offset start to its end, through its descriptor (the offset is not moved).
 FileRead ReadFileChecked(int fd, qint64 start = 0);
 
+// A large block's memory asked for in huge pages where the system gives them on request: each fresh
+// small page costs a fault at its first touch, and a 37 MB document is nine thousand of them. Blocks
+// under 8 MB are left as they are.
+void AdviseHugePages(void* data, qint64 size);
+
 // Tests only: called after each piece of a file is read, with its descriptor, so that a test can write
 // the file under the reader (null: none).
 using FileReadSeam = void (*)(int fd);
