@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 namespace {
 class ControlsTest : public ::testing::Test {
@@ -311,6 +312,41 @@ TEST_F(ControlsTest, AddressControlCountsFilledFields) {
   ip.setText("10.1..");
   EXPECT_EQ(ip.GetAddress(a), 2);
   EXPECT_EQ(a, 0x0A010000u);
+}
+
+// The address and digit boxes check by hand what these patterns say: every text of up to five units
+// over a few telling characters is held to them.
+TEST_F(ControlsTest, AddressAndDigitBoxesTakeWhatTheirGrammarAllows) {
+  const QRegularExpression address(QRegularExpression::anchoredPattern(QStringLiteral(
+      "((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])?\\.){0,3}(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])?")));
+  const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]*")));
+  CIPAddressCtrl ip;
+  CDigitsValidator number;
+  const QString alphabet = QStringLiteral("0125.6a\u0663");  // U+0663 is a digit, though not one of ours
+  int checked = 0;
+  std::function<void(QString)> walk = [&](QString text) {
+    int pos = 0;
+    QString copy = text;
+    const bool ipTakes = ip.validator()->validate(copy, pos) == QValidator::Acceptable;
+    ASSERT_EQ(ipTakes, address.match(text).hasMatch()) << qPrintable(text);
+    copy = text;
+    ASSERT_EQ(number.validate(copy, pos) == QValidator::Acceptable, digits.match(text).hasMatch()) << qPrintable(text);
+    ++checked;
+    if (text.size() < 5)
+      for (QChar c : alphabet) walk(text + c);
+  };
+  walk(QString());
+  EXPECT_EQ(checked, 1 + 8 + 64 + 512 + 4096 + 32768);
+  for (const char* text : {"255.255.255.255", "0.0.0.0", "10.1..", "192.168.1.10"}) {
+    QString t = QString::fromLatin1(text);
+    int pos = 0;
+    EXPECT_EQ(ip.validator()->validate(t, pos), QValidator::Acceptable) << text;
+  }
+  for (const char* text : {"256.1.1.1", "1.2.3.4.", "01.2.3.4", "1.2.3.1000"}) {
+    QString t = QString::fromLatin1(text);
+    int pos = 0;
+    EXPECT_EQ(ip.validator()->validate(t, pos), QValidator::Invalid) << text;
+  }
 }
 
 TEST_F(ControlsTest, TabsNotifyOnlyOnUserChange) {

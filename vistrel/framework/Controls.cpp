@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -774,10 +773,40 @@ void CTabCtrl::resizeEvent(QResizeEvent* e) {
 
 // ---- CIPAddressCtrl
 
+QValidator::State CDigitsValidator::validate(QString& input, int&) const {
+  for (QChar c : std::as_const(input))
+    if (c < u'0' || c > u'9') return Invalid;
+  return Acceptable;
+}
+
+namespace {
+
+// Up to four fields split by dots, each blank or a number 0 to 255 written without a leading zero: what
+// can be typed on the way to an address. Any start of such a text is one too, so nothing is
+// Intermediate.
+class CIPAddressValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    int dots = 0, digits = 0, value = 0;
+    for (QChar c : std::as_const(input)) {
+      if (c == u'.') {
+        if (++dots > 3) return Invalid;
+        digits = value = 0;
+        continue;
+      }
+      if (c < u'0' || c > u'9' || (digits == 1 && value == 0)) return Invalid;
+      value = value * 10 + (c.unicode() - u'0');
+      if (++digits > 3 || value > 255) return Invalid;
+    }
+    return Acceptable;
+  }
+};
+
+}  // namespace
+
 CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QLineEdit(parent) {
-  static const QRegularExpression re(QStringLiteral(
-      "^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)?\\.){0,3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)?$"));
-  setValidator(new QRegularExpressionValidator(re, this));
+  setValidator(new CIPAddressValidator(this));
 }
 
 int CIPAddressCtrl::GetAddress(uint32_t& address) const {

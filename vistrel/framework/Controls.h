@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QValidator>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -302,6 +303,14 @@ class CTabCtrl : public QWidget {
  private:
   QTabBar* m_bar;
   bool m_quiet = false;
+};
+
+// Takes the digits 0 to 9 only, for number boxes and rates. Written out rather than as a pattern: a box's
+// text is checked whenever it is set, and a page sets hundreds on each read.
+class CDigitsValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override;
 };
 
 // IPv4 address entry; the address is a 32-bit number in host byte order (first octet in the high byte).

@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 
 #include "vistrel/framework/DataExchange.h"
@@ -437,11 +436,7 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
         e->setReadOnly(t.Has("readonly"));
         if (t.Has("password")) e->setEchoMode(QLineEdit::Password);
         if (t.limit > 0) SetEditLimit(e, t.limit);
-        if (t.Has("number")) {
-          // One pattern for every number box: it is compiled once, not once per box.
-          static const QRegularExpression digits(QStringLiteral("\\d*"));
-          e->setValidator(new QRegularExpressionValidator(digits, e));
-        }
+        if (t.Has("number")) e->setValidator(new CDigitsValidator(e));
         if (t.Has("right")) e->setAlignment(Qt::AlignRight);
         if (t.Has("center")) e->setAlignment(Qt::AlignHCenter);
         if (t.Has("uppercase"))

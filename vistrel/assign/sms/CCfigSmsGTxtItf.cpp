@@ -1,6 +1,6 @@
 #include "vistrel/assign/sms/CCfigSmsGTxtItf.h"
 
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 
 #include "vistrel/assign/sms/CCfigSmsHttp.h"
 #include "vistrel/common/core/SerialPorts.h"
@@ -53,7 +53,7 @@ bool CCfigSmsGTxtSerial::OnInitDialog()
     fill(IDC_STOP, {"1", "1.5", "2"});
     // The rate is a number: the box takes digits only.
     if (auto* baud = Item<CComboBox>(IDC_BAUD); baud && baud->lineEdit())
-        baud->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), baud));
+        baud->lineEdit()->setValidator(new CDigitsValidator(baud));
     CCfigSmsGTxtItf::OnInitDialog();
     FillComBox(Item<CComboBox>(IDC_PORT), true, EnumSerialPorts());
     return true;
