@@ -4,7 +4,8 @@
 // to the Nodes tab, one node drop and one point double-click whose dialog closes with OK, each with its
 // repaint), beside a raw CXmlStream read of the same bytes. A family without a page of its own is measured on the
 // engine's plain traits. Prints milliseconds, the ratios to the raw read (read/x, write/x), what opening
-// costs beyond it (open-x) and that over its goal of 100 ms (x goal). Arguments: the families to measure
+// costs beyond it (open-x, each side the best of three runs) and that over its goal of 100 ms (x goal),
+// and what the first of the three opens cost beyond it (1st-x). Arguments: the families to measure
 // ("Vm Px", default all) and --cpu for the process's processor time instead of the wall clock.
 #include <QApplication>
 #include <QBuffer>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/common/core/Globals.h"
@@ -212,8 +214,8 @@ int main(int argc, char** argv)
         CConfigDlg warm(1);
         warm.BuildAndInit();
     }
-    std::printf("%-8s %-12s %9s %8s %8s %8s %6s %8s %7s %7s %8s %8s %8s %7s\n", "family", "page", "bytes", "raw ms",
-                "open ms", "open-x", "x goal", "read ms", "read/x", "write/x", "write ms", "tab ms", "drop ms", "dbl ms");
+    std::printf("%-8s %-12s %9s %8s %8s %8s %6s %8s %8s %7s %7s %8s %8s %8s %7s\n", "family", "page", "bytes",
+                "raw ms", "open ms", "open-x", "x goal", "1st-x", "read ms", "read/x", "write/x", "write ms", "tab ms", "drop ms", "dbl ms");
     // A drop or double-click that did not happen shows as -1.
     int count = 0;
     const NetFamilyInfo* fams = NetFamilies(&count);
@@ -244,8 +246,19 @@ int main(int argc, char** argv)
         double raw = 1e30;
         for (int k = 0; k < 3; ++k)
             raw = std::min(raw, Ms([&] { RawRead(bytes); }));
-        CConfigDlg dlg(1);
-        const double open = Ms([&] { dlg.BuildAndInit(); });
+        // Opened as the raw read is taken, best of 3, each a new dialog on memory the one before gave
+        // back; the first, on memory the process may never have touched, is shown beside it.
+        std::unique_ptr<CConfigDlg> made;
+        double first = 0, open = 1e30;
+        for (int k = 0; k < 3; ++k) {
+            made.reset();
+            made = std::make_unique<CConfigDlg>(1);
+            const double t = Ms([&] { made->BuildAndInit(); });
+            if (k == 0)
+                first = t;
+            open = std::min(open, t);
+        }
+        CConfigDlg& dlg = *made;
         double read = 1e30;
         for (int k = 0; k < 2; ++k)
             read = std::min(read, Ms([&] {
@@ -310,9 +323,9 @@ int main(int argc, char** argv)
                     QApplication::processEvents();
                 });
         }
-        std::printf("%-8s %-12s %9lld %8.1f %8.1f %8.1f %5.2fx %8.1f %7.2f %7.2f %8.1f %8.2f %8.2f %7.2f\n", fam.docText,
-                    own ? "own page" : "plain traits", static_cast<long long>(bytes.size()), raw, open, open - raw,
-                    (open - raw) / kOpenGoalMs, read, read / raw, write / raw, write, tab, drop, dbl);
+        std::printf("%-8s %-12s %9lld %8.1f %8.1f %8.1f %5.2fx %8.1f %8.1f %7.2f %7.2f %8.1f %8.2f %8.2f %7.2f\n",
+                    fam.docText, own ? "own page" : "plain traits", static_cast<long long>(bytes.size()), raw, open,
+                    open - raw, (open - raw) / kOpenGoalMs, first - raw, read, read / raw, write / raw, write, tab, drop, dbl);
         std::fflush(stdout);
         if (!own)
             UnregisterCfigPage(CFIG_ROLE_NODE, fam.netType);
@@ -323,11 +336,13 @@ int main(int argc, char** argv)
         "  taken (best of 3).\n"
         "open: a new dialog built and initialised with the document as service 1's: every page and\n"
         "  control made, the file read from disk and checked, every section read into its page, the other\n"
-        "  services' documents looked for, the node tree filled. One run, after one dialog on no document\n"
-        "  (not timed) has read the templates and loaded the fonts, as the main window has when Configure\n"
-        "  is clicked.\n"
+        "  services' documents looked for, the node tree filled. Best of 3, as raw, each a new dialog after\n"
+        "  the one before was closed; after one dialog on no document (not timed) has read the templates\n"
+        "  and loaded the fonts, as the main window has when Configure is clicked.\n"
         "open-x: open - raw, what opening costs beyond the plain read. x goal: open-x over its goal of\n"
         "  %.0f ms of processor time (at most 1.00 meets it; the goal holds for --cpu).\n"
+        "1st-x: the first of the three opens - raw: it also pays for memory the process takes from the\n"
+        "  system for the first time (the file's bytes above all), which the later opens and raw reuse.\n"
         "read/x, write/x: the dialog's read of the file again (best of 2) and its write of the document, over\n"
         "  the raw read. tab, drop, dbl: the Nodes tab shown, one node dropped on another (or an input\n"
         "  copied onto the next), one point's dialog closed with OK, each with its repaint (-1: not done).\n",
