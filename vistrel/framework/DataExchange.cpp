@@ -186,3 +186,15 @@ void DDV_MaxChars(CDataExchange* pDX, const QString& value, int maxChars) {
   }
   if (value.size() > maxChars) pDX->Fail(QString::fromLatin1(kMaxChars).arg(maxChars));
 }
+
+void DDV_Meaning(CDataExchange* pDX, const ValueMeaning& m, long long value) {
+  if (Skip(pDX) || !pDX->m_bSaveAndValidate) return;
+  if (ValueHolds(m, value)) return;
+  DDV_MinMaxInt(pDX, value, ValueLowest(m), ValueHighest(m));
+  // A listed or bit value inside the bounds but not one of the meaning's still fails, with the bounds.
+  if (!pDX->Failed()) pDX->Fail(QString::fromLatin1(kRange).arg(ValueLowest(m)).arg(ValueHighest(m)));
+}
+
+void DDV_Meaning(CDataExchange* pDX, const ValueMeaning& m, const QString& value) {
+  DDV_MaxChars(pDX, value, int(m.hi));
+}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "vistrel/framework/core/ValueMeaning.h"
+
 class CDialog;
 class QWidget;
 
@@ -64,3 +66,7 @@ void DDV_MinMaxUInt(CDataExchange* pDX, unsigned long long value, unsigned long 
 // Loading limits what the user can type to maxChars (a longer value loaded stays whole); saving refuses
 // a longer text.
 void DDV_MaxChars(CDataExchange* pDX, const QString& value, int maxChars);
+// The check of a value's meaning, the row its section's reader takes it by: a range or choice as
+// DDV_MinMaxInt with the row's bounds; a text as DDV_MaxChars with its limit.
+void DDV_Meaning(CDataExchange* pDX, const ValueMeaning& m, long long value);
+void DDV_Meaning(CDataExchange* pDX, const ValueMeaning& m, const QString& value);

@@ -1,10 +1,13 @@
 #pragma once
-// A UTF-16 text of at most N characters. Longer texts are cut at N, and a text ends at its first NUL, as
-// the fixed buffers of the records it stands in for ended. Held as a shared string: most records carry
-// no text at all, and a network's records are tens of thousands, so that a buffer of N characters in
-// each would be most of a large document's memory.
+// A UTF-16 text of at most N characters. Longer texts are cut at N, or just before where a character
+// would be parted, and a text ends at its first NUL, as the fixed buffers of the records it stands in
+// for ended. Held as a shared string: most records carry no text at all, and a network's records are
+// tens of thousands, so that a buffer of N characters in each would be most of a large document's
+// memory.
 #include <QString>
 #include <algorithm>
+
+#include "vistrel/framework/core/ValueMeaning.h"
 
 template <int N>
 class BoundedText {
@@ -40,9 +43,8 @@ public:
 private:
   // How much of s is kept: at most N units, up to a NUL.
   static qsizetype Kept(const QString& s) {
-    qsizetype len = std::min<qsizetype>(s.size(), N);
-    // A cut never leaves half of a surrogate pair behind.
-    if (len == N && s.size() > N && s.at(N - 1).isHighSurrogate()) --len;
+    // A cut never parts a character: neither a surrogate pair nor a letter and its accents.
+    const qsizetype len = TextCutLength(s, N);
     const qsizetype nul = QStringView(s).left(len).indexOf(QChar(0));
     return nul >= 0 ? nul : len;
   }

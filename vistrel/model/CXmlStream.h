@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "vistrel/model/CXmlAttrList.h"
+#include "vistrel/framework/core/ValueMeaning.h"
 #include "vistrel/model/CXmlLexer.h"
 
 class QIODevice;
@@ -165,6 +166,27 @@ public:
     // The current tag's attribute of that name as Number reads it; false, and the value untouched,
     // when the tag has none.
     bool NumberAttribute(QStringView name, int& value, XmlNumberField field = XMLNUM_INT);
+    // A value read by its meaning (ValueMeaning, the row of its section's table): true, and the value
+    // set, when the text stands within that meaning; otherwise damage at the current tag's line, false,
+    // and the value as it was, so that the caller's fallback holds (the old value, the default). A
+    // number that is not plainly a number is told as Number tells it, and is then outside its meaning
+    // only when its number is.
+    //   Take: a number of a numeric kind (range, choice, listed, bits, yes/no).
+    bool Take(const ValueMeaning& m, QStringView text, int& value);
+    bool Take(const ValueMeaning& m, QStringView text, bool& value);
+    //   TakeWord: a word of the row's words, in any case and with blanks around (which say nothing);
+    //   value is its index.
+    bool TakeWord(const ValueMeaning& m, QStringView text, int& value);
+    //   TakeAddress: exactly an IPv4 address (ParseIpv4Address); another text never becomes a host.
+    bool TakeAddress(const ValueMeaning& m, QStringView text, uint32_t& value);
+    //   TakeText: the text, cut to the row's limit where it is longer (told, false), never inside a
+    //   character (TextCutLength).
+    bool TakeText(const ValueMeaning& m, QStringView text, QString& value);
+    // The same for the current tag's attribute of the row's name: false, and the value untouched, when
+    // the tag has none (a missing attribute is no damage here).
+    bool TakeAttribute(const ValueMeaning& m, int& value);
+    bool TakeAttribute(const ValueMeaning& m, bool& value);
+    bool TakeAddressAttribute(const ValueMeaning& m, uint32_t& value);
     // A value that only the rest of the document can show to be lost (a reference to a node read
     // later): held is asked by CheckDeferred, once the document is read; when it says no, that is
     // damage at the line of the tag current now.

@@ -60,6 +60,77 @@ bool CXmlStream::NumberAttribute(QStringView name, int& value, XmlNumberField fi
     return true;
 }
 
+bool CXmlStream::Take(const ValueMeaning& m, QStringView text, int& value)
+{
+    const int n = Number(text);
+    if (!ValueHolds(m, n)) {
+        MarkDamage();
+        return false;
+    }
+    value = n;
+    return true;
+}
+
+bool CXmlStream::Take(const ValueMeaning& m, QStringView text, bool& value)
+{
+    int n = 0;
+    if (!Take(m, text, n))
+        return false;
+    value = n != 0;
+    return true;
+}
+
+bool CXmlStream::TakeWord(const ValueMeaning& m, QStringView text, int& value)
+{
+    const int index = ValueWordIndex(m, text);
+    if (index < 0) {
+        MarkDamage();
+        return false;
+    }
+    value = index;
+    return true;
+}
+
+bool CXmlStream::TakeAddress(const ValueMeaning& m, QStringView text, uint32_t& value)
+{
+    (void)m;
+    uint32_t address = 0;
+    if (!ParseIpv4Address(text, address)) {
+        MarkDamage();
+        return false;
+    }
+    value = address;
+    return true;
+}
+
+bool CXmlStream::TakeText(const ValueMeaning& m, QStringView text, QString& value)
+{
+    const qsizetype kept = TextCutLength(text, qsizetype(m.hi));
+    value = text.left(kept).toString();
+    if (kept == text.size())
+        return true;
+    MarkDamage();
+    return false;
+}
+
+bool CXmlStream::TakeAttribute(const ValueMeaning& m, int& value)
+{
+    thread_local QString text;
+    return Attribute(QStringView(m.name.data(), qsizetype(m.name.size())), text) && Take(m, text, value);
+}
+
+bool CXmlStream::TakeAttribute(const ValueMeaning& m, bool& value)
+{
+    thread_local QString text;
+    return Attribute(QStringView(m.name.data(), qsizetype(m.name.size())), text) && Take(m, text, value);
+}
+
+bool CXmlStream::TakeAddressAttribute(const ValueMeaning& m, uint32_t& value)
+{
+    thread_local QString text;
+    return Attribute(QStringView(m.name.data(), qsizetype(m.name.size())), text) && TakeAddress(m, text, value);
+}
+
 qsizetype CXmlStream::TagPlace() const
 {
     if (m_mode != XMLSTREAM_READ || m_cur <= 0)
