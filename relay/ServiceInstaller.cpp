@@ -134,7 +134,11 @@ int WriteNewFile(const std::filesystem::path& path, const std::string& text, mod
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%06x", unsigned(random()) & 0xFFFFFFu);
-        temp = dir / ("." + path.filename().string() + suffix);
+        // Appended in place: gcc 12 at -O3 warns falsely (-Wrestrict) about "." + name + suffix.
+        std::string name(1, '.');
+        name += path.filename().string();
+        name += suffix;
+        temp = dir / name;
         fd = ops.Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return errno;
