@@ -251,7 +251,7 @@ while read -r path want; do
   [ "$(rights "$path")" = "$want" ] || fail "$path is $(rights "$path"), not $want"
 done <<EOF
 $root root:$group 3775
-$reldir root:$group 2755
+$reldir root:root 755
 $reldir/config.txt root:$group 664
 $reldir/KavraRTSPServer root:root 755
 /var/lib/vistrel/hklm root:$group 2770
