@@ -2,14 +2,19 @@
 # `package` target). Vistrel goes to its program folder under the prefix with what it looks for there at
 # start (the splash picture and the language libraries), its desktop entry and icons; the relay, the
 # metadata element that it loads (GST_PLUGIN_PATH is its own folder) and an empty feed list go to the
-# folder GStreamer of the root folder (VISTREL_ROOT_DIR, cmake/RootDir.cmake), which is absolute. The
-# stand-ins, test peers and benchmarks have no install rules.
+# folder GStreamer of the root folder (cmake/RootDir.cmake), the relay's systemd unit and the rule that
+# lets the site's operators restart it go under the prefix. Nothing goes outside the prefix (and DESTDIR)
+# unless VISTREL_ROOT_DIR names a root folder elsewhere. The stand-ins, test peers and benchmarks have no
+# install rules.
 set(vistrel_package qvs-vistrel)
 set(vistrel_program_dir lib/${vistrel_package})
-set(vistrel_relay_dir "${vistrel_root}/GStreamer")
-if(vistrel_root STREQUAL "/")
-  set(vistrel_relay_dir /GStreamer)
-endif()
+# The site's operators: the system group that the package makes, which owns the root folder. Vistrel's
+# documents take it when it exists (vistrel/model/DocAccess.h names it too).
+set(vistrel_group quorvel)
+set(vistrel_unit KavraRTSPServer.service)
+# For the files written from templates: the polkit rule and the maintainer scripts.
+set(GROUP ${vistrel_group})
+set(UNIT ${vistrel_unit})
 set(vistrel_pkg_src ${PROJECT_SOURCE_DIR}/packaging)
 set(vistrel_pkg_out ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${vistrel_pkg_out})
@@ -43,18 +48,50 @@ if(TARGET vistrel)
 endif()
 
 if(TARGET KavraRTSPServer)
-  install(TARGETS KavraRTSPServer RUNTIME DESTINATION "${vistrel_relay_dir}")
+  # The relay's folder, chosen when the install runs: the root set at configure time, else the system's
+  # root for the prefix /usr and opt/Orvane/Quorvel under any other prefix. Relative to the prefix, so
+  # that the install rules add DESTDIR and the prefix as for every other file.
+  if(vistrel_root)
+    set(vistrel_relay_dest "${vistrel_root}/GStreamer")
+    if(vistrel_root STREQUAL "/")
+      set(vistrel_relay_dest /GStreamer)
+    endif()
+    install(CODE "set(vistrel_relay_dir \"${vistrel_relay_dest}\")")
+  else()
+    string(REGEX REPLACE "^/" "" vistrel_system_rel "${vistrel_system_root}")
+    set(vistrel_relay_dest "\${vistrel_relay_rel}")
+    install(CODE "
+      cmake_path(SET vistrel_prefix NORMALIZE \"\${CMAKE_INSTALL_PREFIX}/\")
+      if(vistrel_prefix STREQUAL \"/usr/\")
+        set(vistrel_relay_rel \"../${vistrel_system_rel}/GStreamer\")
+      else()
+        set(vistrel_relay_rel \"${vistrel_system_rel}/GStreamer\")
+      endif()
+      cmake_path(SET vistrel_relay_dir NORMALIZE \"\${vistrel_prefix}\${vistrel_relay_rel}\")
+    ")
+  endif()
+  install(TARGETS KavraRTSPServer RUNTIME DESTINATION "${vistrel_relay_dest}")
   if(TARGET gstkavrametaparse)
-    install(TARGETS gstkavrametaparse LIBRARY DESTINATION "${vistrel_relay_dir}")
+    install(TARGETS gstkavrametaparse LIBRARY DESTINATION "${vistrel_relay_dest}")
   endif()
   # Vistrel only rewrites a feed list that exists, so the install makes an empty one; a site's own list is
   # never replaced (the package keeps it as a configuration file, an install over a site leaves it).
   file(CONFIGURE OUTPUT ${vistrel_pkg_out}/config.txt CONTENT "")
   install(CODE "
-    if(NOT EXISTS \"\$ENV{DESTDIR}${vistrel_relay_dir}/config.txt\")
-      file(INSTALL DESTINATION \"${vistrel_relay_dir}\" TYPE FILE FILES \"${vistrel_pkg_out}/config.txt\")
+    if(NOT EXISTS \"\$ENV{DESTDIR}\${vistrel_relay_dir}/config.txt\")
+      file(INSTALL DESTINATION \"\${vistrel_relay_dir}\" TYPE FILE FILES \"${vistrel_pkg_out}/config.txt\")
     endif()
   ")
+  # The unit, written by the relay's own unit writer for the relay this install puts in place (so that it
+  # is the text -install writes). Administrators change it in /etc/systemd/system, which this leaves alone.
+  install(CODE "
+    execute_process(COMMAND \"$<TARGET_FILE:kavra-unit>\" \"\${vistrel_relay_dir}/KavraRTSPServer\"
+                            \"${vistrel_pkg_out}/${vistrel_unit}\" COMMAND_ERROR_IS_FATAL ANY)
+  ")
+  install(FILES ${vistrel_pkg_out}/${vistrel_unit} DESTINATION lib/systemd/system)
+  # The site's operators start and stop the relay (Vistrel's restart after a Kavra save) without a password.
+  configure_file(${vistrel_pkg_src}/qvs-vistrel.rules.in ${vistrel_pkg_out}/${vistrel_package}.rules @ONLY)
+  install(FILES ${vistrel_pkg_out}/${vistrel_package}.rules DESTINATION share/polkit-1/rules.d)
 endif()
 
 # The Debian package: what a Debian package carries besides the programs, then CPack's settings.
@@ -67,8 +104,12 @@ execute_process(COMMAND ${VISTREL_GZIP} -9nc ${vistrel_pkg_out}/changelog OUTPUT
 install(FILES ${vistrel_pkg_src}/copyright ${vistrel_pkg_out}/changelog.gz DESTINATION share/doc/${vistrel_package})
 install(FILES ${vistrel_pkg_src}/lintian-overrides DESTINATION share/lintian/overrides RENAME ${vistrel_package})
 
-set(RELAY_PROGRAM "${vistrel_relay_dir}/KavraRTSPServer")
-set(RELAY_DIR "${vistrel_relay_dir}")
+# The package's layout: its prefix is /usr, its root the system's unless the build set another.
+set(ROOT_DIR "${vistrel_package_root}")
+set(RELAY_DIR "${vistrel_package_root}/GStreamer")
+if(vistrel_package_root STREQUAL "/")
+  set(RELAY_DIR /GStreamer)
+endif()
 foreach(script postinst prerm postrm)
   configure_file(${vistrel_pkg_src}/${script}.in ${vistrel_pkg_out}/control/${script} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -80,7 +121,7 @@ set(CPACK_PACKAGE_NAME ${vistrel_package})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Orvane)
 set(CPACK_PACKAGE_CONTACT "${VISTREL_PACKAGE_MAINTAINER}")
-# The relay's folder is absolute: staged under DESTDIR like the rest, the prefix being the package's.
+# The relay's folder lies outside the prefix: staged under DESTDIR like the rest, the prefix the package's.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -105,12 +146,14 @@ whenever it saves a Kavra network.")
 # pipelines load by element name at run time are invisible there: tcpclientsrc (base), jpegdec and
 # rtph264pay (good), jpegparse (bad), x264enc (ugly), textoverlay (x).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-x")
+# adduser makes the operators' group; polkitd lets them restart the relay.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-x")
 # The maintainer scripts and the configuration file are the relay's: a build without it has none.
 if(TARGET KavraRTSPServer)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
       ${vistrel_pkg_out}/control/postinst ${vistrel_pkg_out}/control/prerm ${vistrel_pkg_out}/control/postrm
       ${vistrel_pkg_out}/control/conffiles)
 endif()
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "polkitd")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

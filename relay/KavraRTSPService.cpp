@@ -17,8 +17,10 @@ KavraRTSPService::~KavraRTSPService() = default;
 void KavraRTSPService::OnStart(DWORD, char**)
 {
     WriteEventLogEntry("KavraRTSPService starting service", EVENTLOG_INFORMATION_TYPE);
+    m_exitStatus = kRelayExitFeedList;
     try {
         std::vector<ConfigEntry> entries = LoadConfig();
+        m_exitStatus = kRelayExitFailed;
         m_server = std::make_unique<RTSPServer>(entries, m_logger);
         m_server->Start();
     } catch (const std::exception& e) {
@@ -29,6 +31,7 @@ void KavraRTSPService::OnStart(DWORD, char**)
         WriteErrorLogEntry("Parsing config", lastError);
         throw;
     }
+    m_exitStatus = kRelayExitOk;
     WriteEventLogEntry("KavraRTSPService started", EVENTLOG_INFORMATION_TYPE);
 }
 

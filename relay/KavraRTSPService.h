@@ -12,6 +12,9 @@ public:
     KavraRTSPService(std::shared_ptr<ILogger> logger, IServiceControl& control);
     ~KavraRTSPService() override;
 
+    // The program's exit status for how the last start went (kRelayExit...).
+    int ExitStatus() const { return m_exitStatus; }
+
 protected:
     void OnStart(DWORD argc, char** argv) override;
     void OnStop() override;
@@ -19,4 +22,5 @@ protected:
 private:
     std::unique_ptr<RTSPServer> m_server;
     std::shared_ptr<ILogger> m_logger;
+    int m_exitStatus = 0;
 };

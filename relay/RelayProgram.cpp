@@ -80,13 +80,19 @@ private:
     bool m_quit = false;
 };
 
-void RunConsole(const std::shared_ptr<ILogger>& logger)
+int RunConsole(const std::shared_ptr<ILogger>& logger)
 {
     // Blocked before the server makes its threads, so that they all leave SIGINT to the waiting thread.
     ConsoleCtrlHandler handler;
     const bool handled = handler.Install();
+    std::vector<ConfigEntry> entries;
     try {
-        std::vector<ConfigEntry> entries = LoadConfig();
+        entries = LoadConfig();
+    } catch (const std::exception& e) {
+        logger->Error(e.what());
+        return kRelayExitFeedList;
+    }
+    try {
         RTSPServer server(entries, logger);
         server.Start();
         if (!handled)
@@ -99,29 +105,40 @@ void RunConsole(const std::shared_ptr<ILogger>& logger)
         std::fflush(stdout);
         server.Stop();
     } catch (const std::exception& e) {
-        // A refused feed list or a port that cannot be bound: say why, then end.
+        // A port that cannot be bound, a thread that cannot start: say why, then end.
         logger->Error(e.what());
+        return kRelayExitFailed;
     }
+    return kRelayExitOk;
 }
 
-void RunService(const std::shared_ptr<ILogger>& logger)
+int RunService(const std::shared_ptr<ILogger>& logger)
 {
-    std::fputs("Parameters:\n", stdout);
-    std::fputs(" -install  to install the service.\n", stdout);
-    std::fputs(" -remove   to remove the service.\n", stdout);
+    std::fputs(kRelayUsage, stdout);
     std::fflush(stdout);
 
     KavraRTSPService service(logger, SystemdServiceControl::Instance());
     CServiceBase::s_service = &service;
     DWORD error = 0;
+    int status = kRelayExitFailed;
     if (!RunServiceDispatcher(kServiceName, &CServiceBase::ServiceMain, error)) {
         std::printf("Service failed to run w/err 0x%08lx\n", static_cast<unsigned long>(error));
         std::fflush(stdout);
+    } else {
+        status = service.ExitStatus();
     }
     CServiceBase::s_service = nullptr;
+    return status;
 }
 
 }  // namespace
+
+const char* const kRelayUsage =
+    "Parameters:\n"
+    " -install  to install the service.\n"
+    " -remove   to remove the service.\n"
+    " -console  to run in the console until Ctrl+C.\n"
+    " --help    to show these parameters.\n";
 
 void SetGStreamerPluginPath(const std::shared_ptr<ILogger>& logger)
 {
@@ -151,19 +168,24 @@ int RelayMain(int argc, char** argv)
         SetGStreamerPluginPath(logger);
     } catch (const std::exception& e) {
         logger->Error(e.what());
-        return 0;
+        return kRelayExitFailed;
     }
 
     if (flagged) {
         const char* word = argv[1] + 1;
         if (strcasecmp(word, "install") == 0)
-            InstallService();
-        else if (strcasecmp(word, "remove") == 0)
-            RemoveService();
-        else if (strcasecmp(word, "console") == 0)
-            RunConsole(logger);
-        return 0;
+            return InstallService() ? kRelayExitOk : kRelayExitFailed;
+        if (strcasecmp(word, "remove") == 0)
+            return RemoveService() ? kRelayExitOk : kRelayExitFailed;
+        if (strcasecmp(word, "console") == 0)
+            return RunConsole(logger);
+        if (strcasecmp(word, "help") == 0 || strcasecmp(word, "-help") == 0) {
+            std::fputs(kRelayUsage, stdout);
+            return kRelayExitOk;
+        }
+        std::fprintf(stderr, "Unknown parameter %s\n", argv[1]);
+        std::fputs(kRelayUsage, stderr);
+        return kRelayExitUsage;
     }
-    RunService(logger);
-    return 0;
+    return RunService(logger);
 }

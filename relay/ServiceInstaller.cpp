@@ -134,7 +134,11 @@ int WriteNewFile(const std::filesystem::path& path, const std::string& text, mod
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%06x", unsigned(random()) & 0xFFFFFFu);
-        temp = dir / ("." + path.filename().string() + suffix);
+        // Appended in place: gcc 12 at -O3 warns falsely (-Wrestrict) about "." + name + suffix.
+        std::string name(1, '.');
+        name += path.filename().string();
+        name += suffix;
+        temp = dir / name;
         fd = ops.Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return errno;
@@ -176,9 +180,11 @@ std::filesystem::path UnitDirectory()
 
 std::string UnitFileText(const std::filesystem::path& program)
 {
-    // Runs as a dynamic unprivileged account; readiness over sd_notify. Installing enables nothing, so the
-    // service starts on demand; [Install] only says what enabling means (at boot), for a package that
-    // enables it as Debian's tools do, which neither enable nor start a unit without it.
+    // Runs as a dynamic unprivileged account; readiness over sd_notify. A relay that fails is started again
+    // after a pause, except for a feed list it refused, which only a new list (and Vistrel's restart) mends.
+    // Installing enables nothing, so the service starts on demand; [Install] only says what enabling means
+    // (at boot), for a package that enables it as Debian's tools do, which neither enable nor start a unit
+    // without it.
     std::string text;
     text += "[Unit]\n";
     text += std::string("Description=") + kServiceDisplayName + "\n";
@@ -186,6 +192,9 @@ std::string UnitFileText(const std::filesystem::path& program)
     text += "Type=notify\n";
     text += "NotifyAccess=main\n";
     text += "ExecStart=" + QuoteExecPath(program.string()) + "\n";
+    text += "Restart=on-failure\n";
+    text += "RestartSec=5\n";
+    text += "RestartPreventExitStatus=" + std::to_string(kRelayExitFeedList) + "\n";
     text += "DynamicUser=yes\n";
     text += std::string("CacheDirectory=") + kServiceName + "\n";
     text += std::string("Environment=XDG_CACHE_HOME=%C/") + kServiceName + "\n";
@@ -237,44 +246,45 @@ int RunProgram(const std::vector<std::string>& args, std::string* out)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void InstallService()
+bool InstallService()
 {
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {
         PrintError("GetModuleFileName failed w/err 0x%08lx\n", ec.value());
-        return;
+        return false;
     }
     const std::filesystem::path dir = UnitDirectory();
     int error = 0;
     if (!IsDirectory(dir, error) || (::access(dir.c_str(), W_OK) != 0 && (error = errno))) {
         PrintError("OpenSCManager failed w/err 0x%08lx\n", error);
-        return;
+        return false;
     }
     // The unit must not exist yet; it appears complete, on the disk, or not at all.
     UnitFileOps system;
     error = WriteNewFile(dir / UnitName(), UnitFileText(program), 0644, g_unitFileOps ? *g_unitFileOps : system);
     if (error) {
         PrintError("CreateService failed w/err 0x%08lx\n", error);
-        return;
+        return false;
     }
     RunProgram({Systemctl(), "daemon-reload"}, nullptr);
     Print("%s is installed.\n", kServiceName);
+    return true;
 }
 
-void RemoveService()
+bool RemoveService()
 {
     const std::filesystem::path dir = UnitDirectory();
     int error = 0;
     if (!IsDirectory(dir, error)) {
         PrintError("OpenSCManager failed w/err 0x%08lx\n", error);
-        return;
+        return false;
     }
     const std::filesystem::path unit = dir / UnitName();
     struct stat st {};
     if (::lstat(unit.c_str(), &st) != 0) {
         PrintError("OpenService failed w/err 0x%08lx\n", errno);
-        return;
+        return false;
     }
 
     // Only a running service takes the stop; a stopped one goes straight to the deletion.
@@ -298,8 +308,9 @@ void RemoveService()
 
     if (::unlink(unit.c_str()) != 0) {
         PrintError("DeleteService failed w/err 0x%08lx\n", errno);
-        return;
+        return false;
     }
     RunProgram({Systemctl(), "daemon-reload"}, nullptr);
     Print("%s is removed.\n", kServiceName);
+    return true;
 }

@@ -11,6 +11,7 @@
 // KAVRA_SYSTEMCTL, the systemctl program (default "systemctl"), so tests run against a temporary folder
 // and a stand-in.
 std::filesystem::path UnitDirectory();
+// The unit of the relay at program: the one text -install writes and the package ships.
 std::string UnitFileText(const std::filesystem::path& program);
 
 // The system calls the unit's writer makes; a test overrides one to make it fail. Each returns as the
@@ -37,8 +38,9 @@ int WriteNewFile(const std::filesystem::path& path, const std::string& text, mod
 // The unit is written by WriteNewFile with these calls (a test installs its own; null: the system's).
 void SetUnitFileOps(UnitFileOps* ops);
 
-void InstallService();
-void RemoveService();
+// Each says what it did on standard output, as the service manager's calls do; false when a step failed.
+bool InstallService();
+bool RemoveService();
 
 // Runs a program with an argument list (no shell); its standard output into *out when given.
 // Returns the exit status, or -1 when it could not be run.

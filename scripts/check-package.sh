@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Checks the Debian package of a finished build (default build/ci; nothing is compiled here):
+# Checks the Debian package of a finished build (default build/ci; nothing is compiled here) as a site
+# meets it, on this machine, as root:
 #   bash scripts/check-package.sh [build dir]
-# Makes the package with CPack, runs lintian on it, unpacks it into a scratch folder (dpkg-deb -x) and, from
-# there: checks that it holds the two programs and none of the test peers, the relay in the root folder's
-# GStreamer beside an empty feed list; starts Vistrel offscreen (its splash picture and language library
-# read from its own folder); lets the relay write its unit (-install); saves a Kavra network through
-# qvcfgdoc on the unpacked root, which rewrites the feed list and restarts the relay (a systemctl stand-in
-# that starts the unit's program in -console); and reads an RTSP frame of each feed, the overlay feed's
-# metadata element loaded from the relay's folder. Vistrel and the relay run in network namespaces of their
-# own (so as root, as .ci/run is), under strace for Vistrel.
+# Makes the package with CPack and runs lintian on it; checks what it holds (the two programs and none of
+# the test peers, the relay in the root folder's GStreamer beside an empty feed list, the relay's unit and
+# the operators' rule); installs it (dpkg -i) and checks the operators' group, the rights of the root
+# folder, the feed list and the machine settings folder, the unit as the package's with its restart rule
+# and as -install writes it, the rule (with node, where it is), the relay's exit statuses for a bad feed
+# list and an unknown switch, a reinstallation that keeps the feed list and the administrator's unit, and
+# a trial `cmake --install` into a private prefix that leaves the installed system as it was; starts
+# Vistrel offscreen (its splash picture and language library read from its own folder); makes an operator
+# (a user in the group) and a user outside it: the operator saves a Kavra network over root's document
+# through qvcfgdoc, which rewrites the feed list and restarts the relay (a systemctl stand-in that starts
+# the unit's program in -console), the other user is refused; reads an RTSP frame of each feed, the overlay
+# feed's metadata element loaded from the relay's folder; purges the package. Vistrel and the relay run in
+# network namespaces of their own, under strace for Vistrel. Whatever it made (the package, the users, the
+# group, the service folder) goes again when it ends, also on a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,67 +56,94 @@ wait_gone() {
   done
   return 1
 }
+# Owner, group and mode of $1, as "user:group mode".
+rights() {
+  stat -c '%U:%G %a' "$1"
+}
+# qvcfgdoc saving service 1 under the root folder $2, as the user $1, with the systemctl stand-in.
+save_as() {
+  local user=$1 root=$2
+  runuser -u "$user" -- env VISTREL_SYSTEMCTL="$work/systemctl" QT_QPA_PLATFORM=offscreen \
+    VISTREL_HKCU_DIR="$work/hkcu-$user" XDG_RUNTIME_DIR="$work/run-$user" HOME="$work" \
+    "$work/bin/qvcfgdoc" --root "$root" --service 1
+}
 
 if [ "${1:-}" = --in-namespace ]; then
-  # The relay's port is fixed: here it is private. Named by the caller: the build, the unpacked package,
-  # the relay's folder in it, the scratch folder.
-  build=$2 pkg=$3 reldir=$4 work=$5
+  # The relay's port is fixed: here it is private. Named by the caller: the build, the root folder, the
+  # scratch folder, the operator and the user outside the group.
+  build=$2 root=$3 work=$4 operator=$5 outsider=$6
+  reldir=$root/GStreamer
   ip link set lo up
-  export GST_REGISTRY=$work/gst-registry.bin
+  export GST_REGISTRY=$work/gst/registry.bin
   pids=()
   trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
   "$build/bin/kavra-camera" --port 10009 >"$work/camera.log" 2>&1 &
   pids+=($!)
   wait_for "$work/camera.log" 10 PORT || fail "the camera stand-in did not start: $(cat "$work/camera.log")"
 
-  # The unit as the package's postinst has the relay write it, into a folder of ours.
-  units=$work/units
-  mkdir -p "$units"
-  printf '#!/bin/sh\necho "$*" >>"%s/systemctl.log"\n' "$work" >"$work/systemctl-unit"
-  chmod +x "$work/systemctl-unit"
-  out=$(KAVRA_SYSTEMD_UNIT_DIR=$units KAVRA_SYSTEMCTL=$work/systemctl-unit "$pkg$reldir/KavraRTSPServer" -install)
-  grep -qx "KavraRTSPServer is installed." <<<"$out" || fail "-install: $out"
-  exec_line=$(grep '^ExecStart=' "$units/KavraRTSPServer.service") || fail "the unit has no ExecStart"
-  [ "$exec_line" = "ExecStart=\"$pkg$reldir/KavraRTSPServer\"" ] || fail "the unit names another program: $exec_line"
-
-  # systemd's part in Vistrel's restart of the relay: "start" runs the unit's program in the console.
+  # systemd's part in Vistrel's restart of the relay: "start" runs the unit's program in the console, as
+  # the user who saved (systemd would run it as its own account).
   cat >"$work/systemctl" <<EOF
 #!/bin/sh
-echo "\$*" >>"$work/systemctl.log"
+echo "\$(id -un): \$*" >>"$work/systemctl.log"
 case "\$*" in
   *LoadState*) echo loaded ;;
   *ActiveState*) echo inactive ;;
-  *"start KavraRTSPServer.service"*) "$pkg$reldir/KavraRTSPServer" -console >"$work/relay.log" 2>&1 </dev/null &
+  *"start KavraRTSPServer.service"*) GST_REGISTRY="$GST_REGISTRY" "$reldir/KavraRTSPServer" -console >"$work/relay.log" 2>&1 </dev/null &
                                       echo \$! >"$work/relay.pid" ;;
 esac
 EOF
-  chmod +x "$work/systemctl"
+  chmod 755 "$work/systemctl"
+  touch "$work/systemctl.log" "$work/relay.log" "$work/relay.pid"
+  chmod 666 "$work/systemctl.log" "$work/relay.log" "$work/relay.pid"
 
-  # A Kavra network of service 1 with one camera, saved as Vistrel saves it.
-  root=$pkg${reldir%/GStreamer}
-  mkdir -p "$root/Network 1"
+  # A Kavra network of service 1 with one camera, saved by root: in the service folder as Vistrel makes
+  # it (2770; the root folder's group), the document gets the operators' group.
+  docdir=$root/"Network 1"
+  install -d -m 2770 "$docdir"
   printf '%s\n' '<?xml version="1.0" encoding="UTF-16"?>' '<QV_Serv type="Kv" ver="2.6.0.4">' \
     ' <NODES db_ver="1700000004">' '  <NODE id="1" type="2560" desc="Gate" ip="127.0.0.1" logging="0" images="0" >' \
-    '  </NODE>' ' </NODES>' '</QV_Serv>' | iconv -f UTF-8 -t UTF-16 >"$root/Network 1/QV.xml"
-  VISTREL_SYSTEMCTL=$work/systemctl QT_QPA_PLATFORM=offscreen \
-    "$build/bin/qvcfgdoc" --root "$root" --service 1 >"$work/qvcfgdoc.log" 2>&1 ||
-    fail "qvcfgdoc: $(cat "$work/qvcfgdoc.log")"
-  [ "$(cat "$pkg$reldir/config.txt")" = $'1,127.0.0.1,10009,KV1_1\r' ] ||
-    fail "the save left the feed list as: $(od -c "$pkg$reldir/config.txt" | head)"
-  grep -q -- '--no-block start KavraRTSPServer.service' "$work/systemctl.log" || fail "the save did not start the relay"
+    '  </NODE>' ' </NODES>' '</QV_Serv>' | iconv -f UTF-8 -t UTF-16 >"$docdir/QV.xml"
+  save_as root "$root" >"$work/qvcfgdoc-root.log" 2>&1 || fail "qvcfgdoc as root: $(cat "$work/qvcfgdoc-root.log")"
+  [ "$(rights "$docdir/QV.xml")" = "root:$group 660" ] || fail "root's save left the document $(rights "$docdir/QV.xml")"
+  kill "$(cat "$work/relay.pid")" 2>/dev/null || true
+  wait_gone "$(cat "$work/relay.pid")" || fail "the relay started by root's save did not end"
+  : >"$work/relay.pid"
+  : >"$work/systemctl.log"
+  # The feed list as the package has it, so that the operator's save is what rewrites it.
+  : >"$reldir/config.txt"
+
+  # The operator saves over root's document: it reads it, writes it, rewrites the feed list and restarts
+  # the relay.
+  save_as "$operator" "$root" >"$work/qvcfgdoc.log" 2>&1 || fail "qvcfgdoc as the operator: $(cat "$work/qvcfgdoc.log")"
+  [ "$(rights "$docdir/QV.xml")" = "$operator:$group 660" ] ||
+    fail "the operator's save left the document $(rights "$docdir/QV.xml")"
+  [ "$(cat "$reldir/config.txt")" = $'1,127.0.0.1,10009,KV1_1\r' ] ||
+    fail "the operator's save left the feed list as: $(od -c "$reldir/config.txt" | head)"
+  [ "$(rights "$reldir/config.txt")" = "root:$group 664" ] || fail "the feed list is now $(rights "$reldir/config.txt")"
+  grep -q -- "^$operator: --no-ask-password --no-block start KavraRTSPServer.service" "$work/systemctl.log" ||
+    fail "the operator's save did not start the relay: $(cat "$work/systemctl.log")"
   [ -s "$work/relay.pid" ] || fail "the relay was not started"
   pids+=("$(cat "$work/relay.pid")")
   wait_for "$work/relay.log" 30 'listening on port 7444' || fail "the relay did not start: $(cat "$work/relay.log")"
   one_frame KV1_1 || fail "no frame from KV1_1: $(cat "$work/relay.log" "$work/client-KV1_1.log")"
-  echo "relay: a Kavra save rewrote the feed list and restarted the relay, which serves KV1_1"
+  echo "operators: root's save and then the operator's left the document $operator:$group 660; the operator's"
+  echo "  rewrote the feed list and restarted the relay, which serves KV1_1"
+
+  # A user outside the group reads nothing of it.
+  rc=0
+  save_as "$outsider" "$root" >"$work/qvcfgdoc-out.log" 2>&1 || rc=$?
+  [ "$rc" -ne 0 ] && grep -qF "cannot read $docdir/QV.xml" "$work/qvcfgdoc-out.log" ||
+    fail "a user outside the group was not refused, naming the file ($rc): $(cat "$work/qvcfgdoc-out.log")"
+  echo "operators: a user outside the group is refused: $(head -n 1 "$work/qvcfgdoc-out.log")"
 
   # A feed with the metadata overlay, added by hand as a site would: the element comes from the relay's folder.
   # The relay is the systemctl stand-in's child, not ours: its end is watched, not waited for.
   kill "$(cat "$work/relay.pid")"
   wait_gone "$(cat "$work/relay.pid")" || fail "the relay did not end on SIGTERM: $(cat "$work/relay.log")"
-  printf '2,127.0.0.1,10009,KV2_1,1\n' >>"$pkg$reldir/config.txt"
+  printf '2,127.0.0.1,10009,KV2_1,1\n' >>"$reldir/config.txt"
   # GStreamer's own warnings are kept, so that a media that fails says why.
-  GST_DEBUG=2 GST_DEBUG_NO_COLOR=1 "$pkg$reldir/KavraRTSPServer" -console >"$work/relay2.log" 2>&1 </dev/null &
+  GST_DEBUG=2 GST_DEBUG_NO_COLOR=1 "$reldir/KavraRTSPServer" -console >"$work/relay2.log" 2>&1 </dev/null &
   pids+=($!)
   wait_for "$work/relay2.log" 30 'listening on port 7444' || fail "the relay did not start: $(cat "$work/relay2.log")"
   one_frame KV2_1 || fail "no frame from the overlay feed KV2_1: $(cat "$work/relay2.log" "$work/client-KV2_1.log")"
@@ -125,8 +159,37 @@ build=${1:-build/ci}
 for p in qvcfgdoc kavra-camera; do
   [ -x "$build/bin/$p" ] || fail "$build/bin/$p is missing: build $build first"
 done
+[ "$(id -u)" -eq 0 ] || fail "needs root: it installs the package and makes users"
+! dpkg-query -W -f='${Status}' qvs-vistrel 2>/dev/null | grep -q installed ||
+  fail "qvs-vistrel is installed on this machine; this check installs and purges it: remove it first"
+pkgname=qvs-vistrel
+group=quorvel
+operator=qvcheck-op$$
+outsider=qvcheck-out$$
+made_group=0 installed=0 made_root=0
+root=$(sed -n 's/^VISTREL_ROOT_DIR:PATH=//p' "$build/CMakeCache.txt" | sed 's:\(.\)/*$:\1:')
+root=${root:-/opt/Orvane/Quorvel}
+reldir=${root%/}/GStreamer
+unit=/usr/lib/systemd/system/KavraRTSPServer.service
+[ ! -e "$root" ] || fail "$root is there already: this check installs the package there"
+# The first folder of the root's path that is not there: the check's to remove again.
+top=$root
+while [ ! -e "$(dirname "$top")" ]; do top=$(dirname "$top"); done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+cleanup() {
+  set +e
+  [ "$installed" -eq 1 ] && dpkg --purge "$pkgname" >>"$work/purge.log" 2>&1
+  rm -f /etc/systemd/system/KavraRTSPServer.service
+  rmdir /etc/systemd/system/KavraRTSPServer.service.d 2>/dev/null
+  for u in "$operator" "$outsider"; do
+    getent passwd "$u" >/dev/null && userdel "$u"
+  done
+  [ "$made_group" -eq 1 ] && getent group "$group" >/dev/null && groupdel "$group"
+  [ "$made_root" -eq 1 ] && rm -rf "$top"
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 echo "-- package"
 rm -rf "$build/package"
@@ -145,9 +208,10 @@ grep -v '^running with root privileges' "$work/lintian.log" || true
 echo "-- contents"
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
-# From dpkg-shlibdeps, the libraries of both programs; and the plugins the relay's pipelines load by name.
+# From dpkg-shlibdeps, the libraries of both programs; the plugins the relay's pipelines load by name; the
+# tool that makes the operators' group.
 for d in libqt6widgets6 libqt6network6 libgstreamer1.0-0 libgstrtspserver-1.0-0 libglib2.0-0 \
-  gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad; do
+  gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad adduser; do
   [[ ", $depends," == *", $d "* || ", $depends," == *", $d,"* ]] || fail "Depends lacks $d: $depends"
 done
 dpkg-deb -e "$deb" "$work/control"
@@ -155,12 +219,9 @@ for s in postinst prerm postrm; do
   [ -x "$work/control/$s" ] || fail "no $s"
 done
 conffile=$(cat "$work/control/conffiles")
-root=$(sed -n 's/^VISTREL_ROOT_DIR:PATH=//p' "$build/CMakeCache.txt" | sed 's:\(.\)/*$:\1:')
-reldir=${root%/}/GStreamer
 [ "$conffile" = "$reldir/config.txt" ] || fail "the configuration files are not just the feed list: $conffile"
-for s in postinst prerm; do
-  grep -qxF "relay='$reldir/KavraRTSPServer'" "$work/control/$s" || fail "$s does not run the packaged relay"
-done
+! grep -q "$reldir/KavraRTSPServer" "$work/control/postinst" "$work/control/prerm" "$work/control/postrm" ||
+  fail "a maintainer script runs the relay (which wrote its unit into /etc)"
 pkg=$work/pkg
 dpkg-deb -x "$deb" "$pkg"
 prog=/usr/lib/qvs-vistrel
@@ -168,6 +229,7 @@ expected=$(printf '%s\n' "$prog/QVS Vistrel" "$prog/QVS Vistrel - ENU.dll" "$pro
   /usr/share/applications/qvs-vistrel.desktop /usr/share/icons/hicolor/128x128/apps/qvs-vistrel.png \
   /usr/share/icons/hicolor/32x32/apps/qvs-vistrel.png /usr/share/doc/qvs-vistrel/changelog.gz \
   /usr/share/doc/qvs-vistrel/copyright /usr/share/lintian/overrides/qvs-vistrel \
+  "$unit" /usr/share/polkit-1/rules.d/qvs-vistrel.rules \
   "$reldir/KavraRTSPServer" "$reldir/config.txt" "$reldir/libgstkavrametaparse.so" | sort)
 actual=$(cd "$pkg" && find . -type f -o -type l | sed 's:^\.::' | sort)
 [ "$actual" = "$expected" ] || fail "the package holds other files than the programs':
@@ -177,7 +239,90 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
 grep -qxF "99	$version" "$pkg$prog/QVS Vistrel - ENU.dll" || fail "the language library is not for version $version"
 grep -qxF "Exec=\"$prog/QVS Vistrel\"" "$pkg/usr/share/applications/qvs-vistrel.desktop" ||
   fail "the desktop entry does not start $prog/QVS Vistrel"
-echo "the relay in $reldir beside an empty feed list; Vistrel in $prog; nothing else"
+echo "the relay in $reldir beside an empty feed list; Vistrel in $prog; the unit and the operators' rule; nothing else"
+
+echo "-- install"
+getent group "$group" >/dev/null || made_group=1
+made_root=1 installed=1
+dpkg -i "$deb" >"$work/install.log" 2>&1 || fail "dpkg -i: $(cat "$work/install.log")"
+! grep -q $'\e' "$work/install.log" || fail "the installation printed terminal escapes: $(od -c "$work/install.log" | head)"
+getent group "$group" >/dev/null || fail "the package made no group $group"
+while read -r path want; do
+  [ "$(rights "$path")" = "$want" ] || fail "$path is $(rights "$path"), not $want"
+done <<EOF
+$root root:$group 3775
+$reldir root:root 755
+$reldir/config.txt root:$group 664
+$reldir/KavraRTSPServer root:root 755
+/var/lib/vistrel/hklm root:$group 2770
+EOF
+[ ! -e /etc/systemd/system/KavraRTSPServer.service ] || fail "the installation wrote a unit into /etc/systemd/system"
+[ "$(dpkg -S "$unit" 2>/dev/null)" = "$pkgname: $unit" ] || fail "$unit is not the package's"
+grep -qx 'Restart=on-failure' "$unit" && grep -qx 'RestartSec=5' "$unit" || fail "the unit does not restart the relay: $(cat "$unit")"
+mkdir "$work/units"
+KAVRA_SYSTEMD_UNIT_DIR=$work/units KAVRA_SYSTEMCTL=true "$reldir/KavraRTSPServer" -install >"$work/install-unit.log" 2>&1 ||
+  fail "-install: $(cat "$work/install-unit.log")"
+cmp -s "$unit" "$work/units/KavraRTSPServer.service" ||
+  fail "-install writes another unit than the package's: $(diff "$unit" "$work/units/KavraRTSPServer.service")"
+echo "installed: the group $group owns $root (3775), the feed list (664) and /var/lib/vistrel/hklm (2770);"
+echo "  the unit is the package's, restarts the relay on failure and is the one -install writes"
+
+if command -v node >/dev/null; then
+  # The rule with polkit's part played: yes only for the operators' start, stop and restart of the relay.
+  verdicts=$(node -e '
+    const rules = [];
+    global.polkit = { addRule: (f) => rules.push(f), Result: { YES: "yes", NOT_HANDLED: "no" } };
+    require("vm").runInThisContext(require("fs").readFileSync(process.argv[1], "utf8"));
+    for (const [unit, verb, group] of [["KavraRTSPServer.service", "start", process.argv[2]],
+        ["KavraRTSPServer.service", "stop", process.argv[2]], ["KavraRTSPServer.service", "restart", process.argv[2]],
+        ["KavraRTSPServer.service", "start", "users"], ["ssh.service", "stop", process.argv[2]],
+        ["KavraRTSPServer.service", "reload-or-restart-but-not-this", process.argv[2]]]) {
+      const action = { id: "org.freedesktop.systemd1.manage-units", lookup: (k) => ({ unit, verb })[k] };
+      const subject = { isInGroup: (g) => g === group };
+      console.log(unit, verb, group, rules.map((r) => r(action, subject)).join());
+    }' /usr/share/polkit-1/rules.d/qvs-vistrel.rules "$group")
+  [ "$(awk '{print $4}' <<<"$verdicts" | tr '\n' ' ')" = "yes yes yes no no no " ] || fail "the polkit rule grants: $verdicts"
+  echo "polkit: the group $group may start, stop and restart KavraRTSPServer.service, and nothing else"
+else
+  echo "polkit: no node here to play the rule"
+fi
+
+# What the relay returns, which the unit's restart rule reads.
+printf '1,127.0.0.1,99999,KV1_1\n' >"$reldir/config.txt"
+rc=0
+"$reldir/KavraRTSPServer" -console >"$work/relay-bad.log" 2>&1 </dev/null || rc=$?
+[ "$rc" -eq 6 ] && grep -q 'Error parsing config line "1,127.0.0.1,99999,KV1_1"' "$work/relay-bad.log" ||
+  fail "a bad feed list ended the relay with $rc: $(cat "$work/relay-bad.log")"
+: >"$reldir/config.txt"
+rc=0
+"$reldir/KavraRTSPServer" -frobnicate >/dev/null 2>"$work/relay-switch.log" || rc=$?
+[ "$rc" -eq 2 ] && grep -q -- '-console' "$work/relay-switch.log" ||
+  fail "an unknown switch ended the relay with $rc: $(cat "$work/relay-switch.log")"
+echo "relay: a bad feed list ends it with 6, an unknown switch with 2 after the usage"
+
+# Installed again: the site's feed list and the administrator's own unit stay.
+printf '3,192.0.2.3,10009,KV3_1\r\n' >"$reldir/config.txt"
+mkdir -p /etc/systemd/system/KavraRTSPServer.service.d
+sed 's/^RestartSec=5$/RestartSec=9/' "$unit" >/etc/systemd/system/KavraRTSPServer.service
+dpkg -i "$deb" >"$work/reinstall.log" 2>&1 || fail "dpkg -i again: $(cat "$work/reinstall.log")"
+[ "$(cat "$reldir/config.txt")" = $'3,192.0.2.3,10009,KV3_1\r' ] || fail "the reinstallation replaced the feed list"
+grep -qx 'RestartSec=9' /etc/systemd/system/KavraRTSPServer.service || fail "the reinstallation replaced the administrator's unit"
+rm -r /etc/systemd/system/KavraRTSPServer.service /etc/systemd/system/KavraRTSPServer.service.d
+: >"$reldir/config.txt"
+echo "reinstalled: the feed list and the administrator's unit in /etc stay"
+
+# A trial install into a private prefix, with the package installed: nothing outside the prefix changes.
+touch "$work/before-trial"
+cmake --install "$build" --prefix "$work/trial" >"$work/trial.log" 2>&1 || fail "cmake --install: $(cat "$work/trial.log")"
+outside=$(grep -v "^$work/trial/" "$build/install_manifest.txt" || true)
+[ -z "$outside" ] || fail "cmake --install wrote outside its prefix: $outside"
+[ -x "$work/trial/opt/Orvane/Quorvel/GStreamer/KavraRTSPServer" ] || fail "the trial install has no relay in its root folder"
+verify=$(dpkg --verify "$pkgname" 2>&1) || true
+[ -z "$verify" ] || fail "the trial install changed the package's files: $verify"
+changed=$(find /opt /etc/systemd /usr/lib/systemd /usr/share/polkit-1 /usr/share/applications "$prog" /usr/local/lib \
+  /usr/local/share -xdev -newer "$work/before-trial" 2>/dev/null || true)
+[ -z "$changed" ] || fail "the trial install changed: $changed"
+echo "trial install: everything under $work/trial, the installed package as it was"
 
 echo "-- Vistrel"
 # English chosen, so that Vistrel looks for its language library; it runs until stopped after 8 s.
@@ -185,15 +330,35 @@ mkdir -p "$work/hklm/Software/Orvane/Quorvel" "$work/hkcu" "$work/events"
 printf '"LanguageId" dword 1033\n' >"$work/hklm/Software/Orvane/Quorvel/%values"
 rc=0
 VISTREL_HKLM_DIR=$work/hklm VISTREL_HKCU_DIR=$work/hkcu VISTREL_EVENT_DIR=$work/events QT_QPA_PLATFORM=offscreen \
-  unshare -n strace -f -qq -e trace=openat -o "$work/vistrel.trace" timeout 8 "$pkg$prog/QVS Vistrel" \
+  unshare -n strace -f -qq -e trace=openat -o "$work/vistrel.trace" timeout 8 "$prog/QVS Vistrel" \
   >"$work/vistrel.log" 2>&1 || rc=$?
 [ "$rc" -eq 124 ] || fail "Vistrel ended by itself ($rc): $(cat "$work/vistrel.log")"
 for f in Splash.jpg "QVS Vistrel - ENU.dll"; do
-  grep -qE "openat\(AT_FDCWD, \"$pkg$prog/$f\", O_RDONLY[^)]*\) = [0-9]+$" "$work/vistrel.trace" ||
+  grep -qE "openat\(AT_FDCWD, \"$prog/$f\", O_RDONLY[^)]*\) = [0-9]+$" "$work/vistrel.trace" ||
     fail "Vistrel did not read $f from its folder"
 done
 echo "Vistrel started from the package, read Splash.jpg and its language library from $prog"
 
-echo "-- relay"
-unshare -n bash "$0" --in-namespace "$build" "$pkg" "$reldir" "$work"
+echo "-- operators and the relay"
+# As an administrator adds them (README): a user in the group, and one outside it.
+useradd --no-create-home --shell /usr/sbin/nologin "$operator"
+adduser --quiet "$operator" "$group"
+useradd --no-create-home --shell /usr/sbin/nologin "$outsider"
+mkdir -p "$work/bin" "$work/gst"
+chmod 1777 "$work/gst"
+cp "$build/bin/qvcfgdoc" "$work/bin/"
+for u in "$operator" "$outsider"; do
+  install -d -o "$u" "$work/hkcu-$u"
+  install -d -m 700 -o "$u" "$work/run-$u"
+done
+group=$group unshare -n bash "$0" --in-namespace "$build" "$root" "$work" "$operator" "$outsider"
+
+echo "-- purge"
+dpkg --purge "$pkgname" >"$work/purge.log" 2>&1 || fail "dpkg --purge: $(cat "$work/purge.log")"
+installed=0
+for gone in "$reldir/config.txt" "$reldir" /var/lib/vistrel "$unit"; do
+  [ ! -e "$gone" ] || fail "the purge left $gone"
+done
+! dpkg-statoverride --list | grep -q "$root" || fail "the purge left statoverrides: $(dpkg-statoverride --list)"
+echo "purged: the feed list, the relay's folder, the machine settings and the unit are gone"
 echo "check-package: all checks passed"

@@ -13,7 +13,7 @@ pkgs=(
   libpugixml-dev
   libxml2-utils xmlstarlet python3-lxml
   xvfb xauth x11-utils imagemagick fonts-dejavu-core
-  lintian strace
+  lintian strace adduser passwd
   iproute2 util-linux procps
 )
 missing=()

@@ -191,8 +191,9 @@ TEST_P(DocToolsTest, SaveUnderALanguageWithMarkupInPointNamesWritesXml)
     const Saved first = Save(sound);
     ASSERT_EQ(first.rc, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, QString());
-    if (m_netType == NETTYPE_KV || m_netType == NETTYPE_SNV)
+    if (m_netType == NETTYPE_KV || m_netType == NETTYPE_SNV) {
         EXPECT_TRUE(first.written.contains(u"desc=\"&lt;&amp;&gt;&quot;&apos; "_qs)) << "no point name of the language";
+    }
     EXPECT_EQ(NotXml(first.written).toStdString(), "");
     const Saved again = SaveBytes(Utf16Doc(QString(first.written).replace(u"\r\n"_qs, u"\n"_qs)));
     EXPECT_EQ(again.rc, 0) << again.err.toStdString();

@@ -236,4 +236,110 @@ TEST(WriterRights, RightsThatDoNotTakeFailTheWrite)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// The site's operators share the documents: in the operators' folder (setgid, as the package and Vistrel
+// make it) a save by root and one by an operator over the other's document each leave it 0660 with the
+// operators' group (never anything for the world), so that the other reads it and saves again; a user
+// outside the group is refused, with the file named.
+TEST(WriterRights, RootAndAnOperatorSaveOverEachOthersDocument)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to save as an operator and as another user";
+    const group* operators = nullptr;
+    for (const char* name : {"users", "staff", "nogroup"})
+        if ((operators = ::getgrnam(name)) && operators->gr_gid != 0)
+            break;
+    if (!operators || operators->gr_gid == 0)
+        GTEST_SKIP() << "no group here to stand for the operators' group";
+    const gid_t groupId = operators->gr_gid;
+    const QByteArray groupName = operators->gr_name;
+    // Spare ids that name nobody: an operator (a member of the group only) and an outsider.
+    uid_t spare = 61000;
+    while (::getpwuid(spare) || ::getpwuid(spare + 1) || ::getgrgid(spare) || ::getgrgid(spare + 1))
+        spare += 2;
+    const uid_t operatorId = spare, outsiderId = spare + 1;
+
+    EnsureCoreTestApp();
+    CScopedRegistryDirs reg;
+    ASSERT_NO_FATAL_FAILURE(SetServiceAccount("no-such-account-here"));
+    const QByteArray oldGroup = qgetenv("VISTREL_OPERATOR_GROUP");
+    qputenv("VISTREL_OPERATOR_GROUP", groupName);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The root folder the package makes (its group's, setgid), and in it the service folder as Vistrel makes it.
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), 0, groupId), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 03775), 0);
+    const QString folder = dir.filePath(QStringLiteral("Network 1"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString error;
+    ASSERT_TRUE(ApplyServiceFolderAccess(folder, &error)) << error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(02770)) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(st.st_gid, groupId);
+    const QString path = QDir(folder).filePath(QStringLiteral("QV.xml"));
+
+    // Reads the document when it is there and saves it, as uid (with the group when member); what failed.
+    auto saveAs = [&](uid_t uid, bool member) -> std::string {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0)
+            return "pipe";
+        const pid_t child = ::fork();
+        if (child < 0)
+            return "fork";
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            std::string why;
+            const gid_t groups[] = {groupId};
+            if (uid != 0 && (::setgroups(member ? 1 : 0, groups) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+                why = "could not become the user";
+            QFile read(path);
+            if (why.empty() && read.exists() && !read.open(QIODevice::ReadOnly))
+                why = "cannot read: " + read.errorString().toStdString();
+            QString saveError;
+            CConfigDoc doc(1);
+            if (why.empty() && !doc.WriteConfigFile(path, &saveError))
+                why = "cannot save: " + saveError.toStdString();
+            (void)!::write(pipeFds[1], why.data(), why.size());
+            ::_exit(0);
+        }
+        ::close(pipeFds[1]);
+        std::string why;
+        char buf[512];
+        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+            why.append(buf, size_t(n));
+        ::close(pipeFds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return why;
+    };
+    const struct {
+        const char* name;
+        uid_t uid;
+        bool member;
+    } steps[] = {
+        {"root saves the first document", 0, false},
+        {"an operator saves over root's", operatorId, true},
+        {"root saves over the operator's", 0, false},
+        {"the operator saves over root's again", operatorId, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(saveAs(step.uid, step.member), "");
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, step.uid);
+        EXPECT_EQ(st.st_gid, groupId);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0660)) << std::oct << (st.st_mode & 07777);
+    }
+    // The outsider cannot even look into the service folder: the save fails, naming the document.
+    const std::string refused = saveAs(outsiderId, false);
+    EXPECT_EQ(refused.rfind("cannot save: ", 0), 0u) << refused;
+    EXPECT_NE(refused.find(QFile::encodeName(path).toStdString()), std::string::npos) << refused;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, operatorId) << "the outsider's try left the document as it was";
+    if (oldGroup.isNull())
+        qunsetenv("VISTREL_OPERATOR_GROUP");
+    else
+        qputenv("VISTREL_OPERATOR_GROUP", oldGroup);
+}
+
 }  // namespace

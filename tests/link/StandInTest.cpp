@@ -99,7 +99,7 @@ TEST(StandIn, ScenarioFile)
 
   qvs::Options demo;
   EXPECT_TRUE(qvs::LoadScenario(QVSERVICE_DIR "/demo.scenario", demo, err)) << err;
-  EXPECT_EQ(demo.services.size(), 2u);
+  EXPECT_EQ(demo.services.size(), 3u);
   EXPECT_FALSE(qvs::LoadScenario(QVSERVICE_DIR "/missing.scenario", demo, err));
 
   for (const char* bad : {"name x\n", "service 11\n", "service 1\nnode 5\n", "service 1\nsms 1 2\n", "frobnicate\n"}) {

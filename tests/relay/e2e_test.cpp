@@ -289,7 +289,7 @@ TEST_F(RelayE2E, PortThatCannotBeBoundFailsTheStart)
     // Console: the bind error, and no serving.
     m_folder.WriteConfig("1,127.0.0.1,10009,KV1_5\n");
     Child console({m_folder.program(), "-console"}, {"GST_REGISTRY=" GST_REGISTRY_FILE});
-    EXPECT_EQ(console.Wait(30s), 0);
+    EXPECT_EQ(console.Wait(30s), 1);
     const std::string out = console.Output();
     EXPECT_NE(out.find("[error] Failed to start rtsp server. Error: "), std::string::npos) << out;
     EXPECT_EQ(out.find("RTSP server listening"), std::string::npos) << out;
@@ -299,7 +299,7 @@ TEST_F(RelayE2E, PortThatCannotBeBoundFailsTheStart)
     NotifySocket notify(m_folder.dir() / "notify");
     Child service({m_folder.program()}, {"GST_REGISTRY=" GST_REGISTRY_FILE, "NOTIFY_SOCKET=" + notify.path()});
     EXPECT_TRUE(notify.WaitFor("STATUS=Stopped", 30s)) << service.Output();
-    EXPECT_EQ(service.Wait(30s), 0);
+    EXPECT_EQ(service.Wait(30s), 1);
     for (const std::string& m : notify.messages())
         EXPECT_EQ(m.find("READY=1"), std::string::npos) << m;
     EXPECT_NE(service.Output().find("Failed to start rtsp server. Error: "), std::string::npos) << service.Output();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 using namespace relaytest;
 
 namespace {
@@ -31,18 +34,22 @@ protected:
     std::filesystem::path units() const { return m_fake.path() / "units"; }
     std::filesystem::path unit() const { return units() / "KavraRTSPServer.service"; }
 
-    // Runs the program to its end; its output.
-    std::string Run(const std::string& program, const std::vector<std::string>& args,
-                    std::vector<std::string> env = {})
+    // Runs the program to its end and expects its exit status; its output, both streams, or one when keep
+    // is a redirection of the other ("2>/dev/null" keeps standard output).
+    std::string Run(const std::string& program, const std::vector<std::string>& args, int exitStatus = 0,
+                    std::vector<std::string> env = {}, const char* keep = nullptr)
     {
         std::vector<std::string> argv = {program};
+        if (keep)
+            argv = {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + keep, program};
         argv.insert(argv.end(), args.begin(), args.end());
         env.push_back("KAVRA_SYSTEMD_UNIT_DIR=" + units().string());
         env.push_back("KAVRA_SYSTEMCTL=" + (fake() / "systemctl").string());
         env.push_back("KAVRA_FAKE_DIR=" + fake().string());
-        env.push_back("NOTIFY_SOCKET=");
+        if (std::none_of(env.begin(), env.end(), [](const std::string& e) { return e.rfind("NOTIFY_SOCKET=", 0) == 0; }))
+            env.push_back("NOTIFY_SOCKET=");
         Child child(argv, env);
-        EXPECT_EQ(child.Wait(30s), 0);
+        EXPECT_EQ(child.Wait(30s), exitStatus);
         return child.Output();
     }
 
@@ -50,24 +57,70 @@ protected:
     TempDir m_fake;
 };
 
-const std::string kUsage = "Parameters:\n -install  to install the service.\n -remove   to remove the service.\n";
+const std::string kUsage = "Parameters:\n -install  to install the service.\n -remove   to remove the service.\n"
+                           " -console  to run in the console until Ctrl+C.\n --help    to show these parameters.\n";
 
 TEST_F(RelayProgram, WithoutServiceManagerShowsUsageAndTheDispatcherError)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"install"}}) {
-        const std::string out = Run(m_relay.program(), args);
+        const std::string out = Run(m_relay.program(), args, 1);
         EXPECT_NE(out.find("GStreamer plugin path: " + m_relay.dir().string()), std::string::npos) << out;
         EXPECT_NE(out.find(kUsage + "Service failed to run w/err 0x00000427\n"), std::string::npos) << out;
         EXPECT_FALSE(std::filesystem::exists(unit()));
     }
 }
 
-TEST_F(RelayProgram, UnknownSwitchWritesNothingElse)
+// What the program returns is what systemd's restart rule reads: only a clean end is 0, and a refused feed
+// list has a status of its own, which the unit does not restart on. The usage goes to standard output when
+// asked for, to standard error after a switch the program does not know.
+TEST_F(RelayProgram, ExitStatusAndUsageOfSwitchesAndBadFeedLists)
 {
-    for (const char* sw : {"-help", "-", "/x"}) {
-        const std::string out = Run(m_relay.program(), {sw});
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << sw << ": " << out;
-        EXPECT_NE(out.find("GStreamer plugin path:"), std::string::npos) << out;
+    enum Usage { None, Out, Err };
+    const std::string list = (m_relay.dir() / "config.txt").string();
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* config;  // nullptr: no config.txt
+        bool service;        // started as systemd starts it
+        int exit;
+        Usage usage;
+        std::string said;    // on standard output or error
+    } rows[] = {
+        {"--help", {"--help"}, nullptr, false, 0, Out, ""},
+        {"/HELP", {"/HELP"}, nullptr, false, 0, Out, ""},
+        {"unknown switch", {"-frobnicate"}, nullptr, false, 2, Err, "Unknown parameter -frobnicate\n"},
+        {"a dash alone", {"-"}, nullptr, false, 2, Err, "Unknown parameter -\n"},
+        {"console, no feed list", {"-console"}, nullptr, false, 6, None,
+         "[error] Failed to open config file \"" + list + "\""},
+        {"console, port out of range", {"-console"}, "1,127.0.0.1,99999,KV1_1\n", false, 6, None,
+         "[error] Error parsing config line \"1,127.0.0.1,99999,KV1_1\""},
+        {"console, a pipeline in the host", {"-console"}, "1,127.0.0.1 ! fakesink,10009,KV1_5\n", false, 6, None,
+         "[error] Error parsing config line \"1,127.0.0.1 ! fakesink,10009,KV1_5\". Expected value \"ip\" not found."},
+        {"service, port out of range", {}, "1,127.0.0.1,99999,KV1_1\n", true, 6, Out,
+         "[error] Error parsing config line \"1,127.0.0.1,99999,KV1_1\""},
+        {"service, no feed list", {}, nullptr, true, 6, Out, "[error] Failed to open config file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(m_relay.dir() / "config.txt");
+        if (row.config)
+            m_relay.WriteConfig(row.config);
+        // Each stream from a run of its own, the service's with a notify socket of its own.
+        std::optional<NotifySocket> notifyOut, notifyErr;
+        std::vector<std::string> envOut, envErr;
+        if (row.service) {
+            envOut.push_back("NOTIFY_SOCKET=" + notifyOut.emplace(fake() / "notify-out").path());
+            envErr.push_back("NOTIFY_SOCKET=" + notifyErr.emplace(fake() / "notify-err").path());
+        }
+        const std::string out = Run(m_relay.program(), row.args, row.exit, envOut, "2>/dev/null");
+        const std::string err = Run(m_relay.program(), row.args, row.exit, envErr, ">/dev/null");
+        EXPECT_EQ(out.find(kUsage) != std::string::npos, row.usage == Out) << out;
+        EXPECT_EQ(err.find(kUsage) != std::string::npos, row.usage == Err) << err;
+        if (!row.said.empty()) {
+            EXPECT_NE((out + err).find(row.said), std::string::npos) << out << err;
+        }
+        EXPECT_EQ(out.find("Press Ctrl+C"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Mounting"), std::string::npos) << out;
     }
 }
 
@@ -87,6 +140,7 @@ TEST_F(RelayProgram, InstallWritesTheUnitWithTheQuotedProgramPath)
         EXPECT_NE(text.find("ExecStart=\"" + program.string() + "\"\n"), std::string::npos) << text;
         EXPECT_NE(text.find("Description=Orvane Kavra RTSP Server\n"), std::string::npos) << text;
         EXPECT_NE(text.find("Type=notify\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("Restart=on-failure\nRestartSec=5\nRestartPreventExitStatus=6\n"), std::string::npos) << text;
         EXPECT_NE(text.find("DynamicUser=yes\n"), std::string::npos) << text;
         EXPECT_NE(text.find("\n[Install]\nWantedBy=multi-user.target\n"), std::string::npos) << text;
     }
@@ -96,15 +150,15 @@ TEST_F(RelayProgram, InstallWritesTheUnitWithTheQuotedProgramPath)
     EXPECT_EQ(calls.find("enable"), std::string::npos) << calls;
     EXPECT_FALSE(std::filesystem::exists(units() / "multi-user.target.wants")) << "enabled";
 
-    const std::string again = Run(program, {"-install"});
+    const std::string again = Run(program, {"-install"}, 1);
     EXPECT_NE(again.find("CreateService failed w/err 0x00000011\n"), std::string::npos) << again;
 }
 
 TEST_F(RelayProgram, InstallAndRemoveWithoutUnitFolderFail)
 {
     std::filesystem::remove(units());
-    EXPECT_NE(Run(m_relay.program(), {"-install"}).find("OpenSCManager failed w/err 0x00000002\n"), std::string::npos);
-    EXPECT_NE(Run(m_relay.program(), {"-remove"}).find("OpenSCManager failed w/err 0x00000002\n"), std::string::npos);
+    EXPECT_NE(Run(m_relay.program(), {"-install"}, 1).find("OpenSCManager failed w/err 0x00000002\n"), std::string::npos);
+    EXPECT_NE(Run(m_relay.program(), {"-remove"}, 1).find("OpenSCManager failed w/err 0x00000002\n"), std::string::npos);
 }
 
 TEST_F(RelayProgram, RemoveOfAStoppedServiceDeletesAtOnce)
@@ -117,7 +171,7 @@ TEST_F(RelayProgram, RemoveOfAStoppedServiceDeletesAtOnce)
     EXPECT_FALSE(std::filesystem::exists(unit()));
     EXPECT_EQ(ReadFile(fake() / "calls").find("stop"), std::string::npos);
 
-    const std::string again = Run(m_relay.program(), {"-remove"});
+    const std::string again = Run(m_relay.program(), {"-remove"}, 1);
     EXPECT_NE(again.find("OpenService failed w/err 0x00000002\n"), std::string::npos) << again;
 }
 
@@ -141,27 +195,6 @@ TEST_F(RelayProgram, RemoveReportsAServiceThatDoesNotStop)
     EXPECT_NE(out.find("Stopping KavraRTSPServer.\nKavraRTSPServer failed to stop.\nKavraRTSPServer is removed.\n"),
               std::string::npos)
         << out;
-}
-
-TEST_F(RelayProgram, ConsoleEndsWithTheFeedListError)
-{
-    struct Case {
-        const char* config;  // nullptr: no config.txt
-        std::string error;
-    };
-    const std::vector<Case> cases = {
-        {nullptr, "Failed to open config file \"" + (m_relay.dir() / "config.txt").string() + "\""},
-        {"1,127.0.0.1 ! fakesink,10009,KV1_5\n",
-         "Error parsing config line \"1,127.0.0.1 ! fakesink,10009,KV1_5\". Expected value \"ip\" not found."},
-    };
-    for (const Case& c : cases) {
-        if (c.config)
-            m_relay.WriteConfig(c.config);
-        const std::string out = Run(m_relay.program(), {"-console"});
-        EXPECT_NE(out.find("[error] " + c.error), std::string::npos) << out;
-        EXPECT_EQ(out.find("Press Ctrl+C"), std::string::npos) << out;
-        EXPECT_EQ(out.find("Mounting"), std::string::npos) << out;
-    }
 }
 
 }  // namespace

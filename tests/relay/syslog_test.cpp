@@ -75,7 +75,7 @@ TEST(RelaySyslog, LogLinesGoToSyslogUnderTheServiceName)
         GTEST_SKIP() << "needs root for a private mount namespace";
     RelayFolder relay;
     Child child({relay.program(), "-console"});  // no config.txt: one info line, one error line
-    EXPECT_EQ(child.Wait(30s), 0) << child.Output();
+    EXPECT_EQ(child.Wait(30s), 6) << child.Output();  // the feed list's status
     const std::vector<std::string> messages = devlog.Read(500ms);
     ASSERT_EQ(messages.size(), 2u) << child.Output();
     // <facility daemon (3) * 8 + severity>: info 6, error 3.

@@ -120,10 +120,15 @@ bool ParseScenario(const std::string& text, Options& options, std::string& error
             if (!readNums(1, 1)) return fail("status byte expected");
             cur->runStatus = static_cast<uint8_t>(nums[0]);
         } else if (key == "sms" || key == "drk") {
-            size_t n = key == "sms" ? 4 : 8;
-            if (!readNums(n, n)) return fail(std::to_string(n) + " bytes expected");
-            for (size_t i = 0; i < n; ++i)
-                (key == "sms" ? cur->sms.data() : cur->drk.data())[i] = static_cast<uint8_t>(nums[i]);
+            // Each array filled by its own size, which the compiler can see (no warning of a write past sms).
+            auto fill = [&](auto& bytes) {
+                if (!readNums(bytes.size(), bytes.size())) return false;
+                for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(nums[i]);
+                return true;
+            };
+            const bool sms = key == "sms";
+            if (!(sms ? fill(cur->sms) : fill(cur->drk)))
+                return fail(std::to_string(sms ? cur->sms.size() : cur->drk.size()) + " bytes expected");
         } else if (key == "net") {
             if (!readNums(1, 2)) return fail("family expected");
             cur->family = static_cast<uint8_t>(nums[0]);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -21,13 +22,43 @@ QString ServiceAccountName()
     return value.isEmpty() ? QString::fromLatin1(kDefaultServiceAccount) : QString::fromLocal8Bit(value);
 }
 
+QString OperatorGroupName()
+{
+    const QString value = qEnvironmentVariable("VISTREL_OPERATOR_GROUP");
+    return value.isEmpty() ? QString::fromLatin1(kDefaultOperatorGroup) : value;
+}
+
+namespace {
+
+std::vector<char> LookUpBuffer(int which)
+{
+    const long size = sysconf(which);
+    return std::vector<char>(size_t(size > 0 ? size : 16384));
+}
+
+}  // namespace
+
+std::optional<gid_t> OperatorGroup()
+{
+    const QByteArray name = OperatorGroupName().toLocal8Bit();
+    std::vector<char> buf = LookUpBuffer(_SC_GETGR_R_SIZE_MAX);
+    group gr{};
+    group* found = nullptr;
+    // A group list larger than the buffer: a bigger one.
+    int rc = 0;
+    while ((rc = getgrnam_r(name.constData(), &gr, buf.data(), buf.size(), &found)) == ERANGE && buf.size() < (1u << 24))
+        buf.resize(buf.size() * 2);
+    if (rc != 0 || !found)
+        return std::nullopt;
+    return found->gr_gid;
+}
+
 namespace {
 
 bool LookUpAccount(const QString& account, uid_t& uid, gid_t& gid)
 {
     const QByteArray name = account.toLocal8Bit();
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buf(size_t(size > 0 ? size : 16384));
+    std::vector<char> buf = LookUpBuffer(_SC_GETPW_R_SIZE_MAX);
     passwd pw{};
     passwd* found = nullptr;
     if (getpwnam_r(name.constData(), &pw, buf.data(), buf.size(), &found) != 0 || !found)
@@ -35,6 +66,23 @@ bool LookUpAccount(const QString& account, uid_t& uid, gid_t& gid)
     uid = found->pw_uid;
     gid = found->pw_gid;
     return true;
+}
+
+// Whether the account (primary group gid) is a member of the group.
+bool AccountInGroup(const QString& account, gid_t gid, gid_t group)
+{
+    if (gid == group)
+        return true;
+    const QByteArray name = account.toLocal8Bit();
+    std::vector<gid_t> groups(64);
+    int count = int(groups.size());
+    while (getgrouplist(name.constData(), gid, groups.data(), &count) < 0) {
+        if (size_t(count) <= groups.size())
+            return false;
+        groups.resize(size_t(count));
+    }
+    groups.resize(size_t(count));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
 QString AccessProblem(const QString& path, const QString& account, const QString& why)
@@ -51,7 +99,25 @@ ServiceDocRights ServiceDocumentRights(const QString& path)
     const QString account = ServiceAccountName();
     uid_t uid = 0;
     gid_t gid = 0;
-    if (!LookUpAccount(account, uid, gid)) {
+    const bool known = LookUpAccount(account, uid, gid);
+    if (const std::optional<gid_t> operators = OperatorGroup()) {
+        // Read and write for the group: the writer replaces only a file that its user may write.
+        rights.exact = true;
+        rights.mode = 0660;
+        rights.group = *operators;
+        const QString group = OperatorGroupName();
+        if (!known)
+            rights.problem = AccessProblem(
+                path, account, QStringLiteral("no such account. Only the group %1 may read the file.").arg(group));
+        else if (uid != geteuid() && !AccountInGroup(account, gid, *operators))
+            rights.problem = AccessProblem(path, account,
+                                           QStringLiteral("it is no member of the group %1, which the file "
+                                                          "belongs to, so it cannot read it. The administrator adds "
+                                                          "it: adduser %2 %1")
+                                               .arg(group, account));
+        return rights;
+    }
+    if (!known) {
         struct stat st{};
         const bool replaces = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
         rights.mode = replaces ? 0640 : 0600;
@@ -88,14 +154,18 @@ bool ApplyServiceFolderAccess(const QString& path, QString* error)
     };
     uid_t uid = 0;
     gid_t gid = 0;
-    if (!LookUpAccount(account, uid, gid))
+    // The operators' folder: theirs to write, and what is made in it takes the group.
+    const std::optional<gid_t> operators = OperatorGroup();
+    if (!operators && !LookUpAccount(account, uid, gid))
         return fail(QStringLiteral("no such account."));
     // The folder itself, never what a link there names.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return fail(CFileWriter::ErrorText(errno));
-    const bool own = uid == geteuid();
-    const mode_t mode = own ? 0700 : 0750;
+    const bool own = !operators && uid == geteuid();
+    if (operators)
+        gid = *operators;
+    const mode_t mode = operators ? 02770 : own ? 0700 : 0750;
     struct stat st{};
     int failed = 0;
     if (!own && ::fchown(fd, uid_t(-1), gid) != 0)
