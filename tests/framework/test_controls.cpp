@@ -594,3 +594,27 @@ TEST_F(ControlsTest, MenuBarSendsCommandsAndRunsUpdateHandlersWhenAPopupOpens) {
   EXPECT_EQ(ui.shown.back().text, "New|Gone (grayed)");
   SetUiService(nullptr);
 }
+
+// "*" opens every row below the current one; on a large tree a person waits, under the wait cursor.
+TEST_F(ControlsTest, StarOpensEveryRowBelowUnderTheWaitCursor) {
+  CFakeUiService ui;
+  SetUiService(&ui);
+  CTreeCtrl t;
+  std::vector<CTreeCtrlRow> rows(1);
+  rows[0].text = QStringLiteral("node");
+  for (uint32_t g = 0; g < 3; ++g) {
+    CTreeCtrlRow group{g, false, QStringLiteral("group"), {}};
+    group.children.assign(4, CTreeCtrlRow{g, false, QStringLiteral("point"), {}});
+    rows[0].children.push_back(group);
+  }
+  t.AddRows(TVI_ROOT, std::move(rows));
+  t.show();
+  t.SelectItem(t.GetRootItem());
+  QTest::keyClick(&t, Qt::Key_Asterisk);
+  EXPECT_EQ(ui.waitCursorsSet, 1);
+  EXPECT_EQ(ui.waitCursorDepth, 0);
+  ASSERT_EQ(t.GetRootItem()->childCount(), 3);
+  EXPECT_TRUE(t.GetRootItem()->child(2)->isExpanded());
+  EXPECT_EQ(t.GetRootItem()->child(2)->childCount(), 4);
+  SetUiService(nullptr);
+}

@@ -106,6 +106,7 @@ void CIPAddressCtrl::SetAddress(uint32_t a) {
 void CIPAddressCtrl::ClearAddress() {
   m_dotCloses = false;
   setText(QStringLiteral("..."));
+  home(false);
 }
 
 bool CIPAddressCtrl::IsBlank() const {
@@ -213,8 +214,13 @@ void CIPAddressCtrl::TypeDigit(QChar c) {
                            MB_ICONEXCLAMATION);
     return;
   }
-  if (t.size() == kFieldDigits && offset == kFieldDigits && field < 3) {
+  if (t.size() == kFieldDigits && offset == kFieldDigits) {
+    // A full field shows the number it is read as, and the next one is typed into.
     Tidy(t);
+    if (field == 3) {
+      Show(f, field, kFieldDigits);
+      return;
+    }
     m_dotCloses = true;
     Show(f, field + 1, 0, true);
     return;
@@ -338,6 +344,12 @@ void CIPAddressCtrl::inputMethodEvent(QInputMethodEvent* e) {
   // What an input method commits is typed; its composing text is not shown in a field.
   for (QChar c : e->commitString()) TypeChar(c);
   e->accept();
+}
+
+void CIPAddressCtrl::focusInEvent(QFocusEvent* e) {
+  CPasteEdit::focusInEvent(e);
+  // Tabbed into, the box starts at its first field, as the platform's control does.
+  if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) SelectField(0);
 }
 
 void CIPAddressCtrl::focusOutEvent(QFocusEvent* e) {

@@ -37,6 +37,7 @@ class CIPAddressCtrl : public CPasteEdit {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void Pasted(const QString& text) override;
   void CutSelection() override;
