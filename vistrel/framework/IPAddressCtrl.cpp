@@ -244,7 +244,7 @@ void CIPAddressCtrl::TypeDot() {
   Show(f, field + 1, 0, true);
 }
 
-void CIPAddressCtrl::Backspace() {
+void CIPAddressCtrl::Erase(bool backward) {
   Fields f = Split();
   int field = 0, offset = 0;
   m_dotCloses = false;
@@ -253,37 +253,28 @@ void CIPAddressCtrl::Backspace() {
     return;
   }
   field = FieldAt(f, cursorPosition(), offset);
-  if (offset == 0) {
-    if (field == 0) return;
-    // Back over the dot into the field before, as if there were none.
-    --field;
-    offset = int(f[size_t(field)].size());
+  if (!backward) {
+    if (offset < f[size_t(field)].size()) f[size_t(field)].remove(offset, 1);
+  } else {
+    if (offset == 0) {
+      if (field == 0) return;
+      // Back over the dot into the field before, as if there were none.
+      --field;
+      offset = int(f[size_t(field)].size());
+    }
+    if (offset > 0) f[size_t(field)].remove(--offset, 1);
   }
-  if (offset > 0) f[size_t(field)].remove(--offset, 1);
-  Show(f, field, offset);
-}
-
-void CIPAddressCtrl::DeleteForward() {
-  Fields f = Split();
-  int field = 0, offset = 0;
-  m_dotCloses = false;
-  if (RemoveSelection(f, field, offset)) {
-    Show(f, field, offset);
-    return;
-  }
-  field = FieldAt(f, cursorPosition(), offset);
-  if (offset < f[size_t(field)].size()) f[size_t(field)].remove(offset, 1);
   Show(f, field, offset);
 }
 
 void CIPAddressCtrl::CutSelection() {
   if (!hasSelectedText()) return;
   QGuiApplication::clipboard()->setText(selectedText());
-  DeleteForward();
+  Erase(false);
 }
 
 void CIPAddressCtrl::DeleteSelection() {
-  if (hasSelectedText()) DeleteForward();
+  if (hasSelectedText()) Erase(false);
 }
 
 void CIPAddressCtrl::Pasted(const QString& text) {
@@ -319,12 +310,12 @@ void CIPAddressCtrl::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (e->key() == Qt::Key_Backspace && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    Backspace();
+    Erase(true);
     e->accept();
     return;
   }
   if (e == QKeySequence::Delete) {
-    DeleteForward();
+    Erase(false);
     e->accept();
     return;
   }

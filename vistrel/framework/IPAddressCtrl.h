@@ -59,8 +59,8 @@ class CIPAddressCtrl : public CPasteEdit {
   void TypeChar(QChar c);
   void TypeDigit(QChar c);
   void TypeDot();
-  void Backspace();
-  void DeleteForward();
+  // Backspace (backward) or Delete: the selection, else the digit before or after the caret.
+  void Erase(bool backward);
   // Leading zeros go ("010" shows as the 10 it is read as).
   static void Tidy(QString& field);
 

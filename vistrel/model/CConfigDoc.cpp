@@ -629,7 +629,7 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
     };
     // A file whose read could not take all it holds is not written over, nor is the own document then.
     if (!m_saveRefused.isEmpty() && (IsOwnDoc(path) || SameFile(path, m_refusedPath)))
-        return fail(m_saveRefused);
+        return failWrite(m_saveRefused);
     // Another program's write since the read is not lost without a word.
     if (ChangedSinceRead(path)) {
         QString why;
@@ -639,7 +639,7 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
                     error->clear();
                 return false;
             }
-            return fail(why);
+            return failWrite(why);
         }
     }
     // Save never loses what a damaged read found: the file as read is on the disk beside it before it is
