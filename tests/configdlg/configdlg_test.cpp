@@ -193,6 +193,11 @@ TEST_F(ConfigDlgTest, DocumentThatCannotBeWrittenKeepsTheDialogOpen)
     EXPECT_TRUE(stayedOpen);
     ASSERT_NE(ui.LastMessageBox(), nullptr);
     EXPECT_TRUE(ui.LastMessageBox()->text.contains(QStringLiteral("could not be written")));
+    // The folder is named as what refused, and the way out is said.
+    EXPECT_TRUE(ui.LastMessageBox()->text.contains(
+        QStringLiteral("the folder %1 cannot be written to").arg(QDir::toNativeSeparators(file + QStringLiteral("/Network 4")))))
+        << qPrintable(ui.LastMessageBox()->text);
+    EXPECT_TRUE(ui.LastMessageBox()->text.endsWith(QStringLiteral("Archive can save them to another folder.")));
     EXPECT_EQ(ui.LastMessageBox()->type & MB_ICONMASK, MB_ICONEXCLAMATION);
 }
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/TreeCtrlEx.h"
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/EditLimit.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/res/MenuTemplate.h"
 
@@ -303,6 +308,7 @@ TEST_F(ControlsTest, TreeRowsBelowACollapsedRowAreMadeWhenFirstNeeded) {
 TEST_F(ControlsTest, AddressControlCountsFilledFields) {
   CIPAddressCtrl ip;
   uint32_t a = 1;
+  EXPECT_EQ(ip.text(), "...") << "the dots stand in an empty box";
   EXPECT_EQ(ip.GetAddress(a), 0);
   EXPECT_TRUE(ip.IsBlank());
   ip.SetAddress(0x7F000001);
@@ -312,24 +318,21 @@ TEST_F(ControlsTest, AddressControlCountsFilledFields) {
   ip.setText("10.1..");
   EXPECT_EQ(ip.GetAddress(a), 2);
   EXPECT_EQ(a, 0x0A010000u);
+  EXPECT_EQ(ip.FirstBlankField(), 2);
+  ip.ClearAddress();
+  EXPECT_EQ(ip.text(), "...");
 }
 
-// The address and digit boxes check by hand what these patterns say: every text of up to five units
-// over a few telling characters is held to them.
-TEST_F(ControlsTest, AddressAndDigitBoxesTakeWhatTheirGrammarAllows) {
-  const QRegularExpression address(QRegularExpression::anchoredPattern(QStringLiteral(
-      "((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])?\\.){0,3}(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])?")));
+// The digit box checks by hand what this pattern says: every text of up to five units over a few telling
+// characters is held to it.
+TEST_F(ControlsTest, DigitBoxTakesWhatItsGrammarAllows) {
   const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]*")));
-  CIPAddressCtrl ip;
   CDigitsValidator number;
   const QString alphabet = QStringLiteral("0125.6a\u0663");  // U+0663 is a digit, though not one of ours
   int checked = 0;
   std::function<void(QString)> walk = [&](QString text) {
     int pos = 0;
     QString copy = text;
-    const bool ipTakes = ip.validator()->validate(copy, pos) == QValidator::Acceptable;
-    ASSERT_EQ(ipTakes, address.match(text).hasMatch()) << qPrintable(text);
-    copy = text;
     ASSERT_EQ(number.validate(copy, pos) == QValidator::Acceptable, digits.match(text).hasMatch()) << qPrintable(text);
     ++checked;
     if (text.size() < 5)
@@ -337,16 +340,68 @@ TEST_F(ControlsTest, AddressAndDigitBoxesTakeWhatTheirGrammarAllows) {
   };
   walk(QString());
   EXPECT_EQ(checked, 1 + 8 + 64 + 512 + 4096 + 32768);
-  for (const char* text : {"255.255.255.255", "0.0.0.0", "10.1..", "192.168.1.10"}) {
-    QString t = QString::fromLatin1(text);
-    int pos = 0;
-    EXPECT_EQ(ip.validator()->validate(t, pos), QValidator::Acceptable) << text;
+}
+
+// A digit box as a person fills it: keys typed, and texts pasted with Ctrl+V, Shift+Insert or the context
+// menu. What it cannot take is told with a sound; a paste is taken whole or not at all.
+TEST_F(ControlsTest, DigitBoxTakesTypedAndPastedNumbersAndSoundsWhatItRefuses) {
+  enum How { Typed, CtrlV, ShiftInsert, Menu };
+  const struct {
+    const char* name;
+    const char* start;
+    How how;
+    QString input;
+    const char* shown;
+    int beeps;
+  } rows[] = {
+      {"digits typed", "", Typed, "123", "123", 0},
+      {"a letter typed between digits", "", Typed, "1a2", "12", 1},
+      {"blanks typed around a number", "", Typed, " 30 ", "30", 2},
+      {"typed past the limit", "", Typed, "123456", "12345", 1},
+      {"a number pasted", "7", CtrlV, "99", "799", 0},
+      {"blanks around a pasted number", "", CtrlV, " 30 ", "30", 0},
+      {"a copied line", "", ShiftInsert, "42\r\n", "42", 0},
+      {"a tab and a line end", "", Menu, "\t42\n", "42", 0},
+      {"a letter inside a pasted number", "7", CtrlV, "1a2", "7", 1},
+      {"blanks inside a pasted number", "7", CtrlV, "1 2", "7", 1},
+      {"full-width digits pasted", "7", CtrlV, QStringLiteral(u"\uFF11\uFF12"), "7", 1},
+      {"a sign pasted", "7", Menu, "-5", "7", 1},
+      {"a number longer than the box holds", "7", CtrlV, "12345", "7", 1},
+      {"nothing on the clipboard", "7", CtrlV, "", "7", 1},
+  };
+  CFakeUiService ui;
+  SetUiService(&ui);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    CDigitsEdit box;
+    SetEditLimit(&box, 5);
+    box.setText(QString::fromLatin1(r.start));
+    box.show();
+    box.setFocus();
+    box.end(false);
+    ui.beeps = 0;
+    switch (r.how) {
+      case Typed: QTest::keyClicks(&box, r.input); break;
+      case CtrlV:
+        QGuiApplication::clipboard()->setText(r.input);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        break;
+      case ShiftInsert:
+        QGuiApplication::clipboard()->setText(r.input);
+        QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+      case Menu: {
+        QGuiApplication::clipboard()->setText(r.input);
+        ui.AnswerPopupMenu(3);  // Paste
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(&box, &menu);
+        break;
+      }
+    }
+    EXPECT_EQ(box.text(), QString::fromLatin1(r.shown));
+    EXPECT_EQ(ui.beeps, r.beeps);
   }
-  for (const char* text : {"256.1.1.1", "1.2.3.4.", "01.2.3.4", "1.2.3.1000"}) {
-    QString t = QString::fromLatin1(text);
-    int pos = 0;
-    EXPECT_EQ(ip.validator()->validate(t, pos), QValidator::Invalid) << text;
-  }
+  SetUiService(nullptr);
 }
 
 TEST_F(ControlsTest, TabsNotifyOnlyOnUserChange) {
@@ -537,5 +592,29 @@ TEST_F(ControlsTest, MenuBarSendsCommandsAndRunsUpdateHandlersWhenAPopupOpens) {
   EXPECT_EQ(commands, (std::vector<int>{32778, 32784}));
   ASSERT_FALSE(ui.shown.empty());
   EXPECT_EQ(ui.shown.back().text, "New|Gone (grayed)");
+  SetUiService(nullptr);
+}
+
+// "*" opens every row below the current one; on a large tree a person waits, under the wait cursor.
+TEST_F(ControlsTest, StarOpensEveryRowBelowUnderTheWaitCursor) {
+  CFakeUiService ui;
+  SetUiService(&ui);
+  CTreeCtrl t;
+  std::vector<CTreeCtrlRow> rows(1);
+  rows[0].text = QStringLiteral("node");
+  for (uint32_t g = 0; g < 3; ++g) {
+    CTreeCtrlRow group{g, false, QStringLiteral("group"), {}};
+    group.children.assign(4, CTreeCtrlRow{g, false, QStringLiteral("point"), {}});
+    rows[0].children.push_back(group);
+  }
+  t.AddRows(TVI_ROOT, std::move(rows));
+  t.show();
+  t.SelectItem(t.GetRootItem());
+  QTest::keyClick(&t, Qt::Key_Asterisk);
+  EXPECT_EQ(ui.waitCursorsSet, 1);
+  EXPECT_EQ(ui.waitCursorDepth, 0);
+  ASSERT_EQ(t.GetRootItem()->childCount(), 3);
+  EXPECT_TRUE(t.GetRootItem()->child(2)->isExpanded());
+  EXPECT_EQ(t.GetRootItem()->child(2)->childCount(), 4);
   SetUiService(nullptr);
 }

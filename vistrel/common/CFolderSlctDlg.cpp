@@ -1,6 +1,7 @@
 #include "vistrel/common/CFolderSlctDlg.h"
 
 #include "vistrel/framework/DataExchange.h"
+#include "vistrel/framework/WaitCursor.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -45,14 +46,13 @@ void CFolderSlctDlg::ShowChosenPath() {
 
 void CFolderSlctDlg::OnItemClicked(HTREEITEM item) {
   if (!item) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const CWaitCursor wait;
   m_tree.Tree()->SelectItem(item);
   m_path = m_tree.GetItemPath(item);
   if (!m_path.endsWith(QLatin1Char('/'))) m_path += QLatin1Char('/');
   // The click's item goes with the old chain; the tree is rebuilt after this notification.
   QTimer::singleShot(0, this, [this] { m_tree.ShowPath(m_path); });
   SetDlgItemText(IDC_PATH, m_path);
-  QApplication::restoreOverrideCursor();
 }
 
 void CFolderSlctDlg::OnContextMenu(const QPoint& pos) {

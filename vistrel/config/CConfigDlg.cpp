@@ -13,6 +13,7 @@
 #include "vistrel/config/kavra/RelayFeedList.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/UiService.h"
+#include "vistrel/framework/WaitCursor.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CfigPages.h"
 #include "vistrel/model/ConfigReports.h"
@@ -23,6 +24,10 @@ namespace {
 
 const char* const kXmlFilter = "XML files (*.xml)|*.xml|All Files (*.*)|*.*||";
 const char* const kCsvFilter = "CSV files (*.csv)|*.csv|All Files (*.*)|*.*||";
+
+// Our own texts: the question before an entry without an address goes, the way out of a refused save, and
+// the refusal for a page this program lacks.
+enum : unsigned { IDS_ENTRY_DROPPED = 3320, IDS_EDITS_KEPT = 3321, IDS_NO_PAGE = 3322 };
 
 CDlgTemplate StandInTemplate()
 {
@@ -135,6 +140,14 @@ void CConfigDlg::CreatePageWindow(Page& page)
     page.wnd->Create(this);
     PlacePage(page.wnd.get(), m_tabCtrl.Ctrl() ? m_tabCtrl.DisplayRect() : rect());
     page.wnd->hide();
+    SetPageRevealer(page.wnd.get(), [this, wnd = page.wnd.get()] {
+        for (int tab = TAB_SMS; tab <= TAB_ELOG; ++tab)
+            if (PageWindow(TabPage(tab)) == wnd) {
+                m_tabCtrl.SetCurSel(tab);
+                OnSelchangeTab();
+                return;
+            }
+    });
 }
 
 void CConfigDlg::OnFamilyPagesNeeded(int netType)
@@ -200,8 +213,11 @@ bool CConfigDlg::OnInitDialog()
     if (QWidget* sms = PageWindow(FixedPage(CFIG_SMS)))
         sms->show();
 
-    LoadNetDescs();
-    ReadConfigFile(ServiceDocPath(m_serviceNo));
+    {
+        const CWaitCursor wait;
+        LoadNetDescs();
+        ReadConfigFile(ServiceDocPath(m_serviceNo));
+    }
     if (ICfigSmsPage* sms = SmsPage())
         sms->UpdateOnGuardPage();
     if (ICfigRedunPage* redun = RedunPage())
@@ -351,9 +367,32 @@ bool CConfigDlg::PagesCanWrite()
             continue;
         // Writing now would drop that page's section from the document.
         const QString page = i < CFIG_FIXED_COUNT ? FixedPageName(int(i)) : LoadString(i == CFIG_FIXED_COUNT ? 203 : 204);
-        MessageBox(QStringLiteral("The configuration cannot be written: this program has no %1 page.").arg(page),
-                   std::nullopt, MB_ICONEXCLAMATION);
+        ShowSaveRefusal(LoadFormatMessage(IDS_NO_PAGE, page));
         return false;
+    }
+    return true;
+}
+
+void CConfigDlg::ShowSaveRefusal(const QString& why)
+{
+    MessageBox(why + QStringLiteral("\n\n") + LoadString(IDS_EDITS_KEPT), std::nullopt, MB_ICONEXCLAMATION);
+}
+
+bool CConfigDlg::EntriesMayGo()
+{
+    CCfigTab* const pages[] = {FixedPage(CFIG_SMS), FixedPage(CFIG_REDUN), FixedPage(CFIG_DRK), FixedPage(CFIG_XBAR),
+                               FixedPage(CFIG_ELOG), m_pNetTab, m_pNodeTab};
+    for (CCfigTab* page : pages) {
+        auto* dropping = dynamic_cast<ICfigDroppedEntries*>(page);
+        if (!dropping)
+            continue;
+        for (const CfigDroppedEntry& e : dropping->DroppedEntries()) {
+            if (MessageBox(LoadFormatMessage(IDS_ENTRY_DROPPED, e.name, e.settings), std::nullopt,
+                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+                continue;
+            dropping->ShowDroppedEntry(e.key);
+            return false;
+        }
     }
     return true;
 }
@@ -361,10 +400,15 @@ bool CConfigDlg::PagesCanWrite()
 bool CConfigDlg::WriteDocument(const QString& path)
 {
     QString error;
-    if (!WriteConfigFile(path, &error)) {
+    bool written = false;
+    {
+        const CWaitCursor wait;
+        written = WriteConfigFile(path, &error);
+    }
+    if (!written) {
         // No text: the user chose not to write.
         if (!error.isEmpty())
-            MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+            ShowSaveRefusal(error);
         return false;
     }
     if (!KeptCopy().isEmpty())
@@ -388,7 +432,7 @@ bool CConfigDlg::AfterDocumentWritten()
 void CConfigDlg::OnSaveAndRestart()
 {
     m_netType = SelectedNetType();
-    if (!PagesCanWrite() || !ValidatePages())
+    if (!PagesCanWrite() || !ValidatePages() || !EntriesMayGo())
         return;
     if (!PasswordLockPasses("Password_Cfig", ScrambleKeyCfig(), this))
         return;
@@ -398,9 +442,10 @@ void CConfigDlg::OnSaveAndRestart()
 bool CConfigDlg::SaveTo(const QString& path, QString* error)
 {
     m_netType = SelectedNetType();
-    if (!PagesCanWrite() || !ValidatePages())
+    if (!PagesCanWrite() || !ValidatePages() || !EntriesMayGo())
         return false;
     m_disable = IsDlgButtonChecked(IDC_DISABLE) == BST_CHECKED;
+    const CWaitCursor wait;
     return WriteConfigFile(path, error);
 }
 
@@ -426,7 +471,7 @@ void CConfigDlg::OnOK()
 void CConfigDlg::OnArchive()
 {
     m_netType = SelectedNetType();
-    if (!PagesCanWrite() || !ValidatePages())
+    if (!PagesCanWrite() || !ValidatePages() || !EntriesMayGo())
         return;
     const QString name = QDir(g_RootDir).filePath(
         QStringLiteral("QVS %1 %2").arg(m_serviceNo).arg(CurrentLocalTime().toString(QStringLiteral("yyyyMMdd_HHmm"))));
@@ -453,6 +498,7 @@ void CConfigDlg::LoadDocument(const QString& path)
     // Read as a fresh dialog reads, from no family's pages: a document that names no family (or no
     // document at all) is then read into none, and what Save writes of it never depends on the pages the
     // document before it left current.
+    const CWaitCursor wait;
     ChangeNetType(NETTYPE_NONE);
     SetPagesDefaults();
     ReadConfigFile(path);

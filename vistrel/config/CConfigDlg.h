@@ -103,6 +103,11 @@ private:
     bool PagesCanWrite();
     // Writes a document and gives it the service's rights; false after telling the user.
     bool WriteDocument(const QString& path);
+    // A refused save, with the way out: the edits stay here, and Archive can write them elsewhere.
+    void ShowSaveRefusal(const QString& why);
+    // Each entry a page would leave out for want of an address, though it holds other settings, is
+    // asked about; false (its box shown) at the first the user keeps.
+    bool EntriesMayGo();
 
     std::vector<Page> m_pages;  // in creation order
     // Set once the dialog's own window stands: from then on a family's page windows are made when the

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "vistrel/framework/WaitCursor.h"
+
 namespace {
 constexpr int kDataRole = Qt::UserRole + 1;
 
@@ -398,6 +400,15 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   connect(this, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) { MakeChildren(item); });
 }
 
+void CTreeCtrl::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Asterisk) {
+    const CWaitCursor wait;
+    QTreeWidget::keyPressEvent(e);
+    return;
+  }
+  QTreeWidget::keyPressEvent(e);
+}
+
 void CTreeCtrl::changeEvent(QEvent* e) {
   if (e->type() == QEvent::FontChange) m_boldFontValid = false;
   QTreeWidget::changeEvent(e);
@@ -769,69 +780,6 @@ QRect CTabCtrl::DisplayRect() const {
 void CTabCtrl::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   m_bar->resize(width(), m_bar->sizeHint().height());
-}
-
-// ---- CIPAddressCtrl
-
-QValidator::State CDigitsValidator::validate(QString& input, int&) const {
-  for (QChar c : std::as_const(input))
-    if (c < u'0' || c > u'9') return Invalid;
-  return Acceptable;
-}
-
-namespace {
-
-// Up to four fields split by dots, each blank or a number 0 to 255 written without a leading zero: what
-// can be typed on the way to an address. Any start of such a text is one too, so nothing is
-// Intermediate.
-class CIPAddressValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    int dots = 0, digits = 0, value = 0;
-    for (QChar c : std::as_const(input)) {
-      if (c == u'.') {
-        if (++dots > 3) return Invalid;
-        digits = value = 0;
-        continue;
-      }
-      if (c < u'0' || c > u'9' || (digits == 1 && value == 0)) return Invalid;
-      value = value * 10 + (c.unicode() - u'0');
-      if (++digits > 3 || value > 255) return Invalid;
-    }
-    return Acceptable;
-  }
-};
-
-}  // namespace
-
-CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QLineEdit(parent) {
-  setValidator(new CIPAddressValidator(this));
-}
-
-int CIPAddressCtrl::GetAddress(uint32_t& address) const {
-  const QStringList parts = text().split(u'.');
-  address = 0;
-  int filled = 0;
-  for (int i = 0; i < 4; ++i) {
-    uint v = 0;
-    if (i < parts.size() && !parts[i].isEmpty()) {
-      bool ok = false;
-      v = std::min(parts[i].toUInt(&ok), 255u);
-      if (ok) ++filled; else v = 0;
-    }
-    address = (address << 8) | v;
-  }
-  return filled;
-}
-
-void CIPAddressCtrl::SetAddress(uint32_t a) {
-  setText(QStringLiteral("%1.%2.%3.%4").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF).arg(a & 0xFF));
-}
-
-bool CIPAddressCtrl::IsBlank() const {
-  uint32_t a;
-  return GetAddress(a) == 0;
 }
 
 // ---- CDateTimeCtrl

@@ -17,12 +17,13 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTreeWidget>
-#include <QValidator>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "vistrel/framework/DigitsValidator.h"
+#include "vistrel/framework/IPAddressCtrl.h"
 #include "vistrel/framework/UiTypes.h"
 
 constexpr int LB_ERR = -1;
@@ -233,6 +234,8 @@ class CTreeCtrl : public QTreeWidget {
 
  protected:
   void changeEvent(QEvent* e) override;
+  // "*" opens every row below the current one, which on a large tree takes a while: the wait cursor.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   friend class CTreeCtrlItem;
@@ -303,26 +306,6 @@ class CTabCtrl : public QWidget {
  private:
   QTabBar* m_bar;
   bool m_quiet = false;
-};
-
-// Takes the digits 0 to 9 only, for number boxes and rates. Written out rather than as a pattern: a box's
-// text is checked whenever it is set, and a page sets hundreds on each read.
-class CDigitsValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& pos) const override;
-};
-
-// IPv4 address entry; the address is a 32-bit number in host byte order (first octet in the high byte).
-class CIPAddressCtrl : public QLineEdit {
-  Q_OBJECT
- public:
-  explicit CIPAddressCtrl(QWidget* parent = nullptr);
-  // The number of non-blank fields (0 to 4); blank fields count as 0 in the address.
-  int GetAddress(uint32_t& address) const;
-  void SetAddress(uint32_t address);
-  void ClearAddress() { clear(); }
-  bool IsBlank() const;
 };
 
 // Date (or time) picker over a time in seconds since 1970 (local time shown). A date-only picker keeps the

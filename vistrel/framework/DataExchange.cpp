@@ -13,6 +13,8 @@ const char kNotInt[] = "Enter an integer.";
 const char kNotUInt[] = "Enter a positive integer.";
 const char kRange[] = "Enter an integer between %1 and %2.";
 const char kMaxChars[] = "Enter no more than %1 characters.";
+// An address with a blank field would be saved with a 0 there that the box does not show.
+const char kPartAddress[] = "Enter a number from 0 to 255 in each of the four fields of the address, or empty all four.";
 
 bool Skip(CDataExchange* pDX) { return pDX->Failed(); }
 
@@ -51,6 +53,9 @@ QWidget* CDataExchange::PrepareEditCtrl(int id) {
 void CDataExchange::Fail(const QString& message) {
   if (m_failed) return;
   m_failed = true;
+  // The box the message is about is in sight when it is read, wherever its page is.
+  QWidget* ctrl = m_idLastControl ? m_pDlgWnd->GetDlgItem(m_idLastControl) : nullptr;
+  RevealControl(ctrl ? ctrl : m_pDlgWnd);
   if (!message.isEmpty()) UiService().MessageBox(m_pDlgWnd, message, AppTitle(), MB_ICONEXCLAMATION);
   if (m_idLastControl) m_pDlgWnd->GotoDlgCtrl(m_idLastControl);  // an edit also gets its text selected
 }
@@ -162,8 +167,21 @@ void DDX_IPAddress(CDataExchange* pDX, int id, uint32_t& value) {
   if (Skip(pDX)) return;
   auto* ip = dynamic_cast<CIPAddressCtrl*>(pDX->PrepareCtrl(id));
   if (!ip) return;
-  if (pDX->m_bSaveAndValidate) ip->GetAddress(value);
-  else ip->SetAddress(value);
+  if (!pDX->m_bSaveAndValidate) {
+    ip->SetAddress(value);
+    return;
+  }
+  uint32_t address = 0;
+  const int filled = ip->GetAddress(address);
+  if (filled != 0 && filled != 4) {
+    const int blank = ip->FirstBlankField();
+    pDX->Fail(QString::fromLatin1(kPartAddress));
+    ip->SelectField(blank);
+    return;
+  }
+  // "010" is shown as the 10 it is read as.
+  if (filled == 4 && ip->text() != CIPAddressCtrl::AddressText(address)) ip->SetAddress(address);
+  value = address;
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, long long value, long long minVal, long long maxVal) {

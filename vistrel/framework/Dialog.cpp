@@ -60,6 +60,39 @@ void PlacePage(QWidget* page, const QRect& frame) {
   page->move(frame.topLeft());
 }
 
+namespace {
+class CPageRevealer : public QObject {
+ public:
+  static constexpr const char* kName = "vistrelPageRevealer";
+  CPageRevealer(QWidget* page, std::function<void()> reveal) : QObject(page), m_reveal(std::move(reveal)) {
+    setObjectName(QLatin1String(kName));
+  }
+  void Reveal() const { m_reveal(); }
+
+ private:
+  std::function<void()> m_reveal;
+};
+
+CPageRevealer* FindPageRevealer(const QWidget* page) {
+  return static_cast<CPageRevealer*>(
+      page->findChild<QObject*>(QLatin1String(CPageRevealer::kName), Qt::FindDirectChildrenOnly));
+}
+}  // namespace
+
+void SetPageRevealer(QWidget* page, std::function<void()> reveal) {
+  if (!page) return;
+  delete FindPageRevealer(page);
+  if (reveal) new CPageRevealer(page, std::move(reveal));
+}
+
+void RevealControl(QWidget* w) {
+  std::vector<QWidget*> chain;
+  for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) chain.push_back(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if ((*it)->isHidden())
+      if (const CPageRevealer* r = FindPageRevealer(*it)) r->Reveal();
+}
+
 CDialog::CDialog(unsigned templateId, QWidget* parent) : QDialog(parent), m_timers(this) {
   if (const CDlgTemplate* t = FindDialogTemplate(templateId)) {
     m_tmpl = *t;
@@ -431,12 +464,11 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
         connect(e, &QPlainTextEdit::textChanged, this, [notify] { notify(EN_CHANGE); });
         w = e;
       } else {
-        auto* e = new QLineEdit(this);
+        QLineEdit* e = t.Has("number") ? new CDigitsEdit(this) : new QLineEdit(this);
         e->setText(t.text);
         e->setReadOnly(t.Has("readonly"));
         if (t.Has("password")) e->setEchoMode(QLineEdit::Password);
         if (t.limit > 0) SetEditLimit(e, t.limit);
-        if (t.Has("number")) e->setValidator(new CDigitsValidator(e));
         if (t.Has("right")) e->setAlignment(Qt::AlignRight);
         if (t.Has("center")) e->setAlignment(Qt::AlignHCenter);
         if (t.Has("uppercase"))

@@ -234,5 +234,11 @@ QColor DialogFaceColour();
 // exactly the frame's rectangle, so that it neither spills over the frame's edges nor leaves a strip.
 void PlacePage(QWidget* page, const QRect& frame);
 
+// How the host of a page that is shown only while chosen (a tab's page, an SMS sub-page) brings it
+// forward: selects its tab and shows it. Null takes it away.
+void SetPageRevealer(QWidget* page, std::function<void()> reveal);
+// Brings forward every hidden page that holds w, the outermost first, so that w can be seen and focused.
+void RevealControl(QWidget* w);
+
 // Creates the QApplication for widget tests (offscreen) once.
 void EnsureTestApp();

@@ -100,7 +100,42 @@ QStringList CFileDialog::QtFilters() const {
 
 // ---- CQtUiService
 
+namespace {
+// The wait cursors the Qt service set that are still up.
+int g_waitCursors = 0;
+
+// A question or a dialog is answered with the arrow, also while the work that asks it has the wait cursor.
+class CArrowWhileAsked {
+ public:
+  CArrowWhileAsked() : m_on(g_waitCursors > 0) {
+    if (m_on) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~CArrowWhileAsked() {
+    if (m_on) QGuiApplication::restoreOverrideCursor();
+  }
+  CArrowWhileAsked(const CArrowWhileAsked&) = delete;
+  CArrowWhileAsked& operator=(const CArrowWhileAsked&) = delete;
+
+ private:
+  bool m_on;
+};
+}  // namespace
+
+void IUiService::Beep() { QApplication::beep(); }
+
+void IUiService::BeginWaitCursor() {
+  ++g_waitCursors;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void IUiService::EndWaitCursor() {
+  if (g_waitCursors <= 0) return;
+  --g_waitCursors;
+  QGuiApplication::restoreOverrideCursor();
+}
+
 int CQtUiService::MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
+  const CArrowWhileAsked arrow;
   QMessageBox box(owner);
   box.setWindowTitle(caption);
   box.setText(text);
@@ -130,6 +165,7 @@ int CQtUiService::MessageBox(QWidget* owner, const QString& text, const QString&
 }
 
 int CQtUiService::RunFileDialog(CFileDialog& dlg) {
+  const CArrowWhileAsked arrow;
   QFileDialog fd(dlg.m_parent, dlg.m_title);
   fd.setAcceptMode(dlg.m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   fd.setFileMode(dlg.m_open ? (dlg.m_flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile : QFileDialog::AnyFile)
@@ -156,6 +192,7 @@ int CQtUiService::RunFileDialog(CFileDialog& dlg) {
 }
 
 int CQtUiService::RunModal(CDialog& dlg) {
+  const CArrowWhileAsked arrow;
   if (!dlg.BuildAndInit()) return -1;
   if (dlg.IsEnded()) return dlg.ModalResult();  // ended during its initialisation
   {
@@ -167,6 +204,7 @@ int CQtUiService::RunModal(CDialog& dlg) {
 }
 
 int CQtUiService::TrackPopupMenu(QMenu& menu, const QPoint& globalPos) {
+  const CArrowWhileAsked arrow;
   QAction* a = nullptr;
   {
     CModalLoop loop(&menu, [&menu] { menu.close(); });
@@ -187,6 +225,17 @@ void Collect(QMenu& menu, QStringList& texts, std::map<int, QAction*>& byId) {
   }
 }
 }  // namespace
+
+void CFakeUiService::BeginWaitCursor() {
+  ++waitCursorsSet;
+  ++waitCursorDepth;
+  IUiService::BeginWaitCursor();
+}
+
+void CFakeUiService::EndWaitCursor() {
+  --waitCursorDepth;
+  IUiService::EndWaitCursor();
+}
 
 int CFakeUiService::TrackPopupMenu(QMenu& menu, const QPoint&) {
   QStringList texts;

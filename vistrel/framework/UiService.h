@@ -27,6 +27,11 @@ class IUiService {
   virtual int RunModal(CDialog& dlg) = 0;
   // Shows a context menu; the id of the command chosen (its action's data), 0 when dismissed.
   virtual int TrackPopupMenu(QMenu& menu, const QPoint& globalPos) = 0;
+  // MessageBeep: input a control refused.
+  virtual void Beep();
+  // The wait cursor over every window while the application works (nested: the last end takes it away).
+  virtual void BeginWaitCursor();
+  virtual void EndWaitCursor();
 };
 
 // The service in use (the Qt one unless a test installed another).
@@ -108,6 +113,10 @@ class CFakeUiService : public IUiService {
   }
 
   std::vector<Shown> shown;
+  int beeps = 0;
+  // How often the wait cursor was set, and how many are up now (it is set as the Qt service sets it).
+  int waitCursorsSet = 0;
+  int waitCursorDepth = 0;
   std::vector<Shown> MessageBoxes() const;
   const Shown* LastMessageBox() const;
   void Clear() { shown.clear(); }
@@ -116,6 +125,9 @@ class CFakeUiService : public IUiService {
   int RunFileDialog(CFileDialog& dlg) override;
   int RunModal(CDialog& dlg) override;
   int TrackPopupMenu(QMenu& menu, const QPoint& globalPos) override;
+  void Beep() override { ++beeps; }
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
 
  private:
   std::deque<int> m_menuAnswers;

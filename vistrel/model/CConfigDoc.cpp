@@ -618,9 +618,18 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
             *error = QStringLiteral("The configuration could not be written to %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     };
+    // A folder that takes no file is named as the folder, not as the file it would not take.
+    auto failWrite = [&](const QString& why) {
+        int folderError = 0;
+        if (!error || CFileWriter::FolderTakesFiles(path, &folderError))
+            return fail(why);
+        *error = QStringLiteral("The configuration could not be written: the folder %1 cannot be written to: %2")
+                     .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), CFileWriter::ErrorText(folderError));
+        return false;
+    };
     // A file whose read could not take all it holds is not written over, nor is the own document then.
     if (!m_saveRefused.isEmpty() && (IsOwnDoc(path) || SameFile(path, m_refusedPath)))
-        return fail(m_saveRefused);
+        return failWrite(m_saveRefused);
     // Another program's write since the read is not lost without a word.
     if (ChangedSinceRead(path)) {
         QString why;
@@ -630,7 +639,7 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
                     error->clear();
                 return false;
             }
-            return fail(why);
+            return failWrite(why);
         }
     }
     // Save never loses what a damaged read found: the file as read is on the disk beside it before it is
@@ -641,7 +650,7 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
     if (keep) {
         QString why;
         if (!CFileWriter::CheckReplaceable(path, &why) || !KeepDamagedDoc(rights, &why))
-            return fail(why);
+            return failWrite(why);
     }
     CFileWriter file(path);
     GiveServiceRights(file, rights);
@@ -684,7 +693,7 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
             m_damagedDoc.clear();
             m_damagedBytes.clear();
         }
-        return fail(why);
+        return failWrite(why);
     }
     if (keep) {
         // Kept once: a later write goes over what this one wrote.

@@ -81,6 +81,11 @@ bool CCfigRedunTab::OnInitDialog()
 
     if (const QWidget* frame = GetDlgItem(IDC_PAGE_FRAME))
         m_pages.Place(frame->geometry());
+    for (int page : {ASGNPAGE_QV, ASGNPAGE_BN, ASGNPAGE_TEXT, ASGNPAGE_ONG, ASGNPAGE_GTEC})
+        SetPageRevealer(m_pages.Page(page), [this, page] {
+            m_tab.SelectByData(page);
+            ShowPage(page);
+        });
     ShowPage(int(m_tab.GetItemData(tab)));
     UpdateAll(false);
     return true;

@@ -52,8 +52,10 @@ bool CCfigSmsGTxtSerial::OnInitDialog()
     fill(IDC_PARITY, {"None", "Odd", "Even", "Mark", "Space"});
     fill(IDC_STOP, {"1", "1.5", "2"});
     // The rate is a number: the box takes digits only.
-    if (auto* baud = Item<CComboBox>(IDC_BAUD); baud && baud->lineEdit())
-        baud->lineEdit()->setValidator(new CDigitsValidator(baud));
+    if (auto* baud = Item<CComboBox>(IDC_BAUD); baud && baud->lineEdit()) {
+        baud->setLineEdit(new CDigitsEdit(baud));
+        baud->setCompleter(nullptr);  // the text stays as typed
+    }
     CCfigSmsGTxtItf::OnInitDialog();
     FillComBox(Item<CComboBox>(IDC_PORT), true, EnumSerialPorts());
     return true;

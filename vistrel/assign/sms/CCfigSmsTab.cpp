@@ -67,6 +67,10 @@ bool CCfigSmsTab::OnInitDialog()
     for (int data : {SMSTAB_TCP, SMSTAB_TEXT, SMSTAB_BRANNIC, SMSTAB_ONGUARD, SMSTAB_GENETEC}) {
         PlacePage(SubPage(data), area);
         SubPage(data)->setVisible(data == SMSTAB_TCP);
+        SetPageRevealer(SubPage(data), [this, data] {
+            m_tabs.SelectByData(data);
+            ShowSubPage(data);
+        });
     }
     UpdateAll(false);
     return true;
@@ -156,6 +160,25 @@ void CCfigSmsTab::UpdateOnGuardPage()
     } else if (g_OnGuardConfigured && index < 0) {
         m_tabs.InsertItem(m_tabs.GetItemCount(), LoadString(210), SMSTAB_ONGUARD);
     }
+}
+
+std::vector<CfigDroppedEntry> CCfigSmsTab::DroppedEntries() const
+{
+    std::vector<CfigDroppedEntry> dropped;
+    for (int n = 0; n < SMS_CLIENT_COUNT; ++n) {
+        const SmsClient& c = m_s.tcp.client[size_t(n)];
+        if (c.ip != 0 || (!c.tls && !c.qvOutput))
+            continue;
+        QStringList settings;
+        if (c.tls)
+            settings << QStringLiteral("TLS");
+        if (c.qvOutput)
+            settings << QStringLiteral("QV output");
+        QString name = LoadString(314);
+        name.replace(QStringLiteral("%d"), QString::number(n + 1));
+        dropped.push_back({name, settings.join(QStringLiteral(" and ")), n});
+    }
+    return dropped;
 }
 
 void CCfigSmsTab::ClearQVOutputsTo(int service, int node)

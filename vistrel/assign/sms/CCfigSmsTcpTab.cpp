@@ -153,6 +153,21 @@ void CCfigSmsTcpTab::OnFlip()
     UpdateData(false);
 }
 
+void CCfigSmsTcpTab::FocusClientAddress(int client)
+{
+    if (client < 0 || client >= SMS_CLIENT_COUNT || !IsCreated())
+        return;
+    if (client / 2 * 2 != m_first)
+        OnFlip();
+    if (client / 2 * 2 != m_first)
+        return;  // the pair shown could not be taken
+    const int id = client % 2 ? IDC_IP2 : IDC_IP1;
+    RevealControl(GetDlgItem(id));
+    GotoDlgCtrl(id);
+    if (auto* ip = Item<CIPAddressCtrl>(id))
+        ip->SelectField(0);
+}
+
 void CCfigSmsTcpTab::OnQVOutput(int column)
 {
     UpdateData(true);

@@ -33,6 +33,10 @@ public:
     // The shown rows' lists follow their QV Output boxes; "Advanced" only on a Lumeda network.
     void UpdateControls();
 
+    // Shows the pair that holds a client (0 to 3), the page brought forward, and gives its address box
+    // the focus.
+    void FocusClientAddress(int client);
+
     // The client shown in the left column (0 or 2).
     int FirstShown() const { return m_first; }
     // Set by every change of an output choice, a QV Output box or a TLS box; stays set.

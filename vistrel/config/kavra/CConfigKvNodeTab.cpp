@@ -1,6 +1,6 @@
 #include "vistrel/config/kavra/CConfigKvNodeTab.h"
 
-#include <QGuiApplication>
+#include "vistrel/framework/WaitCursor.h"
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/kavra/CCfigKvNode.h"
@@ -104,9 +104,10 @@ void CConfigKvNodeTab::SaveRtspConfig()
 {
     if (!m_rtspConfig)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    SaveRelayFeedList(g_RootDir, *m_rtspConfig, m_serviceNo, FeedNodes(), RelayFeedListFiles(), RelayServiceManager(),
-                      m_rtspOutcome);
-    QGuiApplication::restoreOverrideCursor();
+    {
+        const CWaitCursor wait;
+        SaveRelayFeedList(g_RootDir, *m_rtspConfig, m_serviceNo, FeedNodes(), RelayFeedListFiles(),
+                          RelayServiceManager(), m_rtspOutcome);
+    }
     m_rtspConfig.reset();
 }

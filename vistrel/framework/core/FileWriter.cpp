@@ -152,6 +152,17 @@ bool CFileWriter::Fail(int error) {
   return false;
 }
 
+bool CFileWriter::FolderTakesFiles(const QString& path, int* error) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  struct stat st {};
+  int e = 0;
+  if (::stat(folder.constData(), &st) != 0) e = errno;
+  else if (!S_ISDIR(st.st_mode)) e = ENOTDIR;
+  else if (::access(folder.constData(), W_OK | X_OK) != 0) e = errno;
+  if (error) *error = e;
+  return e == 0;
+}
+
 bool CFileWriter::CheckReplaceable(const QString& path, QString* why, int* error) {
   auto refuse = [&](int e) {
     if (why) *why = ErrorText(e);
@@ -159,11 +170,9 @@ bool CFileWriter::CheckReplaceable(const QString& path, QString* why, int* error
     return false;
   };
   const QFileInfo at(path);
-  const QByteArray folder = QFile::encodeName(at.absolutePath());
+  int folderError = 0;
+  if (!FolderTakesFiles(path, &folderError)) return refuse(folderError);
   struct stat st {};
-  if (::stat(folder.constData(), &st) != 0) return refuse(errno);
-  if (!S_ISDIR(st.st_mode)) return refuse(ENOTDIR);
-  if (::access(folder.constData(), W_OK | X_OK) != 0) return refuse(errno);
   const QByteArray file = QFile::encodeName(at.absoluteFilePath());
   if (::lstat(file.constData(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) {

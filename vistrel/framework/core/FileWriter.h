@@ -96,6 +96,8 @@ class CFileWriter : public QIODevice {
   // there, is a file that is not read-only and no symbolic link. Else false with the reason (and errno
   // in *error: ELOOP for a link).
   static bool CheckReplaceable(const QString& path, QString* why, int* error = nullptr);
+  // True when path's folder is there and takes new files; else false with the errno.
+  static bool FolderTakesFiles(const QString& path, int* error = nullptr);
   // The system's text for an errno.
   static QString ErrorText(int error);
 

@@ -1,0 +1,69 @@
+#pragma once
+// CIPAddressCtrl: the address control. Four fields of 0 to 255, always shown whole with their dots, an
+// empty field shown empty, so that what the box shows is the address read from it. Typing goes from field
+// to field as the platform's control does: a dot, or a third digit, moves on to the next field (its number
+// selected), a dot typed just after that move is taken by it, and Backspace at a field's start goes back
+// into the field before. A field typed past 255 is told with its range and set to 255. A pasted address
+// is taken whole, without the blanks and line ends around it; a pasted number goes into the field as typed.
+// Every other key or paste is refused with a sound and changes nothing.
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <cstdint>
+
+#include "vistrel/framework/PasteEdit.h"
+
+class CIPAddressCtrl : public CPasteEdit {
+  Q_OBJECT
+ public:
+  explicit CIPAddressCtrl(QWidget* parent = nullptr);
+  // The number of non-blank fields (0 to 4); blank fields count as 0 in the address, which is in host
+  // byte order (first field in the high byte).
+  int GetAddress(uint32_t& address) const;
+  void SetAddress(uint32_t address);
+  void ClearAddress();
+  bool IsBlank() const;
+  // The first blank field (0 to 3), -1 when every field holds a number.
+  int FirstBlankField() const;
+  // The caret goes into a field, its number selected.
+  void SelectField(int field);
+
+  // An address as a person writes or copies one: four numbers 0 to 255 (up to three digits each, leading
+  // zeros read as decimal) split by dots, blanks and line ends around it. False for anything else.
+  static bool ParseAddress(QStringView text, uint32_t& address);
+  // The address as the box shows it whole ("10.1.0.5").
+  static QString AddressText(uint32_t address);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void Pasted(const QString& text) override;
+  void CutSelection() override;
+  void DeleteSelection() override;
+
+ private:
+  using Fields = std::array<QString, 4>;
+  Fields Split() const;
+  static QString Join(const Fields& f);
+  // Shows the fields, the caret in field at offset (the field's number selected when selectField).
+  void Show(const Fields& f, int field, int offset, bool selectField = false);
+  // The field and offset of a position of the text.
+  static int FieldAt(const Fields& f, int pos, int& offset);
+  static int FieldStart(const Fields& f, int field);
+  // Takes the selection out of the fields (the dots stay); the caret's field and offset after it.
+  bool RemoveSelection(Fields& f, int& field, int& offset) const;
+  // The field and offset of the caret, the selection taken out first.
+  void Caret(Fields& f, int& field, int& offset) const;
+  void TypeChar(QChar c);
+  void TypeDigit(QChar c);
+  void TypeDot();
+  // Backspace (backward) or Delete: the selection, else the digit before or after the caret.
+  void Erase(bool backward);
+  // Leading zeros go ("010" shows as the 10 it is read as).
+  static void Tidy(QString& field);
+
+  // A dot typed now is the one that closes the field just filled, and is taken without moving again.
+  bool m_dotCloses = false;
+};
