@@ -167,6 +167,16 @@ protected:
         return QStringLiteral("problem 154 line %1\nkept \"%2\"\n").arg(line).arg(QLatin1String(kKept)).toStdString();
     }
 
+    // Told as a duplicate: the line and the copy's on the next line.
+    static std::string ToldTwice(int line)
+    {
+        return QStringLiteral("problem 156 line %1 line %2\nkept \"%3\"\n")
+            .arg(line)
+            .arg(line + 1)
+            .arg(QLatin1String(kKept))
+            .toStdString();
+    }
+
     // The start tag the path reaches after NODES: its place and length; -1 when the document has none.
     static std::pair<qsizetype, qsizetype> StartTag(const QString& doc, const Site& site)
     {
@@ -314,11 +324,7 @@ TEST_P(NodeValuesTest, APointWrittenTwiceInItsNodeIsTold)
     const QString doubled = QString(sound).insert(lineEnd, first.captured(1) + u'\n');
     const InPlace got = SaveInPlace(doubled);
     const int line = LineAt(sound, first.capturedStart(1));
-    EXPECT_EQ(got.run.out.toStdString(), QStringLiteral("problem 156 line %1 line %2\nkept \"%3\"\n")
-                                               .arg(line)
-                                               .arg(line + 1)
-                                               .arg(QLatin1String(kKept))
-                                               .toStdString());
+    EXPECT_EQ(got.run.out.toStdString(), ToldTwice(line));
     EXPECT_TRUE(got.kept == Utf16Doc(doubled)) << "the kept copy is not the file as read";
     EXPECT_EQ(got.run.written.toStdString(), Twin(sound).written.toStdString());
 
@@ -329,11 +335,7 @@ TEST_P(NodeValuesTest, APointWrittenTwiceInItsNodeIsTold)
         const QString copy = QString(l.captured(1)).replace(QStringLiteral("type=\"1\""), QStringLiteral("type=\"2\""));
         const InPlace twice = SaveInPlace(QString(sound).insert(l.capturedEnd(1) + 1, copy + u'\n'));
         const int at = LineAt(sound, l.capturedStart(1));
-        EXPECT_EQ(twice.run.out.toStdString(), QStringLiteral("problem 156 line %1 line %2\nkept \"%3\"\n")
-                                                     .arg(at)
-                                                     .arg(at + 1)
-                                                     .arg(QLatin1String(kKept))
-                                                     .toStdString());
+        EXPECT_EQ(twice.run.out.toStdString(), ToldTwice(at));
     }
 
     // An input's line copied to a condition its node has no line for.

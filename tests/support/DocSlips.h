@@ -542,27 +542,10 @@ protected:
     // db_ver, which is masked.
     Saved SaveBytes(const QByteArray& file)
     {
-        ClearCfigPageRegistry();
-        ResetProgramGlobals();
-        g_OnGuardConfigured = true;
-        g_VersionText = QStringLiteral("2.4.1");
-        ++m_runs;
-        EXPECT_TRUE(WriteFileBytes(m_dir.filePath(QStringLiteral("Network 1/QV.xml")), file));
         const QString outPath = m_dir.filePath(QStringLiteral("out.xml"));
         QFile::remove(outPath);
-        Saved run;
-        QTextStream out(&run.out), err(&run.err);
-        run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1"),
-                              QStringLiteral("--out"), outPath},
-                             out, err, [this] { RegisterOnlyFamilyPages(m_netType); });
-        out.flush();
-        err.flush();
-        const QByteArray bytes = ReadFileBytes(outPath);
-        run.written = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
-        run.written.replace(stamp, QStringLiteral("db_ver=\"0\""));
-        // The dialog's widgets go now, not piled up for an event loop that never runs here.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Saved run = RunDocTool(file, {QStringLiteral("--out"), outPath});
+        run.written = Masked(ReadFileBytes(outPath));
         return run;
     }
 
@@ -581,27 +564,44 @@ protected:
     {
         const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
         const CScopedClock useClock(clock);
+        const QString keptPath = m_dir.filePath(QStringLiteral("Network 1/") + QLatin1String(kKept));
+        QFile::remove(keptPath);
+        InPlace got;
+        got.run = RunDocTool(Utf16Doc(doc), {});
+        const QByteArray bytes = ReadFileBytes(m_dir.filePath(QStringLiteral("Network 1/QV.xml")));
+        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        got.run.written = Masked(bytes);
+        got.kept = ReadFileBytes(keptPath);
+        return got;
+    }
+
+    // The file as service 1's document, read and saved by the tool with these arguments besides.
+    Saved RunDocTool(const QByteArray& file, const QStringList& more)
+    {
         ClearCfigPageRegistry();
         ResetProgramGlobals();
         g_OnGuardConfigured = true;
         g_VersionText = QStringLiteral("2.4.1");
-        const QString path = m_dir.filePath(QStringLiteral("Network 1/QV.xml"));
-        const QString keptPath = m_dir.filePath(QStringLiteral("Network 1/") + QLatin1String(kKept));
-        QFile::remove(keptPath);
-        EXPECT_TRUE(WriteFileBytes(path, Utf16Doc(doc)));
-        InPlace got;
-        QTextStream out(&got.run.out), err(&got.run.err);
-        got.run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1")},
-                                 out, err, [this] { RegisterOnlyFamilyPages(m_netType); });
+        ++m_runs;
+        EXPECT_TRUE(WriteFileBytes(m_dir.filePath(QStringLiteral("Network 1/QV.xml")), file));
+        Saved run;
+        QTextStream out(&run.out), err(&run.err);
+        run.rc = RunQvCfgDoc(QStringList{QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"),
+                                         QStringLiteral("1")} + more,
+                             out, err, [this] { RegisterOnlyFamilyPages(m_netType); });
         out.flush();
         err.flush();
-        const QByteArray bytes = ReadFileBytes(path);
-        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
-        got.run.written = QString(got.raw).replace(stamp, QStringLiteral("db_ver=\"0\""));
-        got.kept = ReadFileBytes(keptPath);
+        // The dialog's widgets go now, not piled up for an event loop that never runs here.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return got;
+        return run;
+    }
+
+    // A document written, the stamp the Kavra page puts into db_ver masked.
+    static QString Masked(const QByteArray& bytes)
+    {
+        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+            .replace(stamp, QStringLiteral("db_ver=\"0\""));
     }
 
     // The twin's save; twins repeat (most are the sound document), so each is saved once.
