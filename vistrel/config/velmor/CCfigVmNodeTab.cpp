@@ -84,15 +84,16 @@ void CVmNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) c
 void CVmNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"net_length") {
-        // Neither length is told; the rows follow it as it stands, at most the 60 slots.
+        // A length the radio buttons do not offer is told; the rows follow it as it stands, at most
+        // the 60 slots.
         int length = XmlDecimal(value);
         xml.Take(kVmNetLength, value, length);
         page.SetReadRowCount(length);
     } else if (name == u"time_sync") {
         m_page->m_timeSync = TakeOnOff(xml, kVmTimeSync, value) ? 1 : 0;
-    }
-    else
+    } else {
         CIpNodeTraits::ReadNodesAttr(page, xml, name, value);
+    }
 }
 
 void CVmNodeTraits::WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const
@@ -111,10 +112,9 @@ void CVmNodeTraits::WritePointChildren(const CNode& node, int group, int point, 
         LogicElem e;
         if (node.GetLogicElem(point, e) && e.IsDefined()) {
             xml.StartTag(u"LOGIC");
-            xml.Attr(u"oper", e.oper >= 0 && e.oper < int(std::size(kLogicOperWords))
-                                  ? QStringView(kLogicOperWords[size_t(e.oper)].data(),
-                                                qsizetype(kLogicOperWords[size_t(e.oper)].size()))
-                                  : QStringView());
+            // No operation (an element defined by its description alone) is written empty.
+            const bool named = e.oper >= 0 && e.oper < int(std::size(kLogicOperWords));
+            xml.Attr(u"oper", named ? QStringView(kLogicOperWords[size_t(e.oper)]) : QStringView());
             xml.Attr(u"hold", e.hold ? 1 : 0);
             xml.Attr(u"elog", e.elog ? 1 : 0);
             xml.Attr(u"var1", e.var1);
