@@ -88,15 +88,15 @@ std::vector<Row> Rows()
     const QString text70(70, u'k');
     const QString uri300 = QStringLiteral("/") + QString(299, u'u');
     return {
-        // A length the radio buttons do not offer is taken as it stands; above 32 it saves as 60, and
-        // the node at 45 stays.
+        // A length the radio buttons do not offer is told, and taken as it stands; above 32 it saves as
+        // 60, and the node at 45 stays.
         {"VelmorLengthBetween32And60KeepsItsNodes",
          {{1, Doc("Vm", DefaultSms(), QString(), kVmNiu,
                   QStringLiteral(" <NODES net_length=\"45\" time_sync=\"1\" db_ver=\"1234\">\n"
                                  "  <NODE id=\"45\" type=\"530\" desc=\"KD300\" ip=\"10.0.0.45\">\n"
                                  "  </NODE>\n"
                                  " </NODES>\n"))}},
-         1, 0, QString(), QString(),
+         1, 0, QStringLiteral("problem 154 line 22\n"), QString(),
          {{QStringLiteral("net_length=\"45\""), QStringLiteral("net_length=\"60\"")}}},
         // Mate Offline drives the third output (Self Test) of another service's Drom-6300.
         {"MateOfflineToAnotherServicesThirdOutputIsKept",

@@ -191,7 +191,7 @@ TEST_F(DorvinTest, ReaderTakesTheSettingsAsTheirTypesSay)
     EXPECT_EQ(s.m_pullPin, 1);
     EXPECT_EQ(s.m_holdTime, 12);
     EXPECT_EQ(s.m_altFreqEn, 0);
-    EXPECT_EQ(page->m_satuId, 0);
+    EXPECT_EQ(page->m_satuId, 77);  // kept as written, and written back
     // A missing setting keeps its value; SetDefaults keeps them all.
     page->SetDefaults();
     EXPECT_EQ(s.m_holdTime, 12);
@@ -263,10 +263,11 @@ TEST_F(LumedaTest, FixtureReadsAndWritesTheSameBytesAndAnEmptyPageWritesNothing)
 
 TEST_F(LumedaTest, ZoneCountsFromADocumentAreCut)
 {
+    // A count beyond the unit's zones leaves it at its 480.
     const struct {
         const char* zones;
         int rows;
-    } cases[] = {{"5000", 1440}, {"0", 0}, {"-7", 0}, {"1440", 1440}, {"x", 0}};
+    } cases[] = {{"5000", 480}, {"0", 0}, {"-7", 480}, {"1440", 1440}, {"x", 0}};
     for (const auto& c : cases) {
         ASSERT_EQ(Read(*page, OneNode(QStringLiteral("  <NODE id=\"1\" type=\"1792\" zones=\"%1\">\n"
                                                      "   <INPT id=\"1440\" type=\"1\" desc=\"x\"> <GTXT_ON>a</GTXT_ON> </INPT>\n"
@@ -292,9 +293,10 @@ TEST_F(LumedaTest, DefaultsTopologyWordsAndSkippedNodes)
     EXPECT_EQ(Unit(1)->m_port, 4122);
     EXPECT_EQ(Unit(1)->m_nZones, 480);
     EXPECT_EQ(Unit(1)->m_ip, 0u);
-    EXPECT_EQ(Unit(1)->m_nTopology, LD_TOPOLOGY_NONE);
+    // The word in any case; the start of one is no word.
+    EXPECT_EQ(Unit(1)->m_nTopology, LD_TOPOLOGY_LOOP);
     EXPECT_EQ(GroupRows(*page, Row(1), TREEITEM_INPT), 480);
-    EXPECT_EQ(Unit(2)->m_nTopology, LD_TOPOLOGY_LOOP);
+    EXPECT_EQ(Unit(2)->m_nTopology, LD_TOPOLOGY_NONE);
     EXPECT_EQ(Node(6), nullptr);
     EXPECT_EQ(Node(7), nullptr);
     const QString text = Written(*page);

@@ -276,10 +276,12 @@ TEST_F(OstrelTest, RowSuffixFollowsTheStarMode)
 
 TEST_F(OstrelTest, LoopAndPortReadTheirLeadingNumber)
 {
-    ASSERT_EQ(Read(*page, QStringLiteral(" <NODES>\n  <NODE id=\"4\" type=\"3\" loop=\"12abc\" tcp=\"10002x\">\n"
-                                         "  </NODE>\n </NODES>\n")),
+    ASSERT_EQ(Read(*page, QStringLiteral(" <NODES>\n  <NODE id=\"4\" type=\"3\" loop=\"3abc\" tcp=\"10002x\">\n"
+                                         "  </NODE>\n  <NODE id=\"5\" type=\"3\" loop=\"12\">\n  </NODE>\n </NODES>\n")),
               0);
-    EXPECT_EQ(dynamic_cast<COsNode*>(Node(4))->m_nLoop, 12);
+    EXPECT_EQ(dynamic_cast<COsNode*>(Node(4))->m_nLoop, 3);
+    // A loop the interface has not: the node stays on loop 1.
+    EXPECT_EQ(dynamic_cast<COsNode*>(Node(5))->m_nLoop, 1);
     EXPECT_EQ(Node(4)->m_port, 10002);
 }
 
@@ -458,7 +460,8 @@ TEST_F(KavraTest, SwitchesReadTheirLeadingNumber)
                                          "  </NODE>\n </NODES>\n")),
               0);
     EXPECT_EQ(Node(4)->m_bLogging, 1);
-    EXPECT_EQ(Node(4)->m_bImages, 12);
+    // Neither off nor on: the switch stays off.
+    EXPECT_EQ(Node(4)->m_bImages, 0);
 }
 
 TEST_F(KavraTest, SameTypeOkReplacesTheValuesAndStamps)

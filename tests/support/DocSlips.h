@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QString>
@@ -29,6 +30,7 @@
 #include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
@@ -529,6 +531,9 @@ struct Failure {
     QString kind, elem, what;
 };
 
+// The copy a damaged document is kept in, named by the minute of SaveInPlace's clock.
+inline constexpr char kKept[] = "QV damaged 20261216_1433.xml";
+
 // The document tool run over one family's documents (the test's parameter names the full document).
 class DocSweepBase : public DocToolTest<const char*>
 {
@@ -537,32 +542,67 @@ protected:
     // db_ver, which is masked.
     Saved SaveBytes(const QByteArray& file)
     {
+        const QString outPath = m_dir.filePath(QStringLiteral("out.xml"));
+        QFile::remove(outPath);
+        Saved run = RunDocTool(file, {QStringLiteral("--out"), outPath});
+        run.written = Masked(ReadFileBytes(outPath));
+        return run;
+    }
+
+    // The document as our writer lays it out.
+    Saved Save(const QString& doc) { return SaveBytes(Utf16Doc(doc)); }
+
+    struct InPlace {
+        Saved run;
+        QByteArray kept;  // the copy beside the document, empty when none was made
+        QString raw;      // the document written, its db_ver as it stands
+    };
+
+    // The file saved over itself by the tool at a fixed minute, as an engineer runs it, with the copy
+    // of the file as read that it kept.
+    InPlace SaveInPlace(const QString& doc)
+    {
+        const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
+        const CScopedClock useClock(clock);
+        const QString keptPath = m_dir.filePath(QStringLiteral("Network 1/") + QLatin1String(kKept));
+        QFile::remove(keptPath);
+        InPlace got;
+        got.run = RunDocTool(Utf16Doc(doc), {});
+        const QByteArray bytes = ReadFileBytes(m_dir.filePath(QStringLiteral("Network 1/QV.xml")));
+        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        got.run.written = Masked(bytes);
+        got.kept = ReadFileBytes(keptPath);
+        return got;
+    }
+
+    // The file as service 1's document, read and saved by the tool with these arguments besides.
+    Saved RunDocTool(const QByteArray& file, const QStringList& more)
+    {
         ClearCfigPageRegistry();
         ResetProgramGlobals();
         g_OnGuardConfigured = true;
         g_VersionText = QStringLiteral("2.4.1");
         ++m_runs;
         EXPECT_TRUE(WriteFileBytes(m_dir.filePath(QStringLiteral("Network 1/QV.xml")), file));
-        const QString outPath = m_dir.filePath(QStringLiteral("out.xml"));
-        QFile::remove(outPath);
         Saved run;
         QTextStream out(&run.out), err(&run.err);
-        run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1"),
-                              QStringLiteral("--out"), outPath},
+        run.rc = RunQvCfgDoc(QStringList{QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"),
+                                         QStringLiteral("1")} + more,
                              out, err, [this] { RegisterOnlyFamilyPages(m_netType); });
         out.flush();
         err.flush();
-        const QByteArray bytes = ReadFileBytes(outPath);
-        run.written = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
-        run.written.replace(stamp, QStringLiteral("db_ver=\"0\""));
         // The dialog's widgets go now, not piled up for an event loop that never runs here.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return run;
     }
 
-    // The document as our writer lays it out.
-    Saved Save(const QString& doc) { return SaveBytes(Utf16Doc(doc)); }
+    // A document written, the stamp the Kavra page puts into db_ver masked.
+    static QString Masked(const QByteArray& bytes)
+    {
+        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+            .replace(stamp, QStringLiteral("db_ver=\"0\""));
+    }
 
     // The twin's save; twins repeat (most are the sound document), so each is saved once.
     const Saved& Twin(const QString& doc)

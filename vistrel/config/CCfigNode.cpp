@@ -87,8 +87,13 @@ void CCfigNode::ShowIpField(bool show)
 
 void CCfigNode::ExchangeRangedInt(CDataExchange* pDX, int id, int& value, int minVal, int maxVal)
 {
+    ExchangeMeaning(pDX, id, value, ValueRange(u"", minVal, maxVal));
+}
+
+void CCfigNode::ExchangeMeaning(CDataExchange* pDX, int id, int& value, const ValueMeaning& m)
+{
     if (pDX->m_bSaveAndValidate && !IsDlgItemVisible(id))
         return;
     DDX_Text(pDX, id, value);
-    DDV_MinMaxInt(pDX, value, minVal, maxVal);
+    DDV_Meaning(pDX, m, value);
 }

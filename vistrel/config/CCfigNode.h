@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/core/ValueMeaning.h"
 #include "vistrel/model/DevTypes.h"
 
 class CNode;
@@ -47,6 +48,8 @@ protected:
     // An integer field with its range. A hidden field keeps its member on OK, unread and unchecked: a node
     // read without a value the field checks could otherwise never be closed with OK.
     void ExchangeRangedInt(CDataExchange* pDX, int id, int& value, int minVal, int maxVal);
+    // The same with the range of the value's row in its section's table.
+    void ExchangeMeaning(CDataExchange* pDX, int id, int& value, const ValueMeaning& m);
 
 private:
     void FillTypeList();

@@ -9,11 +9,11 @@ void CIpNodeTraits::WriteIpAttr(CXmlStream& xml, uint32_t ip)
     xml.Attr(u"ip", IpDwordToText(ip));
 }
 
-void CIpNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& /*xml*/, const QString& name,
+void CIpNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name,
                                  const QString& value) const
 {
     if (name == u"ip")
-        values.ip = IpTextToDword(value);
+        xml.TakeAddress(kIpNodeValues[0], value, values.ip);
 }
 
 void CIpNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const

@@ -4,6 +4,11 @@
 // those families declares its traits on this one, from its own folder.
 #include "vistrel/model/CCfigNodeTab.h"
 
+// The node's address: four numbers 0 to 255 and nothing else.
+inline constexpr ValueMeaning kIpNodeValues[] = {
+    ValueAddress(u"ip"),
+};
+
 class CIpNodeTraits : public CCfigNodeTraits
 {
 public:
@@ -13,7 +18,7 @@ public:
     // `ip` in dotted form, first octet from the high byte.
     static void WriteIpAttr(CXmlStream& xml, uint32_t ip);
 
-    // `ip` through IpTextToDword; every other attribute is ignored.
+    // `ip` read whole: another text is told, and the node has no address.
     void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     // `ip`.
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;

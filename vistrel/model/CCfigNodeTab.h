@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+#include "vistrel/framework/core/ValueMeaning.h"
 #include "vistrel/model/BoundedText.h"
 #include "vistrel/model/CCfigNodeTabTraits.h"
 #include "vistrel/model/CCfigNodeTabTree.h"
@@ -42,6 +43,35 @@ class CXmlStream;
 struct QVPnt;
 struct PntAsgn;
 struct OutptAsgn;
+
+// The values of the common point elements: their texts and their limit.
+inline constexpr ValueMeaning kPointValues[] = {
+    ValueText(u"GTXT_ON", Text64::kMax),
+    ValueText(u"GTXT_OFF", Text64::kMax),
+};
+
+// The records one node's point elements stored while its element was read, each with the place of the
+// element that stored it, so that a record written twice in a node is told with both lines. Marks by
+// generation: a node begins without clearing anything.
+class CfigPointsRead
+{
+public:
+    // The elements of that node follow.
+    void Begin(const CNode& node);
+    // The record of that group, point and set (the family's own: group 0, its key as the point) is
+    // stored by the element at place: the place of the element that stored it before in this node, or
+    // -1 when none did.
+    qsizetype Stored(int group, int point, int set, qsizetype place);
+
+private:
+    struct Mark {
+        uint32_t gen = 0;
+        qsizetype place = -1;
+    };
+    std::vector<Mark> m_marks;
+    uint32_t m_gen = 0;
+    int m_nComm = 0, m_nDiag = 0, m_nInpt = 0, m_nOutpt = 0;
+};
 
 class CCfigNodeTab : public CCfigTab
 {
@@ -231,6 +261,7 @@ private:
     mutable QString m_readText;
     // The last on and off texts read: a point's text that repeats one shares its memory.
     mutable Text64 m_lastOnText, m_lastOffText;
+    CfigPointsRead m_pointsRead;
     std::vector<CNode*> m_nodes;  // owned; null where an address holds no node
     CCfigMemTree m_memTree;
     ICfigTree* m_tree;

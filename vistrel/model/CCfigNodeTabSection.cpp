@@ -74,6 +74,9 @@ int PointElemGroup(QStringView name)
     return 0;
 }
 
+constexpr const ValueMeaning& kOnText = ValueNamed(kPointValues, u"GTXT_ON");
+constexpr const ValueMeaning& kOffText = ValueNamed(kPointValues, u"GTXT_OFF");
+
 // The empty children of an assignment.
 enum AsgnChild : int { ASGN_OTHER = 0, ASGN_QV_PNT, ASGN_BRANNIC, ASGN_ONG, ASGN_GENETEC };
 
@@ -91,6 +94,52 @@ int AsgnChildOf(QStringView name)
 }
 
 }  // namespace
+
+// ---- points read once
+
+void CfigPointsRead::Begin(const CNode& node)
+{
+    m_nComm = std::max(0, node.m_nComm);
+    m_nDiag = std::max(0, node.m_nDiag);
+    m_nInpt = std::max(0, node.m_nInpt);
+    m_nOutpt = std::max(0, node.m_nOutpt);
+    // Five summary records, the comm and diagnostic ones, three sets per input, the outputs, and the
+    // family's one per input and output.
+    const size_t size = size_t(5 + m_nComm + m_nDiag + 4 * m_nInpt + 2 * m_nOutpt);
+    if (m_marks.size() < size)
+        m_marks.resize(size);
+    if (++m_gen == 0) {
+        // Once in four billion nodes the marks start over.
+        std::fill(m_marks.begin(), m_marks.end(), Mark());
+        m_gen = 1;
+    }
+}
+
+qsizetype CfigPointsRead::Stored(int group, int point, int set, qsizetype place)
+{
+    qsizetype at = -1;
+    const qsizetype inputs = 5 + m_nComm + m_nDiag;
+    switch (group) {
+    case TREEITEM_SMRY: at = point >= 1 && point <= 5 ? point - 1 : -1; break;
+    case TREEITEM_COMM: at = point >= 1 && point <= m_nComm ? 5 + point - 1 : -1; break;
+    case TREEITEM_DIAG: at = point >= 1 && point <= m_nDiag ? 5 + m_nComm + point - 1 : -1; break;
+    case TREEITEM_INPT:
+        at = point >= 1 && point <= m_nInpt && set >= 0 && set < 3 ? inputs + qsizetype(point - 1) * 3 + set : -1;
+        break;
+    case TREEITEM_OUTPT: at = point >= 1 && point <= m_nOutpt ? inputs + 3 * m_nInpt + point - 1 : -1; break;
+    case 0:
+        at = point >= 0 && point < m_nInpt + m_nOutpt ? inputs + 3 * m_nInpt + m_nOutpt + point : -1;
+        break;
+    default: break;
+    }
+    if (at < 0 || at >= qsizetype(m_marks.size()))
+        return -1;
+    Mark& mark = m_marks[size_t(at)];
+    const qsizetype before = mark.gen == m_gen ? mark.place : -1;
+    mark.gen = m_gen;
+    mark.place = place;
+    return before;
+}
 
 // ---- the section
 
@@ -163,6 +212,7 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml)
         return 0;
     }
     int result = 0;
+    m_pointsRead.Begin(*node);
     for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);) {
         const int group = PointElemGroup(name);
         if (group) {
@@ -183,6 +233,12 @@ bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& 
     const bool on = XmlNameIs(name, u"GTXT_ON");
     if (on || XmlNameIs(name, u"GTXT_OFF")) {
         xml.ReadText(m_readText);
+        // A text beyond its limit is told, and cut where no character is parted.
+        if (m_readText.size() > Text64::kMax) {
+            QString cut;
+            xml.TakeText(on ? kOnText : kOffText, m_readText, cut);
+            m_readText = cut;
+        }
         // Sites give many points the same texts: those share one string.
         Text64& last = on ? m_lastOnText : m_lastOffText;
         Text64& text = on ? rec.onText : rec.offText;
@@ -223,6 +279,7 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     int id = 0;
     bool hasId = false;
     int cond = 1;  // an INPT without type is an alarm
+    const qsizetype place = xml.TagPlace();
     // A point element whose number or condition cannot be read stores nothing: told at its line.
     bool keys = !xml.CheckNames({u"id", u"type"});
     hasId = xml.KeyAttribute(u"id", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), id);
@@ -282,8 +339,19 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     default:
         break;
     }
-    if (!stored)
+    if (!stored) {
         xml.MarkDamage();  // a number or condition the node has not
+    } else {
+        // A point is read once: written a second time in its node it is told, the later one kept.
+        qsizetype first = m_pointsRead.Stored(group, id, group == TREEITEM_INPT ? set : 0, place);
+        const int family = m_traits->FamilyRecordKey(node, group, id);
+        if (family >= 0) {
+            const qsizetype familyFirst = m_pointsRead.Stored(0, family, 0, place);
+            first = first >= 0 ? first : familyFirst;
+        }
+        if (first >= 0)
+            xml.MarkDuplicate(first);
+    }
     if (CfigTreeItem row = FindPointRow(node.m_nAddr, group, id); row && !m_deferRows) {
         const TreeItemData d(m_tree->GetItemData(row));
         UpdatePointItem(row, node.m_nAddr, GetTreeItemKind(d), id);

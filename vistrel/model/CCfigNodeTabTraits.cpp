@@ -132,6 +132,11 @@ bool CCfigNodeTraits::EndPointElem(CNode& /*node*/, int /*group*/, int /*point*/
     return true;
 }
 
+int CCfigNodeTraits::FamilyRecordKey(const CNode& /*node*/, int /*group*/, int /*point*/) const
+{
+    return -1;
+}
+
 void CCfigNodeTraits::AppendFamilyRows(CCfigNodeTab& /*page*/, CNode& /*node*/, CfigTreeItem /*nodeRow*/) const {}
 
 bool CCfigNodeTraits::FamilyPointText(const CCfigNodeTab& /*page*/, const CNode& /*node*/, int /*kind*/,

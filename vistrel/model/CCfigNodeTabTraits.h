@@ -166,6 +166,10 @@ public:
     virtual void BeginPointElem(int group, int point, int set);
     virtual bool ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name);
     virtual bool EndPointElem(CNode& node, int group, int point, int set);
+    // After EndPointElem stored them: the key of the family's record that the element stored apart
+    // from the point's own, one of the node's inputs and outputs (0 to inputs + outputs - 1), or -1
+    // when it stored none (default). A record stored twice in a node is told as a duplicate.
+    virtual int FamilyRecordKey(const CNode& node, int group, int point) const;
 
     // ---- rows and points
     // Group rows beyond the common ones (default: none); called after the common groups are inserted.

@@ -434,7 +434,7 @@ int CXmlStream::DamageKind() const
     if (!slips.empty() && (at < 0 || notice || qsizetype(slips.front()) < at))
         return XMLDAMAGE_SLIP;
     if (m_readerDamageAt >= 0 && (at < 0 || notice || m_readerDamageAt < at))
-        return XMLDAMAGE_SLIP;
+        return m_readerDuplicateOf >= 0 ? XMLDAMAGE_DUPLICATE : XMLDAMAGE_SLIP;
     return m_builder->DamageKind();
 }
 
@@ -442,6 +442,11 @@ int CXmlStream::DamageFirstLine() const
 {
     if (DamageKind() != XMLDAMAGE_DUPLICATE)
         return 0;
+    // The reader's duplicate when it is the first damage, else the builder's.
+    const qsizetype at = m_builder->DamageAt();
+    if (m_readerDuplicateOf >= 0 && m_readerDamageAt >= 0 &&
+        (at < 0 || m_builder->DamageKind() == XMLDAMAGE_NOTICE || m_readerDamageAt < at))
+        return m_lex->LineOf(m_readerDuplicateOf);
     return m_lex->LineOf(m_builder->DamageOther());
 }
 

@@ -158,6 +158,12 @@ public:
     // A reader that drops a known element, or does not take a value (its key missing, misspelt, out of
     // range or unreadable), says so here: damage at the current tag's line.
     void MarkDamage();
+    // A reader that finds an element it reads once (a point of a node) standing a second time says so
+    // here, with the place of the first copy (TagPlace then): damage at the current tag's line, told as
+    // a duplicate with both lines.
+    void MarkDuplicate(qsizetype earlier);
+    // The current tag's place in the file (-1 with none).
+    qsizetype TagPlace() const;
     // Every number a reader takes from the document comes through here: the value XmlDecimal gives
     // (so stored files read as before), and damage at the current tag's line when the text is not
     // exactly a number of the field (XmlIsNumber): empty, hex, a fraction, trailing text, beyond the
@@ -301,8 +307,7 @@ private:
     void CheckTwice();
     // The value of the current tag's attribute i, unescaped.
     void ValueOf(int i, QString& value);
-    // The current tag's place in the file (-1 with none), and damage at a place.
-    qsizetype TagPlace() const;
+    // Damage at a place.
     void MarkDamageAt(qsizetype place);
     void Built();
 
@@ -331,6 +336,7 @@ private:
     bool m_endMadeUp = false;
     qint64 m_steps = 0;
     qsizetype m_readerDamageAt = -1;  // the first place a reader dropped something, -1 none
+    qsizetype m_readerDuplicateOf = -1;  // when that place is a duplicate: its first copy's, else -1
     std::vector<std::pair<qsizetype, std::function<bool()>>> m_deferred;  // Defer's checks by place
 
     // writer state

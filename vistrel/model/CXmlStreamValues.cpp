@@ -140,8 +140,19 @@ qsizetype CXmlStream::TagPlace() const
 
 void CXmlStream::MarkDamageAt(qsizetype place)
 {
-    if (place >= 0 && (m_readerDamageAt < 0 || place < m_readerDamageAt))
+    if (place >= 0 && (m_readerDamageAt < 0 || place < m_readerDamageAt)) {
         m_readerDamageAt = place;
+        m_readerDuplicateOf = -1;
+    }
+}
+
+void CXmlStream::MarkDuplicate(qsizetype earlier)
+{
+    const qsizetype place = TagPlace();
+    if (place >= 0 && (m_readerDamageAt < 0 || place < m_readerDamageAt)) {
+        m_readerDamageAt = place;
+        m_readerDuplicateOf = earlier;
+    }
 }
 
 void CXmlStream::Defer(std::function<bool()> held)

@@ -9,6 +9,10 @@
 #include "vistrel/model/DevTypes.h"
 
 namespace {
+constexpr const ValueMeaning& kBnTimeSync = ValueNamed(kBnNodesValues, u"time_sync");
+constexpr const ValueMeaning& kBnInputs = ValueNamed(kBnNodesValues, u"actv_inp");
+constexpr const ValueMeaning& kBnOutputs = ValueNamed(kBnNodesValues, u"actv_outp");
+
 int Count(const QVariant& v)
 {
     return std::clamp(v.isValid() ? v.toInt() : CBnNodeTraits::kMaxCount, 0, CBnNodeTraits::kMaxCount);
@@ -58,19 +62,25 @@ void CBnNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) c
 
 void CBnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const
 {
-    if (name == u"time_sync")
-        m_page->m_timeSync = xml.Number(value) != 0 ? 1 : 0;
-    else
+    if (name == u"time_sync") {
+        // Neither 0 nor 1 is told, and read as it always was: on when not 0.
+        bool on = false;
+        if (!xml.Take(kBnTimeSync, value, on))
+            on = XmlDecimal(value) != 0;
+        m_page->m_timeSync = on ? 1 : 0;
+    } else
         CCfigNodeTraits::ReadNodesAttr(page, xml, name, value);
 }
 
 void CBnNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const
 {
-    // Counts beyond the device's points are cut when they are applied.
-    if (name == u"actv_inp")
-        values.extra[QStringLiteral("inputs")] = xml.Number(value);
-    else if (name == u"actv_outp")
-        values.extra[QStringLiteral("outputs")] = xml.Number(value);
+    // A count beyond the device's points is told, and cut when it is applied.
+    const bool inputs = name == u"actv_inp";
+    if (inputs || name == u"actv_outp") {
+        int count = XmlDecimal(value);
+        xml.Take(inputs ? kBnInputs : kBnOutputs, value, count);
+        values.extra[inputs ? QStringLiteral("inputs") : QStringLiteral("outputs")] = count;
+    }
 }
 
 void CBnNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const

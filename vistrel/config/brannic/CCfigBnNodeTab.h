@@ -5,6 +5,14 @@
 
 class CCfigBnNodeTab;
 
+// The values of the Brannic section: the time synchronisation, and how many of the device's inputs and
+// outputs are in use.
+inline constexpr ValueMeaning kBnNodesValues[] = {
+    ValueYesNo(u"time_sync"),
+    ValueRange(u"actv_inp", 0, 1024),
+    ValueRange(u"actv_outp", 0, 1024),
+};
+
 class CBnNodeTraits : public CCfigNodeTraits
 {
 public:
@@ -24,7 +32,7 @@ public:
     void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 
-    static constexpr int kMaxCount = 1024;
+    static constexpr int kMaxCount = int(ValueNamed(kBnNodesValues, u"actv_inp").hi);
 
 private:
     CCfigBnNodeTab* m_page;

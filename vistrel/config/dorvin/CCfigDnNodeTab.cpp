@@ -14,8 +14,18 @@
 
 namespace {
 
-constexpr int kMainLow = 420000001;
-constexpr int kMainHigh = 469999999;
+constexpr const ValueMeaning& kDnGlobalEnable = ValueNamed(kDnNodesValues, u"global_enable");
+constexpr const ValueMeaning& kDnMainFrequency = ValueNamed(kDnNodesValues, u"global_frequency");
+constexpr const ValueMeaning& kDnEnable = ValueNamed(kDnNodesValues, u"enable");
+
+// The row of a setting's attribute.
+const ValueMeaning& DnRow(QStringView name)
+{
+    for (const ValueMeaning& m : kDnNodesValues)
+        if (QStringView(m.name.data(), qsizetype(m.name.size())) == name)
+            return m;
+    return kDnGlobalEnable;  // every switch has its row
+}
 
 // The leading number of a text as C's strtod reads it (blanks, a sign, digits with a fraction and an
 // exponent); 0 without one.
@@ -43,8 +53,7 @@ QString DnNodesAttrs::FromHz(int hz)
 
 bool DnNodesAttrs::MainInRange(const DnGlobalSettings& s)
 {
-    const int hz = ToHz(s.m_frequency);
-    return hz >= kMainLow && hz <= kMainHigh;
+    return ValueHolds(kDnMainFrequency, ToHz(s.m_frequency));
 }
 
 void DnNodesAttrs::Write(CXmlStream& xml, bool enabled, const DnGlobalSettings& s, int satuId)
@@ -71,10 +80,18 @@ void DnNodesAttrs::Write(CXmlStream& xml, bool enabled, const DnGlobalSettings& 
         xml.Attr(name, value);
 }
 
-bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& value, int& enabled, DnGlobalSettings& s)
+bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& value, int& enabled, DnGlobalSettings& s,
+                        int& satuId)
 {
     // Only a known attribute's value is a number.
     const auto v = [&] { return xml.Number(value); };
+    // A switch by its row: neither 0 nor 1 is told, and read as it always was.
+    const auto flag = [&](const ValueMeaning& m, bool onWhenNotZero) -> uint8_t {
+        int n = 0;
+        if (!xml.Take(m, value, n))
+            n = XmlDecimal(value);
+        return (onWhenNotZero ? n != 0 : n > 0) ? 1 : 0;
+    };
     const std::pair<const char*, int DnGlobalSettings::*> numbers[] = {
         {"hold_time", &DnGlobalSettings::m_holdTime}, {"bad_id", &DnGlobalSettings::m_badId},
         {"satu_low", &DnGlobalSettings::m_satuLow},   {"satu_high", &DnGlobalSettings::m_satuHigh},
@@ -93,13 +110,16 @@ bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& val
         {"repeat_transmit_en", &DnGlobalSettings::m_repeatTransmitEn},
     };
     if (name == u"global_enable") {
-        enabled = v() > 0 ? 1 : 0;
+        enabled = flag(kDnGlobalEnable, false);
     } else if (name == u"global_frequency") {
-        s.m_frequency = FromHz(v());
+        if (int hz = 0; xml.Take(kDnMainFrequency, value, hz))
+            s.m_frequency = FromHz(hz);
     } else if (name == u"global_altfrequency") {
         s.m_altFrequency = FromHz(v());
     } else if (name == u"enable") {
-        s.m_enable = v() != 0 ? 1 : 0;
+        s.m_enable = flag(kDnEnable, true);
+    } else if (name == u"satu_id") {
+        satuId = v();
     } else {
         for (const auto& [n, m] : numbers)
             if (name == QLatin1String(n)) {
@@ -108,12 +128,12 @@ bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& val
             }
         for (const auto& [n, m] : events)
             if (name == QLatin1String(n)) {
-                s.*m = v() > 0 ? 1 : 0;
+                s.*m = flag(DnRow(name), false);
                 return true;
             }
         for (const auto& [n, m] : options)
             if (name == QLatin1String(n)) {
-                s.*m = v() > 0 ? 1 : 0;
+                s.*m = flag(DnRow(name), false);
                 return true;
             }
         return false;
@@ -139,7 +159,7 @@ void CDnNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) c
 
 void CDnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const
 {
-    if (!DnNodesAttrs::Read(xml, name, value, m_page->m_globalEnable, m_page->GlobalDlg()))
+    if (!DnNodesAttrs::Read(xml, name, value, m_page->m_globalEnable, m_page->GlobalDlg(), m_page->m_satuId))
         CIpNodeTraits::ReadNodesAttr(page, xml, name, value);
 }
 

@@ -6,11 +6,30 @@
 
 #include "vistrel/config/CCfigNodePage.h"
 #include "vistrel/config/CIpNodeTraits.h"
+#include "vistrel/framework/core/ValueMeaning.h"
 
 class CCfigDnNodeTab;
 class GlobalConfigDlg;
 struct DnGlobalSettings;
 class CXmlStream;
+
+// The values of the global settings on the NODES start tag that have a meaning beyond a number: the
+// main frequency's range (in Hz, above 420 MHz and below 470 MHz) and the yes/no switches.
+inline constexpr ValueMeaning kDnNodesValues[] = {
+    ValueYesNo(u"global_enable"),
+    ValueRange(u"global_frequency", 420000001, 469999999),
+    ValueYesNo(u"enable"),
+    ValueYesNo(u"test"),
+    ValueYesNo(u"pull_pin"),
+    ValueYesNo(u"man_down"),
+    ValueYesNo(u"push_button"),
+    ValueYesNo(u"low_batt"),
+    ValueYesNo(u"id_oor"),
+    ValueYesNo(u"invalid_id"),
+    ValueYesNo(u"alt_freq_en"),
+    ValueYesNo(u"multi_bc_en"),
+    ValueYesNo(u"repeat_transmit_en"),
+};
 
 // The global settings' part of the NODES start tag, without windows.
 struct DnNodesAttrs {
@@ -24,8 +43,12 @@ struct DnNodesAttrs {
     // What follows db_ver: the settings when enabled and in range, else global_enable 0 (the first
     // three after two blanks, as our files have them).
     static void Write(CXmlStream& xml, bool enabled, const DnGlobalSettings& s, int satuId);
-    // One attribute of the start tag; false when it is none of the settings.
-    static bool Read(CXmlStream& xml, const QString& name, const QString& value, int& enabled, DnGlobalSettings& s);
+    // One attribute of the start tag; false when it is none of the settings. A switch that is neither 0
+    // nor 1 is told and read as it always was (enable on when not 0, the others when above 0); a main
+    // frequency out of its range is told and the old one stays, so that the other settings are still
+    // written; satu_id is kept as written.
+    static bool Read(CXmlStream& xml, const QString& name, const QString& value, int& enabled, DnGlobalSettings& s,
+                     int& satuId);
 };
 
 class CDnNodeTraits : public CIpNodeTraits
@@ -60,7 +83,7 @@ public:
 
     GlobalConfigDlg& GlobalDlg() { return *m_pGlobalDlg; }
     int m_globalEnable = 0;  // check box 1190
-    // The SaTU identifier the start tag carries; nothing sets it.
+    // The SaTU identifier the start tag carries; only a document sets it, and it is written back.
     int m_satuId = 0;
 
 protected:

@@ -8,6 +8,11 @@
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
 
+namespace {
+constexpr const ValueMeaning& kKvLogging = ValueNamed(kKvNodeValues, u"logging");
+constexpr const ValueMeaning& kKvImages = ValueNamed(kKvNodeValues, u"images");
+}  // namespace
+
 CKvNodeTraits::CKvNodeTraits() : CIpNodeTraits(NETTYPE_KV)
 {
     m_pointDescOnScreen = true;
@@ -40,9 +45,9 @@ void CKvNodeTraits::ReadNodesAttr(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/, c
 void CKvNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"logging")
-        values.logging = xml.Number(value);
+        xml.Take(kKvLogging, value, values.logging);
     else if (name == u"images")
-        values.images = xml.Number(value);
+        xml.Take(kKvImages, value, values.images);
     else
         CIpNodeTraits::ReadNodeAttr(values, xml, name, value);
 }

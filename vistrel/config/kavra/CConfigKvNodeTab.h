@@ -10,6 +10,12 @@
 #include "vistrel/config/kavra/RelayFeedList.h"
 #include "vistrel/model/CfigPages.h"
 
+// A camera's two switches.
+inline constexpr ValueMeaning kKvNodeValues[] = {
+    ValueYesNo(u"logging"),
+    ValueYesNo(u"images"),
+};
+
 class CKvNodeTraits : public CIpNodeTraits
 {
 public:
@@ -21,7 +27,7 @@ public:
     bool DroppedNodeValues(const CNode* source, CfigNodeValues& copy) const override;
     // The NODES start tag's db_ver is not taken: the page keeps its own stamp.
     void ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const override;
-    // ip, logging, images.
+    // ip, logging, images (a switch that is neither 0 nor 1 is told, and off).
     void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     // ` ip="..." logging="%d" images="%d" >`.
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;

@@ -16,6 +16,12 @@ const QString kTopology = QStringLiteral("topology");
 const QString kPrim = QStringLiteral("prim");
 const QString kAlt = QStringLiteral("alt");
 
+constexpr const ValueMeaning& kLdIp = ValueNamed(kLdNodeValues, u"ip");
+constexpr const ValueMeaning& kLdZoneCount = ValueNamed(kLdNodeValues, u"zones");
+constexpr const ValueMeaning& kLdTopol = ValueNamed(kLdNodeValues, u"TOPOL");
+constexpr const ValueMeaning& kLdPrimSu = ValueNamed(kLdNodeValues, u"prim");
+constexpr const ValueMeaning& kLdAltSu = ValueNamed(kLdNodeValues, u"alt");
+
 int Extra(const CfigNodeValues& v, const QString& key, int fallback)
 {
     const QVariant x = v.extra.value(key);
@@ -115,12 +121,14 @@ int CLdNodeTraits::PointDlgKind(const CNode& node, int kind, int point) const
 
 void CLdNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const
 {
-    if (name == u"ip")
-        values.ip = IpTextToDword(value);
-    else if (name == u"tcp")
+    if (name == u"ip") {
+        xml.TakeAddress(kLdIp, value, values.ip);
+    } else if (name == u"tcp") {
         values.port = int(uint16_t(xml.Number(value, XMLNUM_PORT)));
-    else if (name == u"zones")
-        values.extra[kZones] = xml.Number(value);
+    } else if (name == u"zones") {
+        if (int zones = 0; xml.Take(kLdZoneCount, value, zones))
+            values.extra[kZones] = zones;
+    }
 }
 
 void CLdNodeTraits::WriteNodeAttrs(const CNode& node, CXmlStream& xml) const
@@ -142,7 +150,8 @@ void CLdNodeTraits::WriteNodeElements(const CNode& node, CXmlStream& xml) const
         return;
     if (ld->m_nType == DEVTYPE_LD_SU) {
         if (ld->m_nTopology != LD_TOPOLOGY_NONE)
-            xml.TextElement(u"TOPOL", ld->m_nTopology == LD_TOPOLOGY_LOOP ? u"loop" : u"linear");
+            xml.TextElement(u"TOPOL", kLdTopologyWords[ld->m_nTopology == LD_TOPOLOGY_LOOP ? LD_TOPOLOGY_LOOP
+                                                                                       : LD_TOPOLOGY_LINEAR]);
         return;
     }
     xml.StartTag(u"SRC");
@@ -159,17 +168,14 @@ bool CLdNodeTraits::ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& x
     if (name == u"TOPOL") {
         QString text;
         xml.ReadText(text);
-        if (text.startsWith(u"li"))
-            ld->m_nTopology = LD_TOPOLOGY_LINEAR;
-        else if (text.startsWith(u"lo"))
-            ld->m_nTopology = LD_TOPOLOGY_LOOP;
+        xml.TakeWord(kLdTopol, text, ld->m_nTopology);
     } else if (name == u"SRC") {
         QString value;
         xml.CheckNames({u"prim", u"alt"});
         if (xml.Attribute(u"prim", value))
-            ld->m_nPrimSu = xml.Number(value);
+            xml.Take(kLdPrimSu, value, ld->m_nPrimSu);
         if (xml.Attribute(u"alt", value))
-            ld->m_nAltSu = xml.Number(value);
+            xml.Take(kLdAltSu, value, ld->m_nAltSu);
         xml.SkipElement();
     } else {
         return false;

@@ -3,6 +3,18 @@
 // address, TCP port, topology and zone count) and redundant sensor units (their primary and alternate
 // sources and zone count); a unit shows one input row per zone.
 #include "vistrel/config/CCfigNodePage.h"
+#include "vistrel/model/CLdNode.h"
+
+// A sensor unit's topologies by their number (linear 0, loop 1), as the document names them.
+inline constexpr std::u16string_view kLdTopologyWords[] = {u"linear", u"loop"};
+// The values of the Lumeda section's nodes.
+inline constexpr ValueMeaning kLdNodeValues[] = {
+    ValueAddress(u"ip"),
+    ValueRange(u"zones", 0, LD_MAX_ZONES),
+    ValueWord(u"TOPOL", kLdTopologyWords),
+    ValueRange(u"prim", 0, 10),  // a sensor unit's address on the page, 0 none
+    ValueRange(u"alt", 0, 10),
+};
 
 class CLdNodeTraits : public CCfigNodeTraits
 {
@@ -26,12 +38,12 @@ public:
 
     // Port 4122 until the element's tcp says otherwise.
     CfigNodeValues ReadNodeDefaults() const override;
-    // ip, tcp (16 bits), zones.
+    // ip, tcp (16 bits), zones (another count is told, and the unit has 480).
     void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     // A sensor unit: ` ip tcp zones>` and its TOPOL line; a redundant unit: ` zones>` and its SRC line.
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
     void WriteNodeElements(const CNode& node, CXmlStream& xml) const override;
-    // TOPOL and SRC.
+    // TOPOL (a word it does not know is told, and changes nothing) and SRC.
     bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name) const override;
 
     static constexpr int kDefaultZones = 480;

@@ -1,6 +1,7 @@
 #include "vistrel/config/ostrel/CCfigOsNode.h"
 
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/config/ostrel/CCfigOsNodeTab.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/COsNode.h"
 
@@ -47,7 +48,7 @@ void CCfigOsNode::OnInitFields()
 void CCfigOsNode::DoDataExchange(CDataExchange* pDX)
 {
     CCfigNode::DoDataExchange(pDX);
-    ExchangeRangedInt(pDX, IDC_LOOP, m_loop, 1, 4);
+    ExchangeMeaning(pDX, IDC_LOOP, m_loop, ValueNamed(kOsNodeValues, u"loop"));
     ExchangeRangedInt(pDX, IDC_PORT, m_port, 1, 65535);
     DDX_IPAddress(pDX, IDC_IP, m_ip);
 }

@@ -36,7 +36,7 @@ QString COsNodeTraits::RowSuffix(const CNode& node, bool showIp) const
 void COsNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"loop")
-        values.loop = xml.Number(value);
+        xml.Take(kOsNodeValues[0], value, values.loop);
     else if (name == u"tcp")
         values.port = int(uint16_t(xml.Number(value, XMLNUM_PORT)));
     else

@@ -4,6 +4,11 @@
 #include "vistrel/config/CCfigNodePage.h"
 #include "vistrel/config/CIpNodeTraits.h"
 
+// A node's loop: one of the interface's four.
+inline constexpr ValueMeaning kOsNodeValues[] = {
+    ValueRange(u"loop", 1, 4),
+};
+
 class COsNodeTraits : public CIpNodeTraits
 {
 public:
@@ -14,7 +19,7 @@ public:
     CfigNodeValues NodeValues(const CNode& node) const override;
     // The IP text in star mode, the loop text otherwise.
     QString RowSuffix(const CNode& node, bool showIp) const override;
-    // loop, ip, tcp (16 bits).
+    // loop (another is told, and the node is on loop 1), ip, tcp (16 bits).
     void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     // ` loop="%d" ip="..." tcp="%d">`.
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;

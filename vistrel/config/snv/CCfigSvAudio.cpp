@@ -17,8 +17,10 @@
 
 namespace {
 
-constexpr int kLabelMax = 40;
-constexpr int kFolderMax = 259;
+constexpr const ValueMeaning& kSvDlgLabel = ValueNamed(kSvAudioValues, u"label");
+constexpr const ValueMeaning& kSvDlgPtt = ValueNamed(kSvAudioValues, u"ptt");
+constexpr const ValueMeaning& kSvDlgFolder = ValueNamed(kSvAudioValues, u"folder");
+constexpr const ValueMeaning& kSvDlgUnitId = ValueNamed(kSvAudioValues, u"id");
 constexpr unsigned kIconDelete = 131;
 constexpr unsigned kIconAdd = 141;
 
@@ -84,7 +86,7 @@ bool CCfigSvAudio::OnInitDialog()
     showIcon(IDC_DELETE, kIconDelete);
     showIcon(IDC_ADD, kIconAdd);
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_UNIT_SPIN)) {
-        spin->SetRange(1, 10);
+        spin->SetRange(int(kSvDlgUnitId.lo) + 1, int(kSvDlgUnitId.hi) + 1);
         spin->SetPos(1);
     }
     for (int i = 0; i < kSvAudioChans; ++i)
@@ -101,19 +103,19 @@ void CCfigSvAudio::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     for (int i = 0; i < kSvAudioChans; ++i) {
         DDX_Text(pDX, kLabelIds[i], m_label[i]);
-        DDV_MaxChars(pDX, m_label[i], kLabelMax);
+        DDV_Meaning(pDX, kSvDlgLabel, m_label[i]);
         DDX_Text(pDX, kPttIds[i], m_ptt[i]);
-        DDV_MinMaxInt(pDX, m_ptt[i], 0, 4);
+        DDV_Meaning(pDX, kSvDlgPtt, m_ptt[i]);
         DDX_Check(pDX, kToneIds[i], m_tone[i]);
         // The folder text is not typed into: the member is the value, the text only shows it.
-        DDV_MaxChars(pDX, m_folder[i], kFolderMax);
+        DDV_Meaning(pDX, kSvDlgFolder, m_folder[i]);
     }
     // A channel outside 1..5 (a hand-edited document) checks no button; Save then keeps it.
     DDX_Radio(pDX, IDC_DISABLE, m_paIndex);
     DDX_IPAddress(pDX, IDC_PRIM_IP, m_primIp);
     DDX_IPAddress(pDX, IDC_SECD_IP, m_secdIp);
     DDX_Text(pDX, IDC_UNIT, m_unit);
-    DDV_MinMaxInt(pDX, m_unit, 1, 10);
+    DDV_MinMaxInt(pDX, m_unit, kSvDlgUnitId.lo + 1, kSvDlgUnitId.hi + 1);  // the unit as shown: its id + 1
     if (!pDX->m_bSaveAndValidate)
         ShowFolders();
 }

@@ -3,6 +3,14 @@
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
 
+namespace {
+constexpr const ValueMeaning& kSvAuLabel = ValueNamed(kSvAudioValues, u"label");
+constexpr const ValueMeaning& kSvAuTone = ValueNamed(kSvAudioValues, u"tone");
+constexpr const ValueMeaning& kSvAuFolder = ValueNamed(kSvAudioValues, u"folder");
+constexpr const ValueMeaning& kSvAuPrimIp = ValueNamed(kSvAudioValues, u"prim_ip");
+constexpr const ValueMeaning& kSvAuSecdIp = ValueNamed(kSvAudioValues, u"secd_ip");
+}  // namespace
+
 void SvAudioSetup::WriteXml(CXmlStream& xml) const
 {
     xml.SetDepth(2);  // inside NODES
@@ -38,15 +46,23 @@ void SvAudioSetup::ReadAudio(CXmlStream& xml)
     int channel = 0;
     QString name, value;
     const bool keyed = xml.KeyAttribute(u"channel", 1, kSvAudioChans, channel);
+    QString text;
     while (xml.NextAttribute(name, value)) {
-        if (name == QLatin1String("label"))
-            c.label = value;
-        else if (name == QLatin1String("ptt"))
-            c.ptt = xml.Number(value);
-        else if (name == QLatin1String("tone"))
-            c.tone = xml.Number(value) != 0;
-        else if (name == QLatin1String("folder"))
-            c.folder = value;
+        if (name == QLatin1String("label")) {
+            xml.TakeText(kSvAuLabel, value, text);
+            c.label = text;
+        } else if (name == QLatin1String("ptt")) {
+            c.ptt = xml.Number(value);  // as written: the dialog checks it
+        } else if (name == QLatin1String("tone")) {
+            // Neither 0 nor 1 is told, and read as it always was: on when not 0.
+            bool on = false;
+            if (!xml.Take(kSvAuTone, value, on))
+                on = XmlDecimal(value) != 0;
+            c.tone = on ? 1 : 0;
+        } else if (name == QLatin1String("folder")) {
+            xml.TakeText(kSvAuFolder, value, text);
+            c.folder = text;
+        }
     }
     if (keyed)
         m_audioChans[size_t(channel - 1)] = c;
@@ -65,10 +81,11 @@ void SvAudioSetup::ReadPa(CXmlStream& xml)
             SvPaRelay r;
             xml.CheckNames({u"prim_ip", u"secd_ip", u"id"});
             while (xml.NextAttribute(name, value)) {
+                // An address read whole: another text is told, and no address.
                 if (name == QLatin1String("prim_ip"))
-                    r.primIp = IpTextToDword(value);
+                    xml.TakeAddress(kSvAuPrimIp, value, r.primIp);
                 else if (name == QLatin1String("secd_ip"))
-                    r.secdIp = IpTextToDword(value);
+                    xml.TakeAddress(kSvAuSecdIp, value, r.secdIp);
                 else if (name == QLatin1String("id"))
                     r.id = xml.Number(value);
             }

@@ -6,15 +6,33 @@
 #include <cstdint>
 #include <vector>
 
+#include "vistrel/framework/core/ValueMeaning.h"
 #include "vistrel/model/BoundedText.h"
 
 class CXmlStream;
 
+inline constexpr int kSvAudioChans = 5;
+
+// The values of the audio setup: a channel's, the public-address channel and a relay's. The push-to-talk
+// input, the public-address channel and a relay's unit are kept as a document writes them (the dialog
+// checks them when it saves); a tone is on or off, a label and a folder have their limits, an address
+// is four numbers 0 to 255.
+inline constexpr ValueMeaning kSvAudioValues[] = {
+    ValueText(u"label", 40),
+    ValueRange(u"ptt", 0, 4),
+    ValueYesNo(u"tone"),
+    ValueText(u"folder", 259),
+    ValueRange(u"channel", 0, kSvAudioChans),  // PA's: 0 none
+    ValueAddress(u"prim_ip"),
+    ValueAddress(u"secd_ip"),
+    ValueRange(u"id", 0, 9),  // a relay's unit minus 1
+};
+
 struct SvAudioChan {
-    BoundedText<40> label;
+    BoundedText<int(ValueNamed(kSvAudioValues, u"label").hi)> label;
     int ptt = 1;       // push-to-talk input
     uint8_t tone = 1;  // microphone-active tone
-    BoundedText<259> folder;  // where the channel's recordings go
+    BoundedText<int(ValueNamed(kSvAudioValues, u"folder").hi)> folder;  // where the channel's recordings go
 
     friend bool operator==(const SvAudioChan&, const SvAudioChan&) = default;
 };
@@ -26,8 +44,6 @@ struct SvPaRelay {
 
     friend bool operator==(const SvPaRelay&, const SvPaRelay&) = default;
 };
-
-inline constexpr int kSvAudioChans = 5;
 
 struct SvAudioSetup {
     std::array<SvAudioChan, kSvAudioChans> m_audioChans;

@@ -11,12 +11,25 @@
 
 namespace {
 
-constexpr int kShortNet = 32;
-constexpr int kLongNet = 60;
+constexpr int kShortNet = kVmNetLengths[0];
 
-QString Cut64(const QString& text)
+constexpr const ValueMeaning& kVmNetLength = ValueNamed(kVmNodesValues, u"net_length");
+constexpr const ValueMeaning& kVmTimeSync = ValueNamed(kVmNodesValues, u"time_sync");
+constexpr const ValueMeaning& kVmOper = ValueNamed(kVmNodesValues, u"oper");
+constexpr const ValueMeaning& kVmHold = ValueNamed(kVmNodesValues, u"hold");
+constexpr const ValueMeaning& kVmElog = ValueNamed(kVmNodesValues, u"elog");
+constexpr const ValueMeaning& kVmDesc = ValueNamed(kVmNodesValues, u"desc");
+constexpr const ValueMeaning& kVmInvert = ValueNamed(kVmNodesValues, u"invert");
+constexpr const ValueMeaning& kVmTrbl = ValueNamed(kVmNodesValues, u"trbl");
+constexpr const ValueMeaning& kVmAudioText = ValueNamed(kVmNodesValues, u"AUDIO");
+
+// A yes/no that is neither is told, and read as it always was: on when not 0.
+bool TakeOnOff(CXmlStream& xml, const ValueMeaning& m, QStringView text)
 {
-    return text.left(ASGN_TEXT_MAX);
+    bool on = false;
+    if (!xml.Take(m, text, on))
+        on = XmlDecimal(text) != 0;
+    return on;
 }
 
 bool DriveHoldsAnything(const PntAsgn& d)
@@ -70,12 +83,17 @@ void CVmNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) c
 
 void CVmNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const
 {
-    if (name == u"net_length")
-        page.SetReadRowCount(xml.Number(value));  // taken as it stands, at most the 60 slots
-    else if (name == u"time_sync")
-        m_page->m_timeSync = xml.Number(value) != 0 ? 1 : 0;
-    else
+    if (name == u"net_length") {
+        // A length the radio buttons do not offer is told; the rows follow it as it stands, at most
+        // the 60 slots.
+        int length = XmlDecimal(value);
+        xml.Take(kVmNetLength, value, length);
+        page.SetReadRowCount(length);
+    } else if (name == u"time_sync") {
+        m_page->m_timeSync = TakeOnOff(xml, kVmTimeSync, value) ? 1 : 0;
+    } else {
         CIpNodeTraits::ReadNodesAttr(page, xml, name, value);
+    }
 }
 
 void CVmNodeTraits::WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const
@@ -94,7 +112,9 @@ void CVmNodeTraits::WritePointChildren(const CNode& node, int group, int point, 
         LogicElem e;
         if (node.GetLogicElem(point, e) && e.IsDefined()) {
             xml.StartTag(u"LOGIC");
-            xml.Attr(u"oper", LogicOperName(e.oper));
+            // No operation (an element defined by its description alone) is written empty.
+            const bool named = e.oper >= 0 && e.oper < int(std::size(kLogicOperWords));
+            xml.Attr(u"oper", named ? QStringView(kLogicOperWords[size_t(e.oper)]) : QStringView());
             xml.Attr(u"hold", e.hold ? 1 : 0);
             xml.Attr(u"elog", e.elog ? 1 : 0);
             xml.Attr(u"var1", e.var1);
@@ -172,9 +192,10 @@ bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QS
         // A source on this service, kept unchecked as every own reference is.
         m_audio.src.net = page.Owner() ? page.Owner()->ServiceNo() : 0;
         page.CheckReadRef(m_audio.src, type);
-        QString text;
+        QString text, desc;
         xml.ReadText(text);
-        m_audio.desc = Cut64(text);
+        xml.TakeText(kVmAudioText, text, desc);
+        m_audio.desc = desc;
         return true;
     }
     if (XmlNameIs(name, u"LOGIC")) {
@@ -192,32 +213,39 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
 {
     QString name, attr, value;
     while (xml.NextAttribute(attr, value)) {
-        if (attr == u"oper")
-            m_logic.oper = LogicOperFromName(value);
-        else if (attr == u"hold")
-            m_logic.hold = xml.Number(value) != 0;
-        else if (attr == u"elog")
-            m_logic.elog = xml.Number(value) != 0;
-        else if (attr == u"var1")
+        if (attr == u"oper") {
+            // No operation is written empty; a word that is none of them is told, and none.
+            m_logic.oper = LOGIC_NONE;
+            if (!QStringView(value).trimmed().isEmpty())
+                xml.TakeWord(kVmOper, value, m_logic.oper);
+        } else if (attr == u"hold") {
+            m_logic.hold = TakeOnOff(xml, kVmHold, value);
+        } else if (attr == u"elog") {
+            m_logic.elog = TakeOnOff(xml, kVmElog, value);
+        } else if (attr == u"var1") {
             m_logic.var1 = xml.Number(value);
-        else if (attr == u"var2")
+        } else if (attr == u"var2") {
             m_logic.var2 = xml.Number(value);
-        else if (attr == u"desc")
-            m_logic.desc = Cut64(value);
+        } else if (attr == u"desc") {
+            QString desc;
+            xml.TakeText(kVmDesc, value, desc);
+            m_logic.desc = desc;
+        }
     }
     for (const XmlPlace logic = xml.Element(); xml.NextChild(logic, name);) {
         if (name != u"QV_PNT")
             continue;  // nothing else is written inside
-        int id = 0, type = -1, invert = 0, trbl = 0;
+        int id = 0, type = -1;
         LogicSrc src;
         // The source by its number; one that cannot be read is told, and the others are still read.
         const bool keyed = xml.KeyAttribute(u"id", 1, LOGIC_SRC_COUNT, id);
         xml.CheckNames({u"invert", u"trbl"});
         QVPnt ref = ReadQvPnt(xml, &type);
-        if (xml.NumberAttribute(u"invert", invert))
-            src.invert = invert != 0;
-        if (xml.NumberAttribute(u"trbl", trbl))
-            src.onTrbl = trbl == 2 ? 2 : (trbl != 0 ? 1 : 0);  // Force ON (2) as the dialog stores it
+        if (xml.Attribute(u"invert", value))
+            src.invert = TakeOnOff(xml, kVmInvert, value);
+        // One of the three choices; another is told, and read as it always was: on when not 0.
+        if (xml.Attribute(u"trbl", value) && !xml.Take(kVmTrbl, value, src.onTrbl))
+            src.onTrbl = XmlDecimal(value) != 0 ? 1 : 0;
         if (!page.CheckReadRef(ref, type))
             src = LogicSrc();
         src.net = ref.net;
@@ -234,8 +262,11 @@ void CVmNodeTraits::ReadFanout(CCfigNodeTab& page, CXmlStream& xml)
 {
     QString name, attr, value;
     while (xml.NextAttribute(attr, value))
-        if (attr == u"desc")
-            m_fanout.desc = Cut64(value);
+        if (attr == u"desc") {
+            QString desc;
+            xml.TakeText(kVmDesc, value, desc);
+            m_fanout.desc = desc;
+        }
     for (const XmlPlace fanout = xml.Element(); xml.NextChild(fanout, name);) {
         int id = 0;
         if (name != u"DRIVE" || !xml.KeyAttribute(u"id", 1, FANOUT_DRIVE_COUNT, id)) {
@@ -263,6 +294,11 @@ bool CVmNodeTraits::EndPointElem(CNode& node, int group, int point, int /*set*/)
             return false;
     }
     return true;
+}
+
+int CVmNodeTraits::FamilyRecordKey(const CNode& /*node*/, int group, int point) const
+{
+    return group == TREEITEM_INPT && m_logic.IsDefined() ? point - 1 : -1;
 }
 
 // ---- rows
@@ -373,7 +409,7 @@ bool CVmNodeTraits::DropFamilyPoint(CCfigNodeTab& page, CNode& node, int kind, i
     // The copy's description is asked for first; Cancel keeps the dragged one.
     CDescDlg dlg(node.GetTitle(), desc, m_page);
     if (dlg.DoModal() == IDOK)
-        desc = Cut64(dlg.m_desc);
+        desc = TextCut(dlg.m_desc, ASGN_TEXT_MAX);
     switch (kind) {
     case TREEITEM_AUDIO: {
         chan.desc = desc;
@@ -450,7 +486,7 @@ void CCfigVmNodeTab::SetDefaults()
 
 void CCfigVmNodeTab::WriteXml(CXmlStream& xml)
 {
-    const int length = m_netLengthRadio != 0 ? kLongNet : kShortNet;
+    const int length = kVmNetLengths[m_netLengthRadio != 0 ? 1 : 0];
     if (length != RowCount())
         SetRowCount(length);
     CCfigNodePage::WriteXml(xml);
@@ -460,7 +496,7 @@ void CCfigVmNodeTab::OnNetLength()
 {
     if (IsCreated())
         UpdateAll(true);
-    const int length = m_netLengthRadio != 0 ? kLongNet : kShortNet;
+    const int length = kVmNetLengths[m_netLengthRadio != 0 ? 1 : 0];
     if (length == RowCount())
         return;
     SetRowCount(length);

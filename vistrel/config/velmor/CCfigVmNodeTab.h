@@ -8,6 +8,25 @@
 
 class CCfigVmNodeTab;
 
+// The network lengths the radio buttons choose, in their order.
+inline constexpr int kVmNetLengths[] = {32, 60};
+// A logic element's operations by their number, as the document names them.
+inline constexpr std::u16string_view kLogicOperWords[] = {u"AND",   u"OR",   u"PULSE", u"FLASH",
+                                                           u"LATCH", u"CNTR", u"LOOP"};
+// The values of the Velmor section beyond the common ones: the NODES attributes, and those of the
+// family's children of the point elements (a logic element, its sources, an audio channel, a fan-out).
+inline constexpr ValueMeaning kVmNodesValues[] = {
+    ValueListed(u"net_length", kVmNetLengths),
+    ValueYesNo(u"time_sync"),
+    ValueWord(u"oper", kLogicOperWords),
+    ValueYesNo(u"hold"),
+    ValueYesNo(u"elog"),
+    ValueText(u"desc", ASGN_TEXT_MAX),  // a logic element's and a fan-out's
+    ValueYesNo(u"invert"),
+    ValueChoice(u"trbl", 0, 2),  // use last known, force off, force on
+    ValueText(u"AUDIO", ASGN_TEXT_MAX),  // the channel's description, its text
+};
+
 class CVmNodeTraits : public CIpNodeTraits
 {
 public:
@@ -33,6 +52,8 @@ public:
     void BeginPointElem(int group, int point, int set) override;
     bool ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name) override;
     bool EndPointElem(CNode& node, int group, int point, int set) override;
+    // A logic element, stored per input whatever the condition of its INPT.
+    int FamilyRecordKey(const CNode& node, int group, int point) const override;
 
     bool FamilyPointText(const CCfigNodeTab& page, const CNode& node, int kind, int point,
                          QString& text) const override;
