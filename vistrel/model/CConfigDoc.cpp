@@ -623,8 +623,9 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
         int folderError = 0;
         if (!error || CFileWriter::FolderTakesFiles(path, &folderError))
             return fail(why);
-        *error = QStringLiteral("The configuration could not be written: the folder %1 cannot be written to: %2")
-                     .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), CFileWriter::ErrorText(folderError));
+        *error = QStringLiteral("The configuration could not be written to %1: the folder %2 cannot be written to: %3")
+                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                          CFileWriter::ErrorText(folderError));
         return false;
     };
     // A file whose read could not take all it holds is not written over, nor is the own document then.
