@@ -568,10 +568,9 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                         ShowLoadProblem(problem);
                 }
                 // The own nodes are all read now: a reference that Save leaves out for want of its
-                // node is told at its line. Without a node page no node was read to look for.
+                // node is told at its line, also where no node page read any node.
                 BindOwnNodes();
-                if (m_pNodeTab)
-                    xml.CheckDeferred();
+                xml.CheckDeferred();
                 // What stands after the root counts as well; one message for the whole document.
                 xml.ReadToEnd();
                 const int line = xml.DamageLine();
