@@ -340,9 +340,9 @@ TEST_P(AsgnValuesTest, ATextBeyondItsLimitIsCutBetweenCharacters)
     }
 }
 
-// A reference to an own node names an output it has and its type: beyond its outputs Save leaves it
-// out, another type it writes as the node's; both are told at the reference's line, wherever the
-// reference stands (an SMS client, the redundancy, the link).
+// A reference to an own node names an output it has and its type: another type Save writes as the
+// node's, told at the reference's line wherever it stands; beyond the node's outputs an SMS client and
+// the redundancy leave it out, told, while the link, which holds it by its numbers, writes it back.
 TEST_P(AsgnValuesTest, AReferenceBeyondItsNodeOrOfAnotherTypeIsTold)
 {
     const QString sound = Sound();
@@ -360,10 +360,11 @@ TEST_P(AsgnValuesTest, AReferenceBeyondItsNodeOrOfAnotherTypeIsTold)
     const struct {
         const char* where;
         std::function<QString(const QString&)> with;
+        bool keepsBeyond;
     } places[] = {
-        {"an SMS client", [&](const QString& r) { return QString(sound).replace(client, client + r); }},
-        {"the redundancy", [&](const QString& r) { return QString(sound).replace(sound.indexOf(redunRef), redunRef.size(), r); }},
-        {"the link", [&](const QString& r) { return QString(sound).replace(xbarAt, xbarRef.size(), r); }},
+        {"an SMS client", [&](const QString& r) { return QString(sound).replace(client, client + r); }, false},
+        {"the redundancy", [&](const QString& r) { return QString(sound).replace(sound.indexOf(redunRef), redunRef.size(), r); }, false},
+        {"the link", [&](const QString& r) { return QString(sound).replace(xbarAt, xbarRef.size(), r); }, true},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.where);
@@ -372,8 +373,15 @@ TEST_P(AsgnValuesTest, AReferenceBeyondItsNodeOrOfAnotherTypeIsTold)
         EXPECT_EQ(fits.run.out.toStdString(), "");
         EXPECT_TRUE(fits.run.written.contains(ref(528, outputs)));
         const qsizetype refAt = last.indexOf(ref(528, outputs));
-        // One past the node's outputs: left out (the link's QVS without it is not written either).
-        ExpectToldAndWrittenAs(place.with(ref(528, outputs + 1)), LineAt(last, refAt), place.with(QString()));
+        // One past the node's outputs.
+        const QString beyond = place.with(ref(528, outputs + 1));
+        if (place.keepsBeyond) {
+            const InPlace got = SaveInPlace(beyond);
+            EXPECT_EQ(got.run.out.toStdString(), "");
+            EXPECT_TRUE(got.run.written.contains(ref(528, outputs + 1)));
+        } else {
+            ExpectToldAndWrittenAs(beyond, LineAt(last, refAt), place.with(QString()));
+        }
         // Another type: written as the node's.
         ExpectToldAndWrittenAs(place.with(ref(77, 1)), LineAt(last, refAt), place.with(ref(528, 1)));
     }

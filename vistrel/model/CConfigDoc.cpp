@@ -568,9 +568,11 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                         ShowLoadProblem(problem);
                 }
                 // The own nodes are all read now: a reference that Save leaves out for want of its
-                // node is told at its line, also where no node page read any node.
+                // node is told at its line, also where the document names no network and so has no
+                // nodes. Not where its nodes could not be read: that file is left as it is.
                 BindOwnNodes();
-                xml.CheckDeferred();
+                if (!familyUnknown)
+                    xml.CheckDeferred();
                 // What stands after the root counts as well; one message for the whole document.
                 xml.ReadToEnd();
                 const int line = xml.DamageLine();

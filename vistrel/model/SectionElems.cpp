@@ -18,7 +18,7 @@ QvRefFit QvRefFits(const CNetDesc* descs, const QVPnt& ref, int type)
     const CNodeDesc* node = LookupNetNode(descs, ref.net, ref.node);
     if (!node)
         return QVREF_NO_NODE;
-    if (type >= 0 && node->m_nType != type)
+    if (node->m_nType != type)
         return QVREF_OTHER_TYPE;
     return ref.pnt >= 1 && ref.pnt <= node->m_nOutpt ? QVREF_FITS : QVREF_NO_OUTPUT;
 }
@@ -37,10 +37,15 @@ bool TakeOtherNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, i
     }
 }
 
-void DeferOwnNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, int type)
+void DeferOwnNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, int type, bool anyOutput)
 {
     if (descs)
-        xml.Defer([descs, ref, type] { return QvRefFits(descs, ref, type) == QVREF_FITS; });
+        xml.Defer([descs, ref, type, anyOutput] {
+            // One that names no type takes its node's, as Save writes it.
+            const CNodeDesc* node = type < 0 ? LookupNetNode(descs, ref.net, ref.node) : nullptr;
+            const QvRefFit fit = QvRefFits(descs, ref, node ? node->m_nType : type);
+            return fit == QVREF_FITS || (anyOutput && fit == QVREF_NO_OUTPUT);
+        });
 }
 
 void WriteQvPntElem(CXmlStream& xml, const QVPnt& ref, int type)

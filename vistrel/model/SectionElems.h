@@ -17,8 +17,8 @@ struct QVPnt;
 // not there. Only such a reference can be written: its type is taken from that node.
 const CNodeDesc* QVOutputNode(const CNetDesc* descs, const QVPnt& ref);
 
-// How a reference read from a document, with the type it names (-1 when it names none), fits what
-// the descriptors hold.
+// How a reference read from a document, with the type it names (-1 when it names none, which is no
+// node's), fits what the descriptors hold.
 enum QvRefFit : int {
     QVREF_FITS,
     QVREF_NO_NODE,     // no node at that address of that network
@@ -33,8 +33,9 @@ QvRefFit QvRefFits(const CNetDesc* descs, const QVPnt& ref, int type);
 bool TakeOtherNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, int type, bool* problem);
 // A reference to the own service, whose nodes come later in the document: told at its line, once they
 // are read, when it does not fit (Save leaves out a reference to a missing node or output, and writes
-// the node's own type). Nothing is checked without descriptors.
-void DeferOwnNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, int type);
+// the node's own type). anyOutput: the section writes back an output its node lacks as read (the link
+// holds a reference by its numbers alone). Nothing is checked without descriptors.
+void DeferOwnNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, int type, bool anyOutput = false);
 
 // <QV_PNT net node type pnt/>: the reference, with the type its target has as written.
 void WriteQvPntElem(CXmlStream& xml, const QVPnt& ref, int type);
