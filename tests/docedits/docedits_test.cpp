@@ -113,21 +113,22 @@ std::vector<Row> Rows()
           {2, QString::fromLatin1(kDecl) + QStringLiteral("<QV_Serv type=\"Os\">\n <NODES>\n  <NODE id=\"7\" "
                                                           "type=\"4\">\n  </NODE>\n </NODES>\n</QV_Serv>\n")}},
          4, 0, QString(), QString(), {}},
-        // Values longer than their field are kept on loading: the save refuses them and writes nothing.
+        // Values longer than their field, or beyond their range, are kept on loading and told at their
+        // line: the save refuses them and writes nothing.
         {"PrefixTooLongForAsciiFailsTheSave",
          {{1, SmsDoc({{QStringLiteral("delim1=\"0D\">"), QStringLiteral("delim1=\"0D\" prefix1=\"123\">")}})}},
-         1, 1, QString(), QStringLiteral("Enter no more than 2 characters."), {}},
+         1, 1, QStringLiteral("problem 154 line 4\n"), QStringLiteral("Enter no more than 2 characters."), {}},
         {"KeepAliveTextOf70FailsTheSave",
          {{1, SmsDoc({{QStringLiteral("period=\"15\"></KEEP_ALIVE>"),
                        QStringLiteral("period=\"15\">") + text70 + QStringLiteral("</KEEP_ALIVE>")}})}},
-         1, 1, QString(), QStringLiteral("Enter no more than 64 characters."), {}},
+         1, 1, QStringLiteral("problem 154 line 7\n"), QStringLiteral("Enter no more than 64 characters."), {}},
         {"UriOf300FailsTheSave",
          {{1, SmsDoc({{QStringLiteral("retries=\"1\">\n"),
                        QStringLiteral("retries=\"1\">\n    <URI>") + uri300 + QStringLiteral("</URI>\n")}})}},
-         1, 1, QString(), QStringLiteral("Enter no more than 260 characters."), {}},
+         1, 1, QStringLiteral("problem 154 line 6\n"), QStringLiteral("Enter no more than 260 characters."), {}},
         {"NumberOutOfRangeFailsTheSave",
          {{1, SmsDoc({{QStringLiteral("alarm_hold=\"5\""), QStringLiteral("alarm_hold=\"2147483647\"")}})}},
-         1, 1, QString(), QStringLiteral("Enter an integer between 0 and 60."), {}},
+         1, 1, QStringLiteral("problem 154 line 3\n"), QStringLiteral("Enter an integer between 0 and 60."), {}},
         // Under Unicode a prefix takes four digits: three are not cut to the two of ASCII.
         {"PrefixOfThreeUnderUnicodeIsKept",
          {{1, SmsDoc({{QStringLiteral("encoding=\"0\" msg_size=\"-1\" msg_fill=\"00\" delim1=\"0D\">"),

@@ -12,6 +12,8 @@
 
 #include "tests/support/DocSlips.h"
 #include "vistrel/framework/core/Clock.h"
+#include "vistrel/model/CNode.h"
+#include "vistrel/model/NodeFactory.h"
 
 namespace {
 
@@ -147,14 +149,21 @@ TEST_P(DocNumbersTest, ANodeDeletedByHandIsToldWhereItIsReferred)
     static const QRegularExpression firstNode(QStringLiteral("\n  <NODE id=\"([0-9]+)\" type=\"([0-9]+)\"[^\n]*\n(?:   [^\n]*\n)*  </NODE>"));
     const QRegularExpressionMatch node = firstNode.match(sound, sound.indexOf(u"<NODES"_qs));
     ASSERT_TRUE(node.hasMatch());
-    const QString ref =
-        QStringLiteral(" <QV_PNT net=\"1\" node=\"%1\" type=\"%2\" pnt=\"3\"/>").arg(node.captured(1), node.captured(2));
+    // SMS and the redundancy drive only an output the node has (their pages hold no other); the link
+    // holds any by its numbers.
+    const std::unique_ptr<CNode> target = CreateNode(node.captured(2).toInt(), node.captured(1).toInt());
+    const int outputs = target ? target->m_nOutpt : 0;
+    const QString ref = QStringLiteral(" <QV_PNT net=\"1\" node=\"%1\" type=\"%2\" pnt=\"%3\"/>")
+                            .arg(node.captured(1), node.captured(2))
+                            .arg(outputs > 0 ? std::min(3, outputs) : 3);
     QString referred = sound;
-    referred.replace(QStringLiteral("<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">"),
-                     QStringLiteral("<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">") + ref);
-    referred.replace(QRegularExpression(QStringLiteral("(<REDUN [^\n]*>\n)")), u"\\1"_qs + ref);
+    if (outputs > 0) {
+        referred.replace(QStringLiteral("<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">"),
+                         QStringLiteral("<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">") + ref);
+        referred.replace(QRegularExpression(QStringLiteral("(<REDUN [^\n]*>\n)")), u"\\1"_qs + ref);
+    }
     referred.replace(QStringLiteral(" <XBAR>\n"), QStringLiteral(" <XBAR>\n  <QVS id=\"3\">%1 </QVS>\n").arg(ref));
-    ASSERT_EQ(referred.count(ref), sound.count(ref) + 3);
+    ASSERT_EQ(referred.count(ref), sound.count(ref) + (outputs > 0 ? 3 : 1));
     // Read whole with its node, the document is sound.
     const InPlace whole = SaveInPlace(referred);
     ASSERT_EQ(whole.run.out.toStdString(), "");

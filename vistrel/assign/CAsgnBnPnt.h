@@ -20,7 +20,7 @@ public:
     static constexpr int IDC_SPIN = 1125;
     static constexpr int IDC_DETECTION = 1126;
     static constexpr int IDC_TAMPER = 1127;
-    static constexpr int kMaxPoint = 1024;
+    static constexpr int kMaxPoint = int(ValueNamed(kBrannicValues, u"pnt").hi) + 1;  // shown one up
 
     int m_nPoint = 1;   // as shown, 1..1024
     int m_nStatus = 0;  // 0 Detection, 1 Tamper

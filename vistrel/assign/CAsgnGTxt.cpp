@@ -18,9 +18,9 @@ void CAsgnGTxt::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Check(pDX, IDC_ENABLE, m_bEnabled);
     DDX_Text(pDX, IDC_TEXT_ON, m_texts[0]);
-    DDV_MaxChars(pDX, m_texts[0], ASGN_TEXT_MAX);
+    DDV_Meaning(pDX, ValueNamed(kGTxtValues, u"GTXT_ON"), m_texts[0]);
     DDX_Text(pDX, IDC_TEXT_OFF, m_texts[1]);
-    DDV_MaxChars(pDX, m_texts[1], ASGN_TEXT_MAX);
+    DDV_Meaning(pDX, ValueNamed(kGTxtValues, u"GTXT_OFF"), m_texts[1]);
 }
 
 void CAsgnGTxt::UpdateEnabling()

@@ -568,9 +568,10 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                         ShowLoadProblem(problem);
                 }
                 // The own nodes are all read now: a reference that Save leaves out for want of its
-                // node is told at its line. Without a node page no node was read to look for.
+                // node is told at its line, also where the document names no network and so has no
+                // nodes. Not where its nodes could not be read: that file is left as it is.
                 BindOwnNodes();
-                if (m_pNodeTab)
+                if (!familyUnknown)
                     xml.CheckDeferred();
                 // What stands after the root counts as well; one message for the whole document.
                 xml.ReadToEnd();

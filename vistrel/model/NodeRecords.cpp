@@ -86,6 +86,15 @@ bool Fanout::IsDefined() const {
   return false;
 }
 
+bool ValuesHold(std::span<const ValueMeaning> rows, std::initializer_list<int> values)
+{
+    size_t i = 0;
+    for (const int v : values)
+        if (i >= rows.size() || !ValueHolds(rows[i++], v))
+            return false;
+    return true;
+}
+
 QVPnt ReadQvPnt(CXmlStream& xml, int* type)
 {
     QVPnt qv;
@@ -96,7 +105,8 @@ QVPnt ReadQvPnt(CXmlStream& xml, int* type)
     xml.NumberAttribute(u"type", named, XMLNUM_UNSIGNED);
     xml.NumberAttribute(u"pnt", qv.pnt, XMLNUM_UNSIGNED);
     // No writer writes a reference without an output: Save would leave it out.
-    if (qv.pnt <= 0)
+    static constexpr const ValueMeaning& kPnt = ValueNamed(kQvPntValues, u"pnt");
+    if (!ValueHolds(kPnt, qv.pnt))
         xml.MarkDamage();
     if (type)
         *type = named;

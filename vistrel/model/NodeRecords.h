@@ -3,13 +3,16 @@
 // output (OutptAsgn), and the records of the Audio Mux and the Alarm Logic Engine.
 #include <QString>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "vistrel/framework/core/ValueMeaning.h"
 #include "vistrel/model/BoundedText.h"
 
 // An output point of a network of this system; set when pnt > 0.
@@ -31,6 +34,32 @@ struct QVPnt {
   friend bool operator==(const QVPnt& a, const QVPnt& b) { return a.net == b.net && a.node == b.node && a.pnt == b.pnt; }
 };
 
+enum : int { ASGN_TEXT_MAX = 64 };
+
+// What the values of the assignment elements mean, one table per element in the order of its
+// attributes: the point dialogs check these rows, and a section whose pages cannot hold a value beyond
+// them tells it where it reads it (a node page keeps such a value as written).
+inline constexpr ValueMeaning kQvPntValues[] = {
+    ValueRange(u"net", 0, 10),  // 0: the own service
+    ValueRange(u"node", 0, INT_MAX),
+    ValueRange(u"type", 0, INT_MAX),  // the target node's device type; its node says which
+    ValueRange(u"pnt", 1, INT_MAX),   // an output of that node: its output count says how far
+};
+inline constexpr ValueMeaning kBrannicValues[] = {
+    ValueRange(u"pnt", 0, 1023),  // the point shown, less one
+    ValueChoice(u"type", 1, 2),   // detection, tamper
+};
+inline constexpr ValueMeaning kOnGValues[] = {
+    ValueRange(u"pnl", 1, 8),
+    ValueRange(u"pnt", 1, 2048),
+    ValueChoice(u"type", 1, 2),  // fail or alarm, fault or tamper
+};
+inline constexpr ValueMeaning kGenetecValues[] = {ValueRange(u"pnt", 1, 9999999)};
+inline constexpr ValueMeaning kGTxtValues[] = {ValueText(u"GTXT_ON", ASGN_TEXT_MAX), ValueText(u"GTXT_OFF", ASGN_TEXT_MAX)};
+
+// Whether an element's values, given in the order of its table's rows, all stand within their meanings.
+bool ValuesHold(std::span<const ValueMeaning> rows, std::initializer_list<int> values);
+
 class CXmlStream;
 // The assignment elements that the points, SMS, the redundancy and the link hold, each read here
 // alone: the attributes by name (a known name in another case told), every number through
@@ -47,8 +76,6 @@ void ReadGenetec(CXmlStream& xml, int& pnt);
 using BnPair = std::array<int, 2>;       // Brannic {point (screen number - 1), type}
 using TextPair = std::array<QString, 2>;  // {on text, off text}
 using OnGTriple = std::array<int, 3>;     // OnGuard {panel, point or relay, type}
-
-enum : int { ASGN_TEXT_MAX = 64 };
 
 // What one alarm-type point drives.
 struct PntAsgn {

@@ -1,8 +1,52 @@
 #include "vistrel/model/SectionElems.h"
 
 #include "vistrel/model/CNetDesc.h"
+#include "vistrel/model/CNodeDesc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/NodeRecords.h"
+
+const CNodeDesc* QVOutputNode(const CNetDesc* descs, const QVPnt& ref)
+{
+    if (ref.pnt <= 0)
+        return nullptr;
+    const CNodeDesc* node = LookupNetNode(descs, ref.net, ref.node);
+    return node && ref.pnt <= node->m_nOutpt ? node : nullptr;
+}
+
+QvRefFit QvRefFits(const CNetDesc* descs, const QVPnt& ref, int type)
+{
+    const CNodeDesc* node = LookupNetNode(descs, ref.net, ref.node);
+    if (!node)
+        return QVREF_NO_NODE;
+    if (node->m_nType != type)
+        return QVREF_OTHER_TYPE;
+    return ref.pnt >= 1 && ref.pnt <= node->m_nOutpt ? QVREF_FITS : QVREF_NO_OUTPUT;
+}
+
+bool TakeOtherNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, int type, bool* problem)
+{
+    switch (QvRefFits(descs, ref, type)) {
+    case QVREF_FITS:
+        return true;
+    case QVREF_NO_OUTPUT:
+        xml.MarkDamage();
+        return false;
+    default:
+        *problem = true;
+        return false;
+    }
+}
+
+void DeferOwnNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, int type, bool anyOutput)
+{
+    if (descs)
+        xml.Defer([descs, ref, type, anyOutput] {
+            // One that names no type takes its node's, as Save writes it.
+            const CNodeDesc* node = type < 0 ? LookupNetNode(descs, ref.net, ref.node) : nullptr;
+            const QvRefFit fit = QvRefFits(descs, ref, node ? node->m_nType : type);
+            return fit == QVREF_FITS || (anyOutput && fit == QVREF_NO_OUTPUT);
+        });
+}
 
 void WriteQvPntElem(CXmlStream& xml, const QVPnt& ref, int type)
 {

@@ -5,8 +5,37 @@
 #include <array>
 #include <cstdint>
 
+class CNetDesc;
+class CNodeDesc;
 class CXmlStream;
 struct QVPnt;
+
+// ---- the references of the sections to the outputs of the networks
+
+// The node of a reference that names one of its outputs (1 to its output count), through the ten
+// descriptors; null when the reference has no output, names no network, or the node or the output is
+// not there. Only such a reference can be written: its type is taken from that node.
+const CNodeDesc* QVOutputNode(const CNetDesc* descs, const QVPnt& ref);
+
+// How a reference read from a document, with the type it names (-1 when it names none, which is no
+// node's), fits what the descriptors hold.
+enum QvRefFit : int {
+    QVREF_FITS,
+    QVREF_NO_NODE,     // no node at that address of that network
+    QVREF_OTHER_TYPE,  // the node there has another type
+    QVREF_NO_OUTPUT,   // the node has no such output
+};
+QvRefFit QvRefFits(const CNetDesc* descs, const QVPnt& ref, int type);
+
+// A reference to another service, as the sections read it: kept (true) when it fits. One whose node
+// is missing or of another type is dropped for the section's problem message (*problem set); one whose
+// node lacks the output is dropped and told at its line.
+bool TakeOtherNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, int type, bool* problem);
+// A reference to the own service, whose nodes come later in the document: told at its line, once they
+// are read, when it does not fit (Save leaves out a reference to a missing node or output, and writes
+// the node's own type). anyOutput: the section writes back an output its node lacks as read (the link
+// holds a reference by its numbers alone). Nothing is checked without descriptors.
+void DeferOwnNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, int type, bool anyOutput = false);
 
 // <QV_PNT net node type pnt/>: the reference, with the type its target has as written.
 void WriteQvPntElem(CXmlStream& xml, const QVPnt& ref, int type);

@@ -5,6 +5,10 @@
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CConfigDoc.h"
 
+namespace {
+constexpr const ValueMeaning& kELogDays = ValueNamed(kELogValues, u"days");
+}
+
 CCfigELogTab::CCfigELogTab(ICfigOwner* owner, QWidget* parent) : CCfigTabWnd(IDD, owner, parent)
 {
     for (int id : {int(IDC_ELOG), int(IDC_EVAD)})
@@ -19,7 +23,7 @@ bool CCfigELogTab::OnInitDialog()
     CCfigTabWnd::OnInitDialog();
     for (int id : {int(IDC_ELOG_SPIN), int(IDC_EVAD_SPIN)})
         if (auto* spin = Item<CSpinButtonCtrl>(id)) {
-            spin->SetRange(ELOG_DAYS_MIN, ELOG_DAYS_MAX);
+            spin->SetRange(int(kELogDays.lo), int(kELogDays.hi));
             spin->SetAccel({{0, 1}, {2, 5}, {5, 10}});
         }
     UpdateEnabling();
@@ -30,10 +34,10 @@ void CCfigELogTab::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Check(pDX, IDC_ELOG, m_data.keepELog);
     DDX_Text(pDX, IDC_ELOG_DAYS, m_data.elogDays);
-    DDV_MinMaxInt(pDX, m_data.elogDays, ELOG_DAYS_MIN, ELOG_DAYS_MAX);
+    DDV_Meaning(pDX, kELogDays, m_data.elogDays);
     DDX_Check(pDX, IDC_EVAD, m_data.keepEvad);
     DDX_Text(pDX, IDC_EVAD_DAYS, m_data.evadDays);
-    DDV_MinMaxInt(pDX, m_data.evadDays, ELOG_DAYS_MIN, ELOG_DAYS_MAX);
+    DDV_Meaning(pDX, kELogDays, m_data.evadDays);
 }
 
 void CCfigELogTab::UpdateEnabling()

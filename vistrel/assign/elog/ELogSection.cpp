@@ -14,7 +14,10 @@ void ReadELogSection(CXmlStream& xml, ELogData& data)
             const bool elog = name == u"ELOG";
             xml.CheckNames({u"days"});
             if (xml.Attribute(u"days", value)) {
-                (elog ? data.elogDays : data.evadDays) = xml.Number(value);
+                int& days = elog ? data.elogDays : data.evadDays;
+                static constexpr const ValueMeaning& kDays = ValueNamed(kELogValues, u"days");
+                if (!xml.Take(kDays, value, days))
+                    days = XmlDecimal(value);  // shown as written; the page's range check refuses Save
                 (elog ? data.keepELog : data.keepEvad) = true;
             }
         }
@@ -51,8 +54,9 @@ void ReadDrkSection(CXmlStream& xml, DrkClients& clients)
         const bool hasId = xml.Attribute(u"id", value);
         if ((hasId && !xml.KeyAttribute(u"id", 1, DRK_CLIENTS, client)) || xml.CheckNames({u"id", u"ip"}))
             client = 0;
+        static constexpr const ValueMeaning& kIp = ValueNamed(kDrkValues, u"ip");
         if (client >= 1 && xml.Attribute(u"ip", value))
-            clients[size_t(client - 1)] = IpTextToDword(value);
+            xml.TakeAddress(kIp, value, clients[size_t(client - 1)]);
         xml.SkipElement();
     }
 }

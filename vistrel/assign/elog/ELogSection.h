@@ -4,9 +4,15 @@
 #include <array>
 #include <cstdint>
 
+#include "vistrel/framework/core/ValueMeaning.h"
+
 class CXmlStream;
 
-enum : int { ELOG_DAYS_MIN = 1, ELOG_DAYS_MAX = 400, ELOG_DAYS_DEFAULT = 180, DRK_CLIENTS = 7 };
+enum : int { ELOG_DAYS_DEFAULT = 180, DRK_CLIENTS = 7 };
+
+// What the values of LOGGING (its ELOG and EVAD) and DRK (its CLIENT) mean.
+inline constexpr ValueMeaning kELogValues[] = {ValueRange(u"days", 1, 400)};
+inline constexpr ValueMeaning kDrkValues[] = {ValueAddress(u"ip")};
 
 struct ELogData {
     bool keepELog = false;
@@ -21,11 +27,13 @@ struct ELogData {
 using DrkClients = std::array<uint32_t, DRK_CLIENTS>;
 
 // Entered just behind the start tag. An ELOG or EVAD with days turns its flag on; nothing turns one off.
+// A day count beyond its range is taken and told at its line (the page refuses Save over it).
 void ReadELogSection(CXmlStream& xml, ELogData& data);
 void WriteELogSection(CXmlStream& xml, const ELogData& data);
 
 // Entered just behind the start tag. In a CLIENT, id selects the client and ip sets the selected one:
-// an ip before any id goes to client 1, an ip after an id outside 1..7 is ignored.
+// an ip before any id goes to client 1, an ip after an id outside 1..7 is ignored. An ip that is not an
+// address is told at its line and leaves the client as it was.
 void ReadDrkSection(CXmlStream& xml, DrkClients& clients);
 // Clients with address 0 are not written.
 void WriteDrkSection(CXmlStream& xml, const DrkClients& clients);

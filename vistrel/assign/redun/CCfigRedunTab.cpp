@@ -46,6 +46,8 @@ RedunAsgn FromPntAsgn(const PntAsgn& p)
     return r;
 }
 
+constexpr const ValueMeaning& kRedunMateTime = ValueNamed(kRedunValues, u"mate_time");
+
 int LowWord(uintptr_t d) { return int(d & 0xFFFF); }
 
 const QString kProfileAsgn = QStringLiteral("Asgn");
@@ -63,7 +65,7 @@ bool CCfigRedunTab::OnInitDialog()
 {
     CCfigTabWnd::OnInitDialog();
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_MATE_SPIN))
-        spin->SetRange(REDUN_MATE_TIME_MIN, REDUN_MATE_TIME_MAX);
+        spin->SetRange(int(kRedunMateTime.lo), int(kRedunMateTime.hi));
 
     m_pages.SetNetTable(NetDescs(), ServiceNo() - 1);
     m_pages.m_qv.m_bNetChoosable = true;
@@ -96,7 +98,7 @@ void CCfigRedunTab::DoDataExchange(CDataExchange* pDX)
     DDX_IPAddress(pDX, IDC_PRIMARY, m_data.primaryIp);
     DDX_IPAddress(pDX, IDC_ALTERNATE, m_data.alternateIp);
     DDX_Text(pDX, IDC_MATE_TIME, m_data.mateTime);
-    DDV_MinMaxInt(pDX, m_data.mateTime, REDUN_MATE_TIME_MIN, REDUN_MATE_TIME_MAX);
+    DDV_Meaning(pDX, kRedunMateTime, m_data.mateTime);
 }
 
 bool CCfigRedunTab::UpdateAll(bool saveAndValidate)

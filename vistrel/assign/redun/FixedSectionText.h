@@ -1,18 +1,12 @@
 #pragma once
-// Small pieces the fixed pages' sections and report lines share: the target of a QV output and the front
-// of its report line.
+// A small piece the fixed pages' report lines share: the front of a QV output's line.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
 #include "vistrel/model/NodeRecords.h"
 
-class CNetDesc;
 class CNodeDesc;
-
-// The target node of an output through the ten descriptors; null when the output has no point, names
-// no network, or its node is not there.
-const CNodeDesc* QVOutputTarget(const CNetDesc* netDescs, const QVPnt& qv);
 
 // "Net %d", "Node <built-in title>", "O/P %d", "<-", then what drives it: the fields of a QV-output
 // report line of a fixed page.

@@ -2,9 +2,6 @@
 
 #include <QtEndian>
 
-#include "vistrel/assign/CAsgnBnPnt.h"
-#include "vistrel/assign/CAsgnGTecPnt.h"
-#include "vistrel/assign/CAsgnOnGPnt.h"
 #include "vistrel/assign/redun/FixedSectionText.h"
 #include "vistrel/model/SectionElems.h"
 #include "vistrel/model/CConfigDoc.h"
@@ -22,19 +19,17 @@ QString Pad(int value, int width)
     return QString::number(value).rightJustified(width, u' ');
 }
 
-// A QV output of another service needs a node of the named type at that address.
-bool OtherNetTargetOk(const RedunReadContext& ctx, const QVPnt& qv, int type)
+consteval const ValueMeaning& RedunRow(std::u16string_view name)
 {
-    const CNodeDesc* node = LookupNetNode(ctx.netDescs, qv.net, qv.node);
-    return node && node->m_nType == type;
+    return ValueNamed(kRedunValues, name);
 }
 
-// The pages show a point only within their range and refuse Save over any other: one beyond it (a
-// negative number, digits past the field) is told at its line and not taken, so that Save writes the
-// rest while the file as read is kept.
-bool PageHolds(CXmlStream& xml, int value, int lo, int hi)
+// The pages show a part only within its meanings and refuse Save over any other: a part with a value
+// beyond them (a negative number, digits past the field, a type of no radio) is told at its line and
+// not taken, so that Save writes the rest while the file as read is kept.
+bool PageHolds(CXmlStream& xml, std::span<const ValueMeaning> rows, std::initializer_list<int> values)
 {
-    if (value >= lo && value <= hi)
+    if (ValuesHold(rows, values))
         return true;
     xml.MarkDamage();
     return false;
@@ -60,16 +55,18 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
     bool primary = false;
     uint32_t mateIp = 0;
     while (xml.NextAttribute(name, value)) {
-        if (name == u"primary")
-            primary = xml.Number(value) != 0;
-        else if (name == u"ip")
-            mateIp = IpTextToDword(value);
-        else if (name == u"ip1")
-            data.primaryIp = IpTextToDword(value);
-        else if (name == u"ip2")
-            data.alternateIp = IpTextToDword(value);
-        else if (name == u"mate_time")
-            data.mateTime = xml.Number(value);
+        if (name == u"primary") {
+            if (!xml.Take(RedunRow(u"primary"), value, primary))
+                primary = XmlDecimal(value) != 0;  // not 0: the primary, as ever
+        } else if (name == u"ip") {
+            xml.TakeAddress(RedunRow(u"ip"), value, mateIp);
+        } else if (name == u"ip1") {
+            xml.TakeAddress(RedunRow(u"ip1"), value, data.primaryIp);
+        } else if (name == u"ip2") {
+            xml.TakeAddress(RedunRow(u"ip2"), value, data.alternateIp);
+        } else if (name == u"mate_time" && !xml.Take(RedunRow(u"mate_time"), value, data.mateTime)) {
+            data.mateTime = XmlDecimal(value);  // shown as written; the page's range check refuses Save
+        }
     }
     // The older form names only the mate; this service's own address on that subnet fills the other slot.
     if (mateIp != 0) {
@@ -81,33 +78,38 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
     RedunAsgn& a = data.mateOffline;
     for (const XmlPlace redun = xml.Element(); xml.NextChild(redun, name);) {
         if (name == u"GTXT_ON" || name == u"GTXT_OFF") {
-            QString text;
+            const bool on = name == u"GTXT_ON";
+            QString text, kept;
             xml.ReadText(text);
-            (name == u"GTXT_ON" ? a.onText : a.offText) = text;
+            xml.TakeText(ValueNamed(kGTxtValues, on ? u"GTXT_ON" : u"GTXT_OFF"), text, kept);
+            (on ? a.onText : a.offText) = kept;
             continue;
         }
         if (name == u"QV_PNT") {
             int type = -1;
             QVPnt qv = ReadQvPnt(xml, &type);
-            if (qv.pnt > 0 && qv.net != ctx.serviceNo && !OtherNetTargetOk(ctx, qv, type)) {
-                qv = QVPnt();
-                result.problem = IDS_REDUN_ASGN_DELETED;
-            } else if (qv.pnt > 0 && ctx.netDescs) {
-                // The own network's nodes come later in the document; Save writes only a node that is there.
-                xml.Defer([descs = ctx.netDescs, qv] { return QVOutputTarget(descs, qv) != nullptr; });
+            bool problem = false;
+            if (qv.pnt > 0 && qv.net != ctx.serviceNo) {
+                if (!TakeOtherNetRef(xml, ctx.netDescs, qv, type, &problem))
+                    qv = QVPnt();
+                if (problem)
+                    result.problem = IDS_REDUN_ASGN_DELETED;
+            } else if (qv.pnt > 0) {
+                // The own network's nodes come later in the document; Save writes only an output that is there.
+                DeferOwnNetRef(xml, ctx.netDescs, qv, type);
             }
             a.SetQv(qv);
         } else if (name == u"BRANNIC") {
             ReadBrannic(xml, a.bnPnt, a.bnType);
-            if (a.bnType != 0 && !PageHolds(xml, a.bnPnt, 0, CAsgnBnPnt::kMaxPoint - 1))
+            if (a.bnType != 0 && !PageHolds(xml, kBrannicValues, {a.bnPnt, a.bnType}))
                 a.bnPnt = a.bnType = 0;
         } else if (name == u"OnG") {
             ReadOnG(xml, a.onGPnl, a.onGPnt, a.onGType);
-            if (a.onGPnt != 0 && !PageHolds(xml, a.onGPnt, 1, CAsgnOnGPnt::kMaxPoint))
+            if (a.onGPnt != 0 && !PageHolds(xml, kOnGValues, {a.onGPnl, a.onGPnt, a.onGType}))
                 a.onGPnt = 0;
         } else if (name == u"GENETEC") {
             ReadGenetec(xml, a.gtecPnt);
-            if (a.gtecPnt != 0 && !PageHolds(xml, a.gtecPnt, 1, CAsgnGTecPnt::kMaxAlarm))
+            if (a.gtecPnt != 0 && !PageHolds(xml, kGenetecValues, {a.gtecPnt}))
                 a.gtecPnt = 0;
         }
         xml.SkipElement();
@@ -127,7 +129,7 @@ void WriteRedunSection(CXmlStream& xml, const RedunData& data, const CNetDesc* n
     xml.Attr(u"mate_time", data.mateTime);
     xml.EndStartTag(XMLCHILDREN_NEXT_LINE);
     const RedunAsgn& a = data.mateOffline;
-    if (const CNodeDesc* target = QVOutputTarget(netDescs, a.Qv()))
+    if (const CNodeDesc* target = QVOutputNode(netDescs, a.Qv()))
         WriteQvPntElem(xml, a.Qv(), target->m_nType);
     if (!a.onText.IsEmpty())
         xml.TextElement(u"GTXT_ON", a.onText.Str());
@@ -146,7 +148,7 @@ void ExportRedunLine(QIODevice& file, int report, const RedunAsgn& a, const CNet
 {
     switch (report) {
     case REPORT_QV_OUTPUTS:
-        if (const CNodeDesc* target = QVOutputTarget(netDescs, a.Qv()))
+        if (const CNodeDesc* target = QVOutputNode(netDescs, a.Qv()))
             WriteReportLine(file, QVOutputReportFields(a.Qv(), *target, kMateOffline));
         break;
     case REPORT_BRANNIC:

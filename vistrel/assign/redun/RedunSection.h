@@ -36,7 +36,15 @@ struct RedunAsgn {
     }
 };
 
-enum : int { REDUN_MATE_TIME_MIN = 10, REDUN_MATE_TIME_MAX = 60, REDUN_MATE_TIME_DEFAULT = 10 };
+enum : int { REDUN_MATE_TIME_DEFAULT = 10 };
+// What the values of REDUN mean; its children are the assignment elements (kQvPntValues and the rest).
+inline constexpr ValueMeaning kRedunValues[] = {
+    ValueYesNo(u"primary"),  // the older form: this service is the primary one
+    ValueAddress(u"ip"),     // the older form: the mate
+    ValueAddress(u"ip1"),
+    ValueAddress(u"ip2"),
+    ValueRange(u"mate_time", 10, 60),
+};
 // "Some point assignments have been deleted from the Redundancy configuration as targeted device not
 // defined."
 enum : int { IDS_REDUN_ASGN_DELETED = 150 };
@@ -70,7 +78,10 @@ uint32_t OwnAddressOnSubnet(const std::vector<IpAddrRow>* table, uint32_t mateIp
 // Reads REDUN entered just behind its start: the addresses and the timeout, then the children up to its
 // end (none for the older form, `<REDUN ip=... primary=.../>`). A QV output of another service must
 // name a node of that type there, else it is dropped and the result says so; one of the own network is
-// kept as it is (its nodes are read later).
+// kept as it is (its nodes are read later). What the pages cannot hold is told at its line: an address
+// that is not one (the old value stays), a timeout beyond its range (taken: the page refuses Save), a
+// text beyond its limit (cut), an output the node lacks and a Brannic, OnGuard or Genetec part with a
+// value beyond its meaning (dropped).
 RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, RedunData& data);
 
 // Writes REDUN as it stands (the caller has collected the pages): nothing when both addresses are 0;

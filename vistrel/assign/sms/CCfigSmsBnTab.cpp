@@ -3,10 +3,16 @@
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/ConfigReports.h"
 
+namespace {
+// The interface radios in the order of the document's comm_type.
+constexpr int kSmsBnInterfaceRadios[] = {1000, 1001, 1014, 1110, 1016};
+static_assert(std::size(kSmsBnInterfaceRadios) == ValueNamed(kBnLinkValues, u"comm_type").hi + 1);
+}  // namespace
+
 CCfigSmsBnTab::CCfigSmsBnTab(BnLinkSettings& settings, ICfigOwner* owner, QWidget* parent)
     : CCfigTabWnd(IDD, owner, parent), m_s(settings)
 {
-    for (int id : {1000, 1001, 1014, 1110, 1016})
+    for (int id : kSmsBnInterfaceRadios)
         OnCommand(id, [this] {
             UpdateAll(true);
             ShowItfPage();

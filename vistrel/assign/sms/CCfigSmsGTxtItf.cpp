@@ -9,11 +9,25 @@
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/DataExchange.h"
 
+namespace {
+constexpr const ValueMeaning& kSmsPort = ValueNamed(kSmsLinkValues, u"port");
+
+// The serial lists in the order of the document's indexes.
+constexpr const char* kSmsBits[] = {"7", "8"};
+constexpr const char* kSmsFlow[] = {"None", "XON/XOFF", "DTR/DSR", "RTS/CTS"};
+constexpr const char* kSmsParity[] = {"None", "Odd", "Even", "Mark", "Space"};
+constexpr const char* kSmsStop[] = {"1", "1.5", "2"};
+static_assert(std::size(kSmsBits) == ValueNamed(kGTextSerialValues, u"bits").hi + 1);
+static_assert(std::size(kSmsFlow) == ValueNamed(kGTextSerialValues, u"flow").hi + 1);
+static_assert(std::size(kSmsParity) == ValueNamed(kGTextSerialValues, u"parity").hi + 1);
+static_assert(std::size(kSmsStop) == ValueNamed(kGTextSerialValues, u"stop").hi + 1);
+}  // namespace
+
 void DDX_SmsPort(CDataExchange* pDX, int id, int& port)
 {
     unsigned value = unsigned(port);
     DDX_Text(pDX, id, value);
-    DDV_MinMaxUInt(pDX, value, 0, 65535);
+    DDV_Meaning(pDX, kSmsPort, value);
     if (pDX->m_bSaveAndValidate && !pDX->Failed())
         port = int(value);
 }
@@ -29,7 +43,7 @@ void CCfigSmsGTxtItf::SetPortSpins(std::initializer_list<int> spins)
 {
     for (int id : spins)
         if (auto* spin = Item<CSpinButtonCtrl>(id))
-            spin->SetRange(0, 65535);
+            spin->SetRange(int(kSmsPort.lo), int(kSmsPort.hi));
 }
 
 // ---------------------------------------------------------------------------------------------- serial
@@ -41,16 +55,17 @@ CCfigSmsGTxtSerial::CCfigSmsGTxtSerial(GTxtSettings& settings) : CCfigSmsGTxtItf
 
 bool CCfigSmsGTxtSerial::OnInitDialog()
 {
-    const auto fill = [this](int id, std::initializer_list<const char*> items) {
+    const auto fill = [this](int id, std::span<const char* const> items) {
         if (auto* box = Item<CComboBox>(id))
             for (const char* item : items)
                 box->AddString(QString::fromLatin1(item));
     };
-    fill(IDC_BAUD, {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
-    fill(IDC_BITS, {"7", "8"});
-    fill(IDC_FLOW, {"None", "XON/XOFF", "DTR/DSR", "RTS/CTS"});
-    fill(IDC_PARITY, {"None", "Odd", "Even", "Mark", "Space"});
-    fill(IDC_STOP, {"1", "1.5", "2"});
+    static constexpr const char* kBauds[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+    fill(IDC_BAUD, kBauds);
+    fill(IDC_BITS, kSmsBits);
+    fill(IDC_FLOW, kSmsFlow);
+    fill(IDC_PARITY, kSmsParity);
+    fill(IDC_STOP, kSmsStop);
     // The rate is a number: the box takes digits only.
     if (auto* baud = Item<CComboBox>(IDC_BAUD); baud && baud->lineEdit()) {
         baud->setLineEdit(new CDigitsEdit(baud));
@@ -150,7 +165,7 @@ void CCfigSmsGTxtHttp::DoDataExchange(CDataExchange* pDX)
     DDX_IPAddress(pDX, IDC_IP2, m_ip[1]);
     DDX_SmsPort(pDX, IDC_PORT2, m_s.http.port[1]);
     DDX_Text(pDX, IDC_URI, m_s.uri);
-    DDV_MaxChars(pDX, m_s.uri, 260);
+    DDV_Meaning(pDX, ValueNamed(kHttpValues, u"URI"), m_s.uri);
 }
 
 void CCfigSmsGTxtHttp::OnOptions()

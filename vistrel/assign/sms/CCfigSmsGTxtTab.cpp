@@ -12,13 +12,30 @@ namespace {
 // Prefix k is 1141 + k, delimiter k is 1136 + k.
 int PrefixId(int k) { return CCfigSmsGTxtTab::IDC_PREFIX1 + k; }
 int DelimId(int k) { return CCfigSmsGTxtTab::IDC_DELIM1 + k; }
+
+// The interface radios in the order of the document's comm_type; the encoding radios in its order.
+constexpr int kGTxtInterfaceRadios[] = {CCfigSmsGTxtTab::IDC_SERIAL, CCfigSmsGTxtTab::IDC_USB,
+                                        CCfigSmsGTxtTab::IDC_CLIENT, CCfigSmsGTxtTab::IDC_SERVER,
+                                        CCfigSmsGTxtTab::IDC_UDP,    CCfigSmsGTxtTab::IDC_HTTP};
+constexpr int kGTxtEncodingRadios[] = {CCfigSmsGTxtTab::IDC_ASCII, CCfigSmsGTxtTab::IDC_UNICODE};
+static_assert(std::size(kGTxtInterfaceRadios) == ValueNamed(kGTextValues, u"comm_type").hi + 1);
+static_assert(std::size(kGTxtEncodingRadios) == ValueNamed(kGTextValues, u"encoding").hi + 1);
+
+constexpr const ValueMeaning& kGTxtPeriod = ValueNamed(kKeepAliveValues, u"period");
+constexpr const ValueMeaning& kGTxtSize = ValueNamed(kGTextValues, u"msg_size");
+
+// A prefix or delimiter byte's width in the encoding.
+const ValueMeaning& HexByte(int encoding)
+{
+    return ValueNamed(kGTextValues, encoding == 1 ? u"unicode" : u"ascii");
+}
 }  // namespace
 
 CCfigSmsGTxtTab::CCfigSmsGTxtTab(GTxtSettings& settings, ICfigOwner* owner, QWidget* parent)
     : CCfigTabWnd(IDD, owner, parent), m_s(settings), m_serial(settings), m_client(settings), m_server(settings),
       m_udp(settings), m_http(settings)
 {
-    for (int id : {int(IDC_SERIAL), int(IDC_USB), int(IDC_CLIENT), int(IDC_SERVER), int(IDC_UDP), int(IDC_HTTP)})
+    for (int id : kGTxtInterfaceRadios)
         OnCommand(id, [this] { OnInterface(); });
     for (int id : {int(IDC_KEEP_ALIVE), int(IDC_MIN_SIZE)})
         OnCommand(id, [this] {
@@ -49,9 +66,9 @@ bool CCfigSmsGTxtTab::OnInitDialog()
     ShowDlgItem(IDC_HTTP, false);
     ShowItfPage();
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_KA_SPIN))
-        spin->SetRange(5, 300);
+        spin->SetRange(int(kGTxtPeriod.lo), int(kGTxtPeriod.hi));
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_SIZE_SPIN)) {
-        spin->SetRange(0, 1024);
+        spin->SetRange(int(kGTxtSize.lo), int(kGTxtSize.hi));
         spin->SetAccel({{0, 1}, {2, 5}, {5, 10}, {8, 20}});
     }
     for (int k = 0; k < 4; ++k) {
@@ -68,24 +85,24 @@ void CCfigSmsGTxtTab::DoDataExchange(CDataExchange* pDX)
     DDX_Radio(pDX, IDC_SERIAL, m_s.commType);
     DDX_Check(pDX, IDC_KEEP_ALIVE, m_s.keepAlive);
     DDX_Text(pDX, IDC_KA_MSG, m_s.keepAliveMsg);
-    DDV_MaxChars(pDX, m_s.keepAliveMsg, 64);
+    DDV_Meaning(pDX, ValueNamed(kKeepAliveValues, u"KEEP_ALIVE"), m_s.keepAliveMsg);
     DDX_Text(pDX, IDC_KA_PERIOD, m_s.period);
-    DDV_MinMaxInt(pDX, m_s.period, 5, 300);
+    DDV_Meaning(pDX, kGTxtPeriod, m_s.period);
     DDX_Radio(pDX, IDC_ASCII, m_s.encoding);
-    const int width = m_s.encoding == 1 ? 4 : 2;
+    const ValueMeaning& width = HexByte(m_s.encoding);
     for (int k = 0; k < 4; ++k) {
         DDX_Text(pDX, PrefixId(k), m_s.prefix[size_t(k)]);
-        DDV_MaxChars(pDX, m_s.prefix[size_t(k)], width);
+        DDV_Meaning(pDX, width, m_s.prefix[size_t(k)]);
     }
     for (int k = 0; k < 4; ++k) {
         DDX_Text(pDX, DelimId(k), m_s.delim[size_t(k)]);
-        DDV_MaxChars(pDX, m_s.delim[size_t(k)], width);
+        DDV_Meaning(pDX, width, m_s.delim[size_t(k)]);
     }
     DDX_Check(pDX, IDC_MIN_SIZE, m_s.minSize);
     DDX_Text(pDX, IDC_SIZE, m_s.size);
-    DDV_MinMaxInt(pDX, m_s.size, 0, 1024);
+    DDV_Meaning(pDX, kGTxtSize, m_s.size);
     DDX_Text(pDX, IDC_FILL, m_s.fill);
-    DDV_MaxChars(pDX, m_s.fill, 2);
+    DDV_Meaning(pDX, ValueNamed(kGTextValues, u"msg_fill"), m_s.fill);
 }
 
 bool CCfigSmsGTxtTab::UpdateAll(bool saveAndValidate)
@@ -148,7 +165,7 @@ void CCfigSmsGTxtTab::OnEncoding(int encoding)
         for (int id : {PrefixId(k), DelimId(k)}) {
             const QString text = GetDlgItemText(id);
             if (auto* edit = Item<QLineEdit>(id))
-                SetEditLimit(edit, encoding == 1 ? 4 : 2);
+                SetEditLimit(edit, int(HexByte(encoding).hi));
             if (!text.trimmed().isEmpty())
                 SetDlgItemText(id, RecodeHexField(text, encoding));
         }

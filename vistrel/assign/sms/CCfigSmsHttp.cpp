@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "vistrel/assign/sms/SmsSettings.h"
 #include "vistrel/framework/DataExchange.h"
 
 CCfigSmsHttp::CCfigSmsHttp(QWidget* parent) : CDialog(IDD, parent) {}
@@ -33,15 +34,15 @@ bool CCfigSmsHttp::OnInitDialog()
 void CCfigSmsHttp::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_CRED, m_cred);
-    DDV_MaxChars(pDX, m_cred, 256);
+    DDV_Meaning(pDX, ValueNamed(kHttpValues, u"CRED"), m_cred);
     DDX_Text(pDX, IDC_PSWD, m_pswd);
-    DDV_MaxChars(pDX, m_pswd, 64);
+    DDV_Meaning(pDX, ValueNamed(kHttpValues, u"PSWD"), m_pswd);
     DDX_Text(pDX, IDC_SEND, m_sndTimeout);
-    DDV_MinMaxInt(pDX, m_sndTimeout, 100, 60000);
+    DDV_Meaning(pDX, ValueNamed(kHttpValues, u"snd_timeout"), m_sndTimeout);
     DDX_Text(pDX, IDC_RECEIVE, m_rcvTimeout);
-    DDV_MinMaxInt(pDX, m_rcvTimeout, 100, 60000);
+    DDV_Meaning(pDX, ValueNamed(kHttpValues, u"rcv_timoeut"), m_rcvTimeout);
     DDX_Text(pDX, IDC_RETRIES, m_retries);
-    DDV_MinMaxInt(pDX, m_retries, 1, 5);
+    DDV_Meaning(pDX, ValueNamed(kHttpValues, u"retries"), m_retries);
 }
 
 void CCfigSmsHttp::OnMouseMove(const QPoint& pos)

@@ -11,6 +11,11 @@
 #include "vistrel/model/CCfigNodeTab.h"
 #include "vistrel/model/CConfigDoc.h"
 
+namespace {
+constexpr const ValueMeaning& kSmsAlarmHold = ValueNamed(kSmsValues, u"alarm_hold");
+constexpr const ValueMeaning& kSmsQueueTime = ValueNamed(kSmsValues, u"queue_time");
+}  // namespace
+
 CCfigSmsTab::CCfigSmsTab(ICfigOwner* owner, QWidget* parent)
     : CCfigTabWnd(IDD, owner, parent), m_tcpTab(m_s.tcp, owner), m_gtxtTab(m_s.gtxt, owner), m_bnTab(m_s.bn, owner),
       m_onGTab(m_s.onGuard, owner), m_gtecTab(m_s.genetec, owner)
@@ -50,11 +55,11 @@ bool CCfigSmsTab::OnInitDialog()
     si.nPos = 0;
     SetScrollInfo(SB_VERT, si);
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_ALARM_HOLD_SPIN)) {
-        spin->SetRange(0, 60);
+        spin->SetRange(int(kSmsAlarmHold.lo), int(kSmsAlarmHold.hi));
         spin->SetAccel({{0, 5}});
     }
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_QUEUE_TIME_SPIN)) {
-        spin->SetRange(0, 300);
+        spin->SetRange(int(kSmsQueueTime.lo), int(kSmsQueueTime.hi));
         spin->SetAccel({{0, 5}, {3, 15}});
     }
     m_tabs.Attach(Item<CTabCtrl>(IDC_TABS));
@@ -79,9 +84,9 @@ bool CCfigSmsTab::OnInitDialog()
 void CCfigSmsTab::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_ALARM_HOLD, m_s.alarmHold);
-    DDV_MinMaxInt(pDX, m_s.alarmHold, 0, 60);
+    DDV_Meaning(pDX, kSmsAlarmHold, m_s.alarmHold);
     DDX_Text(pDX, IDC_QUEUE_TIME, m_s.queueTime);
-    DDV_MinMaxInt(pDX, m_s.queueTime, 0, 300);
+    DDV_Meaning(pDX, kSmsQueueTime, m_s.queueTime);
 }
 
 bool CCfigSmsTab::UpdateAll(bool saveAndValidate)

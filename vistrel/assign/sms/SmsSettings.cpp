@@ -99,14 +99,51 @@ bool Children(CXmlStream& xml, Fn fn)
     return true;
 }
 
+// A row of the section's tables, found when the program is built.
+consteval const ValueMeaning& SmsRow(std::span<const ValueMeaning> table, std::u16string_view name)
+{
+    return ValueNamed(table, name);
+}
+
+// A number the Parts take as written, told where it is outside its row (the page refuses Save over it).
+void TakeSmsNumber(CXmlStream& xml, const ValueMeaning& m, QStringView text, int& value)
+{
+    if (!xml.Take(m, text, value))
+        value = XmlDecimal(text);
+}
+
+// A yes/no: a number that is neither is told, and on as the Parts read any number but 0.
+void TakeSmsFlag(CXmlStream& xml, const ValueMeaning& m, QStringView text, bool& on)
+{
+    if (!xml.Take(m, text, on))
+        on = XmlDecimal(text) != 0;
+}
+
+// A text the Parts take as written, told where it is beyond its row's limit (the page refuses Save).
+void TellSmsText(CXmlStream& xml, const ValueMeaning& m, const QString& text)
+{
+    if (text.size() > m.hi)
+        xml.MarkDamage();
+}
+
+void TakeSmsAddress(CXmlStream& xml, QStringView text, uint32_t& ip)
+{
+    xml.TakeAddress(SmsRow(kSmsLinkValues, u"ip"), text, ip);
+}
+
+void TakeSmsPort(CXmlStream& xml, QStringView text, int& port)
+{
+    TakeSmsNumber(xml, SmsRow(kSmsLinkValues, u"port"), text, port);
+}
+
 // An empty element with id 1 or 2, "ip" and a port attribute.
 void ReadIpEntry(CXmlStream& xml, SmsIpPair& pair, QStringView portName)
 {
     AttrsOfId(xml, 2, [&](int id, const QString& n, const QString& v) {
         if (n == u"ip")
-            pair.ip[size_t(id - 1)] = IpTextToDword(v);
+            TakeSmsAddress(xml, v, pair.ip[size_t(id - 1)]);
         else if (n == portName)
-            pair.port[size_t(id - 1)] = xml.Number(v);
+            TakeSmsPort(xml, v, pair.port[size_t(id - 1)]);
     });
 }
 
@@ -116,11 +153,11 @@ void ReadServer(CXmlStream& xml, int& port, std::array<uint32_t, 2>& ip)
     QString n, v;
     while (xml.NextAttribute(n, v)) {
         if (n == u"tcp")
-            port = xml.Number(v);
+            TakeSmsPort(xml, v, port);
         else if (n == u"ip1")
-            ip[0] = IpTextToDword(v);
+            TakeSmsAddress(xml, v, ip[0]);
         else if (n == u"ip2")
-            ip[1] = IpTextToDword(v);
+            TakeSmsAddress(xml, v, ip[1]);
     }
 }
 
@@ -191,10 +228,12 @@ struct SmsReader {
     const CNetDesc* descs;
     int problem = 0;
 
-    // The Brannic link's rate: kept as text, written back as the number it holds.
-    const QString& BaudText(const QString& v)
+    // A serial rate: kept as text (the Brannic link writes back the number it holds); told where it is
+    // not a number as the page takes one.
+    const QString& BaudText(const ValueMeaning& m, const QString& v)
     {
-        xml.Number(v);
+        int n = 0;
+        xml.Take(m, v, n);
         return v;
     }
 
@@ -217,13 +256,14 @@ struct SmsReader {
         if (qv.net == 0)
             qv.net = ownService;
         if (qv.net != ownService) {
-            const CNodeDesc* target = LookupNetNode(descs, qv.net, qv.node);
-            if (!target || target->m_nType != type) {
-                problem = 149;
+            bool dropped = false;
+            if (!TakeOtherNetRef(xml, descs, qv, type, &dropped)) {
+                if (dropped)
+                    problem = 149;
                 return;
             }
-        } else if (descs) {
-            xml.Defer([d = descs, qv] { return LookupNetNode(d, qv.net, qv.node) != nullptr; });
+        } else {
+            DeferOwnNetRef(xml, descs, qv, type);
         }
         c.qvOutput = true;
         c.net = qv.net;
@@ -237,9 +277,9 @@ struct SmsReader {
         const int id = AttrsOfId(xml, SMS_CLIENT_COUNT, [&](int id, const QString& n, const QString& v) {
             SmsClient& c = s.tcp.client[size_t(id - 1)];
             if (n == u"ip")
-                c.ip = IpTextToDword(v);
+                xml.TakeAddress(SmsRow(kSmsClientValues, u"ip"), v, c.ip);
             else if (n == u"TLS")
-                c.tls = xml.Number(v) != 0;
+                TakeSmsFlag(xml, SmsRow(kSmsClientValues, u"TLS"), v, c.tls);
         });
         if (id == 0)
             return Skip();
@@ -257,11 +297,11 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"snd_timeout")
-                g.sndTimeout = xml.Number(v);
+                TakeSmsNumber(xml, SmsRow(kHttpValues, u"snd_timeout"), v, g.sndTimeout);
             else if (n == u"rcv_timoeut")
-                g.rcvTimeout = xml.Number(v);
+                TakeSmsNumber(xml, SmsRow(kHttpValues, u"rcv_timoeut"), v, g.rcvTimeout);
             else if (n == u"retries")
-                g.retries = xml.Number(v);
+                TakeSmsNumber(xml, SmsRow(kHttpValues, u"retries"), v, g.retries);
         }
         return Children(xml, [&](const QString& name) {
             if (name == u"URI" || name == u"CRED" || name == u"PSWD") {
@@ -270,12 +310,16 @@ struct SmsReader {
                     xml.AcceptAnyCharacterInText();  // the scrambled text may hold U+0000
                 const bool complete = xml.ReadText(text);
                 text = SmsXmlUntext(text);
-                if (name == u"URI")
+                if (name == u"URI") {
                     g.uri = text;
-                else if (name == u"CRED")
+                    TellSmsText(xml, SmsRow(kHttpValues, u"URI"), g.uri);
+                } else if (name == u"CRED") {
                     g.cred = text;
-                else
+                    TellSmsText(xml, SmsRow(kHttpValues, u"CRED"), g.cred);
+                } else {
                     ScrambleHttpPswd(g.pswd, text);
+                    TellSmsText(xml, SmsRow(kHttpValues, u"PSWD"), g.pswd);
+                }
                 return complete;
             }
             if (name == u"CLIENT")
@@ -294,15 +338,19 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"comm_type") {
-                g.commType = xml.Number(v);
+                xml.Take(SmsRow(kGTextValues, u"comm_type"), v, g.commType);
             } else if (n == u"encoding") {
-                g.encoding = xml.Number(v);
+                xml.Take(SmsRow(kGTextValues, u"encoding"), v, g.encoding);
             } else if (n == u"msg_size") {
+                // Any size below 0 is none; one beyond the page's range is taken and told.
                 const int size = xml.Number(v);
                 g.minSize = size >= 0;
                 g.size = size >= 0 ? size : 0;
+                if (size >= 0 && !ValueHolds(SmsRow(kGTextValues, u"msg_size"), size))
+                    xml.MarkDamage();
             } else if (n == u"msg_fill") {
                 g.fill = SmsXmlUntext(v).toUpper();
+                TellSmsText(xml, SmsRow(kGTextValues, u"msg_fill"), g.fill);
             } else if ((n.startsWith(u"prefix") || n.startsWith(u"delim")) && n.size() == (n[0] == u'p' ? 7 : 6)) {
                 const int k = n.back().unicode() - u'1';
                 if (k < 0 || k > 3)
@@ -311,6 +359,12 @@ struct SmsReader {
                 const QString text = SmsXmlUntext(v);
                 field = k == 0 ? text.trimmed().toUpper() : text.toUpper();
             }
+        }
+        // The bytes' width is the encoding's, wherever the encoding stands in the tag.
+        const ValueMeaning& width = g.encoding == 1 ? SmsRow(kGTextValues, u"unicode") : SmsRow(kGTextValues, u"ascii");
+        for (size_t k = 0; k < 4; ++k) {
+            TellSmsText(xml, width, g.prefix[k]);
+            TellSmsText(xml, width, g.delim[k]);
         }
     }
 
@@ -325,13 +379,14 @@ struct SmsReader {
             if (name == u"KEEP_ALIVE") {
                 while (xml.NextAttribute(n, v)) {
                     if (n == u"enable")
-                        g.keepAlive = xml.Number(v) != 0;
+                        TakeSmsFlag(xml, SmsRow(kKeepAliveValues, u"enable"), v, g.keepAlive);
                     else if (n == u"period")
-                        g.period = xml.Number(v);
+                        TakeSmsNumber(xml, SmsRow(kKeepAliveValues, u"period"), v, g.period);
                 }
                 QString text;
                 const bool complete = xml.ReadText(text);
                 g.keepAliveMsg = SmsXmlUntext(text);
+                TellSmsText(xml, SmsRow(kKeepAliveValues, u"KEEP_ALIVE"), g.keepAliveMsg);
                 return complete;
             }
             if (name == u"SERIAL") {
@@ -339,15 +394,15 @@ struct SmsReader {
                     if (n == u"com")
                         g.port = ComTextOfPort(xml.Number(v));
                     else if (n == u"baud")
-                        g.baud = SmsXmlUntext(v);
+                        g.baud = SmsXmlUntext(BaudText(SmsRow(kGTextSerialValues, u"baud"), v));
                     else if (n == u"bits")
-                        g.bits = xml.Number(v);
+                        xml.Take(SmsRow(kGTextSerialValues, u"bits"), v, g.bits);
                     else if (n == u"stop")
-                        g.stop = xml.Number(v);
+                        xml.Take(SmsRow(kGTextSerialValues, u"stop"), v, g.stop);
                     else if (n == u"parity")
-                        g.parity = xml.Number(v);
+                        xml.Take(SmsRow(kGTextSerialValues, u"parity"), v, g.parity);
                     else if (n == u"flow")
-                        g.flow = xml.Number(v);
+                        xml.Take(SmsRow(kGTextSerialValues, u"flow"), v, g.flow);
                 }
             } else if (name == u"CLIENT") {
                 ReadIpEntry(xml, g.client, u"tcp");
@@ -357,14 +412,14 @@ struct SmsReader {
                 // "listen" stands on a line of its own; the address lines have their id.
                 xml.CheckNames({u"listen", u"id", u"ip", u"udp"});
                 if (xml.Attribute(u"listen", v))
-                    g.udpListen = xml.Number(v);
+                    TakeSmsPort(xml, v, g.udpListen);
                 if (xml.Attribute(u"id", v) || xml.Attribute(u"ip", v) || xml.Attribute(u"udp", v)) {
                     int id = 0;
                     if (xml.KeyAttribute(u"id", 1, 2, id)) {
                         if (xml.Attribute(u"ip", v))
-                            g.udp.ip[size_t(id - 1)] = IpTextToDword(v);
+                            TakeSmsAddress(xml, v, g.udp.ip[size_t(id - 1)]);
                         if (xml.Attribute(u"udp", v))
-                            g.udp.port[size_t(id - 1)] = xml.Number(v);
+                            TakeSmsPort(xml, v, g.udp.port[size_t(id - 1)]);
                     }
                 }
             }
@@ -382,14 +437,14 @@ struct SmsReader {
                 if (n == u"com")
                     b.port = BnComTextOfPort(xml.Number(v));
                 else if (n == u"baud")
-                    b.baud = BaudText(v);
+                    b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v);
             }
         } else if (name == u"TCP") {
             while (xml.NextAttribute(n, v)) {
                 if (n == u"ip")
-                    b.tcpIp = IpTextToDword(v);
+                    TakeSmsAddress(xml, v, b.tcpIp);
                 else if (n == u"tcp")
-                    b.tcpPort = xml.Number(v);
+                    TakeSmsPort(xml, v, b.tcpPort);
             }
         } else if (name == u"CLIENT") {
             ReadIpEntry(xml, b.client, u"tcp");
@@ -406,15 +461,15 @@ struct SmsReader {
         // come after them.
         while (xml.NextAttribute(n, v)) {
             if (n == u"comm_type")
-                b.commType = xml.Number(v);
+                xml.Take(SmsRow(kBnLinkValues, u"comm_type"), v, b.commType);
             else if (n == u"com")
                 b.port = BnComTextOfPort(xml.Number(v));
             else if (n == u"baud")
-                b.baud = BaudText(v);
+                b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v);
             else if (n == u"ip")
-                b.tcpIp = IpTextToDword(v);
+                TakeSmsAddress(xml, v, b.tcpIp);
             else if (n == u"tcp")
-                b.tcpPort = xml.Number(v);
+                TakeSmsPort(xml, v, b.tcpPort);
         }
         // An unknown element's start is passed over: its children read as if they stood here.
         return Children(xml, [&](const QString& name) {
@@ -430,16 +485,20 @@ struct SmsReader {
     {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
-            if (n == u"alarm_hold")
-                s.alarmHold = xml.Number(v);
-            else if (n == u"queue_time" || n == u"hold_time")
-                s.queueTime = xml.Number(v);
-            else if (n == u"locn_rprt")
-                s.tcp.SetLocnBits(xml.Number(v));
-            else if (n == u"alarm_filter")
-                s.tcp.alarmFilter = xml.Number(v) != 0;
-            else if (n == u"pre_alarm")
-                s.tcp.preAlarm = xml.Number(v) != 0;
+            if (n == u"alarm_hold") {
+                TakeSmsNumber(xml, SmsRow(kSmsValues, u"alarm_hold"), v, s.alarmHold);
+            } else if (n == u"queue_time" || n == u"hold_time") {
+                TakeSmsNumber(xml, SmsRow(kSmsValues, u"queue_time"), v, s.queueTime);
+            } else if (n == u"locn_rprt") {
+                // Bits past the four are told; the four are read from them as ever.
+                int bits = 0;
+                TakeSmsNumber(xml, SmsRow(kSmsValues, u"locn_rprt"), v, bits);
+                s.tcp.SetLocnBits(bits);
+            } else if (n == u"alarm_filter") {
+                TakeSmsFlag(xml, SmsRow(kSmsValues, u"alarm_filter"), v, s.tcp.alarmFilter);
+            } else if (n == u"pre_alarm") {
+                TakeSmsFlag(xml, SmsRow(kSmsValues, u"pre_alarm"), v, s.tcp.preAlarm);
+            }
         }
         QString name;
         for (const XmlPlace sms = xml.Element(); xml.NextChild(sms, name);) {
@@ -457,11 +516,13 @@ struct SmsReader {
             } else if (name == u"OnGUARD") {
                 AttrsOfId(xml, 2, [&](int id, const QString& an, const QString& av) {
                     if (an == u"ip")
-                        s.onGuard[size_t(id - 1)] = IpTextToDword(av);
+                        TakeSmsAddress(xml, av, s.onGuard[size_t(id - 1)]);
                 });
                 xml.SkipElement();
             } else if (name == u"GENETEC") {
-                s.genetec = xml.Attribute(u"enable", v) && xml.Number(v) != 0;
+                s.genetec = false;
+                if (xml.Attribute(u"enable", v))
+                    TakeSmsFlag(xml, SmsRow(kSmsGenetecValues, u"enable"), v, s.genetec);
                 xml.SkipElement();
             }
             // Any other start is passed over: its children read as if they stood here.
@@ -506,7 +567,7 @@ void WriteSmsSection(CXmlStream& xml, const SmsSettings& s, const CNetDesc* desc
         xml.EndStartTag(XMLCHILDREN_ONE_LINE);
         if (c.qvOutput && c.node != -1 && c.pnt != -1) {
             // The type is the target node's as the descriptors hold it; a node they lack is not written.
-            if (const CNodeDesc* target = LookupNetNode(descs, c.net, c.node))
+            if (const CNodeDesc* target = QVOutputNode(descs, QVPnt{c.net, c.node, c.pnt}))
                 WriteQvPntElem(xml, QVPnt{c.net, c.node, c.pnt}, target->m_nType);
         }
         xml.EndTag(u"CLIENT");

@@ -5,13 +5,67 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <climits>
 #include <cstdint>
+
+#include "vistrel/framework/core/ValueMeaning.h"
 
 class CXmlStream;
 class CNetDesc;
 class QIODevice;
 
 enum : int { SMS_CLIENT_COUNT = 4 };
+
+// ---- what the values of the section mean, a table per element: the reader takes every value by its
+// row and the pages check the same rows (their lists have as many entries as a row has choices).
+
+// SMS itself.
+inline constexpr ValueMeaning kSmsValues[] = {
+    ValueRange(u"alarm_hold", 0, 60),
+    ValueRange(u"queue_time", 0, 300),  // also as hold_time
+    ValueBits(u"locn_rprt", 0xF),       // reporting, tracking, classification, cut location
+    ValueYesNo(u"alarm_filter"),
+    ValueYesNo(u"pre_alarm"),
+};
+// CLIENT, an SMS client (its QV_PNT: kQvPntValues).
+inline constexpr ValueMeaning kSmsClientValues[] = {ValueAddress(u"ip"), ValueYesNo(u"TLS")};
+// The links' peers and ports: the ip, ip1, ip2 of CLIENT, SERVER, UDP, TCP and OnGUARD; their tcp, udp
+// and listen ports.
+inline constexpr ValueMeaning kSmsLinkValues[] = {ValueAddress(u"ip"), ValueRange(u"port", 0, 65535)};
+// GTEXT. A prefix, delimiter or fill byte is hexadecimal: two digits in ASCII, four in Unicode (the
+// fill always two).
+inline constexpr ValueMeaning kGTextValues[] = {
+    ValueChoice(u"comm_type", 0, 5),  // serial, USB, TCP client, TCP server, UDP, HTTP
+    ValueChoice(u"encoding", 0, 1),   // ASCII, Unicode
+    ValueRange(u"msg_size", 0, 1024), // below 0: no minimum size
+    ValueText(u"msg_fill", 2),
+    ValueText(u"ascii", 2),
+    ValueText(u"unicode", 4),
+};
+// GTEXT's SERIAL: the indexes of the page's lists; the rate is a number as typed.
+inline constexpr ValueMeaning kGTextSerialValues[] = {
+    ValueChoice(u"bits", 0, 1),    // 7, 8
+    ValueChoice(u"stop", 0, 2),    // 1, 1.5, 2
+    ValueChoice(u"parity", 0, 4),  // none, odd, even, mark, space
+    ValueChoice(u"flow", 0, 3),    // none, XON/XOFF, DTR/DSR, RTS/CTS
+    ValueRange(u"baud", 0, INT_MAX),
+};
+// GTEXT's HTTP and its texts (the password as typed).
+inline constexpr ValueMeaning kHttpValues[] = {
+    ValueRange(u"snd_timeout", 100, 60000), ValueRange(u"rcv_timoeut", 100, 60000),
+    ValueRange(u"retries", 1, 5),           ValueText(u"URI", 260),
+    ValueText(u"CRED", 256),                ValueText(u"PSWD", 64),
+};
+// GTEXT's KEEP_ALIVE and its message.
+inline constexpr ValueMeaning kKeepAliveValues[] = {ValueYesNo(u"enable"), ValueRange(u"period", 5, 300),
+                                                    ValueText(u"KEEP_ALIVE", 64)};
+// BRANNIC, the link to a Brannic panel (its rate as on the Brannic network page).
+inline constexpr ValueMeaning kBnLinkValues[] = {
+    ValueChoice(u"comm_type", 0, 4),  // serial, USB, serial server, TCP/IP client, TCP/IP server
+    ValueRange(u"baud", 0, INT_MAX),
+};
+// GENETEC.
+inline constexpr ValueMeaning kSmsGenetecValues[] = {ValueYesNo(u"enable")};
 
 // One SMS client of the TCP/IP page.
 struct SmsClient {
@@ -115,6 +169,11 @@ struct SmsSettings {
 // its end tag. ownService stands for net 0 and keeps the own references; descs (the ten descriptors)
 // decide whether a reference to another service is kept. A "com" of 0 reads as "Not Used". Sets
 // g_OnGuardConfigured. 0, or 149 when a QV output was dropped.
+// A value outside its row's meaning is told at its line: a number of a range, a text beyond its limit
+// and a rate that is no number are taken as written (the pages refuse Save over them); a yes/no is on
+// for any number but 0 and bits give their four, as ever; a choice of no entry and an address that is
+// none leave the value as it was; a QV output that its node lacks is dropped, and one of the own
+// service is checked once its nodes are read.
 int ReadSmsSection(CXmlStream& xml, SmsSettings& s, int ownService, const CNetDesc* descs);
 
 // Writes the section. A client's QV output is written only when its node is in the descriptors (the

@@ -10,6 +10,12 @@
 
 namespace {
 
+// The node an entry's output is on; the link writes and reports the output by its numbers.
+const CNodeDesc* EntryNode(const CNetDesc* netDescs, const QVPnt& e)
+{
+    return e.pnt > 0 ? LookupNetNode(netDescs, e.net, e.node) : nullptr;
+}
+
 // One QVS element from just behind its start tag up to its end tag.
 void ReadQvs(CXmlStream& xml, int serviceNo, const CNetDesc* netDescs, QVPnt& entry)
 {
@@ -17,12 +23,14 @@ void ReadQvs(CXmlStream& xml, int serviceNo, const CNetDesc* netDescs, QVPnt& en
     QString name;
     for (const XmlPlace qvs = xml.Element(); xml.NextChild(qvs, name);) {
         if (name == u"QV_PNT") {
-            qv = ReadQvPnt(xml);
-            // The link drives outputs of the own network only, and Save writes one whose node is there.
+            int type = -1;
+            qv = ReadQvPnt(xml, &type);
+            // The link drives outputs of the own network only, and Save writes one whose node is there
+            // (with that node's type).
             if (qv.pnt > 0 && qv.net != serviceNo)
                 xml.MarkDamage();
-            else if (qv.pnt > 0 && netDescs)
-                xml.Defer([netDescs, qv] { return LookupNetNode(netDescs, qv.net, qv.node) != nullptr; });
+            else if (qv.pnt > 0)
+                DeferOwnNetRef(xml, netDescs, qv, type, true);
         }
         xml.SkipElement();
     }
@@ -54,7 +62,7 @@ void WriteXBarSection(CXmlStream& xml, const XBarEntries& entries, const CNetDes
     xml.EndStartTag();
     for (int s = 1; s <= 10; ++s) {
         const QVPnt& e = entries[size_t(s - 1)];
-        const CNodeDesc* target = e.pnt > 0 ? LookupNetNode(netDescs, e.net, e.node) : nullptr;
+        const CNodeDesc* target = EntryNode(netDescs, e);
         if (!target)
             continue;
         xml.StartTag(u"QVS");
@@ -70,7 +78,7 @@ void ExportXBarLines(QIODevice& file, const XBarEntries& entries, const CNetDesc
 {
     for (int s = 1; s <= 10; ++s) {
         const QVPnt& e = entries[size_t(s - 1)];
-        if (const CNodeDesc* target = QVOutputTarget(netDescs, e))
+        if (const CNodeDesc* target = EntryNode(netDescs, e))
             WriteReportLine(file, QVOutputReportFields(e, *target, QStringLiteral("QVS %1 Offline").arg(s)));
     }
 }

@@ -16,7 +16,8 @@ using XBarEntries = std::array<QVPnt, 10>;
 // Reads XBAR entered just behind its start tag. Only outputs of the own network with a point are kept;
 // a QVS element of a service leaves that entry {own service, 0, 0} otherwise. Entries without a QVS
 // element keep their values. What Save cannot write back is told: an output of another network, and
-// (with the descriptors, once the document is read) one whose node the own network does not hold.
+// (with the descriptors, once the document is read) one whose node the own network does not hold,
+// or whose type is not its node's (Save writes the node's). An output its node lacks is kept as read.
 void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries, const CNetDesc* netDescs = nullptr);
 
 // Writes XBAR, also when no entry is set; an entry whose target node is not found is left out.

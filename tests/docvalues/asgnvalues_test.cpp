@@ -1,0 +1,418 @@
+// The values of the assignment pages' sections (SMS, the redundancy, the link, logging and DRK) edited by
+// hand in a full document and saved in place by the document tool. Each row of the sections' tables is
+// written just inside its meaning (silent, written back as typed) and just outside it (told at its line,
+// then written back as typed, replaced by the fallback the pages give, left out with its element, or
+// refused by the page's check while the file stays as it is). References to the own nodes are checked
+// against the node's outputs and type, also in a document that names no network type.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <climits>
+
+#include "tests/support/DocSlips.h"
+#include "vistrel/assign/elog/ELogSection.h"
+#include "vistrel/assign/redun/RedunSection.h"
+#include "vistrel/assign/sms/SmsSettings.h"
+#include "vistrel/framework/core/Clock.h"
+#include "vistrel/model/CNode.h"
+#include "vistrel/model/NodeFactory.h"
+
+// Named, not anonymous: the folder's tests are built as one unit.
+namespace asgnvalues {
+
+using docslips::Saved;
+
+const char* const kAsgnKept = "QV damaged 20261216_1433.xml";
+
+// What Save makes of a value outside its meaning.
+enum Fate {
+    REFUSED,     // taken as written: the page's range check refuses Save, the file stays as it is
+    AS_WRITTEN,  // taken and written back as typed
+    FALLBACK,    // the fallback is written in its place: a yes/no on, the four bits, a text cut, or `fallback`
+    DROPPED,     // left out with the text `drop` matches
+};
+
+// A value of the full Velmor document: the first match of `pattern` after `anchor` (its group is the
+// value), read by `row` of `table`.
+struct Site {
+    std::span<const ValueMeaning> table;
+    const char16_t* row;
+    const char* anchor;
+    const char* pattern;
+    Fate fate;
+    const char* fallback = nullptr;  // FALLBACK of a choice or an address
+    const char* drop = nullptr;      // DROPPED: what Save leaves out, a pattern after the anchor
+    bool belowHasMeaning = false;    // a number below the row's range means something of its own
+    bool offLeavesOut = false;       // a 0 is written as no element at all
+};
+
+const Site kSites[] = {
+    {kSmsValues, u"alarm_hold", "<SMS", R"re(alarm_hold="([^"]*)")re", REFUSED},
+    {kSmsValues, u"queue_time", "<SMS", R"re(queue_time="([^"]*)")re", REFUSED},
+    {kSmsValues, u"locn_rprt", "<SMS", R"re(locn_rprt="([^"]*)")re", FALLBACK},
+    {kSmsValues, u"alarm_filter", "<SMS", R"re(alarm_filter="([^"]*)")re", FALLBACK},
+    {kSmsValues, u"pre_alarm", "<SMS", R"re(pre_alarm="([^"]*)")re", FALLBACK},
+    {kSmsClientValues, u"ip", "<SMS", R"re(<CLIENT id="1" ip="([^"]*)")re", DROPPED, nullptr,
+     R"re(  <CLIENT id="1" [^\n]*\n)re"},
+    {kSmsClientValues, u"TLS", "<SMS", R"re(<CLIENT id="1" [^>]*TLS="([^"]*)")re", FALLBACK},
+    {kSmsLinkValues, u"ip", "<GTEXT", R"re(<CLIENT id="1" ip="([^"]*)")re", DROPPED, nullptr,
+     R"re(   <CLIENT id="1" [^\n]*\n)re"},
+    {kSmsLinkValues, u"port", "<GTEXT", R"re(<CLIENT id="1" [^>]*tcp="([^"]*)")re", REFUSED},
+    {kSmsLinkValues, u"ip", "<OnGUARD", R"re(ip="([^"]*)")re", DROPPED, nullptr, R"re(<OnGUARD [^>]*>)re"},
+    {kGTextValues, u"comm_type", "<GTEXT", R"re(comm_type="([^"]*)")re", FALLBACK, "0"},
+    {kGTextValues, u"encoding", "<GTEXT", R"re(encoding="([^"]*)")re", FALLBACK, "0"},
+    {kGTextValues, u"msg_size", "<GTEXT", R"re(msg_size="([^"]*)")re", REFUSED, nullptr, nullptr, true},
+    {kGTextValues, u"msg_fill", "<GTEXT", R"re(msg_fill="([^"]*)")re", REFUSED},
+    {kGTextValues, u"unicode", "<GTEXT", R"re(prefix1="([^"]*)")re", REFUSED},
+    {kGTextSerialValues, u"bits", "<GTEXT", R"re(<SERIAL [^>]*bits="([^"]*)")re", FALLBACK, "1"},
+    {kGTextSerialValues, u"stop", "<GTEXT", R"re(<SERIAL [^>]*stop="([^"]*)")re", FALLBACK, "2"},
+    {kGTextSerialValues, u"parity", "<GTEXT", R"re(<SERIAL [^>]*parity="([^"]*)")re", FALLBACK, "0"},
+    {kGTextSerialValues, u"flow", "<GTEXT", R"re(<SERIAL [^>]*flow="([^"]*)")re", FALLBACK, "0"},
+    {kGTextSerialValues, u"baud", "<GTEXT", R"re(<SERIAL [^>]*baud="([^"]*)")re", REFUSED},
+    {kHttpValues, u"snd_timeout", "<HTTP", R"re(snd_timeout="([^"]*)")re", AS_WRITTEN},
+    {kHttpValues, u"rcv_timoeut", "<HTTP", R"re(rcv_timoeut="([^"]*)")re", AS_WRITTEN},
+    {kHttpValues, u"retries", "<HTTP", R"re(retries="([^"]*)")re", AS_WRITTEN},
+    {kHttpValues, u"URI", "<HTTP", R"re(<URI>([^<]*)</URI>)re", REFUSED},
+    {kHttpValues, u"CRED", "<HTTP", R"re(<CRED>([^<]*)</CRED>)re", AS_WRITTEN},
+    {kKeepAliveValues, u"enable", "<KEEP_ALIVE", R"re(enable="([^"]*)")re", FALLBACK},
+    {kKeepAliveValues, u"period", "<KEEP_ALIVE", R"re(period="([^"]*)")re", REFUSED},
+    {kKeepAliveValues, u"KEEP_ALIVE", "<KEEP_ALIVE", R"re(>([^<]*)</KEEP_ALIVE>)re", REFUSED},
+    {kBnLinkValues, u"comm_type", "<BRANNIC comm", R"re(comm_type="([^"]*)")re", FALLBACK, "0"},
+    {kSmsLinkValues, u"ip", "<BRANNIC comm", R"re(<TCP ip="([^"]*)")re", DROPPED, nullptr, R"re(   <TCP [^\n]*\n)re"},
+    {kSmsGenetecValues, u"enable", "<SMS", R"re(<GENETEC enable="([^"]*)")re", FALLBACK, nullptr, nullptr, false, true},
+    {kRedunValues, u"ip1", "<REDUN", R"re(ip1="([^"]*)")re", FALLBACK, "0.0.0.0"},
+    {kRedunValues, u"ip2", "<REDUN", R"re(ip2="([^"]*)")re", FALLBACK, "0.0.0.0"},
+    {kRedunValues, u"mate_time", "<REDUN", R"re(mate_time="([^"]*)")re", REFUSED},
+    {kGTxtValues, u"GTXT_ON", "<REDUN", R"re(<GTXT_ON>([^<]*)</GTXT_ON>)re", FALLBACK},
+    {kGTxtValues, u"GTXT_OFF", "<REDUN", R"re(<GTXT_OFF>([^<]*)</GTXT_OFF>)re", FALLBACK},
+    {kBrannicValues, u"pnt", "<REDUN", R"re(<BRANNIC pnt="([^"]*)")re", DROPPED, nullptr, R"re( <BRANNIC [^>]*>)re"},
+    {kBrannicValues, u"type", "<REDUN", R"re(<BRANNIC [^>]*type="([^"]*)")re", DROPPED, nullptr, R"re( <BRANNIC [^>]*>)re"},
+    {kOnGValues, u"pnl", "<REDUN", R"re(<OnG pnl="([^"]*)")re", DROPPED, nullptr, R"re( <OnG [^>]*>)re"},
+    {kOnGValues, u"pnt", "<REDUN", R"re(<OnG [^>]*pnt="([^"]*)")re", DROPPED, nullptr, R"re( <OnG [^>]*>)re"},
+    {kOnGValues, u"type", "<REDUN", R"re(<OnG [^>]*type="([^"]*)")re", DROPPED, nullptr, R"re( <OnG [^>]*>)re"},
+    {kGenetecValues, u"pnt", "<REDUN", R"re(<GENETEC pnt="([^"]*)")re", DROPPED, nullptr, R"re( <GENETEC [^>]*>)re"},
+    {kELogValues, u"days", "<LOGGING", R"re(<ELOG days="([^"]*)")re", REFUSED},
+    {kDrkValues, u"ip", "<DRK", R"re(<CLIENT id="1" ip="([^"]*)")re", DROPPED, nullptr, R"re(  <CLIENT id="1" [^\n]*\n)re"},
+};
+
+// The rows the full document has no site for, each with the reason.
+const std::pair<std::span<const ValueMeaning>, const char16_t*> kNoSite[] = {
+    {kRedunValues, u"primary"},          // the older form only: no value is written back
+    {kRedunValues, u"ip"},               // the older form only
+    {kGTextValues, u"ascii"},            // the document's encoding is Unicode
+    {kHttpValues, u"PSWD"},              // scrambled in the document: its length is the password's
+    {kBnLinkValues, u"baud"},            // the document's Brannic link has no serial port
+};
+
+struct Probe {
+    QString text;
+    bool inside;
+};
+
+// Just inside and just outside the row's meaning.
+std::vector<Probe> Probes(const ValueMeaning& m, bool belowHasMeaning)
+{
+    const auto n = [](long long v) { return QString::number(v); };
+    switch (m.kind) {
+    case VALUE_RANGE:
+    case VALUE_CHOICE: {
+        std::vector<Probe> p = {{n(m.lo), true}, {n(m.hi), true}};
+        if (!belowHasMeaning)
+            p.push_back({n(m.lo - 1), false});
+        if (m.hi < INT_MAX)
+            p.push_back({n(m.hi + 1), false});
+        return p;
+    }
+    case VALUE_YESNO: return {{u"0"_qs, true}, {u"1"_qs, true}, {u"2"_qs, false}, {u"-1"_qs, false}};
+    case VALUE_BITS: return {{u"0"_qs, true}, {n(m.hi), true}, {n(m.hi + 1), false}, {n(m.hi * 2 + 1), false}};
+    case VALUE_TEXT: return {{QString(m.hi, u'A'), true}, {QString(m.hi + 1, u'A'), false}};
+    case VALUE_ADDRESS:
+        return {{u"10.0.0.255"_qs, true},   {u"10.0.0.256"_qs, false}, {u"10.0.0.300"_qs, false},
+                {u"10.0.0.5x"_qs, false},   {u"10.0.0.5.6"_qs, false}, {u"10.0.0"_qs, false}};
+    default: return {};
+    }
+}
+
+class AsgnValuesTest : public docslips::DocSweepBase
+{
+protected:
+    struct InPlace {
+        Saved run;
+        QByteArray kept;  // the copy beside the document, empty when none was made
+        QByteArray file;  // the document as the run left it
+    };
+
+    // The file saved over itself by the tool, as an engineer runs it.
+    InPlace SaveInPlace(const QString& doc)
+    {
+        const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
+        const CScopedClock useClock(clock);
+        const QString path = m_dir.filePath(u"Network 1/QV.xml"_qs);
+        const QString keptPath = m_dir.filePath(u"Network 1/"_qs + QLatin1String(kAsgnKept));
+        QFile::remove(keptPath);
+        EXPECT_TRUE(WriteFileBytes(path, Utf16Doc(doc)));
+        ClearCfigPageRegistry();
+        ResetProgramGlobals();
+        g_OnGuardConfigured = true;
+        g_VersionText = u"2.4.1"_qs;
+        InPlace got;
+        QTextStream out(&got.run.out), err(&got.run.err);
+        got.run.rc = RunQvCfgDoc({u"--root"_qs, m_dir.path(), u"--service"_qs, u"1"_qs}, out, err,
+                                 [this] { docslips::RegisterOnlyFamilyPages(m_netType); });
+        out.flush();
+        err.flush();
+        got.file = ReadFileBytes(path);
+        got.run.written = QString::fromUtf16(reinterpret_cast<const char16_t*>(got.file.constData()), got.file.size() / 2);
+        got.kept = ReadFileBytes(keptPath);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return got;
+    }
+
+    static int LineAt(const QString& text, qsizetype at) { return int(QStringView(text).left(at).count(u'\n')) + 1; }
+
+    static QRegularExpressionMatch Find(const QString& doc, const char* anchor, const char* pattern)
+    {
+        const qsizetype at = doc.indexOf(QLatin1String(anchor));
+        return at < 0 ? QRegularExpressionMatch() : QRegularExpression(QLatin1String(pattern)).match(doc, at);
+    }
+
+    static QString Replaced(const QString& doc, const QRegularExpressionMatch& m, const QString& value)
+    {
+        return QString(doc).replace(m.capturedStart(1), m.capturedLength(1), value);
+    }
+
+    static std::string Told(int line, bool kept)
+    {
+        QString s = QStringLiteral("problem 154 line %1\n").arg(line);
+        if (kept)
+            s += QStringLiteral("kept \"%1\"\n").arg(QLatin1String(kAsgnKept));
+        return s.toStdString();
+    }
+
+    // A slipped document read and saved in place: told at that line, the file as read kept beside it,
+    // and written as the twin is.
+    void ExpectToldAndWrittenAs(const QString& slipped, int line, const QString& twin)
+    {
+        const InPlace got = SaveInPlace(slipped);
+        EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+        EXPECT_EQ(got.run.out.toStdString(), Told(line, true));
+        EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
+        const Saved& want = Twin(twin);
+        EXPECT_EQ(want.out.toStdString(), "") << "the twin itself is told";
+        const QString written = Masked(got.run.written);
+        EXPECT_TRUE(written == want.written) << FirstDifference(written, want.written).toStdString();
+    }
+
+    static QString Masked(QString written)
+    {
+        static const QRegularExpression stamp(u"db_ver=\"[0-9]+\""_qs);
+        return written.replace(stamp, u"db_ver=\"0\""_qs);
+    }
+
+    // The output count of the node at that address in the sound document.
+    static int Outputs(const QString& doc, int address)
+    {
+        const QRegularExpression node(QStringLiteral("<NODE id=\"%1\" type=\"([0-9]+)\"").arg(address));
+        const std::unique_ptr<CNode> n = CreateNode(node.match(doc).captured(1).toInt(), address);
+        return n ? n->m_nOutpt : -1;
+    }
+};
+
+// Every row of the sections' tables has its site in the document (or is named as having none).
+TEST_P(AsgnValuesTest, EveryRowOfTheSectionsHasASite)
+{
+    for (std::span<const ValueMeaning> table :
+         {std::span<const ValueMeaning>(kSmsValues), std::span<const ValueMeaning>(kSmsClientValues),
+          std::span<const ValueMeaning>(kSmsLinkValues), std::span<const ValueMeaning>(kGTextValues),
+          std::span<const ValueMeaning>(kGTextSerialValues), std::span<const ValueMeaning>(kHttpValues),
+          std::span<const ValueMeaning>(kKeepAliveValues), std::span<const ValueMeaning>(kBnLinkValues),
+          std::span<const ValueMeaning>(kSmsGenetecValues), std::span<const ValueMeaning>(kRedunValues),
+          std::span<const ValueMeaning>(kGTxtValues), std::span<const ValueMeaning>(kBrannicValues),
+          std::span<const ValueMeaning>(kOnGValues), std::span<const ValueMeaning>(kGenetecValues),
+          std::span<const ValueMeaning>(kELogValues), std::span<const ValueMeaning>(kDrkValues)})
+        for (const ValueMeaning& m : table) {
+            const auto same = [&](std::span<const ValueMeaning> t, const char16_t* row) {
+                return t.data() == table.data() && m.name == row;
+            };
+            const bool site = std::any_of(std::begin(kSites), std::end(kSites), [&](const Site& s) { return same(s.table, s.row); });
+            const bool none = std::any_of(std::begin(kNoSite), std::end(kNoSite), [&](const auto& n) { return same(n.first, n.second); });
+            EXPECT_TRUE(site != none) << QStringView(m.name.data(), qsizetype(m.name.size())).toString().toStdString();
+        }
+}
+
+// Each row just inside its meaning is silent and written back as typed; just outside it is told at its
+// line, and Save writes what the row's fate says (or refuses, leaving the file as it is).
+TEST_P(AsgnValuesTest, AValueJustOutsideItsMeaningIsToldAtItsLine)
+{
+    const QString sound = Sound();
+    const InPlace soundRun = SaveInPlace(sound);
+    ASSERT_EQ(soundRun.run.rc, 0) << soundRun.run.err.toStdString();
+    ASSERT_EQ(soundRun.run.out.toStdString(), "") << "the sound document itself is told";
+    for (const Site& site : kSites) {
+        const ValueMeaning& m = ValueNamed(site.table, site.row);
+        const QRegularExpressionMatch at = Find(sound, site.anchor, site.pattern);
+        ASSERT_TRUE(at.hasMatch()) << site.pattern;
+        const int line = LineAt(sound, at.capturedStart(1));
+        for (const Probe& probe : Probes(m, site.belowHasMeaning)) {
+            SCOPED_TRACE(QStringLiteral("%1 = \"%2\"").arg(QLatin1String(site.pattern), probe.text.left(12)).toStdString());
+            const QString slipped = Replaced(sound, at, probe.text);
+            if (probe.inside) {
+                const InPlace got = SaveInPlace(slipped);
+                EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+                EXPECT_EQ(got.run.out.toStdString(), "");
+                EXPECT_TRUE(got.kept.isEmpty());
+                const QRegularExpressionMatch back = Find(got.run.written, site.anchor, site.pattern);
+                if (site.offLeavesOut && probe.text == u"0")
+                    EXPECT_FALSE(back.hasMatch());
+                else
+                    EXPECT_EQ(back.captured(1).toStdString(), probe.text.toStdString());
+                continue;
+            }
+            if (site.fate == AS_WRITTEN) {
+                const InPlace got = SaveInPlace(slipped);
+                EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+                EXPECT_EQ(got.run.out.toStdString(), Told(line, true));
+                EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
+                EXPECT_EQ(Find(got.run.written, site.anchor, site.pattern).captured(1).toStdString(), probe.text.toStdString());
+                continue;
+            }
+            if (site.fate == REFUSED) {
+                const InPlace got = SaveInPlace(slipped);
+                EXPECT_NE(got.run.rc, 0);
+                EXPECT_EQ(got.run.out.toStdString(), Told(line, false));
+                EXPECT_TRUE(got.file == Utf16Doc(slipped)) << "the refused file is not as it was";
+                continue;
+            }
+            QString twin = slipped;
+            if (site.fate == FALLBACK) {
+                QString value = site.fallback ? QLatin1String(site.fallback) : u"1"_qs;
+                if (m.kind == VALUE_BITS)
+                    value = QString::number(probe.text.toLongLong() & m.hi);
+                else if (m.kind == VALUE_TEXT)
+                    value = TextCut(probe.text, qsizetype(m.hi));
+                twin = Replaced(sound, at, value);
+            } else if (site.fate == DROPPED) {
+                const QRegularExpressionMatch drop = Find(sound, site.anchor, site.drop);
+                EXPECT_TRUE(drop.hasMatch()) << site.drop;
+                twin = QString(sound).remove(drop.capturedStart(0), drop.capturedLength(0));
+            }
+            ExpectToldAndWrittenAs(slipped, line, twin);
+        }
+    }
+}
+
+// A text beyond its limit is cut between characters, and the text as cut reads back the same: a second
+// save writes the first save's document. A pair of surrogates and a letter with its accent stay whole.
+TEST_P(AsgnValuesTest, ATextBeyondItsLimitIsCutBetweenCharacters)
+{
+    const QString sound = Sound();
+    const QRegularExpressionMatch at = Find(sound, "<REDUN", R"re(<GTXT_ON>([^<]*)</GTXT_ON>)re");
+    ASSERT_TRUE(at.hasMatch());
+    const QString a63(ASGN_TEXT_MAX - 1, u'a');
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");    // two units
+    const QString accented = QString::fromUtf8("e\xCC\x81");       // e and a combining acute
+    const struct {
+        QString text, cut;
+    } rows[] = {
+        {a63 + emoji, a63},
+        {a63 + accented, a63},
+        {a63 + u'b' + emoji, a63 + u'b'},
+        {QString(300, u'c'), QString(ASGN_TEXT_MAX, u'c')},
+        {QString(ASGN_TEXT_MAX - 2, u'd') + emoji, QString(ASGN_TEXT_MAX - 2, u'd') + emoji},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        const QString slipped = Replaced(sound, at, row.text);
+        const InPlace first = SaveInPlace(slipped);
+        const bool fits = row.cut == row.text;
+        EXPECT_EQ(first.run.out.toStdString(), fits ? "" : Told(LineAt(sound, at.capturedStart(1)), true));
+        const QRegularExpressionMatch back = Find(first.run.written, "<REDUN", R"re(<GTXT_ON>([^<]*)</GTXT_ON>)re");
+        EXPECT_EQ(back.captured(1).toStdString(), row.cut.toStdString());
+        // The file as saved, read and saved again.
+        QString saved = QString(first.run.written).replace(u"\r\n"_qs, u"\n"_qs);
+        if (saved.startsWith(QChar(0xFEFF)))
+            saved.remove(0, 1);
+        const InPlace second = SaveInPlace(saved);
+        EXPECT_EQ(second.run.out.toStdString(), "");
+        EXPECT_TRUE(second.file == first.file) << "two saves differ";
+    }
+}
+
+// A reference to an own node names an output it has and its type: another type Save writes as the
+// node's, told at the reference's line wherever it stands; beyond the node's outputs an SMS client and
+// the redundancy leave it out, told, while the link, which holds it by its numbers, writes it back.
+TEST_P(AsgnValuesTest, AReferenceBeyondItsNodeOrOfAnotherTypeIsTold)
+{
+    const QString sound = Sound();
+    const int outputs = Outputs(sound, 5);
+    ASSERT_GT(outputs, 0);
+    const QString client = u"<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">"_qs;
+    ASSERT_TRUE(sound.contains(client));
+    const auto ref = [](int type, int pnt) {
+        return QStringLiteral(" <QV_PNT net=\"1\" node=\"5\" type=\"%1\" pnt=\"%2\"/>").arg(type).arg(pnt);
+    };
+    const QString redunRef = ref(528, 3), xbarRef = ref(528, 1);
+    ASSERT_TRUE(sound.contains(redunRef) && sound.contains(xbarRef));
+    const qsizetype xbarAt = sound.indexOf(xbarRef, sound.indexOf(u"<XBAR"_qs));
+    // Where the reference stands: the sound document with that reference in it.
+    const struct {
+        const char* where;
+        std::function<QString(const QString&)> with;
+        bool keepsBeyond;
+    } places[] = {
+        {"an SMS client", [&](const QString& r) { return QString(sound).replace(client, client + r); }, false},
+        {"the redundancy", [&](const QString& r) { return QString(sound).replace(sound.indexOf(redunRef), redunRef.size(), r); }, false},
+        {"the link", [&](const QString& r) { return QString(sound).replace(xbarAt, xbarRef.size(), r); }, true},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        const QString last = place.with(ref(528, outputs));
+        const InPlace fits = SaveInPlace(last);
+        EXPECT_EQ(fits.run.out.toStdString(), "");
+        EXPECT_TRUE(fits.run.written.contains(ref(528, outputs)));
+        const qsizetype refAt = last.indexOf(ref(528, outputs));
+        // One past the node's outputs.
+        const QString beyond = place.with(ref(528, outputs + 1));
+        if (place.keepsBeyond) {
+            const InPlace got = SaveInPlace(beyond);
+            EXPECT_EQ(got.run.out.toStdString(), "");
+            EXPECT_TRUE(got.run.written.contains(ref(528, outputs + 1)));
+        } else {
+            ExpectToldAndWrittenAs(beyond, LineAt(last, refAt), place.with(QString()));
+        }
+        // Another type: written as the node's.
+        ExpectToldAndWrittenAs(place.with(ref(77, 1)), LineAt(last, refAt), place.with(ref(528, 1)));
+    }
+}
+
+// References to own nodes are checked in a document that names no network type as in one that does:
+// Save leaves out those whose node is not there, and says so at the first of them.
+TEST_P(AsgnValuesTest, ReferencesAreCheckedWithoutANetworkType)
+{
+    QString sound = Sound();
+    // The document without its network and nodes: no node is there to refer to.
+    sound.remove(QRegularExpression(u" <NIU[ >].*</NIU>\n"_qs, QRegularExpression::DotMatchesEverythingOption));
+    sound.remove(QRegularExpression(u" <NODES[ >].*</NODES>\n"_qs, QRegularExpression::DotMatchesEverythingOption));
+    ASSERT_FALSE(sound.contains(u"<NODE "_qs));
+    const QString client = u"<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">"_qs;
+    const QString ref = u" <QV_PNT net=\"1\" node=\"5\" type=\"528\" pnt=\"2\"/>"_qs;
+    const QString referred = QString(sound).replace(client, client + ref);
+    // What Save can write: every reference to node 5 out (a QVS without one is not written).
+    QString twin = referred;
+    twin.remove(QRegularExpression(u" <QV_PNT net=\"1\" node=\"5\" [^>]*>"_qs));
+    const int line = LineAt(referred, referred.indexOf(ref));
+    static const QRegularExpression type(u"<QV_Serv type=\"[^\"]*\""_qs);
+    ASSERT_TRUE(referred.contains(type));
+    for (bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "with its type" : "without a type");
+        const QString doc = typed ? referred : QString(referred).replace(type, u"<QV_Serv"_qs);
+        ExpectToldAndWrittenAs(doc, line, typed ? twin : QString(twin).replace(type, u"<QV_Serv"_qs));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Velmor, AsgnValuesTest, ::testing::Values("full_vm.xml"),
+                         [](const ::testing::TestParamInfo<const char*>&) { return std::string("full_vm"); });
+
+}  // namespace asgnvalues
