@@ -5,20 +5,16 @@
 // sound document's.
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 #include <climits>
 
 #include "tests/support/DocSlips.h"
-#include "vistrel/framework/core/Clock.h"
 
 namespace {
 
+using docslips::kKept;
 using docslips::Saved;
-
-// The copy a damaged document is kept in, named by the minute of the fake clock.
-const char* const kKept = "QV damaged 20261216_1433.xml";
 
 // An attribute's value in the sound document: the first match of the pattern after the anchor (its
 // one group is the value).
@@ -71,47 +67,6 @@ const Form kForms[] = {
 class DocNumbersTest : public docslips::DocSweepBase
 {
 protected:
-    struct InPlace {
-        Saved run;
-        QByteArray kept;  // the copy beside the document, empty when none was made
-        QString raw;      // the document written, its db_ver as it stands
-    };
-
-    // The file saved over itself by the tool, as an engineer runs it.
-    InPlace SaveInPlace(const QString& doc)
-    {
-        const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
-        const CScopedClock useClock(clock);
-        ClearCfigPageRegistry();
-        ResetProgramGlobals();
-        g_OnGuardConfigured = true;
-        g_VersionText = QStringLiteral("2.4.1");
-        const QString path = m_dir.filePath(QStringLiteral("Network 1/QV.xml"));
-        const QString keptPath = m_dir.filePath(QStringLiteral("Network 1/") + QLatin1String(kKept));
-        QFile::remove(keptPath);
-        EXPECT_TRUE(WriteFileBytes(path, Utf16Doc(doc)));
-        InPlace got;
-        QTextStream out(&got.run.out), err(&got.run.err);
-        got.run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1")},
-                                 out, err, [this] { docslips::RegisterOnlyFamilyPages(m_netType); });
-        out.flush();
-        err.flush();
-        const QByteArray bytes = ReadFileBytes(path);
-        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-        got.run.written = Masked(got.raw);
-        got.kept = ReadFileBytes(keptPath);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return got;
-    }
-
-    static QString Masked(QString written)
-    {
-        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
-        return written.replace(stamp, QStringLiteral("db_ver=\"0\""));
-    }
-
-    static int LineAt(const QString& text, qsizetype at) { return int(QStringView(text).left(at).count(u'\n')) + 1; }
-
     // The value's place of a site in the document; -1 when the document has none.
     static QRegularExpressionMatch Find(const QString& doc, const Site& site)
     {
@@ -170,8 +125,9 @@ TEST_P(DocNumbersTest, ANumberNotPlainlyANumberKeepsItsValueAndIsToldAtItsLine)
             }
             // The value as it always read, written where the writer writes it.
             EXPECT_EQ(got.run.written.toStdString(), Twin(twin).written.toStdString());
-            if (form.value > 0 && site.asRead)
+            if (form.value > 0 && site.asRead) {
                 EXPECT_TRUE(got.raw.contains(QStringLiteral("=\"%1\"").arg(form.value)));
+            }
         }
     }
     EXPECT_GE(rows, 15);

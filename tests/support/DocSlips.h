@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QString>
@@ -29,6 +30,7 @@
 #include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
@@ -37,6 +39,9 @@ namespace docslips {
 
 // Where the damage message must point; taken out before the document is written.
 inline constexpr char16_t kMark = 0xE000;
+
+// The copy a damaged document saved in place is kept in, named by the minute of the fake clock.
+inline constexpr const char* kKept = "QV damaged 20261216_1433.xml";
 
 struct Edit {
     qsizetype at = 0, len = 0;  // the text replaced, in the sound document
@@ -533,8 +538,7 @@ struct Failure {
 class DocSweepBase : public DocToolTest<const char*>
 {
 protected:
-    // The file read and saved by the tool as service 1. The Kavra node page stamps the time into
-    // db_ver, which is masked.
+    // The file read and saved by the tool as service 1, db_ver masked.
     Saved SaveBytes(const QByteArray& file)
     {
         ClearCfigPageRegistry();
@@ -553,13 +557,54 @@ protected:
         out.flush();
         err.flush();
         const QByteArray bytes = ReadFileBytes(outPath);
-        run.written = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
-        run.written.replace(stamp, QStringLiteral("db_ver=\"0\""));
+        run.written = Masked(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2));
         // The dialog's widgets go now, not piled up for an event loop that never runs here.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return run;
     }
+
+    struct InPlace {
+        Saved run;
+        QByteArray kept;  // the copy beside the document (kKept), empty when none was made
+        QString raw;      // the document written, its db_ver as it stands
+    };
+
+    // The file saved over itself by the tool, as an engineer runs it, at the minute of kKept.
+    InPlace SaveInPlace(const QString& doc)
+    {
+        const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
+        const CScopedClock useClock(clock);
+        ClearCfigPageRegistry();
+        ResetProgramGlobals();
+        g_OnGuardConfigured = true;
+        g_VersionText = QStringLiteral("2.4.1");
+        ++m_runs;
+        const QString path = m_dir.filePath(QStringLiteral("Network 1/QV.xml"));
+        const QString keptPath = m_dir.filePath(QStringLiteral("Network 1/") + QLatin1String(kKept));
+        QFile::remove(keptPath);
+        EXPECT_TRUE(WriteFileBytes(path, Utf16Doc(doc)));
+        InPlace got;
+        QTextStream out(&got.run.out), err(&got.run.err);
+        got.run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1")},
+                                 out, err, [this] { RegisterOnlyFamilyPages(m_netType); });
+        out.flush();
+        err.flush();
+        const QByteArray bytes = ReadFileBytes(path);
+        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        got.run.written = Masked(got.raw);
+        got.kept = ReadFileBytes(keptPath);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return got;
+    }
+
+    // The Kavra node page stamps the time into db_ver: masked.
+    static QString Masked(QString written)
+    {
+        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
+        return written.replace(stamp, QStringLiteral("db_ver=\"0\""));
+    }
+
+    static int LineAt(const QString& text, qsizetype at) { return int(QStringView(text).left(at).count(u'\n')) + 1; }
 
     // The document as our writer lays it out.
     Saved Save(const QString& doc) { return SaveBytes(Utf16Doc(doc)); }
