@@ -32,6 +32,8 @@ enum Fate {
     AS_WRITTEN,  // taken and written back as typed
     FALLBACK,    // the fallback is written in its place: a yes/no on, the four bits, a text cut, or `fallback`
     DROPPED,     // left out with the text `drop` matches
+    ASKED,       // it leaves out an entry that holds more: Save asks first, and the tool's default No
+                 // writes nothing
 };
 
 // A value of the full Velmor document: the first match of `pattern` after `anchor` (its group is the
@@ -54,8 +56,7 @@ const Site kSites[] = {
     {kSmsValues, u"locn_rprt", "<SMS", R"re(locn_rprt="([^"]*)")re", FALLBACK},
     {kSmsValues, u"alarm_filter", "<SMS", R"re(alarm_filter="([^"]*)")re", FALLBACK},
     {kSmsValues, u"pre_alarm", "<SMS", R"re(pre_alarm="([^"]*)")re", FALLBACK},
-    {kSmsClientValues, u"ip", "<SMS", R"re(<CLIENT id="1" ip="([^"]*)")re", DROPPED, nullptr,
-     R"re(  <CLIENT id="1" [^\n]*\n)re"},
+    {kSmsClientValues, u"ip", "<SMS", R"re(<CLIENT id="1" ip="([^"]*)")re", ASKED},
     {kSmsClientValues, u"TLS", "<SMS", R"re(<CLIENT id="1" [^>]*TLS="([^"]*)")re", FALLBACK},
     {kSmsLinkValues, u"ip", "<GTEXT", R"re(<CLIENT id="1" ip="([^"]*)")re", DROPPED, nullptr,
      R"re(   <CLIENT id="1" [^\n]*\n)re"},
@@ -170,8 +171,6 @@ protected:
         return got;
     }
 
-    static int LineAt(const QString& text, qsizetype at) { return int(QStringView(text).left(at).count(u'\n')) + 1; }
-
     static QRegularExpressionMatch Find(const QString& doc, const char* anchor, const char* pattern)
     {
         const qsizetype at = doc.indexOf(QLatin1String(anchor));
@@ -276,6 +275,14 @@ TEST_P(AsgnValuesTest, AValueJustOutsideItsMeaningIsToldAtItsLine)
                 EXPECT_EQ(got.run.out.toStdString(), Told(line, true));
                 EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
                 EXPECT_EQ(Find(got.run.written, site.anchor, site.pattern).captured(1).toStdString(), probe.text.toStdString());
+                continue;
+            }
+            if (site.fate == ASKED) {
+                const InPlace got = SaveInPlace(slipped);
+                EXPECT_NE(got.run.rc, 0);
+                EXPECT_EQ(got.run.out.toStdString(), Told(line, false));
+                EXPECT_TRUE(got.run.err.contains(u"has no address, so Save leaves it out"_qs)) << got.run.err.toStdString();
+                EXPECT_TRUE(got.file == Utf16Doc(slipped)) << "the file is not as it was";
                 continue;
             }
             if (site.fate == REFUSED) {

@@ -5,7 +5,6 @@
 // sound document's.
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 #include <climits>
@@ -17,9 +16,8 @@
 
 namespace {
 
-using docslips::Saved;
-
 using docslips::kKept;
+using docslips::Saved;
 
 // An attribute's value in the sound document: the first match of the pattern after the anchor (its
 // one group is the value).
@@ -72,8 +70,6 @@ const Form kForms[] = {
 class DocNumbersTest : public docslips::DocSweepBase
 {
 protected:
-    static int LineAt(const QString& text, qsizetype at) { return int(QStringView(text).left(at).count(u'\n')) + 1; }
-
     // The value's place of a site in the document; -1 when the document has none.
     static QRegularExpressionMatch Find(const QString& doc, const Site& site)
     {

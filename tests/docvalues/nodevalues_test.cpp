@@ -160,8 +160,6 @@ protected:
         return written.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
 
-    static int LineAt(const QString& text, qsizetype at) { return int(QStringView(text).left(at).count(u'\n')) + 1; }
-
     static std::string ToldAt(int line)
     {
         return QStringLiteral("problem 154 line %1\nkept \"%2\"\n").arg(line).arg(QLatin1String(kKept)).toStdString();

@@ -271,12 +271,12 @@ INSTANTIATE_TEST_SUITE_P(Families, NetSectionTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without its window a page reads and writes the same section (the port check against the ports of
-// now); the cases with nothing read, or whose result the window's exchange makes, are left out.
+// now); the cases with nothing read are left out.
 std::vector<SectionCase> WindowlessCases()
 {
     std::vector<SectionCase> out;
     for (const auto& c : kCases)
-        if (c.in && !QString::fromUtf8(c.in).contains(QLatin1String("comm_type=\"5\"")))
+        if (c.in)
             out.push_back(c);
     return out;
 }

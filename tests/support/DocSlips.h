@@ -40,6 +40,9 @@ namespace docslips {
 // Where the damage message must point; taken out before the document is written.
 inline constexpr char16_t kMark = 0xE000;
 
+// The copy a damaged document saved in place is kept in, named by the minute of the fake clock.
+inline constexpr const char* kKept = "QV damaged 20261216_1433.xml";
+
 struct Edit {
     qsizetype at = 0, len = 0;  // the text replaced, in the sound document
     QString ins;
@@ -531,15 +534,11 @@ struct Failure {
     QString kind, elem, what;
 };
 
-// The copy a damaged document is kept in, named by the minute of SaveInPlace's clock.
-inline constexpr char kKept[] = "QV damaged 20261216_1433.xml";
-
 // The document tool run over one family's documents (the test's parameter names the full document).
 class DocSweepBase : public DocToolTest<const char*>
 {
 protected:
-    // The file read and saved by the tool as service 1. The Kavra node page stamps the time into
-    // db_ver, which is masked.
+    // The file read and saved by the tool as service 1, db_ver masked.
     Saved SaveBytes(const QByteArray& file)
     {
         const QString outPath = m_dir.filePath(QStringLiteral("out.xml"));
@@ -595,6 +594,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return run;
     }
+
+    // The line (1-based) of a place in a text.
+    static int LineAt(const QString& text, qsizetype at) { return int(QStringView(text).left(at).count(u'\n')) + 1; }
 
     // A document written, the stamp the Kavra page puts into db_ver masked.
     static QString Masked(const QByteArray& bytes)

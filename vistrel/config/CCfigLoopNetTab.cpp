@@ -48,14 +48,15 @@ void CCfigLoopNetTab::ExchangeChannel(CDataExchange* pDX, int k, bool signedPort
     DDX_CBStringExact(pDX, kIds[k].com, c.comText);
     DDX_CBStringExact(pDX, kIds[k].usb, c.usbText);
     DDX_IPAddress(pDX, kIds[k].ip, c.ip);
+    constexpr const ValueMeaning& tcp = ValueNamed(kNiuChannelValues, u"tcp");
     if (signedPort) {
         int port = int(c.tcpPort);
         DDX_Text(pDX, kIds[k].tcp, port);
-        DDV_MinMaxInt(pDX, port, 1, 65535);
+        DDV_Meaning(pDX, tcp, port);
         c.tcpPort = unsigned(port);
     } else {
         DDX_Text(pDX, kIds[k].tcp, c.tcpPort);
-        DDV_MinMaxUInt(pDX, c.tcpPort, 1, 65535);
+        DDV_Meaning(pDX, tcp, c.tcpPort);
     }
 }
 

@@ -5,10 +5,7 @@
 
 int CCfigNoteNetTab::ReadXml(CXmlStream& xml)
 {
-    QString name, value;
-    while (xml.NextAttribute(name, value))
-        if (name == u"comm_type")
-            m_commType = xml.Number(value);
+    xml.TakeAttribute(kNoteNiuValues[0], m_commType);
     SkipNiuContent(xml);
     UpdateData(false);
     return 0;
@@ -17,7 +14,7 @@ int CCfigNoteNetTab::ReadXml(CXmlStream& xml)
 void CCfigNoteNetTab::WriteXml(CXmlStream& xml)
 {
     xml.StartSection(u"NIU");
-    xml.Attr(u"comm_type", m_commType);
+    xml.Attr(kNoteNiuValues[0].name, m_commType);
     xml.EndStartTag();
     xml.EndTag(u"NIU");
 }

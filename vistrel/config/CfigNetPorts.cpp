@@ -1,7 +1,6 @@
 #include "vistrel/config/CfigNetPorts.h"
 
 #include "vistrel/common/core/SerialPorts.h"
-#include "vistrel/config/NiuSection.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/core/Cp1252.h"
@@ -12,10 +11,10 @@ QString NetInterfaceLabel(int commType)
     return commType >= -1 && commType <= 3 ? LoadString(unsigned(121 + commType)) : QString();
 }
 
-void FillNiuBaudBox(CComboBox* box, int selected)
+void FillNiuBaudBox(CComboBox* box, const ValueMeaning& rates, int selected)
 {
     box->ResetContent();
-    for (int b : kNiuBaudRates)
+    for (int b : rates.listed)
         box->AddString(QString::number(b));
     box->SelectString(-1, QString::number(selected));
 }

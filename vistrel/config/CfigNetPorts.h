@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "vistrel/framework/core/ValueMeaning.h"
+
 class CComboBox;
 class CDialog;
 
@@ -11,8 +13,8 @@ class CDialog;
 // for -1 (no type chosen); empty for any other value.
 QString NetInterfaceLabel(int commType);
 
-// Empties a baud box, adds the rates of the list and selects one.
-void FillNiuBaudBox(CComboBox* box, int selected);
+// Empties a baud box, adds the rates of the row's list and selects one.
+void FillNiuBaudBox(CComboBox* box, const ValueMeaning& rates, int selected);
 // Empties the box, adds "Not Used" when asked and every port.
 void FillComBox(CComboBox* box, bool notUsed, const QStringList& ports);
 // The drop-down of a COM box: when the port key opens, text takes the box's text, the list is filled

@@ -5,19 +5,30 @@
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
 
-bool IsNiuBaudRate(int baud)
-{
-    for (int b : kNiuBaudRates)
-        if (b == baud)
-            return true;
-    return false;
-}
+namespace {
+constexpr const ValueMeaning& kChanCom = ValueNamed(kNiuChannelValues, u"com");
+constexpr const ValueMeaning& kChanIp = ValueNamed(kNiuChannelValues, u"ip");
+constexpr const ValueMeaning& kChanTcp = ValueNamed(kNiuChannelValues, u"tcp");
+}  // namespace
 
 void SkipNiuContent(CXmlStream& xml)
 {
     QString name;
     for (const XmlPlace niu = xml.Element(); xml.NextChild(niu, name);) {
     }
+}
+
+void TakeNiuAttribute(CXmlStream& xml, const ValueMeaning& m, int& value, int fallback)
+{
+    QString text;
+    if (xml.Attribute(m.name, text) && !xml.Take(m, text, value))
+        value = fallback;
+}
+
+int TakeNiuAsRead(CXmlStream& xml, const ValueMeaning& m, QStringView text)
+{
+    int value = 0;
+    return xml.Take(m, text, value) ? value : XmlDecimal(text);
 }
 
 NiuChannel DefaultNiuChannel()
@@ -36,18 +47,18 @@ void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* ch
             continue;
         // The channel by its id, wherever the id stands.
         int id = 0;
-        if (xml.KeyAttribute(u"id", 1, form.count, id)) {
-            NiuChannel& c = channels[id - 1];
+        if (xml.KeyAttribute(form.id.name, int(form.id.lo), int(form.id.hi), id)) {
+            NiuChannel& c = channels[id - int(form.id.lo)];
             while (xml.NextAttribute(attr, value)) {
-                if (attr == u"com") {
-                    c.comPort = xml.Number(value);
-                    c.comText = ComTextOfPort(c.comPort);
+                if (attr == QStringView(kChanCom.name)) {
+                    if (xml.Take(kChanCom, value, c.comPort))
+                        c.comText = ComTextOfPort(c.comPort);
                 } else if (attr == u"usb" && form.usb) {
                     c.usbText = value;
-                } else if (attr == u"ip") {
-                    c.ip = IpTextToDword(value);
-                } else if (attr == u"tcp") {
-                    c.tcpPort = unsigned(xml.Number(value, XMLNUM_UNSIGNED));
+                } else if (attr == QStringView(kChanIp.name)) {
+                    xml.TakeAddress(kChanIp, value, c.ip);
+                } else if (attr == QStringView(kChanTcp.name)) {
+                    c.tcpPort = unsigned(TakeNiuAsRead(xml, kChanTcp, value));
                 }
             }
         }
@@ -58,7 +69,7 @@ void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* ch
 void WriteNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels)
 {
     const QString notUsed = LoadString(125);
-    for (int i = 0; i < form.count; ++i) {
+    for (int i = 0; i < int(form.id.hi - form.id.lo + 1); ++i) {
         NiuChannel& c = channels[i];
         c.comPort = ComPortOfText(c.comText);
         QString usb = form.usb ? c.usbText : QString();
@@ -70,14 +81,14 @@ void WriteNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* c
         if (c.comPort == 0 && usb.isEmpty() && c.ip == 0)
             continue;
         xml.StartTag(u"CHANNEL");
-        xml.Attr(u"id", i + 1);
+        xml.Attr(form.id.name, int(form.id.lo) + i);
         if (c.comPort != 0)
-            xml.Attr(u"com", c.comPort);
+            xml.Attr(kChanCom.name, c.comPort);
         if (!usb.isEmpty())
             xml.Attr(u"usb", usb);
         if (c.ip != 0) {
-            xml.Attr(u"ip", IpDwordToText(c.ip));
-            xml.Attr(u"tcp", int(c.tcpPort));
+            xml.Attr(kChanIp.name, IpDwordToText(c.ip));
+            xml.Attr(kChanTcp.name, int(c.tcpPort));
             xml.TagBlanks(form.blankAfterTcp ? 1 : 0);
         }
         xml.EndEmptyTag();

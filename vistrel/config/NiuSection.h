@@ -1,17 +1,36 @@
 #pragma once
-// The pieces of the network pages' NIU sections that several families share: the baud rates and the
-// CHANNEL elements of the pages with numbered channels (Velmor, TRL, Pellix, Ostrel).
+// The pieces of the network pages' NIU sections that several families share: the baud rates, the
+// CHANNEL elements of the pages with numbered channels (Velmor, TRL, Pellix, Ostrel) and their values,
+// and the two ways a page takes a value it cannot keep as the row says.
 #include <QString>
+#include <climits>
 #include <cstdint>
 
+#include "vistrel/framework/core/ValueMeaning.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
 
-// The baud rates of the Pellix and Ostrel lists, and whether a document's rate is one of them.
+// The baud rates of the Pellix and Ostrel lists: their rows and their baud boxes.
 inline constexpr int kNiuBaudRates[] = {2400, 4800, 9600, 19200};
-bool IsNiuBaudRate(int baud);
+
+// The values of a CHANNEL element (its id's range is the page's, NiuChannelForm::id). The port is any
+// number: its box text "COM<n>" holds it and gives it back. The USB serial number is a text the page
+// holds whole, whatever its length.
+inline constexpr ValueMeaning kNiuChannelValues[] = {
+    ValueRange(u"com", INT_MIN, INT_MAX),
+    ValueAddress(u"ip"),
+    ValueRange(u"tcp", 1, 65535),
+};
+
 // Reads and passes over every tag up to the end tag NIU or the end of the document.
 void SkipNiuContent(CXmlStream& xml);
+
+// The section attribute of the row, when the tag has it: within its meaning it is taken; outside it,
+// it is told and the value becomes the page's fallback for it.
+void TakeNiuAttribute(CXmlStream& xml, const ValueMeaning& m, int& value, int fallback);
+// A value that its page keeps as read although it stands outside its meaning, refusing it on Save
+// until it is mended (a port, a reply time): the number as the document gives it, told when outside.
+int TakeNiuAsRead(CXmlStream& xml, const ValueMeaning& m, QStringView text);
 
 // One channel of the interface: its serial port (number and box text), USB serial number, converter
 // address and port.
@@ -24,7 +43,7 @@ struct NiuChannel {
 };
 
 struct NiuChannelForm {
-    int count;           // ids 1 to count
+    ValueMeaning id;     // the ids, 1 to the count of channels
     bool usb;            // a usb attribute is read and written
     bool blankAfterTcp;  // ` tcp="%d" />` (Velmor) rather than ` tcp="%d"/>`
     bool clearUsbNotUsed;  // the writer empties a USB text "Not Used" (Ostrel) rather than skip it
@@ -35,7 +54,8 @@ NiuChannel DefaultNiuChannel();
 
 // The rest of the section after the NIU attributes: empty CHANNEL elements, their attributes in
 // document order (an attribute before a valid id counts for nothing); every other tag is passed over.
-// A com n reads as the box text "COM<n>", 0 and below included.
+// A com n reads as the box text "COM<n>", 0 and below included; an address that is not one stays
+// as it was; a port outside its range is kept as read.
 void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels);
 // The CHANNEL elements (port numbers taken afresh from the box texts) and the end of NIU.
 void WriteNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels);

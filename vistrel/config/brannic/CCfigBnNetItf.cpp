@@ -13,10 +13,21 @@
 namespace {
 enum { IDC_IP1 = 1002, IDC_IP2 = 1015, IDC_PORT1 = 1020, IDC_SPIN1 = 1021, IDC_PORT2 = 1023, IDC_SPIN2 = 1024 };
 
-void PortField(CDataExchange* pDX, int id, unsigned& port, unsigned lowest)
+constexpr const ValueMeaning& kBnSerialCom = ValueNamed(kBnSerialValues, u"com");
+constexpr const ValueMeaning& kBnSerialBaud = ValueNamed(kBnSerialValues, u"baud");
+constexpr const ValueMeaning& kBnTcpIp = ValueNamed(kBnTcpValues, u"ip");
+constexpr const ValueMeaning& kBnTcpPort = ValueNamed(kBnTcpValues, u"tcp");
+constexpr const ValueMeaning& kBnClientId = ValueNamed(kBnClientValues, u"id");
+constexpr const ValueMeaning& kBnClientIp = ValueNamed(kBnClientValues, u"ip");
+constexpr const ValueMeaning& kBnClientPort = ValueNamed(kBnClientValues, u"tcp");
+constexpr const ValueMeaning& kBnServerPort = ValueNamed(kBnServerValues, u"tcp");
+constexpr const ValueMeaning* const kBnServerIp[2] = {&ValueNamed(kBnServerValues, u"ip1"),
+                                                      &ValueNamed(kBnServerValues, u"ip2")};
+
+void PortField(CDataExchange* pDX, int id, unsigned& port, const ValueMeaning& m)
 {
     DDX_Text(pDX, id, port);
-    DDV_MinMaxUInt(pDX, port, lowest, 65535);
+    DDV_Meaning(pDX, m, port);
 }
 
 void SetSpinRange(CDialog& page, int id)
@@ -64,7 +75,7 @@ bool CCfigBnNetTcp::OnInitDialog()
 void CCfigBnNetTcp::DoDataExchange(CDataExchange* pDX)
 {
     DDX_IPAddress(pDX, IDC_IP1, m_ip);
-    PortField(pDX, IDC_PORT1, m_tcpPort, 1);
+    PortField(pDX, IDC_PORT1, m_tcpPort, kBnTcpPort);
 }
 
 bool CCfigBnNetClient::OnInitDialog()
@@ -78,9 +89,9 @@ bool CCfigBnNetClient::OnInitDialog()
 void CCfigBnNetClient::DoDataExchange(CDataExchange* pDX)
 {
     DDX_IPAddress(pDX, IDC_IP1, m_ip[0]);
-    PortField(pDX, IDC_PORT1, m_tcpPort[0], 0);
+    PortField(pDX, IDC_PORT1, m_tcpPort[0], kBnClientPort);
     DDX_IPAddress(pDX, IDC_IP2, m_ip[1]);
-    PortField(pDX, IDC_PORT2, m_tcpPort[1], 0);
+    PortField(pDX, IDC_PORT2, m_tcpPort[1], kBnClientPort);
 }
 
 bool CCfigBnNetServer::OnInitDialog()
@@ -92,7 +103,7 @@ bool CCfigBnNetServer::OnInitDialog()
 
 void CCfigBnNetServer::DoDataExchange(CDataExchange* pDX)
 {
-    PortField(pDX, IDC_PORT1, m_tcpPort, 0);
+    PortField(pDX, IDC_PORT1, m_tcpPort, kBnServerPort);
     DDX_IPAddress(pDX, IDC_IP1, m_ip[0]);
     DDX_IPAddress(pDX, IDC_IP2, m_ip[1]);
 }
@@ -170,38 +181,39 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
     QString attr, value;
     if (name == u"SERIAL") {
         while (xml.NextAttribute(attr, value)) {
-            if (attr == u"com") {
-                lastSerialCom = xml.Number(value);
-                m_serialPage.m_portText = BnComTextOfPort(lastSerialCom);
-            } else if (attr == u"baud") {
+            if (attr == QStringView(kBnSerialCom.name)) {
+                if (xml.Take(kBnSerialCom, value, lastSerialCom))
+                    m_serialPage.m_portText = BnComTextOfPort(lastSerialCom);
+            } else if (attr == QStringView(kBnSerialBaud.name)) {
+                // The box's text as it stands; told where it is not plainly the number it is written as.
                 m_serialPage.m_baudText = value;
-                xml.Number(value);  // written back as the number it holds
+                int rate = 0;
+                xml.Take(kBnSerialBaud, value, rate);
             }
         }
     } else if (name == u"TCP") {
         while (xml.NextAttribute(attr, value)) {
-            if (attr == u"ip")
-                m_tcpPage.m_ip = IpTextToDword(value);
-            else if (attr == u"tcp")
-                m_tcpPage.m_tcpPort = unsigned(xml.Number(value, XMLNUM_UNSIGNED));
+            if (attr == QStringView(kBnTcpIp.name))
+                xml.TakeAddress(kBnTcpIp, value, m_tcpPage.m_ip);
+            else if (attr == QStringView(kBnTcpPort.name))
+                m_tcpPage.m_tcpPort = unsigned(TakeNiuAsRead(xml, kBnTcpPort, value));
         }
     } else if (name == u"CLIENT") {
         int id = 0;
-        if (xml.KeyAttribute(u"id", 1, 2, id)) {
-            const size_t entry = size_t(id - 1);
-            if (xml.Attribute(u"ip", value))
-                m_clientPage.m_ip[entry] = IpTextToDword(value);
-            if (xml.Attribute(u"tcp", value))
-                m_clientPage.m_tcpPort[entry] = unsigned(xml.Number(value, XMLNUM_UNSIGNED));
+        if (xml.KeyAttribute(kBnClientId.name, int(kBnClientId.lo), int(kBnClientId.hi), id)) {
+            const size_t entry = size_t(id - kBnClientId.lo);
+            if (xml.Attribute(kBnClientIp.name, value))
+                xml.TakeAddress(kBnClientIp, value, m_clientPage.m_ip[entry]);
+            if (xml.Attribute(kBnClientPort.name, value))
+                m_clientPage.m_tcpPort[entry] = unsigned(TakeNiuAsRead(xml, kBnClientPort, value));
         }
     } else if (name == u"SERVER") {
         while (xml.NextAttribute(attr, value)) {
-            if (attr == u"tcp")
-                m_serverPage.m_tcpPort = unsigned(xml.Number(value, XMLNUM_UNSIGNED));
-            else if (attr == u"ip1")
-                m_serverPage.m_ip[0] = IpTextToDword(value);
-            else if (attr == u"ip2")
-                m_serverPage.m_ip[1] = IpTextToDword(value);
+            if (attr == QStringView(kBnServerPort.name))
+                m_serverPage.m_tcpPort = unsigned(TakeNiuAsRead(xml, kBnServerPort, value));
+            for (size_t k = 0; k < 2; ++k)
+                if (attr == QStringView(kBnServerIp[k]->name))
+                    xml.TakeAddress(*kBnServerIp[k], value, m_serverPage.m_ip[k]);
         }
     } else {
         return false;

@@ -13,14 +13,39 @@
 // The pages may be used (members, SetDefaults, the element reader) before or without their windows.
 #include <QString>
 #include <array>
+#include <climits>
 #include <cstdint>
 
 #include "vistrel/framework/Dialog.h"
+#include "vistrel/framework/core/ValueMeaning.h"
 
 class CXmlStream;
 
 // Interface values of the radio group: 0 serial, 1 USB (no page), 2 serial server, 3 client, 4 server.
 enum BnItf : int { BNITF_SERIAL = 0, BNITF_USB = 1, BNITF_TCP = 2, BNITF_CLIENT = 3, BNITF_SERVER = 4 };
+
+// The values of the interface elements, one table per element. The serial port is any number (its
+// box text "COM<n>" holds it); the baud rate is the box's text, read and written as the number it
+// holds. A port out of its range is kept as read and refused on Save; an address that is not one
+// leaves the old one.
+inline constexpr ValueMeaning kBnSerialValues[] = {
+    ValueRange(u"com", INT_MIN, INT_MAX),
+    ValueRange(u"baud", INT_MIN, INT_MAX),
+};
+inline constexpr ValueMeaning kBnTcpValues[] = {
+    ValueAddress(u"ip"),
+    ValueRange(u"tcp", 1, 65535),
+};
+inline constexpr ValueMeaning kBnClientValues[] = {
+    ValueRange(u"id", 1, 2),
+    ValueAddress(u"ip"),
+    ValueRange(u"tcp", 0, 65535),
+};
+inline constexpr ValueMeaning kBnServerValues[] = {
+    ValueRange(u"tcp", 0, 65535),
+    ValueAddress(u"ip1"),
+    ValueAddress(u"ip2"),
+};
 
 // The common base: the configuration pages' background.
 class CCfigBnNetItf : public CDialog

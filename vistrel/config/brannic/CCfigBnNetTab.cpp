@@ -8,7 +8,9 @@
 namespace {
 enum { IDC_SERIAL = 1000, IDC_USB = 1001, IDC_TCP = 1014, IDC_CLIENT = 1110, IDC_SERVER = 1016,
        IDC_TIMEOUT = 1100, IDC_TIMEOUT_SPIN = 1101, IDC_FRAME = 1140 };
-}
+constexpr const ValueMeaning& kBnCommType = ValueNamed(kBnNiuValues, u"comm_type");
+constexpr const ValueMeaning& kBnTimeout = ValueNamed(kBnNiuValues, u"timeout");
+}  // namespace
 
 CCfigBnNetTab::CCfigBnNetTab(ICfigOwner* owner) : CCfigNetTab(173, owner, 0)
 {
@@ -29,7 +31,7 @@ bool CCfigBnNetTab::OnInitDialog()
     m_itf.Create(this);
     CCfigNetTab::OnInitDialog();
     m_itf.PlaceIn(*this, IDC_FRAME);
-    Item<CSpinButtonCtrl>(IDC_TIMEOUT_SPIN)->SetRange(0, 30);
+    Item<CSpinButtonCtrl>(IDC_TIMEOUT_SPIN)->SetRange(int(kBnTimeout.lo), int(kBnTimeout.hi));
     UpdateAll(false);
     return true;
 }
@@ -38,7 +40,7 @@ void CCfigBnNetTab::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Radio(pDX, IDC_SERIAL, m_commType);
     DDX_Text(pDX, IDC_TIMEOUT, m_timeout);
-    DDV_MinMaxInt(pDX, m_timeout, 0, 30);
+    DDV_Meaning(pDX, kBnTimeout, m_timeout);
 }
 
 bool CCfigBnNetTab::UpdateAll(bool saveAndValidate)
@@ -55,15 +57,10 @@ void CCfigBnNetTab::OnCommType()
 
 int CCfigBnNetTab::ReadXml(CXmlStream& xml)
 {
-    QString name, value;
-    while (xml.NextAttribute(name, value)) {
-        const bool known = name == u"comm_type" || name == u"timeout";
-        const int n = known ? xml.Number(value) : 0;
-        if (name == u"comm_type")
-            m_commType = n;
-        else if (name == u"timeout" && n >= 0 && n <= 30)
-            m_timeout = n;
-    }
+    TakeNiuAttribute(xml, kBnCommType, m_commType, -1);
+    // A timeout out of range: the old value stays.
+    xml.TakeAttribute(kBnTimeout, m_timeout);
+    QString name;
     int lastSerialCom = 0;
     // An unknown element's start is passed over: its children read as if they stood here.
     for (const XmlPlace niu = xml.Element(); xml.NextChild(niu, name);)
@@ -79,8 +76,8 @@ int CCfigBnNetTab::ReadXml(CXmlStream& xml)
 void CCfigBnNetTab::WriteXml(CXmlStream& xml)
 {
     xml.StartSection(u"NIU");
-    xml.Attr(u"comm_type", m_commType);
-    xml.Attr(u"timeout", m_timeout);
+    xml.Attr(kBnCommType.name, m_commType);
+    xml.Attr(kBnTimeout.name, m_timeout);
     xml.EndStartTag();
     m_itf.WriteItfElements(xml);
     xml.EndTag(u"NIU");

@@ -5,6 +5,13 @@
 #include "vistrel/config/CCfigNetTab.h"
 #include "vistrel/config/brannic/CCfigBnNetItf.h"
 
+// The values of the section's NIU attributes: the interface of the radio group (BnItf; none
+// checked: -1) and the timeout in seconds.
+inline constexpr ValueMeaning kBnNiuValues[] = {
+    ValueChoice(u"comm_type", -1, BNITF_SERVER),
+    ValueRange(u"timeout", 0, 30),
+};
+
 class CCfigBnNetTab : public CCfigNetTab
 {
     Q_OBJECT
@@ -19,7 +26,7 @@ public:
     void ShowItfPage() { m_itf.ShowItfPage(m_commType); }
 
     // m_commType: BnItf.
-    int m_timeout;  // s, 0 to 30
+    int m_timeout;  // s
     CBnNetItfPages m_itf;
 
 protected:

@@ -5,10 +5,7 @@
 
 int CCfigLdNetTab::ReadXml(CXmlStream& xml)
 {
-    QString name, value;
-    while (xml.NextAttribute(name, value))
-        if (name == u"comm_type")
-            m_commType = 3;
+    TakeNiuAttribute(xml, kLdNiuValues[0], m_commType, int(kLdNiuValues[0].lo));
     SkipNiuContent(xml);
     return 0;
 }

@@ -3,9 +3,15 @@
 // says; it writes as the other note-only pages do.
 #include "vistrel/config/CCfigNoteNetTab.h"
 
+// The section's one value: the interface type, which is TCP only.
+inline constexpr ValueMeaning kLdNiuValues[] = {
+    ValueChoice(u"comm_type", 3, 3),
+};
+
 class CCfigLdNetTab : public CCfigNoteNetTab
 {
 public:
     explicit CCfigLdNetTab(ICfigOwner* owner) : CCfigNoteNetTab(165, owner) {}
+    // Another type than TCP is told; the page stays on TCP.
     int ReadXml(CXmlStream& xml) override;
 };

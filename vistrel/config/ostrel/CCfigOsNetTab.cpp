@@ -6,9 +6,13 @@
 
 namespace {
 enum { IDC_SERIAL = 1000, IDC_BAUD = 1007, IDC_REPLY = 1074, IDC_REPLY_SPIN = 1075, IDC_NOTE = 1207 };
-}
+constexpr const ValueMeaning& kOsCommType = ValueNamed(kOsNiuValues, u"comm_type");
+constexpr const ValueMeaning& kOsBaud = ValueNamed(kOsNiuValues, u"baud");
+constexpr const ValueMeaning& kOsReplyTime = ValueNamed(kOsNiuValues, u"rply_time");
+constexpr int kOsDefaultBaud = 19200;
+}  // namespace
 
-const NiuChannelForm CCfigOsNetTab::kForm = {kChannels, true, false, true};
+const NiuChannelForm CCfigOsNetTab::kForm = {ValueRange(u"id", 1, kChannels), true, false, true};
 
 CCfigOsNetTab::CCfigOsNetTab(ICfigOwner* owner) : CCfigLoopNetTab(161, owner, 0, IDC_NOTE, kForm)
 {
@@ -18,7 +22,7 @@ CCfigOsNetTab::CCfigOsNetTab(ICfigOwner* owner) : CCfigLoopNetTab(161, owner, 0,
 void CCfigOsNetTab::SetDefaults()
 {
     m_commType = 0;
-    m_baud = 19200;
+    m_baud = kOsDefaultBaud;
     m_replyTime = 75;
     SetChannelDefaults();
 }
@@ -26,8 +30,8 @@ void CCfigOsNetTab::SetDefaults()
 bool CCfigOsNetTab::OnInitDialog()
 {
     CCfigNetTab::OnInitDialog();
-    FillNiuBaudBox(Item<CComboBox>(IDC_BAUD), 19200);
-    Item<CSpinButtonCtrl>(IDC_REPLY_SPIN)->SetRange(50, 500);
+    FillNiuBaudBox(Item<CComboBox>(IDC_BAUD), kOsBaud, kOsDefaultBaud);
+    Item<CSpinButtonCtrl>(IDC_REPLY_SPIN)->SetRange(int(kOsReplyTime.lo), int(kOsReplyTime.hi));
     InitChannelControls();
     UpdateAll(false);
     OnCommType();
@@ -39,24 +43,18 @@ void CCfigOsNetTab::DoDataExchange(CDataExchange* pDX)
     DDX_Radio(pDX, IDC_SERIAL, m_commType);
     DDX_CBStringExact(pDX, IDC_BAUD, m_baudText);
     DDX_Text(pDX, IDC_REPLY, m_replyTime);
-    DDV_MinMaxInt(pDX, m_replyTime, 50, 500);
+    DDV_Meaning(pDX, kOsReplyTime, m_replyTime);
     for (int k = 0; k < kChannels; ++k)
         ExchangeChannel(pDX, k, true);
 }
 
 int CCfigOsNetTab::ReadXml(CXmlStream& xml)
 {
-    QString name, value;
-    while (xml.NextAttribute(name, value)) {
-        const bool known = name == u"comm_type" || name == u"rply_time" || name == u"baud";
-        const int n = known ? xml.Number(value) : 0;
-        if (name == u"comm_type")
-            m_commType = n;
-        else if (name == u"rply_time")
-            m_replyTime = n;
-        else if (name == u"baud")
-            m_baud = IsNiuBaudRate(n) ? n : 19200;
-    }
+    TakeNiuAttribute(xml, kOsCommType, m_commType, -1);
+    QString text;
+    if (xml.Attribute(kOsReplyTime.name, text))
+        m_replyTime = TakeNiuAsRead(xml, kOsReplyTime, text);
+    TakeNiuAttribute(xml, kOsBaud, m_baud, kOsDefaultBaud);
     ReadChannels(xml);
     m_baudText = QString::number(m_baud);
     UpdateAll(false);
@@ -67,9 +65,9 @@ int CCfigOsNetTab::ReadXml(CXmlStream& xml)
 void CCfigOsNetTab::WriteXml(CXmlStream& xml)
 {
     xml.StartSection(u"NIU");
-    xml.Attr(u"comm_type", m_commType);
-    xml.Attr(u"baud", XmlDecimal(m_baudText));
-    xml.Attr(u"rply_time", m_replyTime);
+    xml.Attr(kOsCommType.name, m_commType);
+    xml.Attr(kOsBaud.name, XmlDecimal(m_baudText));
+    xml.Attr(kOsReplyTime.name, m_replyTime);
     xml.EndStartTag();
     WriteChannels(xml);
 }

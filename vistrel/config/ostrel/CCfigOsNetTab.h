@@ -4,6 +4,14 @@
 // reached at their own addresses (the node page shows them).
 #include "vistrel/config/CCfigLoopNetTab.h"
 
+// The values of the section's NIU attributes (none checked: -1). A reply time out of range is kept
+// as read, and refused on Save.
+inline constexpr ValueMeaning kOsNiuValues[] = {
+    ValueChoice(u"comm_type", -1, 3),
+    ValueListed(u"baud", kNiuBaudRates),
+    ValueRange(u"rply_time", 50, 500),
+};
+
 class CCfigOsNetTab : public CCfigLoopNetTab
 {
     Q_OBJECT
@@ -18,7 +26,7 @@ public:
 
     // m_commType: 0 serial, 1 USB, 2 TCP/IP loop, 3 TCP/IP star.
     int m_baud;
-    int m_replyTime;  // ms, 50 to 500 (checked on save)
+    int m_replyTime;  // ms
     // The written baud rate; the page selects 19200 when it opens.
     QString m_baudText = QStringLiteral("19200");
 

@@ -20,9 +20,12 @@ enum {
     IDC_TCP_SPIN = 1021,
     IDC_BAUD = 1007,
 };
+constexpr const ValueMeaning& kPxCommType = ValueNamed(kPxNiuValues, u"comm_type");
+constexpr const ValueMeaning& kPxBaud = ValueNamed(kPxNiuValues, u"baud");
+constexpr int kPxDefaultBaud = 9600;
 }  // namespace
 
-const NiuChannelForm CCfigPxNetTab::kForm = {1, false, false, false};
+const NiuChannelForm CCfigPxNetTab::kForm = {ValueRange(u"id", 1, 1), false, false, false};
 
 CCfigPxNetTab::CCfigPxNetTab(ICfigOwner* owner) : CCfigNetTab(200, owner, 0)
 {
@@ -35,14 +38,14 @@ CCfigPxNetTab::CCfigPxNetTab(ICfigOwner* owner) : CCfigNetTab(200, owner, 0)
 void CCfigPxNetTab::SetDefaults()
 {
     m_commType = 0;
-    m_baud = 9600;
+    m_baud = kPxDefaultBaud;
     m_chan = DefaultNiuChannel();
 }
 
 bool CCfigPxNetTab::OnInitDialog()
 {
     CCfigNetTab::OnInitDialog();
-    FillNiuBaudBox(Item<CComboBox>(IDC_BAUD), 9600);
+    FillNiuBaudBox(Item<CComboBox>(IDC_BAUD), kPxBaud, kPxDefaultBaud);
     FillComBox(Item<CComboBox>(IDC_PORT), false, EnumSerialPorts());
     Item<CSpinButtonCtrl>(IDC_TCP_SPIN)->SetRange(0, 65535);
     UpdateAll(false);
@@ -59,7 +62,7 @@ void CCfigPxNetTab::DoDataExchange(CDataExchange* pDX)
     DDX_IPAddress(pDX, IDC_IP, m_chan.ip);
     int port = int(m_chan.tcpPort);
     DDX_Text(pDX, IDC_TCP_PORT, port);
-    DDV_MinMaxInt(pDX, port, 1, 65535);
+    DDV_Meaning(pDX, ValueNamed(kNiuChannelValues, u"tcp"), port);
     m_chan.tcpPort = unsigned(port);
 }
 
@@ -75,15 +78,8 @@ void CCfigPxNetTab::OnCommType()
 
 int CCfigPxNetTab::ReadXml(CXmlStream& xml)
 {
-    QString name, value;
-    while (xml.NextAttribute(name, value)) {
-        const bool known = name == u"comm_type" || name == u"baud";
-        const int n = known ? xml.Number(value) : 0;
-        if (name == u"comm_type")
-            m_commType = n;
-        else if (name == u"baud")
-            m_baud = IsNiuBaudRate(n) ? n : 9600;
-    }
+    TakeNiuAttribute(xml, kPxCommType, m_commType, -1);
+    TakeNiuAttribute(xml, kPxBaud, m_baud, kPxDefaultBaud);
     ReadNiuChannels(xml, kForm, &m_chan);
     if (m_commType == 0) {
         const ComChannel check = {m_chan.comPort, IDC_PORT, false};
@@ -99,8 +95,8 @@ int CCfigPxNetTab::ReadXml(CXmlStream& xml)
 void CCfigPxNetTab::WriteXml(CXmlStream& xml)
 {
     xml.StartSection(u"NIU");
-    xml.Attr(u"comm_type", m_commType);
-    xml.Attr(u"baud", XmlDecimal(m_baudText));
+    xml.Attr(kPxCommType.name, m_commType);
+    xml.Attr(kPxBaud.name, XmlDecimal(m_baudText));
     xml.EndStartTag();
     WriteNiuChannels(xml, kForm, &m_chan);
 }

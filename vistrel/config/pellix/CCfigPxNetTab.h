@@ -4,6 +4,13 @@
 #include "vistrel/config/CCfigNetTab.h"
 #include "vistrel/config/NiuSection.h"
 
+// The values of the section's NIU attributes. The USB button is hidden but checks; a type no button
+// stands for (the star, 3, among them) leaves none checked: -1.
+inline constexpr ValueMeaning kPxNiuValues[] = {
+    ValueChoice(u"comm_type", -1, 2),
+    ValueListed(u"baud", kNiuBaudRates),
+};
+
 class CCfigPxNetTab : public CCfigNetTab
 {
     Q_OBJECT

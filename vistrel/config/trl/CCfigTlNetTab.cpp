@@ -12,9 +12,11 @@ struct ChannelIds {
 };
 constexpr ChannelIds kIds[CCfigTlNetTab::kChannels] = {{1039, 1005, 1002, 1018, 1020, 1021},
                                                        {1040, 1006, 1015, 1022, 1023, 1024}};
+constexpr const ValueMeaning& kTlCommType = ValueNamed(kTlNiuValues, u"comm_type");
+constexpr const ValueMeaning& kTlBaud = ValueNamed(kTlNiuValues, u"baud");
 }  // namespace
 
-const NiuChannelForm CCfigTlNetTab::kForm = {kChannels, false, false, false};
+const NiuChannelForm CCfigTlNetTab::kForm = {ValueRange(u"id", 1, kChannels), false, false, false};
 
 CCfigTlNetTab::CCfigTlNetTab(ICfigOwner* owner) : CCfigNetTab(160, owner, 0)
 {
@@ -37,10 +39,7 @@ void CCfigTlNetTab::SetDefaults()
 bool CCfigTlNetTab::OnInitDialog()
 {
     CCfigNetTab::OnInitDialog();
-    auto* baud = Item<CComboBox>(IDC_BAUD);
-    baud->ResetContent();
-    baud->AddString(QStringLiteral("1200"));
-    baud->SelectString(-1, QStringLiteral("1200"));
+    FillNiuBaudBox(Item<CComboBox>(IDC_BAUD), kTlBaud, kTlBaudRates[0]);
     const QStringList ports = EnumSerialPorts();
     for (int k = 0; k < kChannels; ++k)
         FillComBox(Item<CComboBox>(kIds[k].com), k != 0, ports);
@@ -59,7 +58,7 @@ void CCfigTlNetTab::DoDataExchange(CDataExchange* pDX)
         DDX_CBStringExact(pDX, kIds[k].com, c.comText);
         DDX_IPAddress(pDX, kIds[k].ip, c.ip);
         DDX_Text(pDX, kIds[k].tcp, c.tcpPort);
-        DDV_MinMaxUInt(pDX, c.tcpPort, 1, 65535);
+        DDV_Meaning(pDX, ValueNamed(kNiuChannelValues, u"tcp"), c.tcpPort);
     }
 }
 
@@ -84,11 +83,11 @@ void CCfigTlNetTab::OnCommType()
 
 int CCfigTlNetTab::ReadXml(CXmlStream& xml)
 {
-    QString name, value;
-    while (xml.NextAttribute(name, value))
-        if (name == u"comm_type")
-            m_commType = xml.Number(value);
-    m_baud = 1200;  // the line's only rate, whatever the document's baud says
+    TakeNiuAttribute(xml, kTlCommType, m_commType, -1);
+    // The line's only rate, whatever the document's baud says (another is told).
+    int baud = kTlBaudRates[0];
+    xml.TakeAttribute(kTlBaud, baud);
+    m_baud = kTlBaudRates[0];
     ReadNiuChannels(xml, kForm, m_chan.data());
     if (m_commType == 0) {
         const ComChannel check[kChannels] = {{m_chan[0].comPort, kIds[0].com, false},
@@ -108,8 +107,8 @@ int CCfigTlNetTab::ReadXml(CXmlStream& xml)
 void CCfigTlNetTab::WriteXml(CXmlStream& xml)
 {
     xml.StartSection(u"NIU");
-    xml.Attr(u"comm_type", m_commType);
-    xml.Attr(u"baud", XmlDecimal(m_baudText));
+    xml.Attr(kTlCommType.name, m_commType);
+    xml.Attr(kTlBaud.name, XmlDecimal(m_baudText));
     xml.EndStartTag();
     WriteNiuChannels(xml, kForm, m_chan.data());
 }

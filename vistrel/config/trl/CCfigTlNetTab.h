@@ -7,6 +7,14 @@
 #include "vistrel/config/CCfigNetTab.h"
 #include "vistrel/config/NiuSection.h"
 
+// The values of the section's NIU attributes: every type has its button, the hidden and the disabled
+// ones too (none checked: -1); the line runs at one rate only.
+inline constexpr int kTlBaudRates[] = {1200};
+inline constexpr ValueMeaning kTlNiuValues[] = {
+    ValueChoice(u"comm_type", -1, 3),
+    ValueListed(u"baud", kTlBaudRates),
+};
+
 class CCfigTlNetTab : public CCfigNetTab
 {
     Q_OBJECT

@@ -6,9 +6,14 @@
 namespace {
 enum { IDC_SERIAL = 1000, IDC_TIMEOUT = 1100, IDC_TIMEOUT_SPIN = 1101, IDC_STARTUP = 1102, IDC_STARTUP_SPIN = 1103,
        IDC_NOTE = 1074, IDC_ACK = 1288 };
-}
 
-const NiuChannelForm CCfigVmNetTab::kForm = {kChannels, true, true, false};
+constexpr const ValueMeaning& kVmCommType = ValueNamed(kVmNiuValues, u"comm_type");
+constexpr const ValueMeaning& kVmTimeout = ValueNamed(kVmNiuValues, u"timeout");
+constexpr const ValueMeaning& kVmStartup = ValueNamed(kVmNiuValues, u"startup");
+constexpr const ValueMeaning& kVmAck = ValueNamed(kVmNiuValues, u"ack");
+}  // namespace
+
+const NiuChannelForm CCfigVmNetTab::kForm = {ValueRange(u"id", 1, kChannels), true, true, false};
 
 CCfigVmNetTab::CCfigVmNetTab(ICfigOwner* owner) : CCfigLoopNetTab(137, owner, 1, IDC_NOTE, kForm)
 {
@@ -26,8 +31,8 @@ void CCfigVmNetTab::SetDefaults()
 bool CCfigVmNetTab::OnInitDialog()
 {
     CCfigNetTab::OnInitDialog();
-    Item<CSpinButtonCtrl>(IDC_TIMEOUT_SPIN)->SetRange(15, 60);
-    Item<CSpinButtonCtrl>(IDC_STARTUP_SPIN)->SetRange(5, 120);
+    Item<CSpinButtonCtrl>(IDC_TIMEOUT_SPIN)->SetRange(int(kVmTimeout.lo), int(kVmTimeout.hi));
+    Item<CSpinButtonCtrl>(IDC_STARTUP_SPIN)->SetRange(int(kVmStartup.lo), int(kVmStartup.hi));
     InitChannelControls();
     UpdateAll(false);
     OnCommType();
@@ -38,9 +43,9 @@ void CCfigVmNetTab::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Radio(pDX, IDC_SERIAL, m_commType);
     DDX_Text(pDX, IDC_TIMEOUT, m_timeout);
-    DDV_MinMaxInt(pDX, m_timeout, 15, 60);
+    DDV_Meaning(pDX, kVmTimeout, m_timeout);
     DDX_Text(pDX, IDC_STARTUP, m_startup);
-    DDV_MinMaxInt(pDX, m_startup, 5, 120);
+    DDV_Meaning(pDX, kVmStartup, m_startup);
     for (int k = 0; k < kChannels; ++k)
         ExchangeChannel(pDX, k, false);
     DDX_Check(pDX, IDC_ACK, m_ack);
@@ -48,19 +53,13 @@ void CCfigVmNetTab::DoDataExchange(CDataExchange* pDX)
 
 int CCfigVmNetTab::ReadXml(CXmlStream& xml)
 {
-    QString name, value;
-    while (xml.NextAttribute(name, value)) {
-        const bool known = name == u"comm_type" || name == u"timeout" || name == u"startup" || name == u"ack";
-        const int n = known ? xml.Number(value) : 0;
-        if (name == u"comm_type")
-            m_commType = n;
-        else if (name == u"timeout" && n >= 15 && n <= 60)
-            m_timeout = n;
-        else if (name == u"startup" && n >= 5 && n <= 120)
-            m_startup = n;
-        else if (name == u"ack")
-            m_ack = n != 0 ? BST_CHECKED : BST_UNCHECKED;
-    }
+    TakeNiuAttribute(xml, kVmCommType, m_commType, -1);
+    // Times out of range: the old values stay.
+    xml.TakeAttribute(kVmTimeout, m_timeout);
+    xml.TakeAttribute(kVmStartup, m_startup);
+    bool ack = false;
+    if (xml.TakeAttribute(kVmAck, ack))
+        m_ack = ack ? BST_CHECKED : BST_UNCHECKED;
     ReadChannels(xml);
     UpdateAll(false);
     OnCommType();
@@ -70,10 +69,10 @@ int CCfigVmNetTab::ReadXml(CXmlStream& xml)
 void CCfigVmNetTab::WriteXml(CXmlStream& xml)
 {
     xml.StartSection(u"NIU");
-    xml.Attr(u"comm_type", m_commType);
-    xml.Attr(u"timeout", m_timeout);
-    xml.Attr(u"startup", m_startup);
-    xml.Attr(u"ack", m_ack == BST_CHECKED ? 1 : 0);
+    xml.Attr(kVmCommType.name, m_commType);
+    xml.Attr(kVmTimeout.name, m_timeout);
+    xml.Attr(kVmStartup.name, m_startup);
+    xml.Attr(kVmAck.name, m_ack == BST_CHECKED ? 1 : 0);
     xml.EndStartTag();
     WriteChannels(xml);
 }
