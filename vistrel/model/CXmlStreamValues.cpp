@@ -60,15 +60,26 @@ bool CXmlStream::NumberAttribute(QStringView name, int& value, XmlNumberField fi
     return true;
 }
 
+namespace {
+
+// A value read within its meaning is taken; one outside it is damage, and the value stays as it was.
+template <typename T>
+bool Took(CXmlStream& xml, bool within, T& value, const T& read)
+{
+    if (!within) {
+        xml.MarkDamage();
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+}  // namespace
+
 bool CXmlStream::Take(const ValueMeaning& m, QStringView text, int& value)
 {
     const int n = Number(text);
-    if (!ValueHolds(m, n)) {
-        MarkDamage();
-        return false;
-    }
-    value = n;
-    return true;
+    return Took(*this, ValueHolds(m, n), value, n);
 }
 
 bool CXmlStream::Take(const ValueMeaning& m, QStringView text, bool& value)
@@ -83,24 +94,15 @@ bool CXmlStream::Take(const ValueMeaning& m, QStringView text, bool& value)
 bool CXmlStream::TakeWord(const ValueMeaning& m, QStringView text, int& value)
 {
     const int index = ValueWordIndex(m, text);
-    if (index < 0) {
-        MarkDamage();
-        return false;
-    }
-    value = index;
-    return true;
+    return Took(*this, index >= 0, value, index);
 }
 
 bool CXmlStream::TakeAddress(const ValueMeaning& m, QStringView text, uint32_t& value)
 {
     (void)m;
     uint32_t address = 0;
-    if (!ParseIpv4Address(text, address)) {
-        MarkDamage();
-        return false;
-    }
-    value = address;
-    return true;
+    const bool whole = ParseIpv4Address(text, address);
+    return Took(*this, whole, value, address);
 }
 
 bool CXmlStream::TakeText(const ValueMeaning& m, QStringView text, QString& value)
