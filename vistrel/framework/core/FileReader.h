@@ -1,11 +1,12 @@
 #pragma once
-// The one way a file of ours is read: whole, into memory of the program's own, as one state of the file.
-// Its size, times and inode are taken before and after; a file that another program wrote meanwhile is
-// read again, at most three times in all, and then refused rather than read mixed. What a reader parses,
-// keeps and compares later is these bytes, whatever happens to the file after.
+// The one way a file of ours is read: whole, into memory of the program's own, as one state of the file
+// (the checked read, which the relay shares). What a reader parses, keeps and compares later is these
+// bytes, whatever happens to the file after.
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
+
+#include "checkedread/CheckedRead.h"
 
 // A file as a read found it, or as a write left it: which file, its size and time, and a digest of its
 // bytes.
@@ -63,8 +64,3 @@ FileRead ReadFileChecked(int fd, qint64 start = 0);
 // small page costs a fault at its first touch, and a 37 MB document is nine thousand of them. Blocks
 // under 8 MB are left as they are.
 void AdviseHugePages(void* data, qint64 size);
-
-// Tests only: called after each piece of a file is read, with its descriptor, so that a test can write
-// the file under the reader (null: none).
-using FileReadSeam = void (*)(int fd);
-void SetFileReadSeam(FileReadSeam seam);
