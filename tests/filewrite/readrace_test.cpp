@@ -32,7 +32,11 @@
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CLdSuNode.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/config/kavra/RelayFeedList.h"
 #include "vistrel/simul/SimulNodeFile.h"
+#ifdef HAVE_RELAY
+#include "relay/ConfigLoader.h"
+#endif
 
 namespace {
 
@@ -185,6 +189,18 @@ QByteArray ZoneFile(int zones, const char* desc)
     return ReadFileBytes(path);
 }
 
+// The relay's feed list with lines of several services.
+QByteArray FeedList(int lines, const char* camera)
+{
+    QByteArray out;
+    for (int n = 1; n <= lines; ++n)
+        out += QByteArray::number(n % 10 + 1) + ",192.0.2." + QByteArray::number(n % 250 + 1) + ",10009," + camera +
+               QByteArray::number(n) + "\r\n";
+    return out;
+}
+
+QString FeedListPath(const QString& root) { return RelayFeedListPath(root); }
+
 std::vector<Reader> Readers()
 {
     return {
@@ -221,6 +237,31 @@ std::vector<Reader> Readers()
              return text;
          },
          ZoneFile(900, "north"), ZoneFile(300, "south")},
+        // The list a Kavra page rewrites, keeping the other services' lines.
+        {"feed_list_of_the_page", FeedListPath,
+         [](const QString& root) {
+             RelayFeedOutcome outcome;
+             const std::optional<QByteArray> bytes = ReadRelayFeedList(root, RelayFeedListFiles(), outcome);
+             return bytes ? QString::fromLatin1(*bytes) : kRefused;
+         },
+         FeedList(400, "north"), FeedList(100, "south")},
+#ifdef HAVE_RELAY
+        // The list the relay serves.
+        {"feed_list_of_the_relay", FeedListPath,
+         [](const QString& root) {
+             try {
+                 QString text;
+                 for (const ConfigEntry& e : LoadConfigFile(QFile::encodeName(FeedListPath(root)).toStdString()))
+                     text += QString::fromStdString(e.reserved + e.ip + e.endpoint) + u',';
+                 return text;
+             } catch (const std::runtime_error& e) {
+                 const QString what = QString::fromStdString(e.what());
+                 return what == QStringLiteral("Failed to open config file \"%1\"").arg(FeedListPath(root)) ? kRefused
+                                                                                                          : what;
+             }
+         },
+         FeedList(400, "north"), FeedList(100, "south")},
+#endif
     };
 }
 
