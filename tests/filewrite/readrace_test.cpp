@@ -1,6 +1,7 @@
 // Every reader of our files reads one state of the file: another program that truncates or rewrites it
 // while it is read gives the reader the file as it was or as it is after, whole, or a refusal; never a
-// mix, and never damage where both states are sound, also where the file's times do not move.
+// mix, and never damage where both states are sound, also where the file's times do not move. A refusal
+// is told, and nothing is saved over the file it refused.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -34,6 +35,9 @@
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/config/kavra/RelayFeedList.h"
 #include "vistrel/simul/SimulNodeFile.h"
+#include "vistrel/simul/devices/lumeda/CSimulLdSuCfig.h"
+#include "vistrel/simul/devices/vmdevices/SimulVmCfig.h"
+#include "tests/simul/SimulTestSupport.h"
 #ifdef HAVE_RELAY
 #include "relay/ConfigLoader.h"
 #endif
@@ -419,5 +423,114 @@ TEST_P(ReadRace, OnAFileSystemWithCoarseTimes)
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReadRace, ::testing::Range<size_t>(0, Readers().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Readers()[info.param].name); });
+
+// The document with what it tells kept.
+class CNotedDoc : public CConfigDoc
+{
+public:
+    using CConfigDoc::CConfigDoc;
+    QString notes;
+
+protected:
+    void ShowLoadNote(int stringId, int line, int otherLine, const QString& what) override
+    {
+        notes += what + u'\n';
+        CConfigDoc::ShowLoadNote(stringId, line, otherLine, what);
+    }
+};
+
+using RefusedRead = ReadRaceBase;
+
+// A file that is there but cannot be read whole (another program keeps writing it) is told with its name
+// and why; the page or document read from it then saves nothing over it, and sends nothing.
+TEST_F(RefusedRead, IsToldAndNothingIsSavedOverIt)
+{
+    CFakeUiService ui;
+    SetUiService(&ui);
+    CRecordingOwner owner;
+    auto lastBox = [&ui] { return ui.LastMessageBox() ? ui.LastMessageBox()->text : QStringLiteral("nothing told"); };
+    // Reads the file into a page or document and then saves it: what each told.
+    struct Steps {
+        std::function<QString()> read, save;
+    };
+    const struct {
+        const char* name;
+        QString path;
+        QByteArray state;
+        std::function<Steps()> make;
+    } rows[] = {
+        {"zone file of the sensor unit's page", QDir(CConfigDoc::ServiceFolder(1)).filePath(QStringLiteral("LdNode3.xml")),
+         ZoneFile(5, "north"),
+         [&] {
+             auto page = std::make_shared<CSimulLdSuCfig>(0, 3, DEVTYPE_LD_SU);
+             return Steps{[=, &owner] {
+                              page->CreatePage(nullptr);
+                              page->Init(&owner);
+                              return lastBox();
+                          },
+                          [=] {
+                              // An edit, so that Apply has something to write.
+                              page->OnClickRanges(0);
+                              page->SetDlgItemText(CSimulLdSuCfig::IDC_ZONE, QStringLiteral("1"));
+                              page->SendCommand(CSimulLdSuCfig::IDC_ZONE, EN_CHANGE);
+                              page->Apply();
+                              return lastBox();
+                          }};
+         }},
+        {"simulated-node file of the GX200 page", QDir(CConfigDoc::ServiceFolder(1)).filePath(QStringLiteral("VmNode7.xml")),
+         NodeFile(3, "2"),
+         [&] {
+             auto page = std::make_shared<CSimulVmGX200Cfig>(0, 7);
+             return Steps{[=, &owner] {
+                              page->SetPage(&owner);
+                              page->CreatePage(nullptr);
+                              return lastBox();
+                          },
+                          [=] {
+                              page->SendCommand(IDOK);
+                              return lastBox();
+                          }};
+         }},
+        {"zone file of the unit", QDir(CConfigDoc::ServiceFolder(1)).filePath(QStringLiteral("LdNode3.xml")),
+         ZoneFile(5, "north"),
+         [] {
+             auto unit = std::make_shared<CLdSuNode>(3, LD_MAX_ZONES);
+             unit->m_nSvc = 1;
+             return Steps{[=] { return unit->ZoneFilePath() + u' ' + unit->ReadZoneFile(unit->ZoneFilePath()); },
+                          [=] {
+                              QString why;
+                              return unit->WriteZoneFile(unit->ZoneFilePath(), &why) ? QStringLiteral("written") : why;
+                          }};
+         }},
+        {"another service's document, archived over", CConfigDoc::ServiceDocPath(2), CorpusBytes("full_vm.xml"),
+         [] {
+             auto doc = std::make_shared<CNotedDoc>(1);
+             return Steps{[=] {
+                              doc->LoadNetDescs();
+                              return doc->notes;
+                          },
+                          [=] {
+                              QString error;
+                              return doc->WriteConfigFile(CConfigDoc::ServiceDocPath(2), &error) ? QStringLiteral("written")
+                                                                                                  : error;
+                          }};
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui.Clear();
+        const Steps steps = row.make();
+        StartRace(row.path, row.state, OneLetterOther(row.state), 1001, Times::Moved);
+        const QString told = steps.read();
+        SetFileReadSeam({});
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(row.path))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("it kept changing while it was read"))) << told.toStdString();
+        const QByteArray standing = ReadFileBytes(row.path);
+        const QString saved = steps.save();
+        EXPECT_TRUE(saved.contains(QStringLiteral("could not be read"))) << saved.toStdString();
+        EXPECT_TRUE(ReadFileBytes(row.path) == standing) << "written over";
+        EXPECT_TRUE(owner.sent.empty());
+    }
+}
 
 }  // namespace

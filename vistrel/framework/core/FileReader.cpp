@@ -1,5 +1,6 @@
 #include "vistrel/framework/core/FileReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHashFunctions>
 
@@ -130,4 +131,21 @@ FileRead ReadFileChecked(int fd, qint64 start)
     CFileReadSink sink;
     const CheckedRead read = ReadChecked(fd, start, sink);
     return Taken(read, sink);
+}
+
+QString RefusedWriteReason(const QString& refused)
+{
+    return QStringLiteral("it could not be read (%1); it is left as it is.").arg(refused);
+}
+
+bool ReadFileToBuffer(const QString& path, QBuffer& buffer, QString* refused)
+{
+    FileRead read = ReadFileChecked(path);
+    if (!read.Ok()) {
+        if (read.result != FileRead::Missing && refused)
+            *refused = read.Reason();
+        return false;
+    }
+    buffer.setData(std::move(read.bytes));
+    return buffer.open(QIODevice::ReadOnly);
 }

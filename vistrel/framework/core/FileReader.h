@@ -4,6 +4,8 @@
 // bytes, whatever happens to the file after.
 #include <QByteArray>
 #include <QString>
+
+class QBuffer;
 #include <sys/types.h>
 
 #include "checkedread/CheckedRead.h"
@@ -59,6 +61,12 @@ struct FileRead {
 FileRead ReadFileChecked(const QString& path);
 // Reads an open file from offset start to its end, through its descriptor (the offset is not moved).
 FileRead ReadFileChecked(int fd, qint64 start = 0);
+// The file at path read whole into buffer, open for reading. False when there is no such file, or when
+// it is there but could not be read whole: then *refused gets why, and nothing of it may be written over.
+bool ReadFileToBuffer(const QString& path, QBuffer& buffer, QString* refused);
+// Why a write over such a file is refused, for the write's message: "it could not be read (why); it is
+// left as it is."
+QString RefusedWriteReason(const QString& refused);
 
 // A large block's memory asked for in huge pages where the system gives them on request: each fresh
 // small page costs a fault at its first touch, and a 37 MB document is nine thousand of them. Blocks
