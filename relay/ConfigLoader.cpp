@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cerrno>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
+
+#include "checkedread/CheckedRead.h"
 
 #include <unistd.h>
 
@@ -23,11 +25,32 @@ std::vector<ConfigEntry> LoadConfig()
     return LoadConfigFile(GetProcessDirectory() / "config.txt");
 }
 
+namespace {
+
+// The list's bytes in a string of our own.
+class CStringSink : public ICheckedReadSink
+{
+public:
+    char* Start(size_t size) override
+    {
+        bytes.assign(size, '\0');
+        return bytes.data();
+    }
+    void Piece(const char*, size_t) override {}
+
+    std::string bytes;
+};
+
+}  // namespace
+
 std::vector<ConfigEntry> LoadConfigFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::in | std::ios::binary);
-    if (!in.is_open())
+    // One state of the file or none: a list read while the configuration program rewrites it would
+    // serve some feeds and silently drop the others. A refusal is a failure to open it.
+    CStringSink sink;
+    if (!ReadChecked(path.c_str(), sink).Ok())
         throw std::runtime_error(fmt::format("Failed to open config file \"{}\"", path.string()));
+    std::istringstream in(std::move(sink.bytes));
     return ReadConfig(in);
 }
 

@@ -1,7 +1,8 @@
 // Random bytes as a document, read through every path of the stream: tags, attributes, text, skipping,
 // raw lines. The first byte chooses what a start tag leads to, so the fuzzer can steer the mix, and
 // whether the document's structure is given. Whatever the bytes, the tags come properly nested, and
-// reading stays linear: the work the reader spends, lexing and placing, is bounded by the file's size.
+// reading stays linear: the work the reader spends, lexing and placing, is bounded by a constant and a
+// part for each unit of the file.
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigDocStructure.h"
 
@@ -11,10 +12,14 @@
 #include <cstdlib>
 
 // Work units per 16-bit unit of the file. The reader spends 1.1 to 2.5 on the corpus and the documents of
-// every family, 1.7 on 200 000 nested unknown tags (3.4 when they are UTF-8, a byte a character) and at
-// most 2.2 on random tag soup; anything that looks back over what it read passes this within a few
-// hundred tags.
+// every family, 1.7 on 200 000 nested unknown tags (3.4 when they are UTF-8, a byte a character), at
+// most 2.2 on random tag soup and 10 on a tag of one letter repeated; anything that looks back over what
+// it read passes this within a few hundred tags.
 constexpr qint64 kStepsPerUnit = 16;
+// What any document costs once, whatever its size: the name table's first slots, the first tag placed.
+// A handful of bytes costs up to about 70 beyond its part per unit ("<a<" after the choice byte: 135
+// for five bytes).
+constexpr qint64 kStepsFixed = 256;
 
 static bool HoldsXmlOnly(const QString& s)
 {
@@ -73,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A file in UTF-8 or an 8-bit encoding decodes to a unit a byte, not a unit every two.
     const qsizetype units = s.EncodingName().startsWith(u"UTF-16") || s.EncodingName().isEmpty()
                                 ? (bytes.size() + 1) / 2 : bytes.size();
-    if (s.Steps() > kStepsPerUnit * (units + 1))
+    if (s.Steps() > kStepsFixed + kStepsPerUnit * units)
         abort();
     return 0;
 }

@@ -135,12 +135,17 @@ protected:
         return out;
     }
 
-    // The files themselves, except for a folder that allows no new file (tests run as root, whom the
-    // folder's rights would not stop).
+    // The files themselves, except for a folder that allows no new file and a disk that takes none
+    // (tests run as root, whom the rights would not stop).
     struct Files : CFeedListFiles {
         bool folderForbidsNewFiles = false;
+        bool diskRefuses = false;
         Replaced Replace(const QString& path, const QByteArray& bytes, QString& error) override
         {
+            if (diskRefuses) {
+                error = QStringLiteral("No space left on device");
+                return Replaced::Failed;
+            }
             if (!folderForbidsNewFiles)
                 return CFeedListFiles::Replace(path, bytes, error);
             error = QStringLiteral("Permission denied");
@@ -244,8 +249,8 @@ TEST_F(RelayFeedFile, FolderWithoutNewFilesGetsTheListInPlace)
 // The list stands for a file in a folder where nothing can be created: the old list stays whole.
 TEST_F(RelayFeedFile, FailedWriteKeepsTheOldListAndIsReported)
 {
-    QDir().mkpath(QFileInfo(Path()).path());
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/version"), Path()));
+    Write("5,10.0.0.5,10009,KV5_1\r\n");
+    m_files.diskRefuses = true;
     const QByteArray before = Read();
     const RelayFeedOutcome out = Update(kNodes13);
     EXPECT_EQ(out.file, RelayFeedOutcome::WriteFailed);

@@ -203,9 +203,9 @@ TEST(XmlBytes, AFileWrittenWhileItIsReadIsReadAsOneStateOrRefused)
         g_race.before = before;
         g_race.after = r.after;
         g_race.writes = r.writes;
-        SetFileReadSeam(&WriteUnderTheReader);
+        SetFileReadSeam({&WriteUnderTheReader});
         const Got g = ReadDoc(&f);
-        SetFileReadSeam(nullptr);
+        SetFileReadSeam({});
         EXPECT_EQ(g.failed, r.refused) << r.name;
         if (g.failed) {
             EXPECT_TRUE(g.attrs.isEmpty()) << r.name;

@@ -191,10 +191,14 @@ void CConfigDoc::LoadNetDescs()
         const int index = n - 1;
         const QString path = ServiceDocPath(n);
         const FileRead read = ReadFileChecked(path);
+        m_peerRefused[size_t(index)].clear();
         if (!read.Ok()) {
-            // Not read as one state (another program writing it, a failed read): nothing of it is used.
-            if (read.result != FileRead::Missing)
+            // Not read as one state (another program writing it, a failed read): nothing of it is used,
+            // and nothing is written over it.
+            if (read.result != FileRead::Missing) {
+                m_peerRefused[size_t(index)] = read.Reason();
                 ShowLoadNote(IDS_DOC_UNREADABLE, 0, n, QDir::toNativeSeparators(path) + u'\n' + read.Reason());
+            }
             continue;
         }
         QBuffer file;
@@ -451,7 +455,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
         if (read.result == FileRead::Failed || read.result == FileRead::Unsettled) {
             // A file that is there but could not be read as one state: the pages hold none of it, so Save
             // would write over what another program is writing.
-            RefuseSave(path, QStringLiteral("it could not be read (%1); it is left as it is.").arg(read.Reason()));
+            RefuseSave(path, RefusedWriteReason(read.Reason()));
             ShowLoadNote(IDS_DOC_UNREADABLE, 0, 0, QDir::toNativeSeparators(path) + u'\n' + read.Reason());
         } else if (read.Ok()) {
             // A read that takes the file lifts what an earlier one refused: the pages now hold this one.
@@ -632,6 +636,10 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
     // A file whose read could not take all it holds is not written over, nor is the own document then.
     if (!m_saveRefused.isEmpty() && (IsOwnDoc(path) || SameFile(path, m_refusedPath)))
         return failWrite(m_saveRefused);
+    // Nor another service's document that could not be read (an Archive chosen over it).
+    for (int n = 1; n <= 10; ++n)
+        if (!m_peerRefused[size_t(n - 1)].isEmpty() && SameFile(path, ServiceDocPath(n)))
+            return failWrite(RefusedWriteReason(m_peerRefused[size_t(n - 1)]));
     // Another program's write since the read is not lost without a word.
     if (ChangedSinceRead(path)) {
         QString why;

@@ -115,12 +115,13 @@ public:
     void ReadConfigFile(const QString& path);
     // Writes the document: declaration, root with type, disable and ver, the sections in their fixed
     // order. The old file is replaced only once the new one is complete and on the disk. A write over a
-    // file whose read was refused (SaveRefused) is refused. A write over the own document that changed on
-    // disk since it was read goes on only when ConfirmOverwriteChanged says so. The first write over the
-    // own document after a damaged or re-encoded read of it first checks that the document may be
-    // replaced, then keeps the file as read in a copy beside it (KeptCopy); when that copy cannot be made
-    // nothing is written, and when the document then fails the copy goes again. False with a text for
-    // the user when it could not be written (empty when the user chose not to write).
+    // file whose read was refused (SaveRefused), or over another service's document that LoadNetDescs
+    // could not read whole, is refused. A write over the own document that changed on disk since it was
+    // read goes on only when ConfirmOverwriteChanged says so. The first write over the own document after
+    // a damaged or re-encoded read of it first checks that the document may be replaced, then keeps the
+    // file as read in a copy beside it (KeptCopy); when that copy cannot be made nothing is written, and
+    // when the document then fails the copy goes again. False with a text for the user when it could not
+    // be written (empty when the user chose not to write).
     bool WriteConfigFile(const QString& path, QString* error = nullptr);
     // The copy beside the document, a free name chosen at the write ("QV damaged <yyyyMMdd_HHmm>.xml",
     // or "QV as read <yyyyMMdd_HHmm>.xml" for a sound file saved in another encoding), that the last
@@ -228,6 +229,8 @@ private:
     FileStamp m_readStamp;
     QString m_saveRefused;
     QString m_refusedPath;
+    // Why each other service's document could not be read whole (empty: read, or not there).
+    std::array<QString, 10> m_peerRefused;
 
     std::array<CCfigTab*, CFIG_FIXED_COUNT> m_fixed{};
     std::array<CCfigTab*, 9> m_netTabs{};

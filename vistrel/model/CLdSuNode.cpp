@@ -1,12 +1,14 @@
 #include "vistrel/model/CLdSuNode.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <cerrno>
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/framework/core/FileWriter.h"
+#include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevModels.h"
 #include "vistrel/model/DevTypes.h"
@@ -50,12 +52,27 @@ bool CLdSuNode::WriteNodeXml()
 
 bool CLdSuNode::WriteZoneFile(const QString& path, QString* why) const
 {
+    // The zones held are not the file's: written over it they would replace what another program wrote.
+    if (!m_refusedFile.isEmpty() && CConfigDoc::SameFile(path, m_refusedFile)) {
+        if (why)
+            *why = RefusedWriteReason(m_refusedWhy);
+        return false;
+    }
     return WriteLdZoneFile(path, m_nType, -1, m_dbVer, m_zones, why);
 }
 
-void CLdSuNode::ReadZoneFile(const QString& path)
+QString CLdSuNode::ReadZoneFile(const QString& path)
 {
-    ReadLdZoneFile(path, m_nType, m_zones, m_dbVer);
+    QString refused;
+    ReadLdZoneFile(path, m_nType, m_zones, m_dbVer, nullptr, nullptr, &refused);
+    if (!refused.isEmpty()) {
+        m_refusedFile = path;
+        m_refusedWhy = refused;
+    } else if (!m_refusedFile.isEmpty() && CConfigDoc::SameFile(path, m_refusedFile)) {
+        m_refusedFile.clear();
+        m_refusedWhy.clear();
+    }
+    return refused;
 }
 
 bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVer, const LdZoneArray& zones,
@@ -116,12 +133,14 @@ constexpr XmlStructure kZoneStructure{kZoneTypes, 5};
 }  // namespace
 
 bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t& dbVerOut, int* zoneCount,
-                    int* damageLine)
+                    int* damageLine, QString* refused)
 {
     if (damageLine)
         *damageLine = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (refused)
+        refused->clear();
+    QBuffer file;
+    if (!ReadFileToBuffer(path, file, refused))
         return false;
     CXmlStream s(&file, XMLSTREAM_READ, &kZoneStructure);
     // What stands after the last zone counts as well.

@@ -37,11 +37,12 @@ using LdZoneArray = std::array<LdZone, LD_MAX_ZONES>;
 bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVer, const LdZoneArray& zones,
                      QString* why = nullptr);
 // The one reader: the zones a file defines replace those records, the others keep their contents. False
-// (nothing changed) when the file is missing, foreign or of another unit type. zoneCount, when given,
-// takes the zones attribute, clamped to 1..1440. damageLine, when given, gets the line of the file's
-// first damage (a value not plainly a number, a slip in a tag), 0 for none.
+// (nothing changed) when the file is missing, foreign or of another unit type, or when it is there but
+// could not be read whole: refused then gets why (empty otherwise), and its zones must not be written
+// over it. zoneCount, when given, takes the zones attribute, clamped to 1..1440. damageLine, when given,
+// gets the line of the file's first damage (a value not plainly a number, a slip in a tag), 0 for none.
 bool ReadLdZoneFile(const QString& path, int type, LdZoneArray& zones, uint16_t& dbVer, int* zoneCount = nullptr,
-                    int* damageLine = nullptr);
+                    int* damageLine = nullptr, QString* refused = nullptr);
 
 class CLdSuNode : public CLdNode
 {
@@ -51,14 +52,21 @@ public:
     // The zone file of the unit: <root>/Network <svc>/LdNode<addr>.xml.
     QString ZoneFilePath() const;
     // Writes every valid zone through a temporary file renamed over the old one; false when the file
-    // could not be written (the old file then stays as it was).
+    // could not be written (the old file then stays as it was), or when the last read of that file was
+    // refused.
     bool WriteZoneFile(const QString& path, QString* why = nullptr) const;
     // Reads the zones a file defines; zones it does not mention keep their contents. A file that is
-    // missing, foreign or of another unit type changes nothing.
-    void ReadZoneFile(const QString& path);
+    // missing, foreign or of another unit type changes nothing. One that is there but could not be read
+    // whole changes nothing and is not written over until a read takes it: why, empty when read.
+    QString ReadZoneFile(const QString& path);
 
     void ReadNodeXml() override;
     bool WriteNodeXml() override;
 
     LdZoneArray m_zones;
+
+private:
+    // The zone file whose last read was refused, and why.
+    QString m_refusedFile;
+    QString m_refusedWhy;
 };

@@ -9,6 +9,7 @@
 namespace {
 constexpr unsigned IDS_UNABLE_TO_LOCATE = 134;
 constexpr unsigned IDS_SIMUL_FILE_DAMAGED = 195;
+constexpr unsigned IDS_SIMUL_FILE_UNREAD = 340;
 }
 
 CSimulCfigPage::CSimulCfigPage(unsigned dialogId, int pageIndex, int address, int type, unsigned descId,
@@ -37,12 +38,12 @@ void CSimulCfigPage::LoadXml()
 {
   ReadSimulNodeFile(
       FilePath(), m_type, m_dbVer, [this](const QString& name, CXmlStream& xs) { ReadElement(name, xs); }, {},
-      &m_loadDamageLine);
+      &m_loadDamageLine, &m_loadRefused);
 }
 
 void CSimulCfigPage::TellLoadDamage()
 {
-  if (!m_loadDamageLine) return;
+  if (TellIfRefused() || !m_loadDamageLine) return;
   MessageBox(LoadFormatMessage(IDS_SIMUL_FILE_DAMAGED, QDir::toNativeSeparators(SavedPath()), m_loadDamageLine),
              std::nullopt, MB_OK | MB_ICONEXCLAMATION);
   m_loadDamageLine = 0;
@@ -55,8 +56,17 @@ SimulFileResult CSimulCfigPage::SaveXml(QString& why)
       FilePath(), m_type, LoadString(m_descId), m_dbVer, [this](CXmlStream& xs) { WriteElements(xs); }, &why);
 }
 
+bool CSimulCfigPage::TellIfRefused()
+{
+  if (m_loadRefused.isEmpty()) return false;
+  MessageBox(LoadFormatMessage(IDS_SIMUL_FILE_UNREAD, QDir::toNativeSeparators(SavedPath()), m_loadRefused),
+             std::nullopt, MB_OK | MB_ICONEXCLAMATION);
+  return true;
+}
+
 void CSimulCfigPage::OnOK()
 {
+  if (TellIfRefused()) return;
   if (!UpdateData(true)) return;
   QString why;
   const SimulFileResult r = SaveXml(why);

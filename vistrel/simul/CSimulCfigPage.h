@@ -21,11 +21,13 @@ class CSimulCfigPage : public CDialog2 {
   // Builds the page hidden over its simulator window and loads the file.
   bool CreatePage(QWidget* parent);
 
-  // Reads the file into the members (nothing changes when it cannot be read), and the line of its first
-  // damage into m_loadDamageLine.
+  // Reads the file into the members (nothing changes when it cannot be read), the line of its first
+  // damage into m_loadDamageLine, and why a file that is there could not be read whole into
+  // m_loadRefused.
   virtual void LoadXml();
-  // The damage the last LoadXml found, once, as the configuration document's is told: the file, the
-  // line, and that Apply writes what could be read.
+  // What the last LoadXml found, once, as the configuration document's is told: the file and the line
+  // of its damage, and that Apply writes what could be read; or the file and why it could not be read,
+  // and that Apply does not write over it.
   void TellLoadDamage();
   // Writes the file from the members; Failed with the reason in why.
   virtual SimulFileResult SaveXml(QString& why);
@@ -35,6 +37,7 @@ class CSimulCfigPage : public CDialog2 {
   virtual QString SavedPath() const { return FilePath(); }
   uint16_t m_dbVer = 0;
   int m_loadDamageLine = 0;
+  QString m_loadRefused;
 
  protected:
   // The device's elements inside the root, through the stream's element writer.
@@ -45,6 +48,9 @@ class CSimulCfigPage : public CDialog2 {
   // Apply (button 1): validation, file, [DA addr16]. A missing folder is reported and nothing is sent;
   // a write that fails is reported (the file and why) and sends nothing.
   void OnOK() override;
+  // True, and told, when the file's read was refused: the members are not the file's, so Apply writes
+  // nothing over it and sends nothing.
+  bool TellIfRefused();
   void OnCancel() override;
 
   ISimulOwner* m_pPage = nullptr;

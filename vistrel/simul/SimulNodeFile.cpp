@@ -1,10 +1,11 @@
 #include "vistrel/simul/SimulNodeFile.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CXmlStream.h"
@@ -45,11 +46,12 @@ SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString&
 bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
                        const std::function<void(const QString& name, CXmlStream& xs)>& onElement,
                        const std::function<void(const QString& name, CXmlStream& xs)>& onStartElement,
-                       int* damageLine)
+                       int* damageLine, QString* refused)
 {
   if (damageLine) *damageLine = 0;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (refused) refused->clear();
+  QBuffer file;
+  if (!ReadFileToBuffer(path, file, refused)) return false;
   CXmlStream xs(&file, XMLSTREAM_READ);
   // What stands after the last element counts as well.
   auto tell = [&] {

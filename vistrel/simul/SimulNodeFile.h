@@ -25,8 +25,9 @@ enum class SimulFileResult { Written, NoFolder, Failed };
 SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString& desc, uint16_t dbVer,
                                    const std::function<void(CXmlStream& xs)>& writeElements, QString* why = nullptr);
 
-// Reads a file: false when it cannot be opened, has no VmNet root or its type differs from type (the
-// values read so far stay). onElement is called for every element inside the root, however written,
+// Reads a file: false when it is missing, has no VmNet root or its type differs from type (the values
+// read so far stay), or when it is there but could not be read whole: nothing of it is read then, and
+// *refused gets why (empty otherwise); the page must not write over it. onElement is called for every element inside the root, however written,
 // with the stream positioned at its attributes (read them with CXmlStream::NextAttribute); the element
 // is then skipped to its end. dbVer is set from the root's db_ver. Models with nested elements pass
 // onStartElement instead: it gets every element inside the root, positioned at its attributes, and
@@ -35,4 +36,4 @@ SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString&
 bool ReadSimulNodeFile(const QString& path, int type, uint16_t& dbVer,
                        const std::function<void(const QString& name, CXmlStream& xs)>& onElement,
                        const std::function<void(const QString& name, CXmlStream& xs)>& onStartElement = {},
-                       int* damageLine = nullptr);
+                       int* damageLine = nullptr, QString* refused = nullptr);

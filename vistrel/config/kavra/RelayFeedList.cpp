@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "vistrel/common/core/Trace.h"
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/model/CNetDesc.h"
 
@@ -86,18 +87,14 @@ bool CFeedListFiles::Exists(const QString& path) { return QFileInfo::exists(path
 
 std::optional<QByteArray> CFeedListFiles::Read(const QString& path, QString& error)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = in.errorString();
+    // A read that stopped part way, or took the relay's list half rewritten by another program, gives a
+    // shorter or mixed list: the other services' lines would be lost by the rewrite.
+    FileRead read = ReadFileChecked(path);
+    if (!read.Ok()) {
+        error = read.Reason();
         return std::nullopt;
     }
-    QByteArray bytes = in.readAll();
-    // A read that stopped part way gives a shorter list: the other services' lines after it would be lost.
-    if (in.error() != QFileDevice::NoError) {
-        error = in.errorString();
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(read.bytes);
 }
 
 IFeedListFiles::Replaced CFeedListFiles::Replace(const QString& path, const QByteArray& bytes, QString& error)

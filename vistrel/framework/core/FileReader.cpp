@@ -1,42 +1,18 @@
 #include "vistrel/framework/core/FileReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHashFunctions>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
-#include <limits>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-FileReadSeam g_readSeam = nullptr;
-
-// A file is read in pieces of this size; between them it may be written by another program.
-constexpr qint64 kReadPiece = 1 << 20;
 // The digest's blocks: the bytes are hashed in these whatever pieces they come in.
 constexpr qsizetype kDigestBlock = 64 * 1024;
-constexpr int kAttempts = 3;
-
-// The file as it stood before and after a read: the same size, inode and times, else it was written.
-bool Unchanged(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-ssize_t PreadRetry(int fd, char* data, size_t size, off_t at)
-{
-    ssize_t n;
-    do n = ::pread(fd, data, size, at);
-    while (n < 0 && errno == EINTR);
-    return n;
-}
 
 }  // namespace
 
@@ -97,93 +73,79 @@ QString FileRead::Reason() const
     return qt_error_string(error ? error : EIO);
 }
 
+namespace {
+
+// The bytes in a block of the program's own, digested piece by piece as they come.
+class CFileReadSink : public ICheckedReadSink
+{
+public:
+    char* Start(size_t size) override
+    {
+        m_bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+        AdviseHugePages(m_bytes.data(), qint64(size));
+        m_digest = CFileDigest();
+        return m_bytes.data();
+    }
+    void Piece(const char* data, size_t size) override { m_digest.Add(data, qsizetype(size)); }
+
+    QByteArray m_bytes;
+    CFileDigest m_digest;
+};
+
+FileRead Taken(const CheckedRead& read, CFileReadSink& sink)
+{
+    FileRead out;
+    out.error = read.error;
+    switch (read.result) {
+    case CheckedReadResult::Read: out.result = FileRead::Read; break;
+    case CheckedReadResult::Missing: out.result = FileRead::Missing; break;
+    case CheckedReadResult::Failed: out.result = FileRead::Failed; break;
+    case CheckedReadResult::Unsettled: out.result = FileRead::Unsettled; break;
+    }
+    if (read.result == CheckedReadResult::Missing) {
+        // A file that is not there: one that comes before Save was written by someone else.
+        out.stamp.known = true;
+    } else if (read.Ok()) {
+        out.stamp.known = out.stamp.present = true;
+        out.stamp.dev = read.st.st_dev;
+        out.stamp.ino = read.st.st_ino;
+        out.stamp.size = qint64(read.st.st_size);
+        out.stamp.mtimeNs = qint64(read.st.st_mtim.tv_sec) * 1000000000 + read.st.st_mtim.tv_nsec;
+        out.stamp.digest = sink.m_digest.Result();
+        out.bytes = std::move(sink.m_bytes);
+    }
+    return out;
+}
+
+}  // namespace
+
 FileRead ReadFileChecked(const QString& path)
 {
-    int fd;
-    do fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        FileRead out;
-        out.error = errno;
-        // A file that is not there: one that comes before Save was written by someone else.
-        if (out.error == ENOENT) {
-            out.result = FileRead::Missing;
-            out.stamp.known = true;
-        }
-        return out;
-    }
-    FileRead out = ReadFileChecked(fd, 0);
-    ::close(fd);
-    return out;
+    CFileReadSink sink;
+    const CheckedRead read = ReadChecked(QFile::encodeName(path).constData(), sink);
+    return Taken(read, sink);
 }
 
 FileRead ReadFileChecked(int fd, qint64 start)
 {
-    FileRead out;
-    out.result = FileRead::Unsettled;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        struct stat before{}, after{};
-        if (::fstat(fd, &before) != 0) {
-            out.error = errno;
-            out.result = FileRead::Failed;
-            break;
-        }
-        if (S_ISDIR(before.st_mode)) {
-            out.error = EISDIR;
-            out.result = FileRead::Failed;
-            break;
-        }
-        const qint64 expect = std::max<qint64>(0, qint64(before.st_size) - start);
-        if (expect > qint64(std::numeric_limits<uint32_t>::max()) * 2) {
-            out.error = EFBIG;  // beyond any file of ours
-            out.result = FileRead::Failed;
-            break;
-        }
-        QByteArray bytes(expect, Qt::Uninitialized);
-        AdviseHugePages(bytes.data(), expect);
-        // Each piece digested as it comes, while it is still in the cache.
-        CFileDigest digest;
-        qint64 got = 0;
-        int error = 0;
-        while (got < expect) {
-            const ssize_t r = PreadRetry(fd, bytes.data() + got, size_t(std::min(expect - got, kReadPiece)), off_t(start + got));
-            if (r < 0)
-                error = errno;
-            if (r <= 0)
-                break;
-            digest.Add(bytes.constData() + got, r);
-            got += r;
-            if (g_readSeam)
-                g_readSeam(fd);
-        }
-        // One byte beyond what the size told: a file that grew, or one that tells no size.
-        char more;
-        const ssize_t beyond = error || got < expect ? 0 : PreadRetry(fd, &more, 1, off_t(start + got));
-        if (beyond < 0)
-            error = errno;
-        if (!error && ::fstat(fd, &after) != 0)
-            error = errno;
-        if (error) {
-            out.error = error;
-            out.result = FileRead::Failed;
-            break;
-        }
-        if (got == expect && beyond == 0 && Unchanged(before, after)) {
-            out.result = FileRead::Read;
-            out.stamp.known = out.stamp.present = true;
-            out.stamp.dev = after.st_dev;
-            out.stamp.ino = after.st_ino;
-            out.stamp.size = qint64(after.st_size);
-            out.stamp.mtimeNs = qint64(after.st_mtim.tv_sec) * 1000000000 + after.st_mtim.tv_nsec;
-            out.stamp.digest = digest.Result();
-            out.bytes = std::move(bytes);
-            break;
-        }
-    }
-    return out;
+    CFileReadSink sink;
+    const CheckedRead read = ReadChecked(fd, start, sink);
+    return Taken(read, sink);
 }
 
-void SetFileReadSeam(FileReadSeam seam)
+QString RefusedWriteReason(const QString& refused)
 {
-    g_readSeam = seam;
+    return QStringLiteral("it could not be read (%1); it is left as it is.").arg(refused);
+}
+
+bool ReadFileToBuffer(const QString& path, QBuffer& buffer, QString* refused)
+{
+    FileRead read = ReadFileChecked(path);
+    if (!read.Ok()) {
+        if (read.result != FileRead::Missing && refused)
+            *refused = read.Reason();
+        return false;
+    }
+    buffer.setData(std::move(read.bytes));
+    return buffer.open(QIODevice::ReadOnly);
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The one way a file of ours is read: whole, into memory of the program's own, as one state of the file.
-// Its size, times and inode are taken before and after; a file that another program wrote meanwhile is
-// read again, at most three times in all, and then refused rather than read mixed. What a reader parses,
-// keeps and compares later is these bytes, whatever happens to the file after.
+// The one way a file of ours is read: whole, into memory of the program's own, as one state of the file
+// (the checked read, which the relay shares). What a reader parses, keeps and compares later is these
+// bytes, whatever happens to the file after.
 #include <QByteArray>
 #include <QString>
+
+class QBuffer;
 #include <sys/types.h>
+
+#include "checkedread/CheckedRead.h"
 
 // A file as a read found it, or as a write left it: which file, its size and time, and a digest of its
 // bytes.
@@ -58,13 +61,14 @@ struct FileRead {
 FileRead ReadFileChecked(const QString& path);
 // Reads an open file from offset start to its end, through its descriptor (the offset is not moved).
 FileRead ReadFileChecked(int fd, qint64 start = 0);
+// The file at path read whole into buffer, open for reading. False when there is no such file, or when
+// it is there but could not be read whole: then *refused gets why, and nothing of it may be written over.
+bool ReadFileToBuffer(const QString& path, QBuffer& buffer, QString* refused);
+// Why a write over such a file is refused, for the write's message: "it could not be read (why); it is
+// left as it is."
+QString RefusedWriteReason(const QString& refused);
 
 // A large block's memory asked for in huge pages where the system gives them on request: each fresh
 // small page costs a fault at its first touch, and a 37 MB document is nine thousand of them. Blocks
 // under 8 MB are left as they are.
 void AdviseHugePages(void* data, qint64 size);
-
-// Tests only: called after each piece of a file is read, with its descriptor, so that a test can write
-// the file under the reader (null: none).
-using FileReadSeam = void (*)(int fd);
-void SetFileReadSeam(FileReadSeam seam);

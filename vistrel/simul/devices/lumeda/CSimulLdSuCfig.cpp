@@ -50,7 +50,7 @@ QString CSimulLdSuCfig::ZoneFilePath() const
 
 void CSimulLdSuCfig::LoadXml()
 {
-  ReadLdZoneFile(ZoneFilePath(), m_type, m_zones, m_dbVer, &m_zoneCount, &m_loadDamageLine);
+  ReadLdZoneFile(ZoneFilePath(), m_type, m_zones, m_dbVer, &m_zoneCount, &m_loadDamageLine, &m_loadRefused);
 }
 
 SimulFileResult CSimulLdSuCfig::SaveXml(QString& why)
@@ -63,7 +63,8 @@ SimulFileResult CSimulLdSuCfig::SaveXml(QString& why)
 void CSimulLdSuCfig::Init(ISimulOwner* page)
 {
   SetPage(page);
-  LoadXml();
+  // CreatePage read the file and told what its read found; a second read could take another state
+  // than the one told.
   m_ranges.Fill(m_zones);
   if (IsCreated()) FillList();
 }
@@ -199,7 +200,7 @@ void CSimulLdSuCfig::Apply()
 
 void CSimulLdSuCfig::OnOK()
 {
-  if (m_ranges.Changed() == 0) return;
+  if (m_ranges.Changed() == 0 || TellIfRefused()) return;
   if (m_ranges.Selected() >= 0 && !UpdateData(true)) return;
   m_ranges.BuildZones(m_zones);
   m_dbVer = uint16_t(m_dbVer - 1);

@@ -17,7 +17,7 @@ class CSimulLdSuCfig : public CSimulCfigPage {
   };
   CSimulLdSuCfig(int pageIndex, int address, int type, QWidget* parent = nullptr);
 
-  // Stores the service page, reads the file and fills the list.
+  // Stores the service page and fills the list from the file CreatePage read.
   void Init(ISimulOwner* page);
 
   void LoadXml() override;

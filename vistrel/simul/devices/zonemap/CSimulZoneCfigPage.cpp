@@ -60,7 +60,8 @@ void CSimulZoneCfigPage::LoadXml()
 {
   ReadSimulNodeFile(
       FilePath(), m_type, m_dbVer, [this](const QString& name, CXmlStream& xs) { ReadElement(name, xs); },
-      [this](const QString& name, CXmlStream& xs) { ReadStartElement(name, xs); }, &m_loadDamageLine);
+      [this](const QString& name, CXmlStream& xs) { ReadStartElement(name, xs); }, &m_loadDamageLine,
+      &m_loadRefused);
   FillModel();
   m_model.changed = 0;
 }
@@ -162,7 +163,7 @@ void CSimulZoneCfigPage::DoDataExchange(CDataExchange* pDX)
 
 void CSimulZoneCfigPage::OnOK()
 {
-  if (!m_model.changed) return;
+  if (!m_model.changed || TellIfRefused()) return;
   if (!UpdateData(true)) return;
   BuildFile();
   --m_dbVer;  // 16 bits: 0 becomes 65535
