@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "checkedread/CheckedRead.h"
+#include "vistrel/framework/checkedread/CheckedRead.h"
 
 #include <unistd.h>
 

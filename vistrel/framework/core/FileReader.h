@@ -8,7 +8,7 @@
 class QBuffer;
 #include <sys/types.h>
 
-#include "checkedread/CheckedRead.h"
+#include "vistrel/framework/checkedread/CheckedRead.h"
 
 // A file as a read found it, or as a write left it: which file, its size and time, and a digest of its
 // bytes.

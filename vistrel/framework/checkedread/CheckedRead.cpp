@@ -1,4 +1,4 @@
-#include "checkedread/CheckedRead.h"
+#include "vistrel/framework/checkedread/CheckedRead.h"
 
 #include <algorithm>
 #include <cerrno>
