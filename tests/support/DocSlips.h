@@ -263,6 +263,15 @@ public:
             });
             if (e.type >= 0 && kidsMisfit)
                 add("end tag moved up over its children", {{e.s1, 0, mark + endTag}, {e.e0, e.e1 - e.e0, {}}}, {});
+            // The next sibling's end tag moved up into one of many by their key, after its first child:
+            // the element's own end tag follows, so it costs nothing but the move. (Children an enclosing
+            // level holds would be read there.)
+            const bool laterKidsMisfit = e.kids.size() >= 2 && std::all_of(e.kids.begin() + 1, e.kids.end(), [&](int k) {
+                return Placed(m_el[size_t(k)].name, e.parent) == kDropped;
+            });
+            if (Keyed(e.type) && s && s->name == e.name && !s->selfClosed && laterKidsMisfit)
+                add("the next sibling's end tag moved up into it",
+                    {{m_el[size_t(e.kids.front())].e1, 0, mark + endTag}, {s->e0, s->e1 - s->e0, {}}}, {});
             // The next tag's "<" lost right after a text element's end tag: that tag is lost, and told.
             if (e.kids.empty() && e.text && s && s->kids.empty())
                 add("a < lost after a text element's end tag", {{s->s0, 1, mark}}, {{s->s0, s->e1 - s->s0, {}}});
