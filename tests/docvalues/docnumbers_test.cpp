@@ -5,13 +5,11 @@
 // sound document's.
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 #include <climits>
 
 #include "tests/support/DocSlips.h"
-#include "vistrel/framework/core/Clock.h"
 
 namespace {
 
@@ -71,45 +69,6 @@ const Form kForms[] = {
 class DocNumbersTest : public docslips::DocSweepBase
 {
 protected:
-    struct InPlace {
-        Saved run;
-        QByteArray kept;  // the copy beside the document, empty when none was made
-        QString raw;      // the document written, its db_ver as it stands
-    };
-
-    // The file saved over itself by the tool, as an engineer runs it.
-    InPlace SaveInPlace(const QString& doc)
-    {
-        const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
-        const CScopedClock useClock(clock);
-        ClearCfigPageRegistry();
-        ResetProgramGlobals();
-        g_OnGuardConfigured = true;
-        g_VersionText = QStringLiteral("2.4.1");
-        const QString path = m_dir.filePath(QStringLiteral("Network 1/QV.xml"));
-        const QString keptPath = m_dir.filePath(QStringLiteral("Network 1/") + QLatin1String(kKept));
-        QFile::remove(keptPath);
-        EXPECT_TRUE(WriteFileBytes(path, Utf16Doc(doc)));
-        InPlace got;
-        QTextStream out(&got.run.out), err(&got.run.err);
-        got.run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1")},
-                                 out, err, [this] { docslips::RegisterOnlyFamilyPages(m_netType); });
-        out.flush();
-        err.flush();
-        const QByteArray bytes = ReadFileBytes(path);
-        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-        got.run.written = Masked(got.raw);
-        got.kept = ReadFileBytes(keptPath);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return got;
-    }
-
-    static QString Masked(QString written)
-    {
-        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
-        return written.replace(stamp, QStringLiteral("db_ver=\"0\""));
-    }
-
     static int LineAt(const QString& text, qsizetype at) { return int(QStringView(text).left(at).count(u'\n')) + 1; }
 
     // The value's place of a site in the document; -1 when the document has none.
@@ -177,10 +136,11 @@ TEST_P(DocNumbersTest, ANumberNotPlainlyANumberKeepsItsValueAndIsToldAtItsLine)
     EXPECT_GE(rows, 15);
 }
 
-// The family's first node deleted by hand while SMS, the redundancy and the link drive an output of it:
-// Save cannot write those references, and says so at the first of them; the node section's own
-// references to it are written back as they were read.
-TEST_P(DocNumbersTest, ANodeDeletedByHandIsToldWhereItIsReferred)
+// The family's first node deleted by hand, or lost to damage, while SMS, the redundancy and the link
+// drive an output of it: Save cannot write those references, and says so at the first of them, after
+// the damage that cost the node; the node section's own references to it are written back as they
+// were read.
+TEST_P(DocNumbersTest, ANodeLostIsToldAtTheCauseAndWhereItIsReferred)
 {
     const QString sound = Sound();
     static const QRegularExpression firstNode(QStringLiteral("\n  <NODE id=\"([0-9]+)\" type=\"([0-9]+)\"[^\n]*\n(?:   [^\n]*\n)*  </NODE>"));
@@ -211,13 +171,33 @@ TEST_P(DocNumbersTest, ANodeDeletedByHandIsToldWhereItIsReferred)
     twin.replace(QRegularExpression(anyRef.pattern().arg(node.captured(1))), QString());
     twin += deleted.mid(sections);
 
-    const InPlace got = SaveInPlace(deleted);
-    ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
     const qsizetype firstRef = deleted.indexOf(QRegularExpression(anyRef.pattern().arg(node.captured(1))));
-    EXPECT_EQ(got.run.out.toStdString(),
-              QStringLiteral("problem 154 line %1\nkept \"%2\"\n").arg(LineAt(deleted, firstRef)).arg(QLatin1String(kKept)).toStdString());
-    EXPECT_TRUE(got.kept == Utf16Doc(deleted)) << "the kept copy is not the file as read";
-    EXPECT_EQ(got.run.written.toStdString(), Twin(twin).written.toStdString());
+    const QString refTold = QStringLiteral("problem 154 line %1\n").arg(LineAt(deleted, firstRef));
+    // The node deleted, or lost to damage in its start tag: that is told first, at its line, and the
+    // references after it.
+    const QString startTag = node.captured(0).section(u'\n', 1, 1);
+    struct Way {
+        const char* what;
+        QString startTag;  // empty: the node deleted
+    } ways[] = {
+        {"deleted", QString()},
+        {"its id unreadable", QString(startTag).replace(u"<NODE id=\""_qs, u"<NODE id=\"x"_qs)},
+        {"its type missing", QString(startTag).remove(QRegularExpression(QStringLiteral(" type=\"[0-9]+\"")))},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const QString lost = way.startTag.isEmpty()
+                                 ? deleted
+                                 : QString(referred).replace(nodeAt + 1, startTag.size(), way.startTag);
+        const InPlace got = SaveInPlace(lost);
+        ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+        const QString damageTold =
+            way.startTag.isEmpty() ? QString() : QStringLiteral("problem 154 line %1\n").arg(LineAt(lost, nodeAt + 1));
+        EXPECT_EQ(got.run.out.toStdString(),
+                  (damageTold + refTold + QStringLiteral("kept \"%1\"\n").arg(QLatin1String(kKept))).toStdString());
+        EXPECT_TRUE(got.kept == Utf16Doc(lost)) << "the kept copy is not the file as read";
+        EXPECT_EQ(got.run.written.toStdString(), Twin(twin).written.toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DocNumbersTest, DOCSWEEP_FAMILIES);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QString>
@@ -29,6 +30,7 @@
 #include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CfigPageRegistry.h"
+#include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
@@ -37,6 +39,8 @@ namespace docslips {
 
 // Where the damage message must point; taken out before the document is written.
 inline constexpr char16_t kMark = 0xE000;
+// Where the note of a comment, which Save does not keep, must point.
+inline constexpr char16_t kCommentMark = 0xE001;
 
 struct Edit {
     qsizetype at = 0, len = 0;  // the text replaced, in the sound document
@@ -65,11 +69,11 @@ inline QString Applied(QString text, std::vector<Edit> edits)
 }
 
 // The line (1-based) of the first mark, 0 when there is none; the marks are taken out of the text.
-inline int TakeMark(QString& text)
+inline int TakeMark(QString& text, char16_t mark = kMark)
 {
-    const qsizetype at = text.indexOf(QChar(kMark));
+    const qsizetype at = text.indexOf(QChar(mark));
     const int line = at < 0 ? 0 : int(QStringView(text).left(at).count(u'\n')) + 1;
-    text.remove(QChar(kMark));
+    text.remove(QChar(mark));
     return line;
 }
 
@@ -247,8 +251,10 @@ public:
             const QString split = SplitStartTag(i);
             if (!split.isEmpty())
                 add("start tag split over lines", {{e.s0, e.s1 - e.s0, split}}, {}, false);
+            // Told as a comment, which Save does not keep; no damage.
             if (e.parent >= 0 && !whole.contains(u"--"_qs))
-                add("commented out", {{e.s0, 0, u"<!-- "_qs}, {e.e1, 0, u" -->"_qs}}, {{e.s0, e.e1 - e.s0, {}}}, false);
+                add("commented out", {{e.s0, 0, QChar(kCommentMark) + u"<!-- "_qs}, {e.e1, 0, u" -->"_qs}},
+                    {{e.s0, e.e1 - e.s0, {}}}, false);
             AttributeSlips(i, add);
             if (e.parent < 0)
                 RootSlips(i, add);
@@ -572,6 +578,44 @@ protected:
 
     // The document as our writer lays it out.
     Saved Save(const QString& doc) { return SaveBytes(Utf16Doc(doc)); }
+
+    struct InPlace {
+        Saved run;
+        QByteArray kept;  // the copy beside the document, empty when none was made
+        QString raw;      // the document written, its db_ver as it stands
+    };
+
+    // The file saved over itself by the tool, as an engineer runs it, at 2026-12-16 14:33 by the fake
+    // clock (which names the kept copy).
+    InPlace SaveInPlace(const QString& doc)
+    {
+        const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
+        const CScopedClock useClock(clock);
+        ClearCfigPageRegistry();
+        ResetProgramGlobals();
+        g_OnGuardConfigured = true;
+        g_VersionText = QStringLiteral("2.4.1");
+        const QDir folder(m_dir.filePath(QStringLiteral("Network 1")));
+        auto keptCopies = [&] { return folder.entryList({QStringLiteral("QV *.xml")}, QDir::Files); };
+        for (const QString& old : keptCopies())
+            QFile::remove(folder.filePath(old));
+        EXPECT_TRUE(WriteFileBytes(folder.filePath(QStringLiteral("QV.xml")), Utf16Doc(doc)));
+        InPlace got;
+        QTextStream out(&got.run.out), err(&got.run.err);
+        got.run.rc = RunQvCfgDoc({QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"), QStringLiteral("1")},
+                                 out, err, [this] { RegisterOnlyFamilyPages(m_netType); });
+        out.flush();
+        err.flush();
+        const QByteArray bytes = ReadFileBytes(folder.filePath(QStringLiteral("QV.xml")));
+        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
+        got.run.written = QString(got.raw).replace(stamp, QStringLiteral("db_ver=\"0\""));
+        const QStringList kept = keptCopies();
+        if (!kept.isEmpty())
+            got.kept = ReadFileBytes(folder.filePath(kept.front()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return got;
+    }
 
     // The twin's save; twins repeat (most are the sound document), so each is saved once.
     const Saved& Twin(const QString& doc)
