@@ -1,6 +1,7 @@
 // What Save leaves out of a hand-edited document is told, and the file as read is kept beside it:
 // comments and processing instructions wherever they stand, and the assignments a page drops for want
-// of their node on another service. Each family's full document, saved in place by the document tool.
+// of their node on another service. A section whose last node went keeps its attributes. Each family's
+// full document, saved in place by the document tool.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -109,6 +110,25 @@ TEST_P(DocLeftOutTest, AssignmentsDroppedForWantOfTheirNodeAreToldAndTheFileKept
         ExpectKept(SaveInPlace(edited), edited, QStringLiteral("problem %1\n").arg(d.problem), soundRun);
     }
     EXPECT_GE(rows, 2);
+}
+
+// Every node deleted by hand: the section writes its attributes (and what follows the nodes) as the
+// sound document did, without a node. (The references to them elsewhere are told and left out.)
+TEST_P(DocLeftOutTest, ASectionKeepsItsAttributesWhenItsLastNodeGoes)
+{
+    InPlace soundRun;
+    const QString sound = SoundSaved(&soundRun);
+    static const QRegularExpression nodes(QStringLiteral("\n  <NODE [^\n]*>\n(?:   [^\n]*\n)*  </NODE>"));
+    static const QRegularExpression writtenNodes(QStringLiteral("\r\n  <NODE [^\r]*>\r\n(?:   [^\r]*\r\n)*  </NODE>"));
+    QString deleted = sound;
+    deleted.remove(nodes);
+    ASSERT_FALSE(deleted.contains(u"<NODE "_qs));
+    const InPlace got = SaveInPlace(deleted);
+    ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+    auto section = [](const QString& written) { return written.mid(written.indexOf(u" <NODES"_qs)); };
+    const QString want = section(soundRun.run.written).remove(writtenNodes);
+    ASSERT_NE(want, section(soundRun.run.written));
+    EXPECT_EQ(section(got.run.written).toStdString(), want.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DocLeftOutTest, DOCSWEEP_FAMILIES);
