@@ -129,8 +129,9 @@ TEST_P(DocNumbersTest, ANumberNotPlainlyANumberKeepsItsValueAndIsToldAtItsLine)
             }
             // The value as it always read, written where the writer writes it.
             EXPECT_EQ(got.run.written.toStdString(), Twin(twin).written.toStdString());
-            if (form.value > 0 && site.asRead)
+            if (form.value > 0 && site.asRead) {
                 EXPECT_TRUE(got.raw.contains(QStringLiteral("=\"%1\"").arg(form.value)));
+            }
         }
     }
     EXPECT_GE(rows, 15);

@@ -172,9 +172,9 @@ protected:
     // other damage (that may have cost the node) was told first.
     virtual void ShowLoadDamage(int line) { m_loadDamageLine = line; }
     // The other things a read tells (IDS_DOC_DUPLICATE, IDS_DOC_REENCODED, IDS_DOC_NOT_DOCUMENT,
-    // IDS_DOC_UNKNOWN_HOLDS, IDS_DOC_PEER_DAMAGED, IDS_DOC_UNREADABLE, IDS_DOC_COMMENTS) with their lines (0 for none) and
-    // the file or encoding they name (IDS_DOC_UNREADABLE: the file, a line feed and why; another
-    // service's document has its number as otherLine).
+    // IDS_DOC_UNKNOWN_HOLDS, IDS_DOC_PEER_DAMAGED, IDS_DOC_UNREADABLE, IDS_DOC_COMMENTS) with their
+    // lines (0 for none) and the file or encoding they name (IDS_DOC_UNREADABLE: the file, a line feed
+    // and why; another service's document has its number as otherLine).
     virtual void ShowLoadNote(int stringId, int line, int otherLine, const QString& what)
     {
         (void)line;
