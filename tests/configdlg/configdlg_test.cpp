@@ -317,7 +317,8 @@ TEST_F(ConfigDlgTest, ReaderProblemIsShownUnderLoadConfiguration)
     ASSERT_FALSE(ui.MessageBoxes().empty());
     const auto boxes = ui.MessageBoxes();
     const auto& box = boxes.front();
-    EXPECT_EQ(box.text, QStringLiteral("----------"));
+    // The page's text, and that the document as read is kept.
+    EXPECT_EQ(box.text, QStringLiteral("---------- ") + LoadString(IDS_DOC_LEFT_OUT_KEPT));
     EXPECT_EQ(box.caption, QStringLiteral("Load Configuration"));
     EXPECT_EQ(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);
     const std::vector<std::string> tail = {"SMS.UpdateOnGuardPage", "REDUN.UpdateOnGuardPage"};

@@ -171,6 +171,7 @@ struct Slip {
     int line;                       // the line named by the damage message, 0 for none
     QString element;                // the start of the element the slip costs, empty when it costs nothing
     bool lost = false;              // that element is not written at all
+    int message = IDS_DOC_DAMAGED;  // what names the line
 };
 
 void PrintTo(const Slip& row, std::ostream* os)
@@ -200,7 +201,7 @@ TEST_P(DocSlipTest, CostsNoMoreThanTheSlip)
     ASSERT_EQ(before.rc, 0);
     ASSERT_EQ(after.rc, 0);
     EXPECT_EQ(after.err, before.err);
-    const QString message = row.line ? QStringLiteral("problem %1 line %2\n").arg(IDS_DOC_DAMAGED).arg(row.line) : QString();
+    const QString message = row.line ? QStringLiteral("problem %1 line %2\n").arg(row.message).arg(row.line) : QString();
     EXPECT_EQ(after.out, before.out + message);
     if (row.element.isEmpty())
         EXPECT_EQ(after.written.toStdString(), before.written.toStdString());
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DocSlipTest,
     ::testing::Values(
         Slip{"CommentBeforeRoot", "full_vm.xml", {}, {}, u"<QV_Serv type=\"Vm\""_qs,
-             u"<!-- edited by hand -->\n<QV_Serv type=\"Vm\""_qs, 0, {}},
+             u"<!-- edited by hand -->\n<QV_Serv type=\"Vm\""_qs, 2, {}, false, IDS_DOC_COMMENTS},
         Slip{"StrayRootEndInDrk", "full_vm.xml", {}, {}, u"  <CLIENT id=\"1\" ip=\"10.0.0.1\"/>\n  <CLIENT id=\"7\""_qs,
              u"  <CLIENT id=\"1\" ip=\"10.0.0.1\"/>\n</QV_Serv>\n  <CLIENT id=\"7\""_qs, 38, {}},
         Slip{"UdpInHttp", "full_vm.xml", {}, {}, u"   <HTTP snd_timeout=\"2000\" rcv_timoeut=\"750\" retries=\"3\">\n"_qs,

@@ -40,15 +40,24 @@ protected:
         }
         QString slipped = docslips::Applied(sound, slipEdits);
         int line = docslips::TakeMark(slipped);
-        const Saved& twin = Twin(docslips::Applied(sound, twinEdits));
+        const int commentLine = docslips::TakeMark(slipped, docslips::kCommentMark);
+        const QString twinDoc = docslips::Applied(sound, twinEdits);
+        const Saved& twin = Twin(twinDoc);
         QString twinOut = twin.out;
-        // A twin that lost a node which SMS, the redundancy or the link drive, or gave a point children
-        // it does not keep, is told at the first of those: the slip's message names the first line of
-        // the two.
+        // A twin that gave a point children it does not keep is told there: the slip's message names
+        // the first line of the two. One that lost a node which SMS, the redundancy or the link drive
+        // tells those references after any damage: after the slip's message, at their line.
+        int refLine = 0;
         static const QRegularExpression refTold(QStringLiteral("problem %1 line ([0-9]+)\n").arg(IDS_DOC_DAMAGED));
         if (const auto m = refTold.match(twinOut); m.hasMatch()) {
-            line = line == 0 ? m.captured(1).toInt() : std::min(line, m.captured(1).toInt());
-            message = true;
+            const int told = m.captured(1).toInt();
+            const int nodesLine = int(QStringView(twinDoc).left(twinDoc.indexOf(u"<NODES"_qs)).count(u'\n')) + 1;
+            if (told < nodesLine) {
+                refLine = told;
+            } else {
+                line = line == 0 ? told : std::min(line, told);
+                message = true;
+            }
             twinOut.remove(m.capturedStart(0), m.capturedLength(0));
         }
         const QString told = QStringLiteral("problem %1 line %2\n").arg(IDS_DOC_DAMAGED).arg(line);
@@ -58,6 +67,9 @@ protected:
         if (twin.rc != 0 || twinOut.contains(QStringLiteral("problem %1").arg(IDS_DOC_DAMAGED)))
             return QStringLiteral("the twin itself does not read sound (rc %1): %2").arg(twin.rc).arg(twin.out);
         const Saved got = Save(slipped);
+        QStringList wantProblems = TwinProblems(twinOut);
+        if (commentLine)
+            wantProblems << QStringLiteral("problem %1 line %2").arg(IDS_DOC_COMMENTS).arg(commentLine);
         QStringList problems;
         QList<int> lines;
         static const QRegularExpression damage(QStringLiteral("^problem %1 line ([0-9]+)$").arg(IDS_DOC_DAMAGED));
@@ -72,13 +84,15 @@ protected:
         QTextStream why(&what);
         if (got.rc != twin.rc)
             why << "rc " << got.rc << " (twin " << twin.rc << ") " << got.err;
-        else if (!message && !lines.isEmpty())
-            why << "damage reported at line " << lines.first() << ", none expected";
-        else if (message && (lines.size() != 1 || std::abs(lines.first() - line) > 1))
-            why << "damage line " << (lines.isEmpty() ? u"none"_qs : QString::number(lines.first())) << ", expected "
-                << line;
-        else if (problems != TwinProblems(twinOut))
-            why << "problems \"" << problems.join(u' ') << "\", the twin's \"" << twinOut.simplified() << '"';
+        else if (!message && lines != (refLine ? QList<int>{refLine} : QList<int>{}))
+            why << "damage reported at line " << (lines.isEmpty() ? 0 : lines.first()) << ", expected "
+                << (refLine ? QString::number(refLine) : u"none"_qs);
+        else if (message && (lines.size() != (refLine && refLine != line ? 2 : 1) || std::abs(lines.first() - line) > 1 ||
+                             (lines.size() == 2 && lines.last() != refLine)))
+            why << "damage lines " << (lines.isEmpty() ? 0 : lines.first()) << (lines.size() > 1 ? u" and more"_qs : QString())
+                << ", expected " << line << (refLine ? u" then "_qs + QString::number(refLine) : QString());
+        else if (problems != wantProblems)
+            why << "problems \"" << problems.join(u' ') << "\", expected \"" << wantProblems.join(u' ') << '"';
         else if (got.err != twin.err)
             why << "messages \"" << got.err.simplified() << "\", the twin's \"" << twin.err.simplified() << '"';
         else if (got.written != twin.written)

@@ -38,6 +38,14 @@ protected:
         const bool reencoded = file.encoding->code != doclayouts::Encoding::Utf16LE || !file.encoding->bom;
         if (reencoded)
             want << QStringLiteral("problem %1").arg(IDS_DOC_REENCODED);
+        // Save keeps no comment or instruction: the first one past the declaration and the DOCTYPE (whose
+        // own go with it) is told at its line.
+        qsizetype from = text.startsWith(u"<?xml "_qs) ? text.indexOf(u"?>"_qs) + 2 : 0;
+        if (const qsizetype doctype = text.indexOf(u"<!DOCTYPE"_qs); doctype >= 0)
+            from = text.indexOf(u"]>\n"_qs, doctype) + 2;
+        static const QRegularExpression note(QStringLiteral("<!--|<\\?"));
+        if (const qsizetype at = text.indexOf(note, from); at >= 0)
+            want << QStringLiteral("problem %1 line %2").arg(IDS_DOC_COMMENTS).arg(QStringView(text).left(at).count(u'\n') + 1);
         QString what;
         QTextStream why(&what);
         if (got.rc != twin.rc)

@@ -136,10 +136,11 @@ TEST_P(DocNumbersTest, ANumberNotPlainlyANumberKeepsItsValueAndIsToldAtItsLine)
     EXPECT_GE(rows, 15);
 }
 
-// The family's first node deleted by hand while SMS, the redundancy and the link drive an output of it:
-// Save cannot write those references, and says so at the first of them; the node section's own
-// references to it are written back as they were read.
-TEST_P(DocNumbersTest, ANodeDeletedByHandIsToldWhereItIsReferred)
+// The family's first node deleted by hand, or lost to damage, while SMS, the redundancy and the link
+// drive an output of it: Save cannot write those references, and says so at the first of them, after
+// the damage that cost the node; the node section's own references to it are written back as they
+// were read.
+TEST_P(DocNumbersTest, ANodeLostIsToldAtTheCauseAndWhereItIsReferred)
 {
     const QString sound = Sound();
     static const QRegularExpression firstNode(QStringLiteral("\n  <NODE id=\"([0-9]+)\" type=\"([0-9]+)\"[^\n]*\n(?:   [^\n]*\n)*  </NODE>"));
@@ -177,13 +178,33 @@ TEST_P(DocNumbersTest, ANodeDeletedByHandIsToldWhereItIsReferred)
     twin.replace(QRegularExpression(anyRef.pattern().arg(node.captured(1))), QString());
     twin += deleted.mid(sections);
 
-    const InPlace got = SaveInPlace(deleted);
-    ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
     const qsizetype firstRef = deleted.indexOf(QRegularExpression(anyRef.pattern().arg(node.captured(1))));
-    EXPECT_EQ(got.run.out.toStdString(),
-              QStringLiteral("problem 154 line %1\nkept \"%2\"\n").arg(LineAt(deleted, firstRef)).arg(QLatin1String(kKept)).toStdString());
-    EXPECT_TRUE(got.kept == Utf16Doc(deleted)) << "the kept copy is not the file as read";
-    EXPECT_EQ(got.run.written.toStdString(), Twin(twin).written.toStdString());
+    const QString refTold = QStringLiteral("problem 154 line %1\n").arg(LineAt(deleted, firstRef));
+    // The node deleted, or lost to damage in its start tag: that is told first, at its line, and the
+    // references after it.
+    const QString startTag = node.captured(0).section(u'\n', 1, 1);
+    struct Way {
+        const char* what;
+        QString startTag;  // empty: the node deleted
+    } ways[] = {
+        {"deleted", QString()},
+        {"its id unreadable", QString(startTag).replace(u"<NODE id=\""_qs, u"<NODE id=\"x"_qs)},
+        {"its type missing", QString(startTag).remove(QRegularExpression(QStringLiteral(" type=\"[0-9]+\"")))},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const QString lost = way.startTag.isEmpty()
+                                 ? deleted
+                                 : QString(referred).replace(nodeAt + 1, startTag.size(), way.startTag);
+        const InPlace got = SaveInPlace(lost);
+        ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+        const QString damageTold =
+            way.startTag.isEmpty() ? QString() : QStringLiteral("problem 154 line %1\n").arg(LineAt(lost, nodeAt + 1));
+        EXPECT_EQ(got.run.out.toStdString(),
+                  (damageTold + refTold + QStringLiteral("kept \"%1\"\n").arg(QLatin1String(kKept))).toStdString());
+        EXPECT_TRUE(got.kept == Utf16Doc(lost)) << "the kept copy is not the file as read";
+        EXPECT_EQ(got.run.written.toStdString(), Twin(twin).written.toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DocNumbersTest, DOCSWEEP_FAMILIES);

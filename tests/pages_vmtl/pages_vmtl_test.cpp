@@ -48,11 +48,14 @@ TEST_F(VelmorTest, FixtureReadsAndWritesTheSameBytes)
     EXPECT_EQ(Written(*page).toStdString(), text.toStdString());
 }
 
-TEST_F(VelmorTest, EmptyNetworkWritesItsLengthAlone)
+// Without a node the section holds its length alone; a section read with more keeps it all.
+TEST_F(VelmorTest, EmptyNetworkWritesItsLengthAloneOrWhatItsSectionHeld)
 {
     EXPECT_EQ(Written(*page).toStdString(), " <NODES net_length=\"32\">\n </NODES>\n");
-    ASSERT_EQ(Read(*page, QStringLiteral(" <NODES net_length=\"60\" time_sync=\"1\">\n </NODES>\n")), 0);
+    ASSERT_EQ(Read(*page, QStringLiteral(" <NODES net_length=\"60\">\n </NODES>\n")), 0);
     EXPECT_EQ(Written(*page).toStdString(), " <NODES net_length=\"60\">\n </NODES>\n");
+    ASSERT_EQ(Read(*page, QStringLiteral(" <NODES net_length=\"60\" time_sync=\"0\" db_ver=\"5\">\n </NODES>\n")), 0);
+    EXPECT_EQ(Written(*page).toStdString(), " <NODES net_length=\"60\" time_sync=\"0\" db_ver=\"5\">\n </NODES>\n");
 }
 
 TEST_F(VelmorTest, ReadingAShorterNetworkKeepsNoNodeBeyondIt)

@@ -39,6 +39,8 @@ namespace docslips {
 
 // Where the damage message must point; taken out before the document is written.
 inline constexpr char16_t kMark = 0xE000;
+// Where the note of a comment, which Save does not keep, must point.
+inline constexpr char16_t kCommentMark = 0xE001;
 
 // The copy a damaged document saved in place is kept in, named by the minute of the fake clock.
 inline constexpr const char* kKept = "QV damaged 20261216_1433.xml";
@@ -70,11 +72,11 @@ inline QString Applied(QString text, std::vector<Edit> edits)
 }
 
 // The line (1-based) of the first mark, 0 when there is none; the marks are taken out of the text.
-inline int TakeMark(QString& text)
+inline int TakeMark(QString& text, char16_t mark = kMark)
 {
-    const qsizetype at = text.indexOf(QChar(kMark));
+    const qsizetype at = text.indexOf(QChar(mark));
     const int line = at < 0 ? 0 : int(QStringView(text).left(at).count(u'\n')) + 1;
-    text.remove(QChar(kMark));
+    text.remove(QChar(mark));
     return line;
 }
 
@@ -252,8 +254,10 @@ public:
             const QString split = SplitStartTag(i);
             if (!split.isEmpty())
                 add("start tag split over lines", {{e.s0, e.s1 - e.s0, split}}, {}, false);
+            // Told as a comment, which Save does not keep; no damage.
             if (e.parent >= 0 && !whole.contains(u"--"_qs))
-                add("commented out", {{e.s0, 0, u"<!-- "_qs}, {e.e1, 0, u" -->"_qs}}, {{e.s0, e.e1 - e.s0, {}}}, false);
+                add("commented out", {{e.s0, 0, QChar(kCommentMark) + u"<!-- "_qs}, {e.e1, 0, u" -->"_qs}},
+                    {{e.s0, e.e1 - e.s0, {}}}, false);
             AttributeSlips(i, add);
             if (e.parent < 0)
                 RootSlips(i, add);
@@ -268,6 +272,15 @@ public:
             });
             if (e.type >= 0 && kidsMisfit)
                 add("end tag moved up over its children", {{e.s1, 0, mark + endTag}, {e.e0, e.e1 - e.e0, {}}}, {});
+            // The next sibling's end tag moved up into one of many by their key, after its first child:
+            // the element's own end tag follows, so it costs nothing but the move. (Children an enclosing
+            // level holds would be read there.)
+            const bool laterKidsMisfit = e.kids.size() >= 2 && std::all_of(e.kids.begin() + 1, e.kids.end(), [&](int k) {
+                return Placed(m_el[size_t(k)].name, e.parent) == kDropped;
+            });
+            if (Keyed(e.type) && s && s->name == e.name && !s->selfClosed && laterKidsMisfit)
+                add("the next sibling's end tag moved up into it",
+                    {{m_el[size_t(e.kids.front())].e1, 0, mark + endTag}, {s->e0, s->e1 - s->e0, {}}}, {});
             // The next tag's "<" lost right after a text element's end tag: that tag is lost, and told.
             if (e.kids.empty() && e.text && s && s->kids.empty())
                 add("a < lost after a text element's end tag", {{s->s0, 1, mark}}, {{s->s0, s->e1 - s->s0, {}}});
@@ -551,29 +564,6 @@ protected:
     // The document as our writer lays it out.
     Saved Save(const QString& doc) { return SaveBytes(Utf16Doc(doc)); }
 
-    struct InPlace {
-        Saved run;
-        QByteArray kept;  // the copy beside the document, empty when none was made
-        QString raw;      // the document written, its db_ver as it stands
-    };
-
-    // The file saved over itself by the tool at a fixed minute, as an engineer runs it, with the copy
-    // of the file as read that it kept.
-    InPlace SaveInPlace(const QString& doc)
-    {
-        const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
-        const CScopedClock useClock(clock);
-        const QString keptPath = m_dir.filePath(QStringLiteral("Network 1/") + QLatin1String(kKept));
-        QFile::remove(keptPath);
-        InPlace got;
-        got.run = RunDocTool(Utf16Doc(doc), {});
-        const QByteArray bytes = ReadFileBytes(m_dir.filePath(QStringLiteral("Network 1/QV.xml")));
-        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-        got.run.written = Masked(bytes);
-        got.kept = ReadFileBytes(keptPath);
-        return got;
-    }
-
     // The file as service 1's document, read and saved by the tool with these arguments besides.
     Saved RunDocTool(const QByteArray& file, const QStringList& more)
     {
@@ -604,6 +594,33 @@ protected:
         static const QRegularExpression stamp(QStringLiteral("db_ver=\"[0-9]+\""));
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
             .replace(stamp, QStringLiteral("db_ver=\"0\""));
+    }
+
+    struct InPlace {
+        Saved run;
+        QByteArray kept;  // the copy beside the document, empty when none was made
+        QString raw;      // the document written, its db_ver as it stands
+    };
+
+    // The file saved over itself by the tool, as an engineer runs it, at 2026-12-16 14:33 by the fake
+    // clock (which names the kept copy, "QV damaged …" or "QV as read …").
+    InPlace SaveInPlace(const QString& doc)
+    {
+        const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
+        const CScopedClock useClock(clock);
+        const QDir folder(m_dir.filePath(QStringLiteral("Network 1")));
+        auto keptCopies = [&] { return folder.entryList({QStringLiteral("QV *.xml")}, QDir::Files); };
+        for (const QString& old : keptCopies())
+            QFile::remove(folder.filePath(old));
+        InPlace got;
+        got.run = RunDocTool(Utf16Doc(doc), {});
+        const QByteArray bytes = ReadFileBytes(folder.filePath(QStringLiteral("QV.xml")));
+        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        got.run.written = Masked(bytes);
+        const QStringList kept = keptCopies();
+        if (!kept.isEmpty())
+            got.kept = ReadFileBytes(folder.filePath(kept.front()));
+        return got;
     }
 
     // The twin's save; twins repeat (most are the sound document), so each is saved once.

@@ -228,7 +228,9 @@ bool CConfigDlg::OnInitDialog()
 
 void CConfigDlg::ShowLoadProblem(int stringId)
 {
-    MessageBox(LoadString(unsigned(stringId)), LoadString(147), MB_ICONEXCLAMATION);
+    // The page's text says what was dropped; ours, that it can be got back.
+    MessageBox(LoadString(unsigned(stringId)) + u' ' + LoadString(IDS_DOC_LEFT_OUT_KEPT), LoadString(147),
+               MB_ICONEXCLAMATION);
 }
 
 void CConfigDlg::ShowLoadDamage(int line)
@@ -241,7 +243,8 @@ void CConfigDlg::ShowLoadNote(int stringId, int line, int otherLine, const QStri
     QString text;
     switch (stringId) {
     case IDS_DOC_DUPLICATE: text = LoadFormatMessage(unsigned(stringId), line, otherLine); break;
-    case IDS_DOC_UNKNOWN_HOLDS: text = LoadFormatMessage(unsigned(stringId), line); break;
+    case IDS_DOC_UNKNOWN_HOLDS:
+    case IDS_DOC_COMMENTS: text = LoadFormatMessage(unsigned(stringId), line); break;
     case IDS_DOC_PEER_DAMAGED: text = LoadFormatMessage(unsigned(stringId), otherLine, what, line); break;
     case IDS_DOC_UNREADABLE: {
         const qsizetype cut = what.lastIndexOf(u'\n');

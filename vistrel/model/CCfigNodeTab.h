@@ -255,6 +255,9 @@ private:
     std::unique_ptr<CCfigNodeTraits> m_traits;
     int m_rowCount = 0;
     bool m_refDropped = false;  // a reference was cleared while the section was read
+    // The section as read held attributes that the form without nodes does not write: they outlive
+    // the last node, and the section keeps them.
+    bool m_sectionAttrsKept = false;
     bool m_readingSection = false;  // the section is being read: a replaced node goes without removal steps
     // The point reader's scratch: a tag name, a text.
     QString m_readName;

@@ -146,6 +146,7 @@ qsizetype CfigPointsRead::Stored(int group, int point, int set, qsizetype place)
 void CCfigNodeTab::SetDefaults()
 {
     StampDbVer();
+    m_sectionAttrsKept = false;
     DeleteAllNodes();
     m_tree->DeleteAllItems();
     InsertAddressRows();
@@ -154,8 +155,11 @@ void CCfigNodeTab::SetDefaults()
 int CCfigNodeTab::ReadXml(CXmlStream& xml)
 {
     QString name, value;
-    while (xml.NextAttribute(name, value))
+    m_sectionAttrsKept = false;
+    while (xml.NextAttribute(name, value)) {
         m_traits->ReadNodesAttr(*this, xml, name, value);
+        m_sectionAttrsKept = m_sectionAttrsKept || !m_traits->EmptySectionWrites(name);
+    }
     // The page holds exactly what the document gives it.
     DeleteAllNodes();
     m_tree->DeleteAllItems();
@@ -362,7 +366,8 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
 void CCfigNodeTab::WriteXml(CXmlStream& xml)
 {
     const bool any = std::any_of(m_nodes.begin(), m_nodes.end(), [](const CNode* n) { return n != nullptr; });
-    if (!any) {
+    // A section whose attributes outlive its last node (deleted by hand, or by the user) keeps them.
+    if (!any && !m_sectionAttrsKept) {
         m_traits->WriteEmptySection(*this, xml);
         return;
     }

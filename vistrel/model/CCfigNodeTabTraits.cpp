@@ -93,6 +93,7 @@ void CCfigNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const Q
 }
 
 void CCfigNodeTraits::WriteEmptySection(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/) const {}
+bool CCfigNodeTraits::EmptySectionWrites(QStringView /*attr*/) const { return false; }
 void CCfigNodeTraits::WriteSectionTail(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/) const {}
 
 bool CCfigNodeTraits::ReadSectionChild(CCfigNodeTab& /*page*/, CXmlStream& /*xml*/, const QString& /*name*/) const

@@ -138,8 +138,11 @@ public:
     // One attribute of the NODES start tag, a number read through xml.Number (default: db_ver into
     // m_dbVer).
     virtual void ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const;
-    // What a page without any node writes (default: nothing).
+    // What a page without any node writes (default: nothing), unless its section as read held
+    // attributes this does not write: those are kept, in the section as written with nodes.
     virtual void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const;
+    // Whether WriteEmptySection writes that attribute of NODES back (default: none).
+    virtual bool EmptySectionWrites(QStringView attr) const;
     // Elements after the last node, before the end of NODES (default: none).
     virtual void WriteSectionTail(CCfigNodeTab& page, CXmlStream& xml) const;
     // An element inside NODES other than NODE, after its start; true when read to its end (default:

@@ -542,6 +542,8 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 if (familyUnknown)
                     RefuseSave(path, QStringLiteral("its network and nodes could not be read, as it does not tell "
                                                     "its network type; it is left as it is."));
+                // A page reader that dropped assignments: Save leaves them out, so the file is kept.
+                bool leftOut = false;
                 for (const XmlPlace root = xml.Element(); xml.NextChild(root, name);) {
                     int problem = 0;
                     if (name == u"REDUN" && m_fixed[CFIG_REDUN]) {
@@ -568,8 +570,10 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                         else
                             xml.SkipElement();
                     }
-                    if (problem)
+                    if (problem) {
+                        leftOut = true;
                         ShowLoadProblem(problem);
+                    }
                 }
                 // The own nodes are all read now: a reference that Save leaves out for want of its
                 // node is told at its line, also where the document names no network and so has no
@@ -580,7 +584,9 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 // What stands after the root counts as well; one message for the whole document.
                 xml.ReadToEnd();
                 const int line = xml.DamageLine();
-                if (xml.Reencoded() || line || familyUnknown)
+                const int lostRefLine = xml.DeferredDamageLine();
+                const int commentLine = xml.CommentLine();
+                if (xml.Reencoded() || line || familyUnknown || leftOut || commentLine)
                     NoteDamagedRead(path, bytes, line != 0 || familyUnknown);
                 if (familyUnknown)
                     ShowLoadNote(IDS_DOC_NO_FAMILY, 0, 0, native);
@@ -593,6 +599,12 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     default: ShowLoadDamage(line); break;
                     }
                 }
+                // References that lack their node follow from the damage told first (a node it lost):
+                // told after it, at the first of them.
+                if (lostRefLine && lostRefLine != line)
+                    ShowLoadDamage(lostRefLine);
+                if (commentLine)
+                    ShowLoadNote(IDS_DOC_COMMENTS, commentLine, 0, {});
             }
         }
         // Whether or not the file was read.

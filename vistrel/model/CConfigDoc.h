@@ -54,6 +54,8 @@ enum : int {
     IDS_DOC_CHANGED = 191,       // Save's question: the file changed on disk since it was read
     IDS_DOC_NO_ROOT = 192,       // sections, but no root that can be read: Save refused
     IDS_DOC_UNREADABLE = 194,    // a file there that could not be read as one state: Save refused
+    IDS_DOC_COMMENTS = 196,      // comments or processing instructions, which Save does not keep: the line
+    IDS_DOC_LEFT_OUT_KEPT = 197, // told after a page reader's dropped assignments: the file as read is kept
 };
 
 // Index into kCfigFamilies, -1 for NETTYPE_NONE or a type not known.
@@ -162,15 +164,18 @@ public:
     std::optional<std::vector<IpAddrRow>> m_pIpAddrTable;
 
 protected:
-    // A page reader's problem (a string-table id); the dialog shows it under "Load Configuration".
+    // A page reader's problem (a string-table id: assignments it dropped, which Save leaves out, so the
+    // own document as read is kept beside it); the dialog shows it under "Load Configuration", with
+    // IDS_DOC_LEFT_OUT_KEPT.
     virtual void ShowLoadProblem(int stringId) { m_loadProblems.push_back(stringId); }
     // The document's structure was damaged at that line (IDS_DOC_DAMAGED): the pages hold what could
-    // be read, and Save writes that.
+    // be read, and Save writes that. Called a second time for references that lack their node, when
+    // other damage (that may have cost the node) was told first.
     virtual void ShowLoadDamage(int line) { m_loadDamageLine = line; }
     // The other things a read tells (IDS_DOC_DUPLICATE, IDS_DOC_REENCODED, IDS_DOC_NOT_DOCUMENT,
-    // IDS_DOC_UNKNOWN_HOLDS, IDS_DOC_PEER_DAMAGED, IDS_DOC_UNREADABLE) with their lines (0 for none) and
-    // the file or encoding they name (IDS_DOC_UNREADABLE: the file, a line feed and why; another
-    // service's document has its number as otherLine).
+    // IDS_DOC_UNKNOWN_HOLDS, IDS_DOC_PEER_DAMAGED, IDS_DOC_UNREADABLE, IDS_DOC_COMMENTS) with their
+    // lines (0 for none) and the file or encoding they name (IDS_DOC_UNREADABLE: the file, a line feed
+    // and why; another service's document has its number as otherLine).
     virtual void ShowLoadNote(int stringId, int line, int otherLine, const QString& what)
     {
         (void)line;

@@ -169,6 +169,9 @@ private:
     // Whether a lone end tag ahead shows that tag i stood in an element whose start tag is lost, not in
     // the element just ended (of that type and name).
     bool StartLostAfter(uint32_t i, int type, uint32_t nameTok);
+    // Whether the next lone end tag after tag i, within the level, has that tag's name and stands
+    // before the next start tag of it: the end tag of the element just ended comes late.
+    bool OwnEndComesLate(uint32_t i, uint32_t nameTok);
     void Reopen(const int32_t* chain, size_t n);
 
     void Run(bool untilRoot);

@@ -134,7 +134,8 @@ bool CXmlBuilder::StartLostAfter(uint32_t i, int type, uint32_t nameTok)
     // A lone end tag of another element this level holds, before the level ends, tells that tag i
     // stood in that element, whose start tag is lost: it is not given to the element just ended. One
     // of that element's own name is its own end tag come late where it stands once, or where the next
-    // of its name lost its end tag (an end tag moved up into this one).
+    // of its name lost its end tag (an end tag moved up into this one). One after an element of its
+    // name that came between is that element's, doubled.
     if (!RuleOn(XMLRULE_START_LOST))
         return false;
     EnsureAhead();
@@ -143,15 +144,28 @@ bool CXmlBuilder::StartLostAfter(uint32_t i, int type, uint32_t nameTok)
     if (!Within(lone, FrameEndAfter(top, i)))
         return false;
     const uint32_t loneName = m_t[lone].name;
+    const uint32_t next = FirstStartAfter(loneName, i);
     if (loneName == m_t[nameTok].name) {
         if (IsOnce(type))
             return false;
-        const uint32_t next = FirstStartAfter(loneName, i);
         if (next != kXmlNone && next > lone && m_pairName[next] == kXmlNone)
             return false;
+    } else if (next != kXmlNone && next < lone) {
+        // An element of that name stands between: the lone end tag is that one's, doubled.
+        return false;
     }
     const int lostType = ChildType(m_frames[top].type, loneName);
     return lostType >= 0 && ChildType(lostType, m_t[i].name) >= 0;
+}
+
+bool CXmlBuilder::OwnEndComesLate(uint32_t i, uint32_t nameTok)
+{
+    EnsureAhead();
+    const uint32_t lone = m_nextLone[i];
+    if (!Within(lone, FrameEndAfter(m_frames.size() - 1, i)) || m_t[lone].name != m_t[nameTok].name)
+        return false;
+    const uint32_t next = FirstStartAfter(m_t[lone].name, i);
+    return next == kXmlNone || next > lone;
 }
 
 bool CXmlBuilder::RunBelongsTo(int type, uint32_t i)

@@ -55,7 +55,9 @@
 // |                   |   where a lone end tag of another element of  |                                     |
 // |                   |   the level follows                           |                                     |
 // | KEYED_ENDED       | ... else where that one (or one in it on the  | passed over with its content: it    |
-// |                   |   way) stands by its key and held children    |   may be the next sibling's         |
+// |                   |   way) stands by its key and held children,   |   may be the next sibling's         |
+// |                   |   unless its own end tag follows, lone, before|                                     |
+// |                   |   the next of its name                        |                                     |
 // | GOES_ON           | ... else                                      | that element goes on                |
 // | UNKNOWN_CLOSED    | an unknown start tag closed in its level      | an unknown element: its reader      |
 // |                   |                                               |   decides                           |
@@ -283,18 +285,21 @@ CXmlBuilder::Choice CXmlBuilder::Pick(uint32_t i)
     if (RuleOn(XMLRULE_GOES_ON)) {
         int32_t c = LastContainer(top);
         int depth = 0;
-        bool keyedHeld = false;
+        uint32_t keyedHeld = kXmlNone;  // the name tag of the outermost such one
         while (c >= 0 && depth < 32) {
             const XmlElem& ce = m_elems[size_t(c)];
             if (ce.type < 0 || (ce.flags & XMLELEM_EMPTY) || IsText(ce.type) || !HasChildren(ce.type))
                 break;
             ++depth;
             ++m_steps;
-            keyedHeld = keyedHeld || (IsKeyed(ce.type) && ce.first >= 0);
+            if (keyedHeld == kXmlNone && IsKeyed(ce.type) && ce.first >= 0)
+                keyedHeld = ce.nameTok;
             if ((type = ChildType(ce.type, name)) >= 0) {
                 if (StartLostAfter(i, ce.type, ce.nameTok))
                     return PassedOver(XMLRULE_START_LOST, i);
-                if (keyedHeld && RuleOn(XMLRULE_KEYED_ENDED))
+                // Where its own end tag comes late, before the next of its name, its end tag came
+                // early (the next one's, moved up into it): it goes on.
+                if (keyedHeld != kXmlNone && !OwnEndComesLate(i, keyedHeld) && RuleOn(XMLRULE_KEYED_ENDED))
                     return PassedOver(XMLRULE_KEYED_ENDED, i);
                 // The tag is placed inside the innermost one as HELD places it there.
                 const EmptyAs empty = EmptyTagAs(i, type, Level{m_t[ce.nameTok].name, ce.type, false});

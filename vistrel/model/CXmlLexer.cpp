@@ -282,6 +282,12 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
                                                          close, from);
                                     });
         const qsizetype lineEnd = aside.end < 0 ? LineEnd(d, lt, n) : -1;
+        // The declaration stands first, before any tag; any other "<?" is a processing instruction.
+        if (m_firstAside < 0 && (aside.kind == ASIDE_COMMENT || aside.kind == ASIDE_PI) &&
+            !(aside.kind == ASIDE_PI && m_tokens.empty() && !m_declSeen && At(d, lt, n, "<?xml") && lt + 5 < n &&
+              (IsSpace(d[lt + 5]) || d[lt + 5] == u'?')))
+            m_firstAside = lt;
+        m_declSeen = true;
         if (aside.kind == ASIDE_COMMENT) {
             // A comment ends at "-->"; one with "<!--" inside never closed where it was meant to.
             const qsizetype inner = FindAhead(kCommentStart, "<!--", aside.contentB);

@@ -116,6 +116,9 @@ public:
     const std::vector<std::pair<uint32_t, uint32_t>>& Texts() const { return m_texts; }
     // Where text outside every tag that is not blank stands after the last tag, -1 when none does.
     qsizetype TrailingText() const { return m_trailingText; }
+    // Where the first comment or processing instruction stands (the declaration is neither), -1 when
+    // none does: our writer never writes them back.
+    qsizetype FirstAside() const { return m_firstAside; }
     // The 1-based line of a place: LF, CR and CR LF each end a line.
     int LineOf(qsizetype off) const;
     // Units looked at so far.
@@ -167,6 +170,8 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> m_texts;
     qsizetype m_pendingTextAt = -1;
     qsizetype m_trailingText = -1;
+    qsizetype m_firstAside = -1;
+    bool m_declSeen = false;  // a comment, processing instruction or CDATA came: no declaration follows
     bool m_pendingText = false;
     struct Ahead {
         qsizetype from = -1, at = -1;  // the last search for a needle: where it began, what it found

@@ -421,7 +421,17 @@ int CXmlStream::DamageLine() const
         at = m_readerDamageAt;
     if (at < 0 && notice)
         at = m_builder->DamageAt();
-    return at < 0 ? 0 : m_lex->LineOf(at);
+    return at < 0 ? DeferredDamageLine() : m_lex->LineOf(at);
+}
+
+int CXmlStream::DeferredDamageLine() const
+{
+    return m_mode == XMLSTREAM_READ && m_deferredDamageAt >= 0 ? m_lex->LineOf(m_deferredDamageAt) : 0;
+}
+
+int CXmlStream::CommentLine() const
+{
+    return m_mode == XMLSTREAM_READ && m_lex->FirstAside() >= 0 ? m_lex->LineOf(m_lex->FirstAside()) : 0;
 }
 
 int CXmlStream::DamageKind() const
@@ -435,6 +445,8 @@ int CXmlStream::DamageKind() const
         return XMLDAMAGE_SLIP;
     if (m_readerDamageAt >= 0 && (at < 0 || notice || m_readerDamageAt < at))
         return m_readerDuplicateOf >= 0 ? XMLDAMAGE_DUPLICATE : XMLDAMAGE_SLIP;
+    if (at < 0 && m_deferredDamageAt >= 0)
+        return XMLDAMAGE_SLIP;
     return m_builder->DamageKind();
 }
 

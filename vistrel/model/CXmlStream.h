@@ -195,7 +195,8 @@ public:
     bool TakeAddressAttribute(const ValueMeaning& m, uint32_t& value);
     // A value that only the rest of the document can show to be lost (a reference to a node read
     // later): held is asked by CheckDeferred, once the document is read; when it says no, that is
-    // damage at the line of the tag current now.
+    // damage at the line of the tag current now. It follows from the rest of the file, so it is told
+    // after any other damage, wherever that stands (a node lost to a slip below its references).
     void Defer(std::function<bool()> held);
     void CheckDeferred();
     // The current tag's key attribute as a decimal number from lo to hi (its leading digits, as
@@ -220,8 +221,14 @@ public:
     // character XML cannot hold ("&#0;") is the text's own, not damage.
     void AcceptAnyCharacterInText();
     // The line (1-based) of the first damage in the file, 0 when none: a slip in a tag or in the order
-    // of the tags, text where no text belongs, a duplicate, an unknown element holding known ones.
+    // of the tags, text where no text belongs, a duplicate, an unknown element holding known ones; a
+    // value CheckDeferred found lost only where there is nothing else.
     int DamageLine() const;
+    // The line of the first value CheckDeferred found lost, 0 when none.
+    int DeferredDamageLine() const;
+    // The line of the first comment or processing instruction (the declaration is neither), 0 when
+    // none: the file holds what no writer of ours writes back.
+    int CommentLine() const;
     // What that first damage is (XmlDamageKind), and for a duplicate the line of the earlier copy.
     int DamageKind() const;
     int DamageFirstLine() const;
@@ -337,6 +344,7 @@ private:
     qint64 m_steps = 0;
     qsizetype m_readerDamageAt = -1;  // the first place a reader dropped something, -1 none
     qsizetype m_readerDuplicateOf = -1;  // when that place is a duplicate: its first copy's, else -1
+    qsizetype m_deferredDamageAt = -1;  // the first place CheckDeferred found lost, -1 none
     std::vector<std::pair<qsizetype, std::function<bool()>>> m_deferred;  // Defer's checks by place
 
     // writer state

@@ -167,7 +167,7 @@ void CXmlStream::Defer(std::function<bool()> held)
 void CXmlStream::CheckDeferred()
 {
     for (auto& [place, held] : m_deferred)
-        if (!held())
-            MarkDamageAt(place);
+        if (!held() && (m_deferredDamageAt < 0 || place < m_deferredDamageAt))
+            m_deferredDamageAt = place;
     m_deferred.clear();
 }

@@ -16,6 +16,8 @@ public:
     void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
     // The start line, the audio setup and the end line.
     void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const override;
+    // It writes the section as with nodes.
+    bool EmptySectionWrites(QStringView /*attr*/) const override { return true; }
     void WriteSectionTail(CCfigNodeTab& page, CXmlStream& xml) const override;
     // AUDIO and PA.
     bool ReadSectionChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name) const override;

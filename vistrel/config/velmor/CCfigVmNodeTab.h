@@ -46,6 +46,7 @@ public:
     void ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const override;
     // NODES with net_length only.
     void WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const override;
+    bool EmptySectionWrites(QStringView attr) const override { return attr == u"net_length"; }
 
     // LOGIC in the alarm INPT of a logic element; AUDIO and FANOUT in OUTPT.
     void WritePointChildren(const CNode& node, int group, int point, int set, CXmlStream& xml) const override;
