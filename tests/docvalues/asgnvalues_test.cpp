@@ -363,6 +363,9 @@ TEST_P(AsgnValuesTest, AReferenceBeyondItsNodeOrOfAnotherTypeIsTold)
     const QString redunRef = ref(528, 3), xbarRef = ref(528, 1);
     ASSERT_TRUE(sound.contains(redunRef) && sound.contains(xbarRef));
     const qsizetype xbarAt = sound.indexOf(xbarRef, sound.indexOf(u"<XBAR"_qs));
+    const QString smryRef = ref(528, 2);
+    const qsizetype smryAt = sound.indexOf(smryRef, sound.indexOf(u"<SMRY id=\"1\""_qs));
+    ASSERT_GT(smryAt, 0);
     // Where the reference stands: the sound document with that reference in it.
     const struct {
         const char* where;
@@ -372,6 +375,7 @@ TEST_P(AsgnValuesTest, AReferenceBeyondItsNodeOrOfAnotherTypeIsTold)
         {"an SMS client", [&](const QString& r) { return QString(sound).replace(client, client + r); }, false},
         {"the redundancy", [&](const QString& r) { return QString(sound).replace(sound.indexOf(redunRef), redunRef.size(), r); }, false},
         {"the link", [&](const QString& r) { return QString(sound).replace(xbarAt, xbarRef.size(), r); }, true},
+        {"a node's point", [&](const QString& r) { return QString(sound).replace(smryAt, smryRef.size(), r); }, true},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.where);

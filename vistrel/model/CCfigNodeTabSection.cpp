@@ -303,6 +303,14 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     // A reference to another service must name a node of that type there; the own service's nodes may
     // not all be read yet.
     const bool dropped = !CheckReadRef(rec.qv, qvType);
+    // The own service's reference keeps what it reads; Save writes the type of its node, so a type that
+    // is not its node's is told once every node is read.
+    if (rec.qv.pnt > 0 && qvType >= 0 && m_pOwner && rec.qv.net == m_pOwner->ServiceNo())
+        xml.Defer([this, address = rec.qv.node, qvType] {
+            const int slot = SlotOf(address);
+            const CNode* target = slot < 0 ? nullptr : m_nodes[size_t(slot)];
+            return !target || target->m_nType == qvType;
+        });
     if (!hasId || !keys)
         return dropped;
     // The family's records go first; one it cannot store takes the whole element with it.

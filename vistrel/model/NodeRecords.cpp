@@ -47,21 +47,6 @@ bool OutptAsgn::Get(BnPair& bn, TextPair& txt, OnGTriple& onG) const {
   return true;
 }
 
-namespace {
-const char* const kOperNames[] = {"AND", "OR", "PULSE", "FLASH", "LATCH", "CNTR", "LOOP"};
-}
-
-QString LogicOperName(int oper) {
-  if (oper < 0 || oper >= int(std::size(kOperNames))) return QString();
-  return QString::fromLatin1(kOperNames[oper]);
-}
-
-int LogicOperFromName(const QString& name) {
-  for (int i = 0; i < int(std::size(kOperNames)); ++i)
-    if (name == QLatin1String(kOperNames[i])) return i;
-  return LOGIC_NONE;
-}
-
 void LogicElem::Clear() {
   *this = LogicElem();
   elog = 0;

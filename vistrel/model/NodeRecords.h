@@ -126,10 +126,6 @@ enum LogicOper : int {
   LOGIC_CNTR = 5,
   LOGIC_LOOP = 6,
 };
-// The document's name of an operation ("AND" .. "LOOP"); empty for none or an unknown value.
-QString LogicOperName(int oper);
-// The operation of a document name; LOGIC_NONE when the name is not one of them.
-int LogicOperFromName(const QString& name);
 
 struct LogicSrc {
   int net = 0;
