@@ -24,7 +24,6 @@ namespace asgnvalues {
 
 using docslips::Saved;
 
-const char* const kAsgnKept = "QV damaged 20261216_1433.xml";
 
 // What Save makes of a value outside its meaning.
 enum Fate {
@@ -139,38 +138,6 @@ std::vector<Probe> Probes(const ValueMeaning& m, bool belowHasMeaning)
 class AsgnValuesTest : public docslips::DocSweepBase
 {
 protected:
-    struct InPlace {
-        Saved run;
-        QByteArray kept;  // the copy beside the document, empty when none was made
-        QByteArray file;  // the document as the run left it
-    };
-
-    // The file saved over itself by the tool, as an engineer runs it.
-    InPlace SaveInPlace(const QString& doc)
-    {
-        const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
-        const CScopedClock useClock(clock);
-        const QString path = m_dir.filePath(u"Network 1/QV.xml"_qs);
-        const QString keptPath = m_dir.filePath(u"Network 1/"_qs + QLatin1String(kAsgnKept));
-        QFile::remove(keptPath);
-        EXPECT_TRUE(WriteFileBytes(path, Utf16Doc(doc)));
-        ClearCfigPageRegistry();
-        ResetProgramGlobals();
-        g_OnGuardConfigured = true;
-        g_VersionText = u"2.4.1"_qs;
-        InPlace got;
-        QTextStream out(&got.run.out), err(&got.run.err);
-        got.run.rc = RunQvCfgDoc({u"--root"_qs, m_dir.path(), u"--service"_qs, u"1"_qs}, out, err,
-                                 [this] { docslips::RegisterOnlyFamilyPages(m_netType); });
-        out.flush();
-        err.flush();
-        got.file = ReadFileBytes(path);
-        got.run.written = QString::fromUtf16(reinterpret_cast<const char16_t*>(got.file.constData()), got.file.size() / 2);
-        got.kept = ReadFileBytes(keptPath);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return got;
-    }
-
     static QRegularExpressionMatch Find(const QString& doc, const char* anchor, const char* pattern)
     {
         const qsizetype at = doc.indexOf(QLatin1String(anchor));
@@ -186,7 +153,7 @@ protected:
     {
         QString s = QStringLiteral("problem 154 line %1\n").arg(line);
         if (kept)
-            s += QStringLiteral("kept \"%1\"\n").arg(QLatin1String(kAsgnKept));
+            s += QStringLiteral("kept \"%1\"\n").arg(QLatin1String(docslips::kKept));
         return s.toStdString();
     }
 
@@ -200,15 +167,10 @@ protected:
         EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
         const Saved& want = Twin(twin);
         EXPECT_EQ(want.out.toStdString(), "") << "the twin itself is told";
-        const QString written = Masked(got.run.written);
+        const QString& written = got.run.written;
         EXPECT_TRUE(written == want.written) << FirstDifference(written, want.written).toStdString();
     }
 
-    static QString Masked(QString written)
-    {
-        static const QRegularExpression stamp(u"db_ver=\"[0-9]+\""_qs);
-        return written.replace(stamp, u"db_ver=\"0\""_qs);
-    }
 
     // The output count of the node at that address in the sound document.
     static int Outputs(const QString& doc, int address)
@@ -338,7 +300,7 @@ TEST_P(AsgnValuesTest, ATextBeyondItsLimitIsCutBetweenCharacters)
         const QRegularExpressionMatch back = Find(first.run.written, "<REDUN", R"re(<GTXT_ON>([^<]*)</GTXT_ON>)re");
         EXPECT_EQ(back.captured(1).toStdString(), row.cut.toStdString());
         // The file as saved, read and saved again.
-        QString saved = QString(first.run.written).replace(u"\r\n"_qs, u"\n"_qs);
+        QString saved = QString(first.raw).replace(u"\r\n"_qs, u"\n"_qs);
         if (saved.startsWith(QChar(0xFEFF)))
             saved.remove(0, 1);
         const InPlace second = SaveInPlace(saved);

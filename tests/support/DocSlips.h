@@ -600,6 +600,7 @@ protected:
         Saved run;
         QByteArray kept;  // the copy beside the document, empty when none was made
         QString raw;      // the document written, its db_ver as it stands
+        QByteArray file;  // the document as the run left it
     };
 
     // The file saved over itself by the tool, as an engineer runs it, at 2026-12-16 14:33 by the fake
@@ -614,9 +615,9 @@ protected:
             QFile::remove(folder.filePath(old));
         InPlace got;
         got.run = RunDocTool(Utf16Doc(doc), {});
-        const QByteArray bytes = ReadFileBytes(folder.filePath(QStringLiteral("QV.xml")));
-        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-        got.run.written = Masked(bytes);
+        got.file = ReadFileBytes(folder.filePath(QStringLiteral("QV.xml")));
+        got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(got.file.constData()), got.file.size() / 2);
+        got.run.written = Masked(got.file);
         const QStringList kept = keptCopies();
         if (!kept.isEmpty())
             got.kept = ReadFileBytes(folder.filePath(kept.front()));
