@@ -30,7 +30,7 @@ void CAsgnGTecPnt::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Check(pDX, IDC_ENABLE, m_bEnabled);
     DDX_Text(pDX, IDC_ALARM, m_nAlarm);
-    DDV_Meaning(pDX, ValueNamed(kGenetecValues, u"pnt"), m_nAlarm);
+    DDV_Meaning(pDX, kGenetecAlarm, m_nAlarm);
 }
 
 void CAsgnGTecPnt::UpdateEnabling()

@@ -16,7 +16,7 @@ public:
 
     static constexpr int IDC_ALARM = 1123;
     static constexpr int IDC_SPIN = 1125;
-    static constexpr int kMaxAlarm = int(ValueNamed(kGenetecValues, u"pnt").hi);
+    static constexpr int kMaxAlarm = int(kGenetecAlarm.hi);
 
     int m_nAlarm = 1;
 

@@ -36,9 +36,9 @@ void CAsgnOnGPnt::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Check(pDX, IDC_ENABLE, m_bEnabled);
     DDX_Text(pDX, IDC_PANEL, m_nPanel);
-    DDV_Meaning(pDX, ValueNamed(kOnGValues, u"pnl"), m_nPanel);
+    DDV_Meaning(pDX, kOnGPanel, m_nPanel);
     DDX_Text(pDX, IDC_POINT, m_nPoint);
-    DDV_Meaning(pDX, ValueNamed(kOnGValues, u"pnt"), m_nPoint);
+    DDV_Meaning(pDX, kOnGPoint, m_nPoint);
     const int before = m_nStatus;
     DDX_Radio(pDX, IDC_STATUS1, m_nStatus);
     if (pDX->m_bSaveAndValidate && m_nStatus < 0)

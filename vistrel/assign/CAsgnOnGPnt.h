@@ -26,8 +26,8 @@ public:
     static constexpr int IDC_POINT_SPIN = 1125;
     static constexpr int IDC_STATUS1 = 1126;
     static constexpr int IDC_STATUS2 = 1127;
-    static constexpr int kMaxPanel = int(ValueNamed(kOnGValues, u"pnl").hi);
-    static constexpr int kMaxPoint = int(ValueNamed(kOnGValues, u"pnt").hi);
+    static constexpr int kMaxPanel = int(kOnGPanel.hi);
+    static constexpr int kMaxPoint = int(kOnGPoint.hi);
 
     bool m_bStatusFixed = false;
     int m_nPanel = 1;

@@ -48,15 +48,14 @@ void CCfigLoopNetTab::ExchangeChannel(CDataExchange* pDX, int k, bool signedPort
     DDX_CBStringExact(pDX, kIds[k].com, c.comText);
     DDX_CBStringExact(pDX, kIds[k].usb, c.usbText);
     DDX_IPAddress(pDX, kIds[k].ip, c.ip);
-    constexpr const ValueMeaning& tcp = ValueNamed(kNiuChannelValues, u"tcp");
     if (signedPort) {
         int port = int(c.tcpPort);
         DDX_Text(pDX, kIds[k].tcp, port);
-        DDV_Meaning(pDX, tcp, port);
+        DDV_Meaning(pDX, kNiuChannelTcp, port);
         c.tcpPort = unsigned(port);
     } else {
         DDX_Text(pDX, kIds[k].tcp, c.tcpPort);
-        DDV_Meaning(pDX, tcp, c.tcpPort);
+        DDV_Meaning(pDX, kNiuChannelTcp, c.tcpPort);
     }
 }
 

@@ -8,7 +8,6 @@
 namespace {
 constexpr const ValueMeaning& kChanCom = ValueNamed(kNiuChannelValues, u"com");
 constexpr const ValueMeaning& kChanIp = ValueNamed(kNiuChannelValues, u"ip");
-constexpr const ValueMeaning& kChanTcp = ValueNamed(kNiuChannelValues, u"tcp");
 }  // namespace
 
 void SkipNiuContent(CXmlStream& xml)
@@ -57,8 +56,8 @@ void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* ch
                     c.usbText = value;
                 } else if (attr == QStringView(kChanIp.name)) {
                     xml.TakeAddress(kChanIp, value, c.ip);
-                } else if (attr == QStringView(kChanTcp.name)) {
-                    c.tcpPort = unsigned(TakeNiuAsRead(xml, kChanTcp, value));
+                } else if (attr == QStringView(kNiuChannelTcp.name)) {
+                    c.tcpPort = unsigned(TakeNiuAsRead(xml, kNiuChannelTcp, value));
                 }
             }
         }
@@ -88,7 +87,7 @@ void WriteNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* c
             xml.Attr(u"usb", usb);
         if (c.ip != 0) {
             xml.Attr(kChanIp.name, IpDwordToText(c.ip));
-            xml.Attr(kChanTcp.name, int(c.tcpPort));
+            xml.Attr(kNiuChannelTcp.name, int(c.tcpPort));
             xml.TagBlanks(form.blankAfterTcp ? 1 : 0);
         }
         xml.EndEmptyTag();

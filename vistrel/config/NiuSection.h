@@ -21,6 +21,8 @@ inline constexpr ValueMeaning kNiuChannelValues[] = {
     ValueAddress(u"ip"),
     ValueRange(u"tcp", 1, 65535),
 };
+// The converter's port, which the reader and every page's exchange check.
+inline constexpr const ValueMeaning& kNiuChannelTcp = ValueNamed(kNiuChannelValues, u"tcp");
 
 // Reads and passes over every tag up to the end tag NIU or the end of the document.
 void SkipNiuContent(CXmlStream& xml);

@@ -55,6 +55,10 @@ inline constexpr ValueMeaning kOnGValues[] = {
     ValueChoice(u"type", 1, 2),  // fail or alarm, fault or tamper
 };
 inline constexpr ValueMeaning kGenetecValues[] = {ValueRange(u"pnt", 1, 9999999)};
+// The rows the point dialogs check and bound their boxes by, as the readers take them.
+inline constexpr const ValueMeaning& kOnGPanel = ValueNamed(kOnGValues, u"pnl");
+inline constexpr const ValueMeaning& kOnGPoint = ValueNamed(kOnGValues, u"pnt");
+inline constexpr const ValueMeaning& kGenetecAlarm = ValueNamed(kGenetecValues, u"pnt");
 inline constexpr ValueMeaning kGTxtValues[] = {ValueText(u"GTXT_ON", ASGN_TEXT_MAX), ValueText(u"GTXT_OFF", ASGN_TEXT_MAX)};
 
 // Whether an element's values, given in the order of its table's rows, all stand within their meanings.

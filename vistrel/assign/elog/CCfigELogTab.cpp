@@ -5,10 +5,6 @@
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CConfigDoc.h"
 
-namespace {
-constexpr const ValueMeaning& kELogDays = ValueNamed(kELogValues, u"days");
-}
-
 CCfigELogTab::CCfigELogTab(ICfigOwner* owner, QWidget* parent) : CCfigTabWnd(IDD, owner, parent)
 {
     for (int id : {int(IDC_ELOG), int(IDC_EVAD)})

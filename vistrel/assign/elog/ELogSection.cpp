@@ -15,8 +15,7 @@ void ReadELogSection(CXmlStream& xml, ELogData& data)
             xml.CheckNames({u"days"});
             if (xml.Attribute(u"days", value)) {
                 int& days = elog ? data.elogDays : data.evadDays;
-                static constexpr const ValueMeaning& kDays = ValueNamed(kELogValues, u"days");
-                if (!xml.Take(kDays, value, days))
+                if (!xml.Take(kELogDays, value, days))
                     days = XmlDecimal(value);  // shown as written; the page's range check refuses Save
                 (elog ? data.keepELog : data.keepEvad) = true;
             }

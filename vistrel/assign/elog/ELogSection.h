@@ -12,6 +12,7 @@ enum : int { ELOG_DAYS_DEFAULT = 180, DRK_CLIENTS = 7 };
 
 // What the values of LOGGING (its ELOG and EVAD) and DRK (its CLIENT) mean.
 inline constexpr ValueMeaning kELogValues[] = {ValueRange(u"days", 1, 400)};
+inline constexpr const ValueMeaning& kELogDays = ValueNamed(kELogValues, u"days");
 inline constexpr ValueMeaning kDrkValues[] = {ValueAddress(u"ip")};
 
 struct ELogData {

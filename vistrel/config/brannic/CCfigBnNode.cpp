@@ -21,6 +21,6 @@ void CCfigBnNode::PrepareControls()
 void CCfigBnNode::DoDataExchange(CDataExchange* pDX)
 {
     CCfigNode::DoDataExchange(pDX);
-    ExchangeMeaning(pDX, IDC_INPUTS, m_inputs, ValueNamed(kBnNodesValues, u"actv_inp"));
-    ExchangeMeaning(pDX, IDC_OUTPUTS, m_outputs, ValueNamed(kBnNodesValues, u"actv_outp"));
+    ExchangeMeaning(pDX, IDC_INPUTS, m_inputs, kBnActvInp);
+    ExchangeMeaning(pDX, IDC_OUTPUTS, m_outputs, kBnActvOutp);
 }

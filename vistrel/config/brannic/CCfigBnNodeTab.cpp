@@ -10,8 +10,6 @@
 
 namespace {
 constexpr const ValueMeaning& kBnTimeSync = ValueNamed(kBnNodesValues, u"time_sync");
-constexpr const ValueMeaning& kBnInputs = ValueNamed(kBnNodesValues, u"actv_inp");
-constexpr const ValueMeaning& kBnOutputs = ValueNamed(kBnNodesValues, u"actv_outp");
 
 int Count(const QVariant& v)
 {
@@ -78,7 +76,7 @@ void CBnNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const 
     const bool inputs = name == u"actv_inp";
     if (inputs || name == u"actv_outp") {
         int count = XmlDecimal(value);
-        xml.Take(inputs ? kBnInputs : kBnOutputs, value, count);
+        xml.Take(inputs ? kBnActvInp : kBnActvOutp, value, count);
         values.extra[inputs ? QStringLiteral("inputs") : QStringLiteral("outputs")] = count;
     }
 }

@@ -12,6 +12,9 @@ inline constexpr ValueMeaning kBnNodesValues[] = {
     ValueRange(u"actv_inp", 0, 1024),
     ValueRange(u"actv_outp", 0, 1024),
 };
+// The two counts, which the section's reader and the node dialog's exchange share.
+inline constexpr const ValueMeaning& kBnActvInp = ValueNamed(kBnNodesValues, u"actv_inp");
+inline constexpr const ValueMeaning& kBnActvOutp = ValueNamed(kBnNodesValues, u"actv_outp");
 
 class CBnNodeTraits : public CCfigNodeTraits
 {
@@ -32,7 +35,7 @@ public:
     void ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const override;
     void WriteNodeAttrs(const CNode& node, CXmlStream& xml) const override;
 
-    static constexpr int kMaxCount = int(ValueNamed(kBnNodesValues, u"actv_inp").hi);
+    static constexpr int kMaxCount = int(kBnActvInp.hi);
 
 private:
     CCfigBnNodeTab* m_page;

@@ -62,7 +62,7 @@ void CCfigPxNetTab::DoDataExchange(CDataExchange* pDX)
     DDX_IPAddress(pDX, IDC_IP, m_chan.ip);
     int port = int(m_chan.tcpPort);
     DDX_Text(pDX, IDC_TCP_PORT, port);
-    DDV_Meaning(pDX, ValueNamed(kNiuChannelValues, u"tcp"), port);
+    DDV_Meaning(pDX, kNiuChannelTcp, port);
     m_chan.tcpPort = unsigned(port);
 }
 

@@ -17,9 +17,7 @@
 
 namespace {
 
-constexpr const ValueMeaning& kSvDlgLabel = ValueNamed(kSvAudioValues, u"label");
 constexpr const ValueMeaning& kSvDlgPtt = ValueNamed(kSvAudioValues, u"ptt");
-constexpr const ValueMeaning& kSvDlgFolder = ValueNamed(kSvAudioValues, u"folder");
 constexpr const ValueMeaning& kSvDlgUnitId = ValueNamed(kSvAudioValues, u"id");
 constexpr unsigned kIconDelete = 131;
 constexpr unsigned kIconAdd = 141;
@@ -103,12 +101,12 @@ void CCfigSvAudio::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     for (int i = 0; i < kSvAudioChans; ++i) {
         DDX_Text(pDX, kLabelIds[i], m_label[i]);
-        DDV_Meaning(pDX, kSvDlgLabel, m_label[i]);
+        DDV_Meaning(pDX, kSvAudioLabel, m_label[i]);
         DDX_Text(pDX, kPttIds[i], m_ptt[i]);
         DDV_Meaning(pDX, kSvDlgPtt, m_ptt[i]);
         DDX_Check(pDX, kToneIds[i], m_tone[i]);
         // The folder text is not typed into: the member is the value, the text only shows it.
-        DDV_Meaning(pDX, kSvDlgFolder, m_folder[i]);
+        DDV_Meaning(pDX, kSvAudioFolder, m_folder[i]);
     }
     // A channel outside 1..5 (a hand-edited document) checks no button; Save then keeps it.
     DDX_Radio(pDX, IDC_DISABLE, m_paIndex);

@@ -4,9 +4,7 @@
 #include "vistrel/model/CXmlStream.h"
 
 namespace {
-constexpr const ValueMeaning& kSvAuLabel = ValueNamed(kSvAudioValues, u"label");
 constexpr const ValueMeaning& kSvAuTone = ValueNamed(kSvAudioValues, u"tone");
-constexpr const ValueMeaning& kSvAuFolder = ValueNamed(kSvAudioValues, u"folder");
 constexpr const ValueMeaning& kSvAuPrimIp = ValueNamed(kSvAudioValues, u"prim_ip");
 constexpr const ValueMeaning& kSvAuSecdIp = ValueNamed(kSvAudioValues, u"secd_ip");
 }  // namespace
@@ -49,7 +47,7 @@ void SvAudioSetup::ReadAudio(CXmlStream& xml)
     QString text;
     while (xml.NextAttribute(name, value)) {
         if (name == QLatin1String("label")) {
-            xml.TakeText(kSvAuLabel, value, text);
+            xml.TakeText(kSvAudioLabel, value, text);
             c.label = text;
         } else if (name == QLatin1String("ptt")) {
             c.ptt = xml.Number(value);  // as written: the dialog checks it
@@ -60,7 +58,7 @@ void SvAudioSetup::ReadAudio(CXmlStream& xml)
                 on = XmlDecimal(value) != 0;
             c.tone = on ? 1 : 0;
         } else if (name == QLatin1String("folder")) {
-            xml.TakeText(kSvAuFolder, value, text);
+            xml.TakeText(kSvAudioFolder, value, text);
             c.folder = text;
         }
     }

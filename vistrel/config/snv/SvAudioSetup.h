@@ -27,12 +27,15 @@ inline constexpr ValueMeaning kSvAudioValues[] = {
     ValueAddress(u"secd_ip"),
     ValueRange(u"id", 0, 9),  // a relay's unit minus 1
 };
+// The two texts, whose limits the channel's record, the reader and the page's exchange share.
+inline constexpr const ValueMeaning& kSvAudioLabel = ValueNamed(kSvAudioValues, u"label");
+inline constexpr const ValueMeaning& kSvAudioFolder = ValueNamed(kSvAudioValues, u"folder");
 
 struct SvAudioChan {
-    BoundedText<int(ValueNamed(kSvAudioValues, u"label").hi)> label;
+    BoundedText<int(kSvAudioLabel.hi)> label;
     int ptt = 1;       // push-to-talk input
     uint8_t tone = 1;  // microphone-active tone
-    BoundedText<int(ValueNamed(kSvAudioValues, u"folder").hi)> folder;  // where the channel's recordings go
+    BoundedText<int(kSvAudioFolder.hi)> folder;  // where the channel's recordings go
 
     friend bool operator==(const SvAudioChan&, const SvAudioChan&) = default;
 };

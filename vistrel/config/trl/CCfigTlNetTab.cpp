@@ -58,7 +58,7 @@ void CCfigTlNetTab::DoDataExchange(CDataExchange* pDX)
         DDX_CBStringExact(pDX, kIds[k].com, c.comText);
         DDX_IPAddress(pDX, kIds[k].ip, c.ip);
         DDX_Text(pDX, kIds[k].tcp, c.tcpPort);
-        DDV_Meaning(pDX, ValueNamed(kNiuChannelValues, u"tcp"), c.tcpPort);
+        DDV_Meaning(pDX, kNiuChannelTcp, c.tcpPort);
     }
 }
 
