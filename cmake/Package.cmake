@@ -21,6 +21,9 @@ file(MAKE_DIRECTORY ${vistrel_pkg_out})
 set(VISTREL_PACKAGE_MAINTAINER "Orvane <support@orvane.example>" CACHE STRING
     "Maintainer field of the Debian package (name <address>)")
 
+# The package's configuration gives what the operators share their rights with it.
+install(TARGETS qvs-site-rights RUNTIME DESTINATION ${vistrel_program_dir})
+
 if(TARGET vistrel)
   set(vistrel_lang_enu "${vistrel_pkg_out}/QVS Vistrel - ENU.dll")
   add_custom_command(
@@ -106,6 +109,8 @@ install(FILES ${vistrel_pkg_src}/lintian-overrides DESTINATION share/lintian/ove
 
 # The package's layout: its prefix is /usr, its root the system's unless the build set another.
 set(ROOT_DIR "${vistrel_package_root}")
+set(PROGRAM_DIR /usr/${vistrel_program_dir})
+set(UNIT_PATH /usr/lib/systemd/system/${vistrel_unit})
 set(RELAY_DIR "${vistrel_package_root}/GStreamer")
 if(vistrel_package_root STREQUAL "/")
   set(RELAY_DIR /GStreamer)

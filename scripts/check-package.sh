@@ -225,7 +225,7 @@ conffile=$(cat "$work/control/conffiles")
 pkg=$work/pkg
 dpkg-deb -x "$deb" "$pkg"
 prog=/usr/lib/qvs-vistrel
-expected=$(printf '%s\n' "$prog/QVS Vistrel" "$prog/QVS Vistrel - ENU.dll" "$prog/Splash.jpg" \
+expected=$(printf '%s\n' "$prog/QVS Vistrel" "$prog/QVS Vistrel - ENU.dll" "$prog/Splash.jpg" "$prog/qvs-site-rights" \
   /usr/share/applications/qvs-vistrel.desktop /usr/share/icons/hicolor/128x128/apps/qvs-vistrel.png \
   /usr/share/icons/hicolor/32x32/apps/qvs-vistrel.png /usr/share/doc/qvs-vistrel/changelog.gz \
   /usr/share/doc/qvs-vistrel/copyright /usr/share/lintian/overrides/qvs-vistrel \
