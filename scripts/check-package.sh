@@ -207,6 +207,10 @@ grep -v '^running with root privileges' "$work/lintian.log" || true
 
 echo "-- contents"
 version=$(dpkg-deb -f "$deb" Version)
+# The product's version, which the programs show, with the build's count: above the earlier package's.
+product=${version%+*}
+[[ "$version" =~ ^[0-9]+(\.[0-9]+)*\+[0-9]+$ ]] && dpkg --compare-versions "$version" gt "$product" ||
+  fail "the package's version $version is not the product's with the build's count"
 depends=$(dpkg-deb -f "$deb" Depends)
 # From dpkg-shlibdeps, the libraries of both programs; the plugins the relay's pipelines load by name; the
 # tool that makes the operators' group.
@@ -236,7 +240,9 @@ actual=$(cd "$pkg" && find . -type f -o -type l | sed 's:^\.::' | sort)
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$pkg$reldir/KavraRTSPServer" ] && [ -x "$pkg$prog/QVS Vistrel" ] || fail "a program is not executable"
 [ ! -s "$pkg$reldir/config.txt" ] || fail "the feed list is not empty"
-grep -qxF "99	$version" "$pkg$prog/QVS Vistrel - ENU.dll" || fail "the language library is not for version $version"
+grep -qxF "99	$product" "$pkg$prog/QVS Vistrel - ENU.dll" || fail "the language library is not for version $product"
+zcat "$pkg/usr/share/doc/qvs-vistrel/changelog.gz" | head -n 1 | grep -qF "qvs-vistrel ($version)" ||
+  fail "the changelog is not of version $version"
 grep -qxF "Exec=\"$prog/QVS Vistrel\"" "$pkg/usr/share/applications/qvs-vistrel.desktop" ||
   fail "the desktop entry does not start $prog/QVS Vistrel"
 echo "the relay in $reldir beside an empty feed list; Vistrel in $prog; the unit and the operators' rule; nothing else"
