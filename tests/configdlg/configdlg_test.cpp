@@ -201,6 +201,64 @@ TEST_F(ConfigDlgTest, DocumentThatCannotBeWrittenKeepsTheDialogOpen)
     EXPECT_EQ(ui.LastMessageBox()->type & MB_ICONMASK, MB_ICONEXCLAMATION);
 }
 
+GroupLookUp g_groupAnswer;
+GroupLookUp GroupAnswer(const QByteArray&) { return g_groupAnswer; }
+
+// With the operators' group (the test's own here) and the services' account on this computer outside
+// it, the note says so once a dialog, however often it saves; a group look-up that fails refuses Save and
+// Restart with its reason, and the service folder it made goes again.
+TEST_F(ConfigDlgTest, TheAccountNoteIsToldOnceAndAFailedGroupLookUpRefusesTheSave)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody || nobody->pw_gid == getegid())
+        GTEST_SKIP() << "no account nobody outside the test's group here";
+    ASSERT_NO_FATAL_FAILURE(SetServiceAccount("nobody"));
+    struct Restore {
+        ~Restore() { SetGroupLookUpForTests(nullptr); }
+    } restore;
+    g_groupAnswer = {getegid(), 0};
+    SetGroupLookUpForTests(GroupAnswer);
+    PutDoc(1, "<QV_Serv type=\"Vm\">\n</QV_Serv>\n");
+    auto notes = [&] {
+        int n = 0;
+        for (const auto& box : ui.MessageBoxes())
+            n += box.text.contains(QStringLiteral("The services' account nobody is no member"));
+        return n;
+    };
+    {
+        CConfigDlg dlg(1);
+        ui.AnswerFileDialog(m_root.filePath(QStringLiteral("a.xml")));
+        ui.AnswerFileDialog(m_root.filePath(QStringLiteral("b.xml")));
+        ui.AnswerDialog(133, [&](CDialog& d) {
+            d.ClickButton(CConfigDlg::IDC_ARCHIVE);
+            d.ClickButton(CConfigDlg::IDC_ARCHIVE);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(QFile::exists(m_root.filePath(QStringLiteral("b.xml"))));
+        EXPECT_EQ(notes(), 1);
+    }
+
+    ui.Clear();
+    g_groupAnswer = {std::nullopt, ETIMEDOUT};
+    {
+        CConfigDlg dlg(3);
+        bool stayedOpen = false;
+        ui.AnswerDialog(133, [&](CDialog& d) {
+            d.ClickButton(IDOK);
+            stayedOpen = !d.IsEnded();
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+        const QString text = ui.LastMessageBox()->text;
+        EXPECT_TRUE(text.contains(QStringLiteral("could not be looked up (%1)").arg(qt_error_string(ETIMEDOUT))))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Archive can save them to another folder."))) << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(CConfigDoc::ServiceFolder(3)));
+    }
+}
+
 TEST_F(ConfigDlgTest, ArchiveTakesNoDisableBoxAndLoadResetsAndReadsIntoNoFamily)
 {
     PutDoc(1, "<QV_Serv type=\"Vm\">\n <NIU v=\"n1\">\n </NIU>\n</QV_Serv>\n");

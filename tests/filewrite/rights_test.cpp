@@ -193,7 +193,8 @@ TEST(WriterRights, ANewDocumentIsNeverReadableByOthers)
         if (row.account == "nobody") {
             EXPECT_EQ(st.st_gid, nobody->pw_gid);
         }
-        EXPECT_EQ(doc.RightsProblem().contains(QStringLiteral("no such account")), row.account == "no-such-account-here");
+        // Without the account nothing is said (no service reads it here); another account's rights took.
+        EXPECT_TRUE(doc.RightsProblem().isEmpty()) << doc.RightsProblem().toStdString();
     }
 }
 

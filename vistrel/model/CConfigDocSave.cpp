@@ -12,6 +12,7 @@
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/framework/core/FileReader.h"
 #include "vistrel/framework/core/FileWriter.h"
+#include "vistrel/model/AccessAdvice.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/CfigPages.h"
 #include "vistrel/model/DocAccess.h"
@@ -85,28 +86,35 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
 {
     m_keptCopy.clear();
     m_rightsProblem.clear();
-    auto fail = [&](const QString& why) {
+    // Where the rights refuse this user, the refusal says whose the folder or file is, its rights, and
+    // what an administrator does about it.
+    auto withAdvice = [&](const QString& text, AccessUse use) { return WithAccessAdvice(text, path, use); };
+    auto fail = [&](const QString& why, AccessUse use = AccessUse::Save) {
         if (error)
-            *error = QStringLiteral("The configuration could not be written to %1: %2").arg(QDir::toNativeSeparators(path), why);
+            *error = withAdvice(
+                QStringLiteral("The configuration could not be written to %1: %2").arg(QDir::toNativeSeparators(path), why),
+                use);
         return false;
     };
     // A folder that takes no file is named as the folder, not as the file it would not take.
-    auto failWrite = [&](const QString& why) {
+    auto failWrite = [&](const QString& why, AccessUse use = AccessUse::Save) {
         int folderError = 0;
         if (!error || CFileWriter::FolderTakesFiles(path, &folderError))
-            return fail(why);
-        *error = QStringLiteral("The configuration could not be written to %1: the folder %2 cannot be written to: %3")
-                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
-                          CFileWriter::ErrorText(folderError));
+            return fail(why, use);
+        *error = withAdvice(
+            QStringLiteral("The configuration could not be written to %1: the folder %2 cannot be written to: %3")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                     CFileWriter::ErrorText(folderError)),
+            AccessUse::Save);
         return false;
     };
     // A file whose read could not take all it holds is not written over, nor is the own document then.
     if (!m_saveRefused.isEmpty() && (IsOwnDoc(path) || SameFile(path, m_refusedPath)))
-        return failWrite(m_saveRefused);
+        return failWrite(m_saveRefused, AccessUse::Read);
     // Nor another service's document that could not be read (an Archive chosen over it).
     for (int n = 1; n <= 10; ++n)
         if (!m_peerRefused[size_t(n - 1)].isEmpty() && SameFile(path, ServiceDocPath(n)))
-            return failWrite(RefusedWriteReason(m_peerRefused[size_t(n - 1)]));
+            return failWrite(RefusedWriteReason(m_peerRefused[size_t(n - 1)]), AccessUse::Read);
     // Another program's write since the read is not lost without a word.
     if (ChangedSinceRead(path)) {
         QString why;
@@ -124,6 +132,8 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
     const bool keep = !m_damagedDoc.isEmpty() && SameFile(path, m_damagedDoc);
     // The rights the service's account needs, and no more, from the first instant the file has its name.
     const ServiceDocRights rights = ServiceDocumentRights(path);
+    if (!rights.refusal.isEmpty())
+        return fail(rights.refusal);
     if (keep) {
         QString why;
         if (!CFileWriter::CheckReplaceable(path, &why) || !KeepDamagedDoc(rights, &why))
