@@ -7,7 +7,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,6 +17,8 @@
 #include <vector>
 
 #include "tests/support/DialogTestEnv.h"
+#include "tests/support/GroupAnswer.h"
+#include "tests/support/InChild.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/FileWriter.h"
@@ -27,22 +28,6 @@
 #include "vistrel/model/DocAccess.h"
 
 namespace {
-
-GroupLookUp g_answer;
-
-GroupLookUp Answer(const QByteArray&) { return g_answer; }
-
-// The group database answers the operators' group look-ups so, while it stands.
-class CScopedGroupAnswer
-{
-public:
-    explicit CScopedGroupAnswer(GroupLookUp answer)
-    {
-        g_answer = answer;
-        SetGroupLookUpForTests(Answer);
-    }
-    ~CScopedGroupAnswer() { SetGroupLookUpForTests(nullptr); }
-};
 
 mode_t ModeOf(const QString& path)
 {
@@ -228,37 +213,18 @@ TEST(AccessAdviceTest, NamesWhatRefusesWhoseItIsAndTheCommandToRun)
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), row.folderMode), 0);
         const CScopedGroupAnswer answer({row.operatorsGroup, 0});
 
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            QString said = QStringLiteral("could not become nobody");
-            // No member at all: the user's own group only.
-            const gid_t session = row.session.value_or(nobody->pw_gid);
-            if (::setgroups(0, nullptr) == 0 && ::setgid(session) == 0 && ::setuid(user) == 0) {
-                if (row.use == AccessUse::Read) {
-                    said = AccessAdvice(path, AccessUse::Read);
-                } else {
-                    CConfigDoc doc(1);
-                    said.clear();
-                    doc.WriteConfigFile(path, &said);
-                }
-            }
-            const QByteArray bytes = said.toUtf8();
-            (void)!::write(pipeFds[1], bytes.constData(), size_t(bytes.size()));
-            ::_exit(0);
-        }
-        ::close(pipeFds[1]);
-        QByteArray bytes;
-        char buf[1024];
-        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
-            bytes.append(buf, n);
-        ::close(pipeFds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const QString said = QString::fromUtf8(bytes);
+        const QString said = QString::fromStdString(InChild([&](int&) {
+                                  // No member at all: the user's own group only.
+                                  const gid_t session = row.session.value_or(nobody->pw_gid);
+                                  if (::setgroups(0, nullptr) != 0 || ::setgid(session) != 0 || ::setuid(user) != 0)
+                                      return std::string("could not become nobody");
+                                  if (row.use == AccessUse::Read)
+                                      return AccessAdvice(path, AccessUse::Read).toStdString();
+                                  CConfigDoc doc(1);
+                                  QString error;
+                                  doc.WriteConfigFile(path, &error);
+                                  return error.toStdString();
+                              }).said);
         for (const QString& piece : row.says)
             EXPECT_TRUE(said.contains(piece)) << "missing: " << piece.toStdString() << "\nin: " << said.toStdString();
         for (const QString& piece : row.saysNot)

@@ -11,6 +11,7 @@
 #include "tests/support/TestDocs.h"
 #include "PageFakes.h"
 #include "tests/support/DialogTestEnv.h"
+#include "tests/support/GroupAnswer.h"
 #include "QvCfgDoc.h"
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/common/core/Globals.h"
@@ -133,9 +134,6 @@ TEST_F(QvCfgDocTest, AReencodedDocumentIsReadAndKeptAsItWas)
     EXPECT_NE(err.indexOf(u"usage"), -1);
 }
 
-GroupLookUp g_groupAnswer;
-GroupLookUp GroupAnswer(const QByteArray&) { return g_groupAnswer; }
-
 // What the window's boxes say of the rights the tool prints: the services' account note (the operators'
 // group the test's own, the account outside it), and a group look-up that fails refusing the save.
 TEST_F(QvCfgDocTest, TheRightsNoteAndRefusalAreTheWindows)
@@ -145,11 +143,7 @@ TEST_F(QvCfgDocTest, TheRightsNoteAndRefusalAreTheWindows)
         GTEST_SKIP() << "no account nobody outside the test's group here";
     CScopedRegistryDirs reg;
     ASSERT_NO_FATAL_FAILURE(SetServiceAccount("nobody"));
-    struct Restore {
-        ~Restore() { SetGroupLookUpForTests(nullptr); }
-    } restore;
-    SetGroupLookUpForTests(GroupAnswer);
-    g_groupAnswer = {getegid(), 0};
+    CScopedGroupAnswer operators({getegid(), 0});
     ASSERT_TRUE(WriteFileBytes(DocPath(), Utf16Doc(m_doc)));
     const QString note = ServiceDocumentRights(DocPath()).problem;
     ASSERT_FALSE(note.isEmpty());
@@ -157,7 +151,7 @@ TEST_F(QvCfgDocTest, TheRightsNoteAndRefusalAreTheWindows)
     EXPECT_EQ(Run({QStringLiteral("--service"), QStringLiteral("1")}, nullptr, &err), 0) << err.toStdString();
     EXPECT_EQ(err.count(note), 1) << err.toStdString();
 
-    g_groupAnswer = {std::nullopt, EIO};
+    operators.Set({std::nullopt, EIO});
     const QByteArray before = ReadFileBytes(DocPath());
     CConfigDoc doc(1);
     QString refusal;

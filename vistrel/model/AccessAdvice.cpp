@@ -110,21 +110,7 @@ QString Symbolic(mode_t mode)
     return text;
 }
 
-// Whether the user is in the group by the group database, and in this session.
-bool InGroupDatabase(const QString& user, gid_t primary, gid_t gid)
-{
-    const QByteArray name = user.toLocal8Bit();
-    std::vector<gid_t> groups(64);
-    int count = int(groups.size());
-    while (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) {
-        if (size_t(count) <= groups.size())
-            return false;
-        groups.resize(size_t(count));
-    }
-    groups.resize(size_t(count));
-    return std::find(groups.begin(), groups.end(), gid) != groups.end();
-}
-
+// Whether the user has the group in this session (a member added since has it at the next login).
 bool InSession(gid_t gid)
 {
     if (::getegid() == gid)
@@ -189,7 +175,7 @@ QString AccessAdvice(const QString& path, AccessUse use)
                         : QStringLiteral(" It is none of the files the site's operators share: its owner or an "
                                          "administrator can change its rights.");
     }
-    if (!InGroupDatabase(user, primary, *operators))
+    if (!AccountInGroup(user, primary, *operators))
         text += QStringLiteral(" %1 is not one of the site's operators (the group %2): an administrator adds %1 with "
                                "\"sudo adduser %1 %2\", which takes effect at the next login.")
                     .arg(user, group);

@@ -66,22 +66,6 @@ GroupLookUp LookUpOperatorGroup()
 
 void SetGroupLookUpForTests(GroupLookUpFn lookUp) { g_groupLookUp = lookUp; }
 
-namespace {
-
-bool LookUpAccount(const QString& account, uid_t& uid, gid_t& gid)
-{
-    const QByteArray name = account.toLocal8Bit();
-    std::vector<char> buf = LookUpBuffer(_SC_GETPW_R_SIZE_MAX);
-    passwd pw{};
-    passwd* found = nullptr;
-    if (getpwnam_r(name.constData(), &pw, buf.data(), buf.size(), &found) != 0 || !found)
-        return false;
-    uid = found->pw_uid;
-    gid = found->pw_gid;
-    return true;
-}
-
-// Whether the account (primary group gid) is a member of the group.
 bool AccountInGroup(const QString& account, gid_t gid, gid_t group)
 {
     if (gid == group)
@@ -97,6 +81,22 @@ bool AccountInGroup(const QString& account, gid_t gid, gid_t group)
     groups.resize(size_t(count));
     return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
+
+namespace {
+
+bool LookUpAccount(const QString& account, uid_t& uid, gid_t& gid)
+{
+    const QByteArray name = account.toLocal8Bit();
+    std::vector<char> buf = LookUpBuffer(_SC_GETPW_R_SIZE_MAX);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwnam_r(name.constData(), &pw, buf.data(), buf.size(), &found) != 0 || !found)
+        return false;
+    uid = found->pw_uid;
+    gid = found->pw_gid;
+    return true;
+}
+
 
 // Where the group cannot be looked up, narrower rights would lock the other operators out of what this
 // save writes: nothing is written until it can be.

@@ -33,6 +33,9 @@ GroupLookUp LookUpOperatorGroup();
 using GroupLookUpFn = GroupLookUp (*)(const QByteArray& name);
 void SetGroupLookUpForTests(GroupLookUpFn lookUp);
 
+// Whether the account (of the primary group gid) is a member of the group by the group database.
+bool AccountInGroup(const QString& account, gid_t gid, gid_t group);
+
 // The rights a document written at a path gets.
 struct ServiceDocRights {
     // The operators' group exists: exactly 0660 with that group. Else the account is known: exactly
