@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #ifdef HAVE_RELAY_LOADER
 #include "relay/ConfigLoader.h"
 #include <sstream>
@@ -462,6 +464,46 @@ TEST_F(SystemdForm, TellsNotInstalledRefusedAndFailedApart)
     EXPECT_FALSE(CSystemdServiceManager(m_dir.filePath("no-such-program")).QueryStatus("KavraRTSPServer", 5000));
 }
 
+// Where no service manager runs (a container) or systemctl is not there, the restart's message says what
+// systemctl said, or why it did not answer, not only "failed".
+TEST_F(SystemdForm, SaysWhatSystemctlSaid)
+{
+    // systemctl's own two lines in a container.
+    const QString noManagerPath = m_dir.filePath("no-manager");
+    QFile script(noManagerPath);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncat >&2 <<'EOF'\nSystem has not been booted with systemd as init system (PID 1). Can't "
+                 "operate.\nFailed to connect to bus: Host is down\nEOF\nexit 1\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const QString noManager = QStringLiteral(
+        "System has not been booted with systemd as init system (PID 1). Can't operate. Failed to connect to bus: "
+        "Host is down");
+    const struct {
+        const char* name;
+        std::function<QString()> systemctl;  // made for its row: the fake stand-in is one file
+        RestartOutcome::Result result;
+        QString says;
+    } rows[] = {
+        {"no service manager", [&] { return noManagerPath; }, RestartOutcome::NotOpened,
+         QStringLiteral("The service KavraRTSPServer cannot be opened (failed: %1); it was not restarted.").arg(noManager)},
+        {"a masked unit", [&] { return Fake("masked"); }, RestartOutcome::NotOpened,
+         QStringLiteral("cannot be opened (failed: its unit is masked)")},
+        {"no systemctl", [&] { return m_dir.filePath("no-such-program"); }, RestartOutcome::NotOpened,
+         QStringLiteral("(failed: %1 could not be run (").arg(m_dir.filePath("no-such-program"))},
+        {"a start that fails", [&] { return Fake("loaded", "Failed to start KavraRTSPServer.service: Unit is masked.", "start"); },
+         RestartOutcome::StartFailed,
+         QStringLiteral("could not be started (failed: Failed to start KavraRTSPServer.service: Unit is masked).")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CSystemdServiceManager m(row.systemctl());
+        const RestartOutcome out = RestartService(m, "KavraRTSPServer", RestartLimits{10, 10, 300, 200});
+        EXPECT_EQ(out.result, row.result);
+        EXPECT_TRUE(out.Describe("KavraRTSPServer").contains(row.says)) << out.Describe("KavraRTSPServer").toStdString();
+    }
+}
+
 // A systemctl that hangs is given up at the call's own limit or at the one it was given, the lower.
 TEST_F(SystemdForm, HangingCallIsBounded)
 {
@@ -477,6 +519,7 @@ TEST_F(SystemdForm, HangingCallIsBounded)
         t.start();
         EXPECT_FALSE(m.QueryStatus("KavraRTSPServer", given));
         EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_TRUE(m.LastFailure().contains("did not answer in time")) << m.LastFailure().toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/framework/UiService.h"
+#include "vistrel/model/AccessAdvice.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigReports.h"
 
@@ -118,7 +119,9 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
     const QString docPath = CConfigDoc::ServiceDocPath(service);
     QString why;
     if (!CanOpen(docPath, &why)) {
-        err << "qvcfgdoc: cannot read " << docPath << ": " << why << Qt::endl;
+        err << "qvcfgdoc: "
+            << WithAccessAdvice(QStringLiteral("cannot read %1: %2").arg(docPath, why), docPath, AccessUse::Read)
+            << Qt::endl;
         return 1;
     }
     if (outPath.isEmpty())
@@ -145,6 +148,8 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
                 // The save kept the damaged document as read before it wrote over it.
                 if (!dlg.KeptCopy().isEmpty())
                     out << "kept \"" << QFileInfo(dlg.KeptCopy()).fileName() << '"' << Qt::endl;
+                // The note the window shows after a save, on the error stream as its boxes are.
+                dlg.TellRightsNote();
                 // The page's message is on the error stream; the reports do not depend on it.
                 afterWriteFailed = !dlg.AfterDocumentWritten();
             }

@@ -417,11 +417,17 @@ bool CConfigDlg::WriteDocument(const QString& path)
     if (!KeptCopy().isEmpty())
         MessageBox(LoadFormatMessage(IDS_DOC_KEPT, QDir::toNativeSeparators(KeptCopy())), std::nullopt,
                    MB_ICONINFORMATION);
-    // Written with the rights the service needs; without its account here, with no wider ones.
-    if (!RightsProblem().isEmpty())
-        MessageBox(RightsProblem(), std::nullopt, MB_ICONEXCLAMATION);
+    TellRightsNote();
     AfterDocumentWritten();
     return true;
+}
+
+void CConfigDlg::TellRightsNote()
+{
+    if (RightsProblem().isEmpty() || m_rightsNoteTold)
+        return;
+    m_rightsNoteTold = true;
+    MessageBox(RightsProblem(), std::nullopt, MB_ICONEXCLAMATION);
 }
 
 bool CConfigDlg::AfterDocumentWritten()
@@ -460,9 +466,14 @@ void CConfigDlg::OnOK()
         if (!QDir().mkpath(folder)) {
             TracePrint("Can't create network directory - %s", folder);
         } else {
+            // A folder without the rights the others need is no place for the document: it goes again,
+            // and nothing is written.
             QString error;
-            if (!ApplyServiceFolderAccess(folder, &error))
-                MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+            if (!ApplyServiceFolderAccess(folder, &error)) {
+                QDir().rmdir(folder);
+                ShowSaveRefusal(error);
+                return;
+            }
         }
     }
     // A document that was not written keeps the dialog open: the service must not restart on it.

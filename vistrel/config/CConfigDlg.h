@@ -58,6 +58,9 @@ public:
     // write: the Kavra page rewrites the relay's feed list and restarts the relay. False when that failed
     // (the user was told).
     bool AfterDocumentWritten();
+    // After a save: the note on the services' account that the save found, once a dialog (it is about
+    // this computer's accounts, not the document).
+    void TellRightsNote();
 
     // The window of a page held here, null for none.
     CDialog* PageWindow(const CCfigTab* page) const;
@@ -114,6 +117,7 @@ private:
     // family is first needed, not all of them with the dialog.
     bool m_pagesCanBeMade = false;
     CTabCtrlEx m_tabCtrl;
+    bool m_rightsNoteTold = false;
 };
 
 // Runs the configuration dialog of service serviceNo (1 to 10) modally; true when it saved the service's
