@@ -113,7 +113,7 @@ bool CCfigSmsGTxtTab::UpdateAll(bool saveAndValidate)
         return false;
     for (CDialog* page : {static_cast<CDialog*>(&m_serial), static_cast<CDialog*>(&m_client),
                           static_cast<CDialog*>(&m_server), static_cast<CDialog*>(&m_udp), static_cast<CDialog*>(&m_http)})
-        if (!page->UpdateData(saveAndValidate))
+        if (!UpdatePageInUse(page, saveAndValidate))
             return false;
     return true;
 }

@@ -128,7 +128,7 @@ public:
     // Moves and sizes every page to the rectangle of control frameId of host.
     void PlaceIn(const CDialog& host, int frameId);
     // The data exchange of the serial, serial-server, client and server pages in this order; false at
-    // the first that fails, the later ones not run.
+    // the first that fails, the later ones not run. Saving passes over the pages not shown.
     bool UpdateAll(bool saveAndValidate);
     // Shows the page of an interface and hides the others; USB and other values change nothing.
     void ShowItfPage(int itf);
