@@ -84,6 +84,33 @@ class SettingsDlg : public CDialog {
   }
 };
 
+// A page with a number and its range, an address, a text and its limit, and a check box.
+const char kInUseTemplate[] =
+    "DIALOG 303 \"\" 120 70 child\n"
+    "EDITTEXT 1100 \"\" 5 5 40 12\n"
+    "IPADDRESS 1101 \"\" 5 20 80 12\n"
+    "EDITTEXT 1102 \"\" 5 35 80 12\n"
+    "CHECKBOX 1103 \"On\" 5 50 40 10\n";
+
+class InUseDlg : public CDialog {
+ public:
+  int m_number = 5;
+  uint32_t m_ip = 0x0A000001;
+  QString m_text = "kept";
+  int m_on = BST_CHECKED;
+  explicit InUseDlg(const CDlgTemplate& t) : CDialog(t) {}
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Text(pDX, 1100, m_number);
+    DDV_MinMaxInt(pDX, m_number, 1, 9);
+    DDX_IPAddress(pDX, 1101, m_ip);
+    DDX_Text(pDX, 1102, m_text);
+    DDV_MaxChars(pDX, m_text, 4);
+    DDX_Check(pDX, 1103, m_on);
+  }
+};
+
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,6 +180,56 @@ TEST_F(DialogTest, DataExchangeFailureShowsTheStandardTextAndKeepsTheFocus) {
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_EQ(dlg.m_name, "abc");  // fields after the failing one are not taken
   }
+}
+
+// A box out of use, disabled or hidden in its own dialog as a choice leaves it, is neither read nor
+// checked when saving: its member keeps what it holds and the box what was typed. A page that is only
+// not in front (its host hides the page itself) keeps its boxes in use; a value they refuse does not
+// stay in the member.
+TEST_F(DialogTest, ABoxOutOfUseIsNeitherReadNorChecked) {
+  CDlgTemplate t;
+  QString error;
+  ASSERT_TRUE(ParseDialogTemplate(kInUseTemplate, t, error)) << error.toStdString();
+  enum State { IN_USE, DISABLED, HIDDEN, PAGE_BEHIND };
+  const struct {
+    int id;
+    const char* text;
+  } boxes[] = {{1100, "77"}, {1100, "x"}, {1101, "1.2.3."}, {1102, "toolong"}};
+  for (State state : {IN_USE, DISABLED, HIDDEN, PAGE_BEHIND}) {
+    for (const auto& box : boxes) {
+      SCOPED_TRACE(testing::Message() << "state " << state << ", box " << box.id << " \"" << box.text << '"');
+      QWidget host;
+      InUseDlg dlg(t);
+      ASSERT_TRUE(dlg.Create(&host));
+      dlg.SetDlgItemText(box.id, box.text);
+      if (state == DISABLED) dlg.EnableDlgItem(box.id, false);
+      if (state == HIDDEN) dlg.ShowDlgItem(box.id, false);
+      if (state == PAGE_BEHIND) dlg.hide();
+      ui.Clear();
+      const bool inUse = state == IN_USE || state == PAGE_BEHIND;
+      EXPECT_EQ(dlg.UpdateData(true), !inUse);
+      EXPECT_EQ(ui.MessageBoxes().size(), inUse ? 1u : 0u);
+      EXPECT_EQ(dlg.FailedCtrlId(), inUse ? box.id : 0);
+      // Refused or out of use, the member keeps what it held: a refused value never stays for Save.
+      EXPECT_EQ(dlg.m_number, 5);
+      EXPECT_EQ(dlg.m_ip, 0x0A000001u);
+      EXPECT_EQ(dlg.m_text, "kept");
+      EXPECT_EQ(dlg.GetDlgItemText(box.id), box.text);
+    }
+  }
+  // Loading fills a disabled box; a disabled check box is read, as a choice never fails.
+  QWidget host;
+  InUseDlg dlg(t);
+  ASSERT_TRUE(dlg.Create(&host));
+  for (int id : {1100, 1103}) dlg.EnableDlgItem(id, false);
+  dlg.m_number = 7;
+  dlg.UpdateData(false);
+  EXPECT_EQ(dlg.GetDlgItemText(1100), "7");
+  dlg.CheckDlgButton(1103, BST_UNCHECKED);
+  dlg.SetDlgItemText(1100, "8");
+  ASSERT_TRUE(dlg.UpdateData(true));
+  EXPECT_EQ(dlg.m_on, BST_UNCHECKED);
+  EXPECT_EQ(dlg.m_number, 7);
 }
 
 TEST_F(DialogTest, EnterInAPageIsThePagesOwnOkAndEscGoesToItsHost) {

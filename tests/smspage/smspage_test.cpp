@@ -459,9 +459,15 @@ TEST_F(SmsPageTest, TextPageEncodingRewritesTheFieldsAndLimitsTheirLength)
         }
         EXPECT_EQ(sms.m_s.gtxt.encoding, 1);
 
-        // Keep-alive off: its fields are disabled, and the period must still be in range to save.
+        // Keep-alive off: its fields are disabled, neither read nor checked; on, the period must be in range.
         EXPECT_FALSE(t.IsDlgItemEnabled(CCfigSmsGTxtTab::IDC_KA_MSG));
         t.SetDlgItemText(CCfigSmsGTxtTab::IDC_KA_PERIOD, QStringLiteral("4"));
+        ui.Clear();
+        EXPECT_TRUE(sms.UpdateAll(true));
+        EXPECT_EQ(ui.LastMessageBox(), nullptr);
+        EXPECT_EQ(sms.m_s.gtxt.period, 15);
+        t.ClickButton(CCfigSmsGTxtTab::IDC_KEEP_ALIVE);
+        EXPECT_TRUE(t.IsDlgItemEnabled(CCfigSmsGTxtTab::IDC_KA_PERIOD));
         EXPECT_FALSE(sms.UpdateAll(true));
         ASSERT_NE(ui.LastMessageBox(), nullptr);
         EXPECT_EQ(ui.LastMessageBox()->text, QStringLiteral("Enter an integer between 5 and 300."));
@@ -488,7 +494,11 @@ TEST_F(SmsPageTest, InterfacePagesFollowTheChoiceAndPortsAreChecked)
         EXPECT_FALSE(sms.UpdateAll(true));
         udp->SetDlgItemText(1181, QStringLiteral("0"));
         EXPECT_TRUE(sms.UpdateAll(true));
+        // The serial page is out of use under UDP: its rate is not checked until Serial is chosen.
         CDialog* serial = t.ItfPage(0);
+        serial->Item<CComboBox>(1037)->setEditText(QStringLiteral("96x00"));
+        EXPECT_TRUE(sms.UpdateAll(true));
+        t.ClickButton(CCfigSmsGTxtTab::IDC_SERIAL);
         serial->Item<CComboBox>(1037)->setEditText(QStringLiteral("96x00"));
         EXPECT_EQ(serial->Item<CComboBox>(1037)->currentText(), QStringLiteral("96x00"));
         EXPECT_FALSE(sms.UpdateAll(true)) << "not a number";

@@ -61,10 +61,11 @@ void CCfigLoopNetTab::ExchangeChannel(CDataExchange* pDX, int k, bool signedPort
 
 void CCfigLoopNetTab::OnCommType()
 {
-    UpdateAll(true);
+    // The interface first: the fields of the others are then out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_SERIAL, m_commType);
     const int type = m_commType;
     for (int k = 0; k < kChannels; ++k) {
-        m_label[size_t(k)] = NetInterfaceLabel(type);
         ShowDlgItem(kIds[k].com, type == 0);
         ShowDlgItem(kIds[k].usb, type == 1);
         for (int id : {kIds[k].ip, kIds[k].tcpLabel, kIds[k].tcp, kIds[k].spin})
@@ -73,6 +74,9 @@ void CCfigLoopNetTab::OnCommType()
     ShowDlgItem(m_noteId, type == 3);
     for (int g = 0; g < 4; ++g)
         ShowDlgItem(IDC_LOOP1 + g, type != 3);
+    UpdateAll(true);
+    for (int k = 0; k < kChannels; ++k)
+        m_label[size_t(k)] = NetInterfaceLabel(type);
     UpdateAll(false);
 }
 

@@ -92,8 +92,6 @@ void CCfigNode::ExchangeRangedInt(CDataExchange* pDX, int id, int& value, int mi
 
 void CCfigNode::ExchangeMeaning(CDataExchange* pDX, int id, int& value, const ValueMeaning& m)
 {
-    if (pDX->m_bSaveAndValidate && !IsDlgItemVisible(id))
-        return;
     DDX_Text(pDX, id, value);
     DDV_Meaning(pDX, m, value);
 }

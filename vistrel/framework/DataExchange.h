@@ -4,8 +4,11 @@
 // standard message ("Enter an integer.", "Enter a positive integer.", "Enter an integer between %1 and
 // %2.", "Enter no more than %1 characters."), gets the focus (an edit's text selected) and the exchange
 // stops: every later DDX_/DDV_ call of that pass does nothing, so code between them should test Failed().
+// A box that is not in use (disabled or hidden, as a choice of its dialog leaves it) is neither read nor
+// checked when saving: its member keeps what it holds. Check boxes, radio buttons and lists are read.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "vistrel/framework/core/ValueMeaning.h"
 
@@ -23,13 +26,26 @@ class CDataExchange {
   // Notes the control that a following DDV_ or Fail refers to; null when the dialog has no such id.
   QWidget* PrepareCtrl(int id);
   QWidget* PrepareEditCtrl(int id);
+  // False while saving when the last prepared control is disabled or hidden in its dialog.
+  bool LastControlInUse() const { return m_bLastInUse; }
+  // A DDV_ that refuses the value puts the member back as its DDX_ found it: a refused value never stays
+  // in a member, where a box later put out of use would keep it for Save.
+  void SetUndo(std::function<void()> undo) { m_undo = std::move(undo); }
+  void UndoLast();
   // Shows message (when not empty) and fails the exchange with the focus in the last prepared control.
   void Fail(const QString& message = {});
   bool Failed() const { return m_failed; }
 
  private:
   bool m_failed = false;
+  bool m_bLastInUse = true;
+  std::function<void()> m_undo;
 };
+
+// The exchange of a sub-page that its host shows for one choice only (an interface's settings): saving
+// leaves a page the choice has hidden, and its members, alone, as it does a box out of use. Loading
+// fills every page.
+bool UpdatePageInUse(CDialog* page, bool saveAndValidate);
 
 // "%d" / "%u" reading as the framework does: blanks around, an optional sign (signed only), decimal
 // digits; false for anything else or a value beyond the type's range.

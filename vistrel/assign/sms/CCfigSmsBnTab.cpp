@@ -14,8 +14,11 @@ CCfigSmsBnTab::CCfigSmsBnTab(BnLinkSettings& settings, ICfigOwner* owner, QWidge
 {
     for (int id : kSmsBnInterfaceRadios)
         OnCommand(id, [this] {
-            UpdateAll(true);
+            // The interface first: the pages of the others are then out of use.
+            CDataExchange choice(this, true);
+            DDX_Radio(&choice, IDC_SERIAL, m_s.commType);
             ShowItfPage();
+            UpdateAll(true);
             UpdateAll(false);
         });
     OnCommand(IDC_EXPORT, [this] {

@@ -39,8 +39,12 @@ CCfigSmsGTxtTab::CCfigSmsGTxtTab(GTxtSettings& settings, ICfigOwner* owner, QWid
         OnCommand(id, [this] { OnInterface(); });
     for (int id : {int(IDC_KEEP_ALIVE), int(IDC_MIN_SIZE)})
         OnCommand(id, [this] {
-            UpdateAll(true);
+            // The check boxes first: the fields they turn off are then neither read nor checked.
+            CDataExchange choice(this, true);
+            DDX_Check(&choice, IDC_KEEP_ALIVE, m_s.keepAlive);
+            DDX_Check(&choice, IDC_MIN_SIZE, m_s.minSize);
             ShowItfPage();
+            UpdateAll(true);
         });
     OnCommand(IDC_ASCII, [this] { OnEncoding(0); });
     OnCommand(IDC_UNICODE, [this] { OnEncoding(1); });
@@ -113,7 +117,7 @@ bool CCfigSmsGTxtTab::UpdateAll(bool saveAndValidate)
         return false;
     for (CDialog* page : {static_cast<CDialog*>(&m_serial), static_cast<CDialog*>(&m_client),
                           static_cast<CDialog*>(&m_server), static_cast<CDialog*>(&m_udp), static_cast<CDialog*>(&m_http)})
-        if (!page->UpdateData(saveAndValidate))
+        if (!UpdatePageInUse(page, saveAndValidate))
             return false;
     return true;
 }
@@ -154,8 +158,11 @@ void CCfigSmsGTxtTab::ShowItfPage()
 
 void CCfigSmsGTxtTab::OnInterface()
 {
-    UpdateAll(true);
+    // The interface first: the pages of the others are then out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_SERIAL, m_s.commType);
     ShowItfPage();
+    UpdateAll(true);
     UpdateAll(false);
 }
 

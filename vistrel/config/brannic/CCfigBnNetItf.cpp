@@ -144,7 +144,7 @@ void CBnNetItfPages::PlaceIn(const CDialog& host, int frameId)
 bool CBnNetItfPages::UpdateAll(bool saveAndValidate)
 {
     for (int itf : {BNITF_SERIAL, BNITF_TCP, BNITF_CLIENT, BNITF_SERVER})
-        if (!Page(itf)->UpdateData(saveAndValidate))
+        if (!UpdatePageInUse(Page(itf), saveAndValidate))
             return false;
     return true;
 }

@@ -7,7 +7,8 @@
 //   - in its OnInitDialog calls Create(this), then PlaceIn(this, <frame id>) to lay the four pages
 //     over the rectangle of a (hidden) frame control;
 //   - validates with its own UpdateData, then the pages' UpdateAll, stopping at the first failure;
-//   - on an interface click: its own UpdateAll(true), ShowItfPage(<interface>), UpdateAll(false);
+//   - on an interface click: takes the radio group alone, ShowItfPage(<interface>), then its own
+//     UpdateAll(true) and UpdateAll(false), so that the pages of the other interfaces are out of use;
 //   - reads and writes the pages' members itself, or through ReadItfElement / WriteItfElements when
 //     its section uses the network page's SERIAL, TCP, CLIENT and SERVER elements.
 // The pages may be used (members, SetDefaults, the element reader) before or without their windows.
@@ -128,7 +129,7 @@ public:
     // Moves and sizes every page to the rectangle of control frameId of host.
     void PlaceIn(const CDialog& host, int frameId);
     // The data exchange of the serial, serial-server, client and server pages in this order; false at
-    // the first that fails, the later ones not run.
+    // the first that fails, the later ones not run. Saving passes over the pages not shown.
     bool UpdateAll(bool saveAndValidate);
     // Shows the page of an interface and hides the others; USB and other values change nothing.
     void ShowItfPage(int itf);

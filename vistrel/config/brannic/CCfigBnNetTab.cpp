@@ -50,8 +50,11 @@ bool CCfigBnNetTab::UpdateAll(bool saveAndValidate)
 
 void CCfigBnNetTab::OnCommType()
 {
-    UpdateAll(true);
+    // The interface first: the pages of the others are then out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_SERIAL, m_commType);
     ShowItfPage();
+    UpdateAll(true);
     UpdateAll(false);
 }
 

@@ -68,11 +68,14 @@ void CCfigPxNetTab::DoDataExchange(CDataExchange* pDX)
 
 void CCfigPxNetTab::OnCommType()
 {
-    UpdateAll(true);
-    m_portLabel = NetInterfaceLabel(m_commType);
+    // The interface first: the fields of the others are then out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_SERIAL, m_commType);
     ShowDlgItem(IDC_PORT, m_commType == 0);
     for (int id : {IDC_IP, IDC_TCP_LABEL, IDC_TCP_PORT, IDC_TCP_SPIN})
         ShowDlgItem(id, m_commType == 2);
+    UpdateAll(true);
+    m_portLabel = NetInterfaceLabel(m_commType);
     UpdateAll(false);
 }
 

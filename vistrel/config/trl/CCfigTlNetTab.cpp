@@ -62,20 +62,29 @@ void CCfigTlNetTab::DoDataExchange(CDataExchange* pDX)
     }
 }
 
-void CCfigTlNetTab::UpdateLabels()
+void CCfigTlNetTab::ShowChannelFields()
 {
-    const bool serial = m_commType == 0;
     const bool tcp = m_commType == 2 || m_commType == 3;
     for (int k = 0; k < kChannels; ++k) {
-        m_label[size_t(k)] = NetInterfaceLabel(serial ? 0 : 2);
-        ShowDlgItem(kIds[k].com, serial);
+        ShowDlgItem(kIds[k].com, m_commType == 0);
         for (int id : {kIds[k].ip, kIds[k].tcpLabel, kIds[k].tcp, kIds[k].spin})
             ShowDlgItem(id, tcp);
     }
 }
 
+void CCfigTlNetTab::UpdateLabels()
+{
+    for (int k = 0; k < kChannels; ++k)
+        m_label[size_t(k)] = NetInterfaceLabel(m_commType == 0 ? 0 : 2);
+    ShowChannelFields();
+}
+
 void CCfigTlNetTab::OnCommType()
 {
+    // The interface first: the fields of the others are then out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_SERIAL, m_commType);
+    ShowChannelFields();
     UpdateAll(true);
     UpdateLabels();
     UpdateAll(false);
