@@ -46,10 +46,13 @@ public:
 std::vector<ConfigEntry> LoadConfigFile(const std::filesystem::path& path)
 {
     // One state of the file or none: a list read while the configuration program rewrites it would
-    // serve some feeds and silently drop the others. A refusal is a failure to open it.
+    // serve some feeds and silently drop the others. A refusal is a failure to open it, and says why (a
+    // FIFO or a device put there is refused without waiting on it).
     CStringSink sink;
-    if (!ReadChecked(path.c_str(), sink).Ok())
-        throw std::runtime_error(fmt::format("Failed to open config file \"{}\"", path.string()));
+    const CheckedRead read = ReadChecked(path.c_str(), sink);
+    if (!read.Ok())
+        throw std::runtime_error(
+            fmt::format("Failed to open config file \"{}\": {}", path.string(), CheckedReadReason(read)));
     std::istringstream in(std::move(sink.bytes));
     return ReadConfig(in);
 }

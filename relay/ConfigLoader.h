@@ -14,7 +14,7 @@ std::filesystem::path GetProcessDirectory();
 // The feed list config.txt from the program's folder. Throws std::runtime_error, never returns part of a list.
 std::vector<ConfigEntry> LoadConfig();
 
-// The same for a given file (the path appears in the open error).
+// The same for a given file (the path appears in the open error, with why it was not read).
 std::vector<ConfigEntry> LoadConfigFile(const std::filesystem::path& path);
 
 // The same for the file's bytes: LF or CR LF line ends, blank lines skipped.

@@ -103,14 +103,15 @@ TEST_P(FeedListTable, ReadsOrRefuses)
 INSTANTIATE_TEST_SUITE_P(Lines, FeedListTable, testing::ValuesIn(Rows()),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
-TEST(FeedListFile, MissingFileNamesItsFullPath)
+TEST(FeedListFile, MissingFileNamesItsFullPathAndWhy)
 {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "kavra-no-such-dir" / "config.txt";
     try {
         LoadConfigFile(path);
         FAIL() << "opened";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Failed to open config file \"" + path.string() + "\"");
+        EXPECT_EQ(std::string(e.what()),
+                  "Failed to open config file \"" + path.string() + "\": No such file or directory");
     }
 }
 
