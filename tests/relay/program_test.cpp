@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace relaytest;
 
 namespace {
@@ -58,7 +60,8 @@ protected:
 };
 
 const std::string kUsage = "Parameters:\n -install  to install the service.\n -remove   to remove the service.\n"
-                           " -console  to run in the console until Ctrl+C.\n --help    to show these parameters.\n";
+                           " -console  to run in the console until Ctrl+C.\n"
+                           " --help    to show these parameters (also -h).\n";
 
 TEST_F(RelayProgram, WithoutServiceManagerShowsUsageAndTheDispatcherError)
 {
@@ -88,22 +91,30 @@ TEST_F(RelayProgram, ExitStatusAndUsageOfSwitchesAndBadFeedLists)
     } rows[] = {
         {"--help", {"--help"}, nullptr, false, 0, Out, ""},
         {"/HELP", {"/HELP"}, nullptr, false, 0, Out, ""},
+        {"-h", {"-h"}, nullptr, false, 0, Out, ""},
         {"unknown switch", {"-frobnicate"}, nullptr, false, 2, Err, "Unknown parameter -frobnicate\n"},
         {"a dash alone", {"-"}, nullptr, false, 2, Err, "Unknown parameter -\n"},
         {"console, no feed list", {"-console"}, nullptr, false, 6, None,
-         "[error] Failed to open config file \"" + list + "\""},
+         "[error] Failed to open config file \"" + list + "\": No such file or directory\n"},
         {"console, port out of range", {"-console"}, "1,127.0.0.1,99999,KV1_1\n", false, 6, None,
-         "[error] Error parsing config line \"1,127.0.0.1,99999,KV1_1\""},
+         "[error] Error parsing config line \"1,127.0.0.1,99999,KV1_1\". Value \"99999\" of \"port\" is out of range 1 "
+         "to 65535.\n"},
         {"console, a pipeline in the host", {"-console"}, "1,127.0.0.1 ! fakesink,10009,KV1_5\n", false, 6, None,
-         "[error] Error parsing config line \"1,127.0.0.1 ! fakesink,10009,KV1_5\". Expected value \"ip\" not found."},
+         "[error] Error parsing config line \"1,127.0.0.1 ! fakesink,10009,KV1_5\". Value \"127.0.0.1 ! fakesink\" of "
+         "\"ip\" is neither an IPv4 address (four numbers 0 to 255) nor a host name.\n"},
         {"service, port out of range", {}, "1,127.0.0.1,99999,KV1_1\n", true, 6, Out,
-         "[error] Error parsing config line \"1,127.0.0.1,99999,KV1_1\""},
-        {"service, no feed list", {}, nullptr, true, 6, Out, "[error] Failed to open config file"},
+         "[error] Error parsing config line \"1,127.0.0.1,99999,KV1_1\". Value \"99999\" of \"port\" is out of range"},
+        {"service, no feed list", {}, nullptr, true, 6, Out,
+         "[error] Failed to open config file \"" + list + "\": No such file or directory\n"},
+        {"console, a FIFO for the feed list", {"-console"}, "fifo", false, 6, None,
+         "[error] Failed to open config file \"" + list + "\": it is not a regular file\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::filesystem::remove(m_relay.dir() / "config.txt");
-        if (row.config)
+        if (row.config && std::string(row.config) == "fifo")
+            ASSERT_EQ(::mkfifo(list.c_str(), 0644), 0);
+        else if (row.config)
             m_relay.WriteConfig(row.config);
         // Each stream from a run of its own, the service's with a notify socket of its own.
         std::optional<NotifySocket> notifyOut, notifyErr;
@@ -118,6 +129,9 @@ TEST_F(RelayProgram, ExitStatusAndUsageOfSwitchesAndBadFeedLists)
         EXPECT_EQ(err.find(kUsage) != std::string::npos, row.usage == Err) << err;
         if (!row.said.empty()) {
             EXPECT_NE((out + err).find(row.said), std::string::npos) << out << err;
+            // Told once: a line of its own on one stream, in each run.
+            const std::string both = out + err;
+            EXPECT_EQ(both.find(row.said, both.find(row.said) + 1), std::string::npos) << out << err;
         }
         EXPECT_EQ(out.find("Press Ctrl+C"), std::string::npos) << out;
         EXPECT_EQ(out.find("Mounting"), std::string::npos) << out;
