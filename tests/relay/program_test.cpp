@@ -201,6 +201,54 @@ TEST_F(RelayProgram, RemoveOfARunningServiceWaitsForItsStop)
     EXPECT_FALSE(std::filesystem::exists(unit()));
 }
 
+// A packaged unit is the package's, and the unit folder holds the administrator's copy and drop-ins: the
+// relay's own install would shadow the one, its removal delete the other. Both refuse, saying why, and
+// touch nothing: no file, no systemctl call.
+TEST_F(RelayProgram, OnAPackagedSystemInstallAndRemoveLeaveTheUnitsAlone)
+{
+    const std::filesystem::path packaged = fake() / "lib-units";
+    std::filesystem::create_directory(packaged);
+    WriteFile(packaged / "KavraRTSPServer.service", "[Unit]\nDescription=the package's\n");
+    const std::string says = "KavraRTSPServer is installed by its package (" +
+                             (packaged / "KavraRTSPServer.service").string() + ")";
+    const std::vector<std::string> env = {"KAVRA_SYSTEMD_PACKAGE_UNIT_DIRS=" + (fake() / "none").string() + ":" +
+                                          packaged.string()};
+    for (const bool adminCopy : {false, true}) {
+        SCOPED_TRACE(adminCopy ? "with the administrator's copy and drop-in" : "the packaged unit alone");
+        if (adminCopy) {
+            WriteFile(unit(), "[Unit]\nDescription=the administrator's\n");
+            std::filesystem::create_directory(units() / "KavraRTSPServer.service.d");
+            WriteFile(units() / "KavraRTSPServer.service.d" / "override.conf", "[Service]\nNice=5\n");
+        }
+        const auto listing = [&] {
+            std::string names;
+            for (const std::filesystem::path& dir : {units(), packaged})
+                for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+                    names += e.path().string() + (e.is_regular_file() ? " " + ReadFile(e.path()) : "") + "\n";
+            return names;
+        };
+        const std::string before = listing();
+        WriteFile(fake() / "states", "active\n");
+        std::filesystem::remove(fake() / "calls");
+
+        const std::string install = Run(m_relay.program(), {"-install"}, 1, env);
+        EXPECT_NE(install.find("CreateService failed w/err 0x00000011\n" + says + ": nothing is written, and that unit "
+                               "and the files in " + units().string() + " stay as they are. Change it with "
+                               "\"systemctl edit KavraRTSPServer\".\n"),
+                  std::string::npos)
+            << install;
+        const std::string remove = Run(m_relay.program(), {"-remove"}, 1, env);
+        EXPECT_NE(remove.find("DeleteService failed w/err 0x00000001\n" + says +
+                              " and goes with it: nothing is stopped or removed, and that unit and the files in " +
+                              units().string() +
+                              " stay as they are. \"systemctl disable --now KavraRTSPServer\" stops it for good.\n"),
+                  std::string::npos)
+            << remove;
+        EXPECT_EQ(listing(), before);
+        EXPECT_FALSE(std::filesystem::exists(fake() / "calls")) << ReadFile(fake() / "calls");
+    }
+}
+
 TEST_F(RelayProgram, RemoveReportsAServiceThatDoesNotStop)
 {
     Run(m_relay.program(), {"-install"});
