@@ -452,7 +452,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
         const QByteArray& bytes = read.bytes;
         if (ownDoc)
             m_readStamp = read.stamp;
-        if (!read.Ok() && read.result != FileRead::Missing) {
+        if (read.result == FileRead::Failed || read.result == FileRead::Unsettled) {
             // A file that is there but could not be read as one state: the pages hold none of it, so Save
             // would write over what another program is writing.
             RefuseSave(path, RefusedWriteReason(read.Reason()));

@@ -70,7 +70,7 @@ QByteArray CFileDigest::Result() const
 
 QString FileRead::Reason() const
 {
-    return QString::fromStdString(CheckedReadReason(result, error, size));
+    return QString::fromStdString(CheckedReadReason(checked, error, size));
 }
 
 namespace {
@@ -92,11 +92,25 @@ public:
     CFileDigest m_digest;
 };
 
+FileRead::Result ResultOf(CheckedReadResult result)
+{
+    switch (result) {
+    case CheckedReadResult::Read: return FileRead::Read;
+    case CheckedReadResult::Missing: return FileRead::Missing;
+    case CheckedReadResult::Unsettled: return FileRead::Unsettled;
+    case CheckedReadResult::Failed:
+    case CheckedReadResult::NotRegular:
+    case CheckedReadResult::TooLarge: break;
+    }
+    return FileRead::Failed;
+}
+
 FileRead Taken(const CheckedRead& read, CFileReadSink& sink)
 {
     FileRead out;
     out.error = read.error;
-    out.result = read.result;
+    out.checked = read.result;
+    out.result = ResultOf(read.result);
     if (read.result == CheckedReadResult::TooLarge)
         out.size = read.size;
     if (read.result == CheckedReadResult::Missing) {
@@ -160,7 +174,7 @@ bool OpenFileForReading(QFile& file, const QString& path, QString* why, FileRead
     if (why)
         *why = QString::fromStdString(CheckedReadReason(refused));
     if (result)
-        *result = refused.result;
+        *result = ResultOf(refused.result);
     return false;
 }
 
@@ -196,15 +210,13 @@ bool ReadFileToBuffer(const QString& path, QBuffer& buffer, QString* refused)
     return buffer.open(QIODevice::ReadOnly);
 }
 
-QString RefusedRead(const QString& path)
-{
-    QMutexLocker lock(&g_refusedMutex);
-    return g_refusedReads.value(RefusalKey(path));
-}
-
 bool WriteRefusedAfterRead(const QString& path, QString* why)
 {
-    const QString refused = RefusedRead(path);
+    QString refused;
+    {
+        QMutexLocker lock(&g_refusedMutex);
+        refused = g_refusedReads.value(RefusalKey(path));
+    }
     if (refused.isEmpty())
         return false;
     if (why)

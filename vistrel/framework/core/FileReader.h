@@ -41,18 +41,18 @@ private:
 };
 
 struct FileRead {
-    // The checked read's outcomes (CheckedReadResult): Read, Missing, Failed (errno in error), Unsettled
-    // (it changed under every read), NotRegular (a FIFO, a device, a socket, or a link to one) and
-    // TooLarge (beyond kLargestReadFile), the last three refused.
-    using Result = CheckedReadResult;
-    static constexpr Result Read = Result::Read, Missing = Result::Missing, Failed = Result::Failed,
-                            Unsettled = Result::Unsettled, NotRegular = Result::NotRegular,
-                            TooLarge = Result::TooLarge;
+    enum Result {
+        Read,       // the bytes are one whole state of the file
+        Missing,    // no file of that name
+        Failed,     // it could not be opened or read, or is no file to read (not a regular file, too large)
+        Unsettled,  // it changed under every read: refused
+    };
     Result result = Failed;
     QByteArray bytes;
     FileStamp stamp;  // from the fstat that found the file unchanged around the read; known for Missing
     int error = 0;    // errno of a Failed read
-    quint64 size = 0;  // the size of a file refused as TooLarge
+    CheckedReadResult checked = CheckedReadResult::Failed;  // the checked read's own outcome, finer
+    quint64 size = 0;  // the size of a file refused as too large
 
     bool Ok() const { return result == Read; }
     // Why it was not read, for the user ("No such file or directory", "it kept changing while it was
@@ -72,14 +72,11 @@ bool OpenFileForReading(QFile& file, const QString& path, QString* why, FileRead
 
 // The file at path read whole into buffer, open for reading. False when there is no such file, or when
 // it is there but could not be read whole: then *refused gets why, and nothing of it may be written over.
-// The program remembers such a refusal until a read of that path takes the file or finds none
-// (RefusedRead).
+// The program remembers such a refusal until a read of that path takes the file or finds none.
 bool ReadFileToBuffer(const QString& path, QBuffer& buffer, QString* refused);
-// Why the last ReadFileToBuffer of this path in this program refused the file; empty when none did.
-QString RefusedRead(const QString& path);
 // A writer of such files asks before it writes over one: true, with the write's message in *why
-// (RefusedWriteReason), when the last read of path was refused, as what it would write was not read
-// from the file.
+// (RefusedWriteReason), when the last ReadFileToBuffer of path in this program was refused, as what it
+// would write was not read from the file.
 bool WriteRefusedAfterRead(const QString& path, QString* why);
 // Why a write over such a file is refused, for the write's message: "it could not be read (why); it is
 // left as it is."
