@@ -3,7 +3,10 @@
 // clock, and the systemd form against a fake systemctl.
 #include "FakeServiceManager.h"
 #include "vistrel/config/kavra/RelayFeedList.h"
+#include "vistrel/framework/IPAddressCtrl.h"
 #include "vistrel/framework/core/Clock.h"
+#include "vistrel/framework/core/ValueMeaning.h"
+#include "vistrel/model/CNetDesc.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -106,6 +109,54 @@ TEST(RelayFeedRewrite, TheRelaysLoaderReadsTheResult)
     EXPECT_EQ(entries[2].endpoint, "KV2_1");
     EXPECT_FALSE(entries[2].decorations);  // the hand-added fifth field of an own line is gone
     EXPECT_EQ(entries[3].endpoint, "KV2_3");
+}
+
+// One reader of an address: the document's rows, the address box, the network descriptors and the relay
+// take the same texts as the same address, and refuse the same others; the relay then serves the address
+// as the Kavra page writes it (the system's resolver would read 010 as octal).
+TEST(RelayFeedRewrite, EveryReaderTakesAnAddressAsTheRowsDo)
+{
+    const struct {
+        const char* text;
+        bool address;
+        uint32_t value;
+    } rows[] = {
+        {"192.0.2.10", true, 0xC000020A}, {"010.0.0.1", true, 0x0A000001}, {"0.0.0.0", true, 0},
+        {"255.255.255.255", true, 0xFFFFFFFF}, {"256.0.0.1", false, 0}, {"192.0.2", false, 0},
+        {"1.2.3.4.5", false, 0}, {"0177.0.0.1", false, 0}, {"1.2.3.4/24", false, 0}, {"+1.2.3.4", false, 0},
+        {"1.2.3.-4", false, 0}, {"1..2.3", false, 0}, {"", false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const QString text = QString::fromLatin1(row.text);
+        uint32_t doc = 1, box = 2;
+        EXPECT_EQ(ParseIpv4Address(text, doc), row.address);
+        EXPECT_EQ(CIPAddressCtrl::ParseAddress(text, box), row.address);
+        if (row.address) {
+            EXPECT_EQ(doc, row.value);
+            EXPECT_EQ(box, row.value);
+        }
+        EXPECT_EQ(IpTextToDword(text), row.value);
+        const QByteArray written = RelayFeedLine(1, RelayFeedNode{1, row.value});
+        const std::string line = std::string("1,") + row.text + ",10009,KV1_1";
+        ConfigEntry entry;
+        bool served = true;
+        try {
+            ParseConfigLine(line, entry);
+        } catch (const std::runtime_error&) {
+            served = false;
+        }
+        EXPECT_EQ(served, row.address);
+        if (row.address) {
+            EXPECT_EQ(entry.ip + ",10009,KV1_1\r\n", written.mid(2).toStdString());
+        }
+    }
+    // Blanks around an address are nothing to a document or a box; the feed list takes no blank.
+    uint32_t a = 0;
+    EXPECT_TRUE(ParseIpv4Address(QStringLiteral(" 10.0.0.1\r\n"), a));
+    EXPECT_TRUE(CIPAddressCtrl::ParseAddress(QStringLiteral(" 10.0.0.1\r\n"), a));
+    ConfigEntry entry;
+    EXPECT_THROW(ParseConfigLine("1, 10.0.0.1,10009,KV1_1", entry), std::runtime_error);
 }
 #endif
 

@@ -8,6 +8,7 @@
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/model/AccessAdvice.h"
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigReports.h"
 
@@ -72,15 +73,11 @@ private:
 
 // The document tool reads what the window reads: a file that is there is read as the dialog reads it
 // (re-encoded, damaged or no document at all, each told as the window tells it); one that cannot be
-// opened is refused.
+// opened, or is not a file of ours to read at all (a FIFO, a device, one far too large), is refused.
 bool CanOpen(const QString& path, QString* why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
-        return false;
-    }
-    return true;
+    QFile file;
+    return OpenFileForReading(file, path, why);
 }
 
 const char* const kReportNames[REPORT_COUNT] = {"Output-QV.csv", "Brannic-QV.csv", "Text-QV.csv", "OnGuard-QV.csv",

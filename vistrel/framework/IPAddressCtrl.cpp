@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "vistrel/framework/UiService.h"
+#include "vistrel/framework/core/ValueMeaning.h"
 
 namespace {
 
@@ -48,23 +49,8 @@ CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : CPasteEdit(parent) {
 }
 
 bool CIPAddressCtrl::ParseAddress(QStringView text, uint32_t& address) {
-  const QStringView t = text.trimmed();
-  uint32_t a = 0;
-  int fields = 0, digits = 0, value = 0;
-  for (qsizetype i = 0; i <= t.size(); ++i) {
-    if (i == t.size() || t[i] == u'.') {
-      if (digits == 0 || ++fields > 4) return false;
-      a = (a << 8) | uint32_t(value);
-      digits = value = 0;
-      continue;
-    }
-    if (!IsAsciiDigit(t[i]) || ++digits > kFieldDigits) return false;
-    value = value * 10 + (t[i].unicode() - u'0');
-    if (value > kFieldMax) return false;
-  }
-  if (fields != 4) return false;
-  address = a;
-  return true;
+  // The documents' reader: a box takes exactly what a document holds.
+  return ParseIpv4Address(text, address);
 }
 
 CIPAddressCtrl::Fields CIPAddressCtrl::Split() const {

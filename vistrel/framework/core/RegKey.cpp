@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "vistrel/framework/core/Cp1252.h"
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/framework/core/FileWriter.h"
 
 #include <cerrno>
@@ -213,9 +214,11 @@ void CRegKey::Close() {
 long CRegKey::Load(std::map<QString, std::pair<QString, RegValue>>& values) const {
   values.clear();
   if (!m_open) return ERROR_INVALID_HANDLE;
-  QFile f(m_dir + u'/' + QLatin1String(kValuesFile));
-  if (!f.exists()) return ERROR_SUCCESS;
-  if (!f.open(QIODevice::ReadOnly)) return ERROR_ACCESS_DENIED;
+  // The store's folders are the operators' to write: a FIFO or a device there must not hold the program.
+  QFile f;
+  FileRead::Result result = FileRead::Failed;
+  if (!OpenFileForReading(f, m_dir + u'/' + QLatin1String(kValuesFile), nullptr, &result))
+    return result == FileRead::Missing ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
   const QList<QByteArray> lines = f.readAll().split('\n');
   for (const QByteArray& raw : lines) {
     QString line = QString::fromLatin1(raw.endsWith('\r') ? raw.chopped(1) : raw);
