@@ -32,6 +32,7 @@
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FileReader.h"
+#include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/framework/core/RegKey.h"
 #include "vistrel/model/CConfigDoc.h"
@@ -277,6 +278,35 @@ TEST_F(SpecialFiles, AreRefusedAtOnceToldAndNothingIsWritten)
             if (socketFd >= 0) ::close(socketFd);
             ::unlink(QFile::encodeName(path).constData());
         }
+    }
+}
+
+// The feed list is rewritten in place after its read took a regular file; one swapped for a special file
+// in between is refused at the write too, without waiting in its open (a FIFO with no reader).
+TEST_F(SpecialFiles, TheInPlaceRewriteRefusesThemWithoutWaiting)
+{
+    const QString path = QDir(g_RootDir).filePath(QStringLiteral("GStreamer/config.txt"));
+    for (const auto& kind : kKinds) {
+        if (kind.kind == Kind::SparseHuge || kind.kind == Kind::LinkToDevice)
+            continue;  // a regular file, and a link, which the write refuses as a link
+        SCOPED_TRACE(kind.name);
+        int socketFd = -1;
+        std::string why;
+        if (!MakeSpecial(kind.kind, path, socketFd, why)) {
+            if (socketFd >= 0) ::close(socketFd);
+            std::cout << "[ SKIPPED ] " << why << '\n';
+            continue;
+        }
+        const QString before = Standing(path);
+        QElapsedTimer timer;
+        timer.start();
+        QString told;
+        EXPECT_FALSE(CFileWriter::WriteInPlace(path, QByteArrayLiteral("1,10.0.0.1,10009,KV1_1\n"), &told));
+        EXPECT_LT(timer.elapsed(), 2000) << "it waited on the file";
+        EXPECT_TRUE(told.contains(QLatin1String("not a regular file"))) << told.toStdString();
+        EXPECT_EQ(Standing(path), before);
+        if (socketFd >= 0) ::close(socketFd);
+        ::unlink(QFile::encodeName(path).constData());
     }
 }
 
