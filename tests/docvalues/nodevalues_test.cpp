@@ -32,12 +32,15 @@ using docslips::Saved;
 // Where a section's rows stand in a family's document: the element reached by passing these start tags
 // in turn from the NODES start tag, and the rows it holds (an upper-case name is the element's text).
 // Rows named in `asWritten` are kept as a document writes them: their page checks them when it saves.
+// A value in `offLeavesOut` is inside its row, but turns off what the element holds beside it, which
+// Save then leaves out: it is told.
 struct Site {
     const char* doc;
     std::span<const ValueMeaning> table;
     std::vector<const char*> path;
     std::vector<const char*> rows;
     std::vector<const char*> asWritten = {};
+    std::vector<std::pair<const char*, const char*>> offLeavesOut = {};
 };
 
 const Site kSites[] = {
@@ -51,7 +54,9 @@ const Site kSites[] = {
     {"full_bn.xml", kBnNodesValues, {"NODE"}, {"actv_inp", "actv_outp"}},
     {"full_dn.xml", kDnNodesValues, {"NODES"},
      {"global_enable", "global_frequency", "enable", "test", "pull_pin", "man_down", "push_button", "low_batt", "id_oor",
-      "invalid_id", "alt_freq_en", "multi_bc_en", "repeat_transmit_en"}},
+      "invalid_id", "alt_freq_en", "multi_bc_en", "repeat_transmit_en"},
+     {},
+     {{"global_enable", "0"}}},
     {"full_dn.xml", kIpNodeValues, {"NODE"}, {"ip"}},
     {"full_kv.xml", kKvNodeValues, {"NODE"}, {"logging", "images"}},
     {"full_kv.xml", kIpNodeValues, {"NODE"}, {"ip"}},
@@ -251,7 +256,10 @@ TEST_P(NodeValuesTest, AValueOutsideItsRowIsToldAtItsLineOrKeptAsWritten)
                 SCOPED_TRACE(std::string(rowName) + " " + c.what + ": \"" + c.typed.toStdString() + "\"");
                 const InPlace got = SaveInPlace(doc);
                 ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
-                if (c.inside || asWritten) {
+                const bool leavesOut = std::any_of(site->offLeavesOut.begin(), site->offLeavesOut.end(), [&](const auto& v) {
+                    return QLatin1String(v.first) == QLatin1String(rowName) && QLatin1String(v.second) == c.typed;
+                });
+                if ((c.inside || asWritten) && !leavesOut) {
                     EXPECT_EQ(got.run.out.toStdString(), "");
                     const QString kept = c.inside ? c.kept : c.typed;
                     const QString name = Name(m.name);

@@ -17,6 +17,7 @@
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ void Read(SvAudioSetup& setup, const QString& body)
     CXmlStream xml(&buf, XMLSTREAM_READ);
     QString name;
     int kind;
+    CXmlIdOnce channels;
     while ((kind = xml.NextTag(name)) != XMLTAG_EOF) {
         if (name == QLatin1String("AUDIO"))
-            setup.ReadAudio(xml);
+            setup.ReadAudio(xml, channels);
         else if (name == QLatin1String("PA"))
             setup.ReadPa(xml);
     }

@@ -124,3 +124,9 @@ void WriteBnPortElems(CXmlStream& xml, int com, int baud, uint32_t ip, int tcp)
         xml.EndEmptyTag();
     }
 }
+
+void TellPortWithoutAddress(CXmlStream& xml, bool addressSet, int port, int asNone)
+{
+    if (!addressSet && port != asNone)
+        xml.MarkDamage();
+}

@@ -114,6 +114,12 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
         }
         xml.SkipElement();
     }
+    // Save writes no REDUN without a partner address: what else it holds is told, unless it is what a
+    // document without the section reads. Written back, the service would have a mate it has not now.
+    const bool holds = a.pnt > 0 || !a.onText.IsEmpty() || !a.offText.IsEmpty() || a.bnType != 0 || a.onGPnt != 0 ||
+                       a.gtecPnt != 0 || data.mateTime != REDUN_MATE_TIME_DEFAULT;
+    if (data.primaryIp == 0 && data.alternateIp == 0 && holds)
+        xml.MarkDamage();
     // Also at a cut-off end of file: what was read reaches the pages, so the next save keeps it.
     result.children = true;
     return result;

@@ -9,6 +9,7 @@
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/SectionElems.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 namespace {
 enum { IDC_IP1 = 1002, IDC_IP2 = 1015, IDC_PORT1 = 1020, IDC_SPIN1 = 1021, IDC_PORT2 = 1023, IDC_SPIN2 = 1024 };
@@ -113,10 +114,10 @@ void CBnNetItfPages::SetDefaults()
     m_serialPage.m_baudText = QStringLiteral("19200");
     m_serialPage.m_portText = LoadString(125);
     m_tcpPage.m_ip = 0;
-    m_tcpPage.m_tcpPort = 10001;
+    m_tcpPage.m_tcpPort = kBnPeerPortDefault;
     m_clientPage.m_ip = {0, 0};
-    m_clientPage.m_tcpPort = {10001, 10001};
-    m_serverPage.m_tcpPort = 810;
+    m_clientPage.m_tcpPort = {kBnPeerPortDefault, kBnPeerPortDefault};
+    m_serverPage.m_tcpPort = kBnListenPortDefault;
     m_serverPage.m_ip = {0, 0};
 }
 
@@ -176,7 +177,7 @@ void CBnNetItfPages::ShowItfPage(int itf)
         Page(itf)->show();
 }
 
-bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& lastSerialCom)
+bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& lastSerialCom, CXmlIdOnce& clientsRead)
 {
     QString attr, value;
     if (name == u"SERIAL") {
@@ -198,14 +199,18 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
             else if (attr == QStringView(kBnTcpPort.name))
                 m_tcpPage.m_tcpPort = unsigned(TakeNiuAsRead(xml, kBnTcpPort, value));
         }
+        TellPortWithoutAddress(xml, m_tcpPage.m_ip != 0, int(m_tcpPage.m_tcpPort), int(kBnPeerPortDefault));
     } else if (name == u"CLIENT") {
         int id = 0;
         if (xml.KeyAttribute(kBnClientId.name, int(kBnClientId.lo), int(kBnClientId.hi), id)) {
+            clientsRead.Once(xml, id);
             const size_t entry = size_t(id - kBnClientId.lo);
             if (xml.Attribute(kBnClientIp.name, value))
                 xml.TakeAddress(kBnClientIp, value, m_clientPage.m_ip[entry]);
             if (xml.Attribute(kBnClientPort.name, value))
                 m_clientPage.m_tcpPort[entry] = unsigned(TakeNiuAsRead(xml, kBnClientPort, value));
+            TellPortWithoutAddress(xml, m_clientPage.m_ip[entry] != 0, int(m_clientPage.m_tcpPort[entry]),
+                                   int(kBnPeerPortDefault));
         }
     } else if (name == u"SERVER") {
         while (xml.NextAttribute(attr, value)) {
@@ -215,6 +220,8 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
                 if (attr == QStringView(kBnServerIp[k]->name))
                     xml.TakeAddress(*kBnServerIp[k], value, m_serverPage.m_ip[k]);
         }
+        TellPortWithoutAddress(xml, m_serverPage.m_ip[0] != 0 || m_serverPage.m_ip[1] != 0,
+                               int(m_serverPage.m_tcpPort), int(kBnListenPortDefault));
     } else {
         return false;
     }

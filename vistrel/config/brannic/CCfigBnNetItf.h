@@ -21,6 +21,10 @@
 #include "vistrel/framework/core/ValueMeaning.h"
 
 class CXmlStream;
+class CXmlIdOnce;
+
+// The ports a Brannic link has by default: a serial server's and a client's, and the server's own.
+enum : unsigned { kBnPeerPortDefault = 10001, kBnListenPortDefault = 810 };
 
 // Interface values of the radio group: 0 serial, 1 USB (no page), 2 serial server, 3 client, 4 server.
 enum BnItf : int { BNITF_SERIAL = 0, BNITF_USB = 1, BNITF_TCP = 2, BNITF_CLIENT = 3, BNITF_SERVER = 4 };
@@ -82,7 +86,7 @@ class CCfigBnNetTcp : public CCfigBnNetItf
 public:
     CCfigBnNetTcp() : CCfigBnNetItf(196) {}
     uint32_t m_ip = 0;
-    unsigned m_tcpPort = 10001;
+    unsigned m_tcpPort = kBnPeerPortDefault;
 
 protected:
     bool OnInitDialog() override;
@@ -96,7 +100,7 @@ class CCfigBnNetClient : public CCfigBnNetItf
 public:
     CCfigBnNetClient() : CCfigBnNetItf(197) {}
     std::array<uint32_t, 2> m_ip{};
-    std::array<unsigned, 2> m_tcpPort{10001, 10001};
+    std::array<unsigned, 2> m_tcpPort{kBnPeerPortDefault, kBnPeerPortDefault};
 
 protected:
     bool OnInitDialog() override;
@@ -109,7 +113,7 @@ class CCfigBnNetServer : public CCfigBnNetItf
     Q_OBJECT
 public:
     CCfigBnNetServer() : CCfigBnNetItf(198) {}
-    unsigned m_tcpPort = 810;
+    unsigned m_tcpPort = kBnListenPortDefault;
     std::array<uint32_t, 2> m_ip{};
 
 protected:
@@ -136,8 +140,10 @@ public:
     CDialog* Page(int itf);
 
     // Section elements, entered at an empty-element tag: SERIAL, TCP, CLIENT and SERVER are read (true),
-    // any other name is left alone (false). A SERIAL com is noted in lastSerialCom.
-    bool ReadItfElement(const QString& name, CXmlStream& xml, int& lastSerialCom);
+    // any other name is left alone (false). A SERIAL com is noted in lastSerialCom; each client is read
+    // once in the section (clientsRead). A port that Save leaves out, as no address stands beside it, is
+    // told.
+    bool ReadItfElement(const QString& name, CXmlStream& xml, int& lastSerialCom, CXmlIdOnce& clientsRead);
     // The SERIAL, TCP, CLIENT and SERVER lines of what is set.
     void WriteItfElements(CXmlStream& xml);
     // True when the serial page's port is in its box's list (or what a fill would give without window).

@@ -40,7 +40,9 @@ double LeadingNumber(const QString& text)
 
 int DnNodesAttrs::ToHz(const QString& mhz)
 {
-    const double hz = std::trunc(LeadingNumber(mhz) * 1000000.0);
+    // To the nearest hertz: the text of six decimals that FromHz makes is rarely the exact double, and
+    // truncated it would lose a hertz ("0.065535" gives 65534.99999...).
+    const double hz = std::round(LeadingNumber(mhz) * 1000000.0);
     if (!(hz == hz))
         return 0;
     return int(std::clamp(hz, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
@@ -111,16 +113,9 @@ bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& val
     };
     if (name == u"global_enable") {
         enabled = flag(kDnGlobalEnable, false);
-    } else if (name == u"global_frequency") {
-        if (int hz = 0; xml.Take(kDnMainFrequency, value, hz))
-            s.m_frequency = FromHz(hz);
-    } else if (name == u"global_altfrequency") {
-        s.m_altFrequency = FromHz(v());
-    } else if (name == u"enable") {
-        s.m_enable = flag(kDnEnable, true);
-    } else if (name == u"satu_id") {
-        satuId = v();
-    } else {
+        return true;
+    }
+    const auto inTable = [&] {
         for (const auto& [n, m] : numbers)
             if (name == QLatin1String(n)) {
                 s.*m = v();
@@ -137,7 +132,24 @@ bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& val
                 return true;
             }
         return false;
+    };
+    if (name == u"global_frequency") {
+        if (int hz = 0; xml.Take(kDnMainFrequency, value, hz))
+            s.m_frequency = FromHz(hz);
+    } else if (name == u"global_altfrequency") {
+        s.m_altFrequency = FromHz(v());
+    } else if (name == u"enable") {
+        s.m_enable = flag(kDnEnable, true);
+    } else if (name == u"satu_id") {
+        satuId = v();
+    } else if (!inTable()) {
+        return false;
     }
+    // The settings are written only with the switch on: beside one that is off (as the tag has it, or as
+    // the page holds it where the tag has none), Save leaves them out, and they are told. Written back,
+    // they would stand before the service beside a switch it has never had them with.
+    if (QString on; !(xml.Attribute(u"global_enable", on) ? XmlDecimal(on) > 0 : enabled != 0))
+        xml.MarkDamage();
     return true;
 }
 

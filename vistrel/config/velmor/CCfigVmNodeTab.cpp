@@ -8,6 +8,7 @@
 #include "vistrel/model/CNode.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QS
             xml.MarkDamage();  // a channel without its source input is never written
         // A source on this service, kept unchecked as every own reference is.
         m_audio.src.net = page.Owner() ? page.Owner()->ServiceNo() : 0;
-        page.CheckReadRef(m_audio.src, type);
+        page.CheckReadRef(xml, m_audio.src, type);
         QString text, desc;
         xml.ReadText(text);
         xml.TakeText(kVmAudioText, text, desc);
@@ -232,6 +233,7 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
             m_logic.desc = desc;
         }
     }
+    CXmlIdOnce sources;
     for (const XmlPlace logic = xml.Element(); xml.NextChild(logic, name);) {
         if (name != u"QV_PNT")
             continue;  // nothing else is written inside
@@ -239,6 +241,8 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
         LogicSrc src;
         // The source by its number; one that cannot be read is told, and the others are still read.
         const bool keyed = xml.KeyAttribute(u"id", 1, LOGIC_SRC_COUNT, id);
+        if (keyed)
+            sources.Once(xml, id);
         xml.CheckNames({u"invert", u"trbl"});
         QVPnt ref = ReadQvPnt(xml, &type);
         if (xml.Attribute(u"invert", value))
@@ -246,7 +250,7 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
         // One of the three choices; another is told, and read as it always was: on when not 0.
         if (xml.Attribute(u"trbl", value) && !xml.Take(kVmTrbl, value, src.onTrbl))
             src.onTrbl = XmlDecimal(value) != 0 ? 1 : 0;
-        if (!page.CheckReadRef(ref, type))
+        if (!page.CheckReadRef(xml, ref, type))
             src = LogicSrc();
         src.net = ref.net;
         src.node = ref.node;
@@ -267,18 +271,20 @@ void CVmNodeTraits::ReadFanout(CCfigNodeTab& page, CXmlStream& xml)
             xml.TakeText(kVmDesc, value, desc);
             m_fanout.desc = desc;
         }
+    CXmlIdOnce drives;
     for (const XmlPlace fanout = xml.Element(); xml.NextChild(fanout, name);) {
         int id = 0;
         if (name != u"DRIVE" || !xml.KeyAttribute(u"id", 1, FANOUT_DRIVE_COUNT, id)) {
             xml.SkipElement();
             continue;
         }
+        drives.Once(xml, id);
         PntAsgn drive;
         int qvType = -1;
         for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);)
             if (!page.ReadAsgnChild(xml, name, drive, qvType))
                 xml.SkipElement();
-        page.CheckReadRef(drive.qv, qvType);
+        page.CheckReadRef(xml, drive.qv, qvType);
         m_fanout.drive[id - 1] = drive;
     }
 }
