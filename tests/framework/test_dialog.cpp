@@ -31,6 +31,7 @@ COMBOBOX 1009 "" 100 62 80 60 droplist
 COMBOBOX 1010 "" 100 78 80 60 dropdown group
 DATETIMEPICKER 1011 "" 100 90 60 12 group
 TAB 1012 "" 150 5 45 40
+EDITTEXT 1013 "" 150 50 40 12 number
 DEFPUSHBUTTON IDOK "OK" 90 100 50 14
 PUSHBUTTON IDCANCEL "Cancel" 145 100 50 14
 )";
@@ -51,6 +52,7 @@ class SettingsDlg : public CDialog {
   int m_mode = 1;
   int m_com = 2;
   QString m_host = "be";
+  int m_count = 0;  // no range
   qint64 m_start = QDateTime(QDate(2024, 5, 6), QTime(13, 14, 15)).toSecsSinceEpoch();
   int m_levelChanges = 0;
   int m_clicks = 0;
@@ -81,6 +83,7 @@ class SettingsDlg : public CDialog {
     DDX_CBIndex(pDX, 1009, m_com);
     DDX_CBString(pDX, 1010, m_host);
     DDX_DateTimeCtrl(pDX, 1011, m_start);
+    DDX_Text(pDX, 1013, m_count);
   }
 };
 
@@ -118,19 +121,28 @@ TEST_F(DialogTest, BuildsControlsFromTheTemplateAndLoadsTheMembers) {
   EXPECT_EQ(dlg.m_levelChanges, 1);  // the load wrote the text once
 }
 
+// A refused number names the range its field checks, whatever the text (no number, none at all, one
+// past its type); a field without a range names the form.
 TEST_F(DialogTest, DataExchangeFailureShowsTheStandardTextAndKeepsTheFocus) {
   struct Case {
     int id;
     QString text;
     QString message;
   } cases[] = {
-      {1001, "x1", "Enter an integer."},
-      {1001, "", "Enter an integer."},
+      {1001, "x1", "Enter an integer between 0 and 3."},
+      {1001, "", "Enter an integer between 0 and 3."},
       {1001, "4", "Enter an integer between 0 and 3."},
       {1001, "-1", "Enter an integer between 0 and 3."},
-      {1003, "-5", "Enter a positive integer."},
-      {1003, "99999999999", "Enter a positive integer."},
+      {1001, "99999999999999999999", "Enter an integer between 0 and 3."},
+      {1001, "4294967297", "Enter an integer between 0 and 3."},
+      {1003, "-5", "Enter an integer between 1 and 65535."},
+      {1003, "99999999999", "Enter an integer between 1 and 65535."},
+      {1003, "4294967297", "Enter an integer between 1 and 65535."},
+      {1003, "", "Enter an integer between 1 and 65535."},
       {1003, "0", "Enter an integer between 1 and 65535."},
+      {1013, "x", "Enter an integer."},
+      {1013, "", "Enter an integer."},
+      {1013, "99999999999999999999", "Enter an integer."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
@@ -151,7 +163,8 @@ TEST_F(DialogTest, DataExchangeFailureShowsTheStandardTextAndKeepsTheFocus) {
     EXPECT_EQ(boxes[0].text, c.message);
     EXPECT_EQ(boxes[0].caption, "QVS Vistrel");
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
-    EXPECT_EQ(dlg.m_name, "abc");  // fields after the failing one are not taken
+    EXPECT_EQ(dlg.m_name, c.id < 1004 ? "abc" : "later");  // fields after the failing one are not taken
+    EXPECT_EQ(dlg.m_count, 0);
   }
 }
 

@@ -713,11 +713,10 @@ TEST_F(NodeDlgTest, OkChecksTheRangesOfTheFieldsShownOnly)
     };
     auto none = [](Nodes&) {};
     const QString range = QStringLiteral("Enter an integer between %1 and %2.");
-    const QString notInt = QStringLiteral("Enter an integer.");
     const RangeCase cases[] = {
         {"Ostrel loop 5", NETTYPE_OS, osNode(1, 10001), os(false), {{1087, "5"}}, range.arg(1).arg(4), 1087},
         {"Ostrel loop 0", NETTYPE_OS, osNode(1, 10001), os(false), {{1087, "0"}}, range.arg(1).arg(4), 1087},
-        {"Ostrel loop not a number", NETTYPE_OS, osNode(1, 10001), os(false), {{1087, "two"}}, notInt, 1087},
+        {"Ostrel loop not a number", NETTYPE_OS, osNode(1, 10001), os(false), {{1087, "two"}}, range.arg(1).arg(4), 1087},
         {"Ostrel loop 4", NETTYPE_OS, osNode(1, 10001), os(false), {{1087, "4"}}, {}, 0},
         // A loop-mode node read without a port: the hidden port field does not hold OK up.
         {"Ostrel loop mode, node without port", NETTYPE_OS, osNode(2, 0), os(false), {}, {}, 0},
@@ -728,7 +727,7 @@ TEST_F(NodeDlgTest, OkChecksTheRangesOfTheFieldsShownOnly)
         {"Ostrel star, node with loop 0", NETTYPE_OS, osNode(0, 80), os(true), {}, {}, 0},
         {"Brannic inputs 1025", NETTYPE_BN, none, bn, {{1091, "1025"}}, range.arg(0).arg(1024), 1091},
         {"Brannic outputs -1", NETTYPE_BN, none, bn, {{1093, "-1"}}, range.arg(0).arg(1024), 1093},
-        {"Brannic outputs empty", NETTYPE_BN, none, bn, {{1093, ""}}, notInt, 1093},
+        {"Brannic outputs empty", NETTYPE_BN, none, bn, {{1093, ""}}, range.arg(0).arg(1024), 1093},
         {"Brannic 1024 and 0", NETTYPE_BN, none, bn, {{1091, "1024"}, {1093, "0"}}, {}, 0},
         {"Lumeda sensor unit, zones 0", NETTYPE_LD, ldNode(1792, 100, 4122), ld(1792), {{1227, "0"}},
          range.arg(1).arg(1440), 1227},

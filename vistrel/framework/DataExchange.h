@@ -4,6 +4,9 @@
 // standard message ("Enter an integer.", "Enter a positive integer.", "Enter an integer between %1 and
 // %2.", "Enter no more than %1 characters."), gets the focus (an edit's text selected) and the exchange
 // stops: every later DDX_/DDV_ call of that pass does nothing, so code between them should test Failed().
+// A number field whose text is no number of its type fails at once, but its message waits for the range
+// check that follows it (DDV_MinMaxInt, DDV_MinMaxUInt, DDV_Meaning on the same field), so that the
+// refusal names the range wanted; without one it is the form's ("Enter an integer.") at the end.
 #include <QString>
 #include <cstdint>
 
@@ -26,9 +29,19 @@ class CDataExchange {
   // Shows message (when not empty) and fails the exchange with the focus in the last prepared control.
   void Fail(const QString& message = {});
   bool Failed() const { return m_failed; }
+  // The last prepared field holds no number of its type: the exchange stops here, and the message is the
+  // range check's that follows, or this one (the form) when none does.
+  void FailNumber(const QString& formMessage);
+  // A waiting number failure is told with this range: true when there was one.
+  bool TellNumberRange(const QString& rangeMessage);
+  // A waiting number failure is told with its form: at the next exchange call, and at the pass's end.
+  void TellWaiting();
 
  private:
+  void Tell(const QString& message);
+
   bool m_failed = false;
+  QString m_numberForm;  // the message of a number failure waiting for its range check
 };
 
 // "%d" / "%u" reading as the framework does: blanks around, an optional sign (signed only), decimal

@@ -843,6 +843,7 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 bool CDialog::UpdateData(bool saveAndValidate) {
   CDataExchange dx(this, saveAndValidate);
   DoDataExchange(&dx);
+  dx.TellWaiting();
   m_failedId = dx.Failed() ? dx.m_idLastControl : 0;
   return !dx.Failed();
 }
