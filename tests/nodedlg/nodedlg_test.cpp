@@ -415,7 +415,7 @@ TEST_F(NodeDlgTest, LumedaStartsFromItsDefaultsOnAnEmptyRowAndListsOnlySensorUni
     CCfigLdNode dlg(nodes.Array(), 10, 5, -1);
     EXPECT_EQ(dlg.m_capacity, 10);
     Run(dlg, [&] {
-        EXPECT_EQ(dlg.GetDlgItemText(1008), "0.0.0.0");
+        EXPECT_EQ(dlg.GetDlgItemText(1008), "...") << "no address yet: the box is empty";
         EXPECT_EQ(dlg.GetDlgItemText(1089), "4122");
         EXPECT_EQ(dlg.GetDlgItemText(1227), "100");
         EXPECT_EQ(dlg.Item<CComboBox>(1091)->GetCurSel(), 1);

@@ -196,7 +196,9 @@ void DDX_IPAddress(CDataExchange* pDX, int id, uint32_t& value) {
   auto* ip = dynamic_cast<CIPAddressCtrl*>(pDX->PrepareCtrl(id));
   if (!ip) return;
   if (!pDX->m_bSaveAndValidate) {
-    ip->SetAddress(value);
+    // 0 is no address: the box shows it empty, as the user empties it.
+    if (value == 0) ip->ClearAddress();
+    else ip->SetAddress(value);
     return;
   }
   uint32_t address = 0;

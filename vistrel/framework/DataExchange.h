@@ -71,7 +71,7 @@ void DDX_LBIndex(CDataExchange* pDX, int id, int& value);
 // Date/time picker, seconds since 1970.
 void DDX_DateTimeCtrl(CDataExchange* pDX, int id, qint64& secs);
 // IPv4 address control, host byte order. Saving refuses an address with some fields blank; all four
-// blank is the address 0.
+// blank is the address 0, which loading shows as an empty box.
 void DDX_IPAddress(CDataExchange* pDX, int id, uint32_t& value);
 
 // Range checks, applied to the control of the DDX_ call before them and only when saving.
