@@ -235,7 +235,9 @@ void DDV_MinMaxUInt(CDataExchange* pDX, unsigned long long value, unsigned long 
 void DDV_MaxChars(CDataExchange* pDX, const QString& value, int maxChars) {
   if (Skip(pDX)) return;
   if (!pDX->m_bSaveAndValidate) {
-    if (auto* e = dynamic_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))) SetEditLimit(e, maxChars);
+    QWidget* box = pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl);
+    if (auto* e = dynamic_cast<QLineEdit*>(box)) SetEditLimit(e, maxChars);
+    else if (auto* p = dynamic_cast<QPlainTextEdit*>(box)) SetEditLimit(p, maxChars);
     return;
   }
   if (value.size() > maxChars) pDX->Fail(QString::fromLatin1(kMaxChars).arg(maxChars));
