@@ -36,6 +36,24 @@ void SetCfigBackground(QWidget* w)
     w->setPalette(pal);
 }
 
+void FocusAddressBox(CDialog& page, int boxId, int choiceId)
+{
+    QWidget* box = page.GetDlgItem(boxId);
+    if (!box)
+        return;
+    RevealControl(box);
+    if (box->isVisibleTo(box->window())) {
+        page.GotoDlgCtrl(boxId);
+        if (auto* ip = qobject_cast<CIPAddressCtrl*>(box))
+            ip->SelectField(0);
+        return;
+    }
+    if (QWidget* choice = choiceId ? page.GetDlgItem(choiceId) : nullptr) {
+        RevealControl(choice);
+        page.GotoDlgCtrl(choiceId);
+    }
+}
+
 CCfigTabWnd::CCfigTabWnd(unsigned templateId, ICfigOwner* owner, QWidget* parent)
     : CDialog(templateId, parent), CCfigTab(owner)
 {

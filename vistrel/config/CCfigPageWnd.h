@@ -26,6 +26,10 @@ private:
 // The pages' background, RGB(224,231,237).
 void SetCfigBackground(QWidget* w);
 
+// An address box of a page brought forward (its pages revealed) with the focus in its first field. A box
+// a choice of its page keeps hidden gives the focus to the control of that choice (choiceId) instead.
+void FocusAddressBox(CDialog& page, int boxId, int choiceId = 0);
+
 class CCfigTabWnd : public CDialog, public CCfigTab
 {
     Q_OBJECT

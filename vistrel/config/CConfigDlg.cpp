@@ -27,7 +27,7 @@ const char* const kCsvFilter = "CSV files (*.csv)|*.csv|All Files (*.*)|*.*||";
 
 // Our own texts: the question before an entry without an address goes, the way out of a refused save, and
 // the refusal for a page this program lacks.
-enum : unsigned { IDS_ENTRY_DROPPED = 3320, IDS_EDITS_KEPT = 3321, IDS_NO_PAGE = 3322 };
+enum : unsigned { IDS_ENTRY_DROPPED = 3320, IDS_EDITS_KEPT = 3321, IDS_NO_PAGE = 3322, IDS_ADDRESS_ZERO = 3420 };
 
 CDlgTemplate StandInTemplate()
 {
@@ -383,17 +383,29 @@ void CConfigDlg::ShowSaveRefusal(const QString& why)
 
 bool CConfigDlg::EntriesMayGo()
 {
-    CCfigTab* const pages[] = {FixedPage(CFIG_SMS), FixedPage(CFIG_REDUN), FixedPage(CFIG_DRK), FixedPage(CFIG_XBAR),
-                               FixedPage(CFIG_ELOG), m_pNetTab, m_pNodeTab};
-    for (CCfigTab* page : pages) {
-        auto* dropping = dynamic_cast<ICfigDroppedEntries*>(page);
-        if (!dropping)
+    const CCfigTab* const pages[] = {FixedPage(CFIG_SMS), FixedPage(CFIG_REDUN), FixedPage(CFIG_DRK), FixedPage(CFIG_XBAR),
+                                     FixedPage(CFIG_ELOG), m_pNetTab, m_pNodeTab};
+    for (const CCfigTab* page : pages) {
+        if (!page)
             continue;
-        for (const CfigDroppedEntry& e : dropping->DroppedEntries()) {
-            if (MessageBox(LoadFormatMessage(IDS_ENTRY_DROPPED, e.name, e.settings), std::nullopt,
-                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+        for (const CfigAddressPair& pair : page->AddressPairs()) {
+            if (!pair.empty())
                 continue;
-            dropping->ShowDroppedEntry(e.key);
+            QString question;
+            if (pair.save == CfigAddressPair::WRITES_ZERO) {
+                question = LoadFormatMessage(IDS_ADDRESS_ZERO, pair.name);
+            } else {
+                QStringList beside = pair.beside();
+                if (beside.isEmpty())
+                    continue;
+                const QString last = beside.takeLast();
+                const QString settings = beside.isEmpty() ? last : beside.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+                question = LoadFormatMessage(IDS_ENTRY_DROPPED, pair.name, settings);
+            }
+            if (MessageBox(question, std::nullopt, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+                continue;
+            if (pair.show)
+                pair.show();
             return false;
         }
     }

@@ -105,8 +105,8 @@ private:
     bool WriteDocument(const QString& path);
     // A refused save, with the way out: the edits stay here, and Archive can write them elsewhere.
     void ShowSaveRefusal(const QString& why);
-    // Each entry a page would leave out for want of an address, though it holds other settings, is
-    // asked about; false (its box shown) at the first the user keeps.
+    // Each address pair of the pages to be written whose address stands empty is asked about (Save leaves
+    // it out with what stands beside it, or writes 0.0.0.0); false (its box shown) at the first No.
     bool EntriesMayGo();
 
     std::vector<Page> m_pages;  // in creation order

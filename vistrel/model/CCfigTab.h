@@ -5,7 +5,9 @@
 // This part holds no widget: a page reaches the dialog through ICfigOwner, never by casting its parent
 // window. The widget side of a page (background brush, focus on a click) is a thin layer on top.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CXmlStream;
@@ -74,6 +76,20 @@ public:
     virtual const std::vector<IpAddrRow>* IpAddrTable() const { return nullptr; }
 };
 
+// An address a page's section needs for what stands beside it (a port, a client's settings, a section
+// that is written only with an address). Save, Save and Restart and Archive ask about each pair whose
+// address stands empty before writing anything; No brings its box back.
+struct CfigAddressPair {
+    // What Save does with an empty address: leaves the entry out with what stands beside it, or writes
+    // the address as 0.0.0.0.
+    enum Save { LEAVES_OUT, WRITES_ZERO };
+    Save save = LEAVES_OUT;
+    QString name;                         // as the page names the entry ("SMS 1")
+    std::function<bool()> empty;          // the address, as the values stand after validation
+    std::function<QStringList()> beside;  // LEAVES_OUT: what goes with it ("TCP port 4001"); none: no question
+    std::function<void()> show;           // its box brought forward with the focus
+};
+
 class CCfigTab
 {
 public:
@@ -100,9 +116,16 @@ public:
     ICfigOwner* Owner() const { return m_pOwner; }
     void SetOwner(ICfigOwner* owner) { m_pOwner = owner; }
 
+    // The page's pairs, its sub-pages' among them, in the order Save asks about them.
+    void AddAddressPair(CfigAddressPair pair) { m_addressPairs.push_back(std::move(pair)); }
+    const std::vector<CfigAddressPair>& AddressPairs() const { return m_addressPairs; }
+
 protected:
     // The controls' data exchange of a page with widgets; a page without any has nothing to check.
     virtual bool DoDataExchange(bool /*saveAndValidate*/) { return true; }
 
     ICfigOwner* m_pOwner;
+
+private:
+    std::vector<CfigAddressPair> m_addressPairs;
 };
