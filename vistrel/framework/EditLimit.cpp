@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 
 #include "vistrel/framework/core/ValueMeaning.h"
 
@@ -53,6 +54,22 @@ QString TypedText(const QKeyEvent* e)
         (c.isHighSurrogate() && t.size() > 1 && t[1].isLowSurrogate()))
         return t;
     return {};
+}
+
+// An input method's commit held to the n characters a box takes: handle gets the event itself when it
+// all fits, else one committing the first n, and what is held back is refused with a sound.
+void HoldCommit(QInputMethodEvent* e, qsizetype n, const std::function<void(QInputMethodEvent*)>& handle)
+{
+    const QString commit = e->commitString();
+    if (n == commit.size()) {
+        handle(e);
+        return;
+    }
+    QInputMethodEvent held(e->preeditString(), e->attributes());
+    held.setCommitString(commit.left(n), e->replacementStart(), e->replacementLength());
+    handle(&held);
+    CPasteEdit::Refuse();
+    e->accept();
 }
 
 }  // namespace
@@ -122,17 +139,9 @@ void CTextEdit::keyPressEvent(QKeyEvent* e)
 
 void CTextEdit::inputMethodEvent(QInputMethodEvent* e)
 {
-    const QString commit = e->commitString();
-    const qsizetype n = isReadOnly() ? commit.size() : Insertable(commit);
-    if (n == commit.size()) {
-        CPasteEdit::inputMethodEvent(e);
-        return;
-    }
-    QInputMethodEvent held(e->preeditString(), e->attributes());
-    held.setCommitString(commit.left(n), e->replacementStart(), e->replacementLength());
-    CPasteEdit::inputMethodEvent(&held);
-    Refuse();
-    e->accept();
+    const QString& commit = e->commitString();
+    HoldCommit(e, isReadOnly() ? commit.size() : Insertable(commit),
+               [this](QInputMethodEvent* held) { CPasteEdit::inputMethodEvent(held); });
 }
 
 void CTextEdit::Pasted(const QString& text)
@@ -180,17 +189,9 @@ void CTextBox::keyPressEvent(QKeyEvent* e)
 
 void CTextBox::inputMethodEvent(QInputMethodEvent* e)
 {
-    const QString commit = e->commitString();
-    const qsizetype n = isReadOnly() ? commit.size() : Insertable(commit);
-    if (n == commit.size()) {
-        QPlainTextEdit::inputMethodEvent(e);
-        return;
-    }
-    QInputMethodEvent held(e->preeditString(), e->attributes());
-    held.setCommitString(commit.left(n), e->replacementStart(), e->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&held);
-    CPasteEdit::Refuse();
-    e->accept();
+    const QString& commit = e->commitString();
+    HoldCommit(e, isReadOnly() ? commit.size() : Insertable(commit),
+               [this](QInputMethodEvent* held) { QPlainTextEdit::inputMethodEvent(held); });
 }
 
 void CTextBox::insertFromMimeData(const QMimeData* source)

@@ -130,21 +130,11 @@ void CIPAddressCtrl::Edit(const std::function<void()>& edit) {
   m_redo.clear();
 }
 
-void CIPAddressCtrl::Undo() {
-  if (m_undo.empty()) return;
-  m_redo.push_back({text(), cursorPosition()});
-  const Shown s = m_undo.back();
-  m_undo.pop_back();
-  m_dotCloses = false;
-  setText(s.text);
-  setCursorPosition(s.caret);
-}
-
-void CIPAddressCtrl::Redo() {
-  if (m_redo.empty()) return;
-  m_undo.push_back({text(), cursorPosition()});
-  const Shown s = m_redo.back();
-  m_redo.pop_back();
+void CIPAddressCtrl::StepBack(std::vector<Shown>& from, std::vector<Shown>& to) {
+  if (from.empty()) return;
+  to.push_back({text(), cursorPosition()});
+  const Shown s = from.back();
+  from.pop_back();
   m_dotCloses = false;
   setText(s.text);
   setCursorPosition(s.caret);

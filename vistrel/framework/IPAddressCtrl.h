@@ -72,8 +72,8 @@ class CIPAddressCtrl : public CPasteEdit {
 
   // Runs an edit of the user's; the box as it stood before is kept for Undo when the text changed.
   void Edit(const std::function<void()>& edit);
-  void Undo();
-  void Redo();
+  void Undo() { StepBack(m_undo, m_redo); }
+  void Redo() { StepBack(m_redo, m_undo); }
   void ForgetEdits();
 
   // A dot typed now is the one that closes the field just filled, and is taken without moving again.
@@ -83,5 +83,7 @@ class CIPAddressCtrl : public CPasteEdit {
     int caret = 0;
   };
   std::vector<Shown> m_undo, m_redo;
+  // The box as the last of from shows it, what it showed going onto to.
+  void StepBack(std::vector<Shown>& from, std::vector<Shown>& to);
   int m_editDepth = 0;  // an edit inside another (a paste by its key) is the outer one's
 };
