@@ -1,8 +1,8 @@
 // The network pages' values edited by hand in every family's full document and saved in place by the
 // document tool, each row of the sections' tables just outside its meaning and just inside it. Outside,
 // a value is told at its line with the file kept as read, and Save writes the page's fallback for it, or
-// keeps it as read and refuses to save until it is mended; inside, it says nothing and is written back
-// as typed. The pages' data exchange refuses and takes what the same rows do.
+// keeps it as read and refuses to save until it is mended, or (an address beside its port) asks before
+// it leaves the port out; inside, it says nothing and is written back as typed. The pages' data exchange refuses and takes what the same rows do.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -37,9 +37,12 @@ QString NameOf(const ValueMeaning& m)
 
 // What Save does with a value of the row outside its meaning.
 constexpr const char* kDropped = "";  // the element is lost (its key)
+// An address taken as none, its port kept beside it: Save asks before it leaves the port out, and the
+// tool's No writes nothing.
+constexpr const char* kAsked = "asked";
 struct Outside {
     const char16_t* name;
-    const char* fallback;  // written as if the document held it; kDropped; null: kept as read, Save refused
+    const char* fallback;  // written as if the document held it; kDropped; kAsked; null: kept as read, Save refused
 };
 
 // One element of the NIU section and the rows its attributes are read by.
@@ -64,7 +67,7 @@ std::vector<ValueMeaning> ChannelRows(const NiuChannelForm& form)
     return Rows(std::span(&form.id, 1), kNiuChannelValues);
 }
 
-const std::vector<Outside> kChannelOutside = {{u"id", kDropped}, {u"ip", "0.0.0.0"}, {u"tcp", nullptr}};
+const std::vector<Outside> kChannelOutside = {{u"id", kDropped}, {u"ip", kAsked}, {u"tcp", nullptr}};
 
 const std::vector<NiuElement>& Elements()
 {
@@ -92,9 +95,9 @@ const std::vector<NiuElement>& Elements()
         {"full_bn.xml", "  <SERIAL com=\"2\" baud=\"38400\"/>", "  <SERIAL com=\"2\" baud=\"38400\"/>",
          Rows(kBnSerialValues), {}},
         {"full_bn.xml", "  <TCP ip=\"10.0.0.9\" tcp=\"4001\"/>", "  <TCP ip=\"10.0.0.9\" tcp=\"4001\"/>",
-         Rows(kBnTcpValues), {{u"ip", "0.0.0.0"}, {u"tcp", nullptr}}},
+         Rows(kBnTcpValues), {{u"ip", kAsked}, {u"tcp", nullptr}}},
         {"full_bn.xml", "  <CLIENT id=\"2\" ip=\"10.0.0.2\" tcp=\"2101\"/>", "  <CLIENT id=\"2\" ip=\"10.0.0.2\" tcp=\"2101\"/>",
-         Rows(kBnClientValues), {{u"id", kDropped}, {u"ip", "0.0.0.0"}, {u"tcp", nullptr}}},
+         Rows(kBnClientValues), {{u"id", kDropped}, {u"ip", kAsked}, {u"tcp", nullptr}}},
         {"full_bn.xml", "  <SERVER tcp=\"811\" ip2=\"10.0.0.3\"/>", "  <SERVER tcp=\"811\" ip1=\"10.0.0.4\" ip2=\"10.0.0.3\"/>",
          Rows(kBnServerValues), {{u"tcp", nullptr}, {u"ip1", "0.0.0.0"}, {u"ip2", "0.0.0.0"}}},
         {"full_kv.xml", " <NIU comm_type=\"7\">", " <NIU comm_type=\"7\">", Rows(kNoteNiuValues), {}},
@@ -198,6 +201,14 @@ TEST_P(NetValuesTest, AValueOutsideItsRowIsToldAndOneInsideIsWrittenBackAsTyped)
                     EXPECT_TRUE(got.run.err.contains(QStringLiteral("Enter an integer between %1 and %2.")
                                                          .arg(ValueLowest(m))
                                                          .arg(ValueHighest(m))))
+                        << got.run.err.toStdString();
+                    EXPECT_TRUE(ReadFileBytes(m_dir.filePath(u"Network 1/QV.xml"_qs)) == Utf16Doc(slipped));
+                    continue;
+                }
+                if (how->fallback == kAsked) {
+                    EXPECT_NE(got.run.rc, 0);
+                    EXPECT_EQ(got.run.out.toStdString(), told);
+                    EXPECT_TRUE(got.run.err.contains(u"has no address, so Save leaves it out, and with it its TCP port"_qs))
                         << got.run.err.toStdString();
                     EXPECT_TRUE(ReadFileBytes(m_dir.filePath(u"Network 1/QV.xml"_qs)) == Utf16Doc(slipped));
                     continue;

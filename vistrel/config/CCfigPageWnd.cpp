@@ -36,7 +36,7 @@ void SetCfigBackground(QWidget* w)
     w->setPalette(pal);
 }
 
-void FocusAddressBox(CDialog& page, int boxId, int choiceId)
+void FocusAddressBox(CDialog& page, int boxId, int choiceId, CDialog* choicePage)
 {
     QWidget* box = page.GetDlgItem(boxId);
     if (!box)
@@ -48,9 +48,10 @@ void FocusAddressBox(CDialog& page, int boxId, int choiceId)
             ip->SelectField(0);
         return;
     }
-    if (QWidget* choice = choiceId ? page.GetDlgItem(choiceId) : nullptr) {
+    CDialog& host = choicePage ? *choicePage : page;
+    if (QWidget* choice = choiceId ? host.GetDlgItem(choiceId) : nullptr) {
         RevealControl(choice);
-        page.GotoDlgCtrl(choiceId);
+        host.GotoDlgCtrl(choiceId);
     }
 }
 

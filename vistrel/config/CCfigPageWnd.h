@@ -27,8 +27,9 @@ private:
 void SetCfigBackground(QWidget* w);
 
 // An address box of a page brought forward (its pages revealed) with the focus in its first field. A box
-// a choice of its page keeps hidden gives the focus to the control of that choice (choiceId) instead.
-void FocusAddressBox(CDialog& page, int boxId, int choiceId = 0);
+// a choice keeps hidden gives the focus to the control of that choice (choiceId) instead, on choicePage
+// (null: the box's page).
+void FocusAddressBox(CDialog& page, int boxId, int choiceId = 0, CDialog* choicePage = nullptr);
 
 class CCfigTabWnd : public CDialog, public CCfigTab
 {

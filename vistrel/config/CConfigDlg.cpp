@@ -270,11 +270,18 @@ void CConfigDlg::OnDocumentRead()
     CheckDlgButton(IDC_DISABLE, m_disable ? BST_CHECKED : BST_UNCHECKED);
     // Every page shows what the document gave it, or its defaults where the document has no section
     // for it: Save takes the values from the screen, never what an earlier document left there.
-    CCfigTab* const pages[] = {FixedPage(CFIG_SMS), FixedPage(CFIG_REDUN), FixedPage(CFIG_DRK), FixedPage(CFIG_XBAR),
-                               FixedPage(CFIG_ELOG), m_pNetTab, m_pNodeTab};
-    for (CCfigTab* page : pages)
+    for (CCfigTab* page : WrittenPages()) {
         if (const CDialog* wnd = page ? PageWindow(page) : nullptr; wnd && wnd->IsCreated())
             page->UpdateAll(false);
+        if (page)
+            page->NoteAddressPairs(false);
+    }
+}
+
+std::array<CCfigTab*, 7> CConfigDlg::WrittenPages()
+{
+    return {FixedPage(CFIG_SMS), FixedPage(CFIG_REDUN), FixedPage(CFIG_DRK), FixedPage(CFIG_XBAR),
+            FixedPage(CFIG_ELOG), m_pNetTab, m_pNodeTab};
 }
 
 void CConfigDlg::SelectNetTypeEntry()
@@ -383,19 +390,21 @@ void CConfigDlg::ShowSaveRefusal(const QString& why)
 
 bool CConfigDlg::EntriesMayGo()
 {
-    const CCfigTab* const pages[] = {FixedPage(CFIG_SMS), FixedPage(CFIG_REDUN), FixedPage(CFIG_DRK), FixedPage(CFIG_XBAR),
-                                     FixedPage(CFIG_ELOG), m_pNetTab, m_pNodeTab};
-    for (const CCfigTab* page : pages) {
+    for (const CCfigTab* page : WrittenPages()) {
         if (!page)
             continue;
-        for (const CfigAddressPair& pair : page->AddressPairs()) {
+        for (size_t i = 0; i < page->AddressPairs().size(); ++i) {
+            const CfigAddressPair& pair = page->AddressPairs()[i];
             if (!pair.empty())
+                continue;
+            QStringList beside = pair.beside ? pair.beside() : QStringList();
+            // As noted: nothing goes that the document holds or the user was not asked about.
+            if (page->AddressPairAsNoted(i, beside))
                 continue;
             QString question;
             if (pair.save == CfigAddressPair::WRITES_ZERO) {
                 question = LoadFormatMessage(IDS_ADDRESS_ZERO, pair.name);
             } else {
-                QStringList beside = pair.beside();
                 if (beside.isEmpty())
                     continue;
                 const QString last = beside.takeLast();
@@ -426,6 +435,9 @@ bool CConfigDlg::WriteDocument(const QString& path)
             ShowSaveRefusal(error);
         return false;
     }
+    for (CCfigTab* page : WrittenPages())
+        if (page)
+            page->NoteAddressPairs(true);
     if (!KeptCopy().isEmpty())
         MessageBox(LoadFormatMessage(IDS_DOC_KEPT, QDir::toNativeSeparators(KeptCopy())), std::nullopt,
                    MB_ICONINFORMATION);

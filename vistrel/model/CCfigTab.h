@@ -78,7 +78,8 @@ public:
 
 // An address a page's section needs for what stands beside it (a port, a client's settings, a section
 // that is written only with an address). Save, Save and Restart and Archive ask about each pair whose
-// address stands empty before writing anything; No brings its box back.
+// address stands empty before writing anything, unless it stands as noted (NoteAddressPairs); No brings
+// its box back.
 struct CfigAddressPair {
     // What Save does with an empty address: leaves the entry out with what stands beside it, or writes
     // the address as 0.0.0.0.
@@ -119,6 +120,22 @@ public:
     // The page's pairs, its sub-pages' among them, in the order Save asks about them.
     void AddAddressPair(CfigAddressPair pair) { m_addressPairs.push_back(std::move(pair)); }
     const std::vector<CfigAddressPair>& AddressPairs() const { return m_addressPairs; }
+    // What every pair holds now is noted, after the document was read or written: an address written
+    // as 0.0.0.0 that stands so in the document, or anything Save has just written with the user's Yes,
+    // loses nothing more. An entry the document holds beside an empty address is still asked about.
+    void NoteAddressPairs(bool written)
+    {
+        m_noted.clear();
+        for (const CfigAddressPair& pair : m_addressPairs) {
+            const bool empty = pair.empty() && (written || pair.save == CfigAddressPair::WRITES_ZERO);
+            m_noted.push_back({empty, empty && pair.beside ? pair.beside() : QStringList()});
+        }
+    }
+    // Whether pair i, its address empty with this beside it, stands as last noted.
+    bool AddressPairAsNoted(size_t i, const QStringList& beside) const
+    {
+        return i < m_noted.size() && m_noted[i].empty && m_noted[i].beside == beside;
+    }
 
 protected:
     // The controls' data exchange of a page with widgets; a page without any has nothing to check.
@@ -128,4 +145,9 @@ protected:
 
 private:
     std::vector<CfigAddressPair> m_addressPairs;
+    struct Noted {
+        bool empty;
+        QStringList beside;
+    };
+    std::vector<Noted> m_noted;
 };

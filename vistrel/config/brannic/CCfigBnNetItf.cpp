@@ -3,6 +3,7 @@
 #include "vistrel/common/core/SerialPorts.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/config/CCfigPageWnd.h"
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/config/CfigNetPorts.h"
 #include "vistrel/config/NiuSection.h"
 #include "vistrel/framework/DataExchange.h"
@@ -113,10 +114,10 @@ void CBnNetItfPages::SetDefaults()
     m_serialPage.m_baudText = QStringLiteral("19200");
     m_serialPage.m_portText = LoadString(125);
     m_tcpPage.m_ip = 0;
-    m_tcpPage.m_tcpPort = 10001;
+    m_tcpPage.m_tcpPort = kBnPeerPort;
     m_clientPage.m_ip = {0, 0};
-    m_clientPage.m_tcpPort = {10001, 10001};
-    m_serverPage.m_tcpPort = 810;
+    m_clientPage.m_tcpPort = {kBnPeerPort, kBnPeerPort};
+    m_serverPage.m_tcpPort = kBnListenPort;
     m_serverPage.m_ip = {0, 0};
 }
 
@@ -233,4 +234,39 @@ void CBnNetItfPages::WriteItfElements(CXmlStream& xml)
 bool CBnNetItfPages::SerialPortListed() const
 {
     return PortListed(ComBoxItems(&m_serialPage, CCfigBnNetSerial::IDC_PORT, true), m_serialPage.m_portText);
+}
+
+BnLinkAddresses CBnNetItfPages::Addresses() const
+{
+    BnLinkAddresses a;
+    a.tcpIp = m_tcpPage.m_ip;
+    a.tcpPort = int(m_tcpPage.m_tcpPort);
+    a.clientIp = m_clientPage.m_ip;
+    a.clientPort = {int(m_clientPage.m_tcpPort[0]), int(m_clientPage.m_tcpPort[1])};
+    a.serverIp = m_serverPage.m_ip;
+    a.serverPort = int(m_serverPage.m_tcpPort);
+    return a;
+}
+
+void CBnNetItfPages::AddAddressPairs(CCfigTabWnd& host, const QString& pageName, std::function<BnLinkAddresses()> now,
+                                     std::array<int, 3> radios)
+{
+    const QString tcp = QStringLiteral("TCP port");
+    const auto fixed = [](int port) { return [port] { return port; }; };
+    host.AddAddressPair(AddressWithPorts(
+        EntryOnPage(QStringLiteral("The serial server"), pageName), [now] { return now().tcpIp == 0; },
+        {{tcp, [now] { return now().tcpPort; }, fixed(kBnPeerPort)}},
+        [this, &host, radios] { FocusAddressBox(m_tcpPage, IDC_IP1, radios[0], &host); }));
+    for (size_t k = 0; k < 2; ++k)
+        host.AddAddressPair(AddressWithPorts(
+            EntryOnPage(k == 0 ? QStringLiteral("The primary TCP/IP client") : QStringLiteral("The alternate TCP/IP client"),
+                        pageName),
+            [now, k] { return now().clientIp[k] == 0; }, {{tcp, [now, k] { return now().clientPort[k]; }, fixed(kBnPeerPort)}},
+            [this, &host, radios, k] { FocusAddressBox(m_clientPage, k == 0 ? IDC_IP1 : IDC_IP2, radios[1], &host); }));
+    // The server is written with either address; its port goes when both are empty.
+    host.AddAddressPair(AddressWithPorts(
+        EntryOnPage(QStringLiteral("The TCP/IP server"), pageName),
+        [now] { return now().serverIp[0] == 0 && now().serverIp[1] == 0; },
+        {{tcp, [now] { return now().serverPort; }, fixed(kBnListenPort)}},
+        [this, &host, radios] { FocusAddressBox(m_serverPage, IDC_IP1, radios[2], &host); }));
 }

@@ -15,11 +15,13 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/core/ValueMeaning.h"
 
 class CXmlStream;
+class CCfigTabWnd;
 
 // Interface values of the radio group: 0 serial, 1 USB (no page), 2 serial server, 3 client, 4 server.
 enum BnItf : int { BNITF_SERIAL = 0, BNITF_USB = 1, BNITF_TCP = 2, BNITF_CLIENT = 3, BNITF_SERVER = 4 };
@@ -46,6 +48,10 @@ inline constexpr ValueMeaning kBnServerValues[] = {
     ValueAddress(u"ip1"),
     ValueAddress(u"ip2"),
 };
+
+// The ports a link takes by default: the serial server's and the clients', and the server's.
+inline constexpr int kBnPeerPort = 10001;
+inline constexpr int kBnListenPort = 810;
 
 // The common base: the configuration pages' background.
 class CCfigBnNetItf : public CDialog
@@ -81,7 +87,7 @@ class CCfigBnNetTcp : public CCfigBnNetItf
 public:
     CCfigBnNetTcp() : CCfigBnNetItf(196) {}
     uint32_t m_ip = 0;
-    unsigned m_tcpPort = 10001;
+    unsigned m_tcpPort = kBnPeerPort;
 
 protected:
     bool OnInitDialog() override;
@@ -95,7 +101,7 @@ class CCfigBnNetClient : public CCfigBnNetItf
 public:
     CCfigBnNetClient() : CCfigBnNetItf(197) {}
     std::array<uint32_t, 2> m_ip{};
-    std::array<unsigned, 2> m_tcpPort{10001, 10001};
+    std::array<unsigned, 2> m_tcpPort{kBnPeerPort, kBnPeerPort};
 
 protected:
     bool OnInitDialog() override;
@@ -108,12 +114,22 @@ class CCfigBnNetServer : public CCfigBnNetItf
     Q_OBJECT
 public:
     CCfigBnNetServer() : CCfigBnNetItf(198) {}
-    unsigned m_tcpPort = 810;
+    unsigned m_tcpPort = kBnListenPort;
     std::array<uint32_t, 2> m_ip{};
 
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// A link's addresses with their ports, as Save writes them.
+struct BnLinkAddresses {
+    uint32_t tcpIp = 0;
+    int tcpPort = kBnPeerPort;
+    std::array<uint32_t, 2> clientIp{};
+    std::array<int, 2> clientPort{kBnPeerPort, kBnPeerPort};
+    std::array<uint32_t, 2> serverIp{};
+    int serverPort = kBnListenPort;
 };
 
 class CBnNetItfPages
@@ -141,6 +157,15 @@ public:
     void WriteItfElements(CXmlStream& xml);
     // True when the serial page's port is in its box's list (or what a fill would give without window).
     bool SerialPortListed() const;
+
+    // The pages' members as the link's addresses.
+    BnLinkAddresses Addresses() const;
+    // Registers with host, the page these pages are placed on, the link's addresses for Save's question:
+    // the serial server, the primary and the alternate client and the server (its two addresses). now
+    // gives them as Save writes them; radios are the host's buttons of the serial-server, client and
+    // server interfaces.
+    void AddAddressPairs(CCfigTabWnd& host, const QString& pageName, std::function<BnLinkAddresses()> now,
+                         std::array<int, 3> radios);
 
     CCfigBnNetSerial m_serialPage;
     CCfigBnNetTcp m_tcpPage;

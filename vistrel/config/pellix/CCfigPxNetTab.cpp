@@ -2,6 +2,8 @@
 
 
 #include "vistrel/common/core/SerialPorts.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/config/CfigNetPorts.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CXmlStream.h"
@@ -33,6 +35,8 @@ CCfigPxNetTab::CCfigPxNetTab(ICfigOwner* owner) : CCfigNetTab(200, owner, 0)
     for (int id : {IDC_SERIAL, IDC_USB, IDC_TCP, IDC_STAR})
         OnCommand(id, [this] { OnCommType(); });
     OnNotify(IDC_PORT, CBN_DROPDOWN, [this] { RefreshComBox(Item<CComboBox>(IDC_PORT), false, m_chan.comText); });
+    AddAddressPair(NiuChannelPair(EntryOnPage(QStringLiteral("The converter"), LoadString(203)), m_chan,
+                                  [this] { FocusAddressBox(*this, IDC_IP, IDC_TCP); }));
 }
 
 void CCfigPxNetTab::SetDefaults()
