@@ -273,9 +273,10 @@ TEST_F(SvAudioDlgTest, RangesStopSaveWithTheStandardMessage)
 {
     const SvAudioSetup before = setup;
     Run([this](CCfigSvAudio& d) {
-        int lo = 0, hi = 0;
+        // The spin runs over what the field takes: input 0 too.
+        int lo = -1, hi = 0;
         d.Item<CSpinButtonCtrl>(1021)->GetRange(lo, hi);
-        EXPECT_EQ(lo, 1);
+        EXPECT_EQ(lo, 0);
         EXPECT_EQ(hi, 4);
         d.SetDlgItemText(1024, QStringLiteral("5"));
         d.ClickButton(IDOK);

@@ -43,7 +43,7 @@ void CCfigLoopNetTab::InitChannelControls()
     const QStringList ports = EnumSerialPorts();
     for (int k = 0; k < kChannels; ++k) {
         FillComBox(Item<CComboBox>(kIds[k].com), k != 0, ports);
-        Item<CSpinButtonCtrl>(kIds[k].spin)->SetRange(0, 65535);
+        Item<CSpinButtonCtrl>(kIds[k].spin)->SetRange(int(kNiuChannelTcp.lo), int(kNiuChannelTcp.hi));
     }
 }
 

@@ -44,12 +44,6 @@ struct QVPnt;
 struct PntAsgn;
 struct OutptAsgn;
 
-// The values of the common point elements: their texts and their limit.
-inline constexpr ValueMeaning kPointValues[] = {
-    ValueText(u"GTXT_ON", Text64::kMax),
-    ValueText(u"GTXT_OFF", Text64::kMax),
-};
-
 // The records one node's point elements stored while its element was read, each with the place of the
 // element that stored it, so that a record written twice in a node is told with both lines. Marks by
 // generation: a node begins without clearing anything.

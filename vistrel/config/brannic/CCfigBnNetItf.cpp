@@ -31,10 +31,11 @@ void PortField(CDataExchange* pDX, int id, unsigned& port, const ValueMeaning& m
     DDV_Meaning(pDX, m, port);
 }
 
-void SetSpinRange(CDialog& page, int id)
+// A port's spin over its row's range.
+void SetSpinRange(CDialog& page, int id, const ValueMeaning& m)
 {
     if (auto* spin = page.Item<CSpinButtonCtrl>(id))
-        spin->SetRange(0, 65535);
+        spin->SetRange(int(m.lo), int(m.hi));
 }
 }  // namespace
 
@@ -69,7 +70,7 @@ void CCfigBnNetSerial::DoDataExchange(CDataExchange* pDX)
 bool CCfigBnNetTcp::OnInitDialog()
 {
     CCfigBnNetItf::OnInitDialog();
-    SetSpinRange(*this, IDC_SPIN1);
+    SetSpinRange(*this, IDC_SPIN1, kBnTcpPort);
     return true;
 }
 
@@ -82,8 +83,8 @@ void CCfigBnNetTcp::DoDataExchange(CDataExchange* pDX)
 bool CCfigBnNetClient::OnInitDialog()
 {
     CCfigBnNetItf::OnInitDialog();
-    SetSpinRange(*this, IDC_SPIN1);
-    SetSpinRange(*this, IDC_SPIN2);
+    SetSpinRange(*this, IDC_SPIN1, kBnClientPort);
+    SetSpinRange(*this, IDC_SPIN2, kBnClientPort);
     return true;
 }
 
@@ -98,7 +99,7 @@ void CCfigBnNetClient::DoDataExchange(CDataExchange* pDX)
 bool CCfigBnNetServer::OnInitDialog()
 {
     CCfigBnNetItf::OnInitDialog();
-    SetSpinRange(*this, IDC_SPIN1);
+    SetSpinRange(*this, IDC_SPIN1, kBnServerPort);
     return true;
 }
 

@@ -51,7 +51,7 @@ bool CCfigPxNetTab::OnInitDialog()
     CCfigNetTab::OnInitDialog();
     FillNiuBaudBox(Item<CComboBox>(IDC_BAUD), kPxBaud, kPxDefaultBaud);
     FillComBox(Item<CComboBox>(IDC_PORT), false, EnumSerialPorts());
-    Item<CSpinButtonCtrl>(IDC_TCP_SPIN)->SetRange(0, 65535);
+    Item<CSpinButtonCtrl>(IDC_TCP_SPIN)->SetRange(int(kNiuChannelTcp.lo), int(kNiuChannelTcp.hi));
     UpdateAll(false);
     OnCommType();
     return true;

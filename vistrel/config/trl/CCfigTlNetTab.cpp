@@ -103,7 +103,7 @@ int CCfigTlNetTab::ReadXml(CXmlStream& xml)
     UpdateLabels();
     for (const auto& ids : kIds)
         if (auto* spin = Item<CSpinButtonCtrl>(ids.spin))
-            spin->SetRange(0, 65535);
+            spin->SetRange(int(kNiuChannelTcp.lo), int(kNiuChannelTcp.hi));
     if (auto* baud = Item<CComboBox>(IDC_BAUD))
         baud->SelectString(-1, QString::number(m_baud));
     UpdateAll(false);
