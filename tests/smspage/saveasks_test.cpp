@@ -277,6 +277,43 @@ TEST_F(SaveAsksTest, NothingIsAskedWhenNothingGoesThatTheDocumentHolds)
     }
 }
 
+// A Yes holds for what it let go: Archive asks and writes, and Save after it asks nothing more, until the
+// port beside the empty address changes again.
+TEST_F(SaveAsksTest, AYesAtArchiveHoldsForTheSaveAfterIt)
+{
+    PutDoc(1, SmsDoc(GText(2, "   <CLIENT id=\"1\" ip=\"10.0.0.1\" tcp=\"4001\"/>\n")));
+    const QString archive = QDir(g_RootDir).filePath(QStringLiteral("archived.xml"));
+    CConfigDlg dlg(1);
+    ui.AnswerDialog(CConfigDlg::IDD, [&](CDialog& d) {
+        auto& c = static_cast<CConfigDlg&>(d);
+        CDialog* client = Sms(c).m_gtxtTab.ItfPage(2);
+        EmptyBox(client->Item<CIPAddressCtrl>(1002));
+        ui.AnswerMessageBox(IDYES);
+        ui.AnswerFileDialog(archive);
+        d.ClickButton(CConfigDlg::IDC_ARCHIVE);
+        ASSERT_TRUE(QFile::exists(archive));
+        EXPECT_EQ(ui.MessageBoxes().front().text, LeftOut("The primary TCP/IP client on the Text page", "TCP port 4001"));
+
+        // The port changed: asked again, and No keeps the dialog open.
+        ui.Clear();
+        client->SetDlgItemText(1020, QStringLiteral("4002"));
+        ui.AnswerMessageBox(IDNO);
+        d.ClickButton(IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        ASSERT_FALSE(ui.MessageBoxes().empty());
+        EXPECT_EQ(ui.MessageBoxes().front().text, LeftOut("The primary TCP/IP client on the Text page", "TCP port 4002"));
+
+        // Back as archived: Save asks nothing.
+        ui.Clear();
+        client->SetDlgItemText(1020, QStringLiteral("4001"));
+        d.ClickButton(IDOK);
+        EXPECT_TRUE(d.IsEnded());
+        for (const auto& box : ui.MessageBoxes())
+            EXPECT_FALSE(box.type & MB_YESNO) << box.text.toStdString();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
 // A Kavra camera's address is on its node dialog: emptied there, Save asks before it writes 0.0.0.0;
 // No selects the camera and opens its dialog again with the focus in the address box.
 TEST_F(SaveAsksTest, KavraCameraEmptiedInItsDialogIsAskedAboutAndOpenedAgain)
