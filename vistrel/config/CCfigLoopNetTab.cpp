@@ -34,7 +34,8 @@ CCfigLoopNetTab::CCfigLoopNetTab(unsigned templateId, ICfigOwner* owner, int com
         // Channel k is side A or B of loop k / 2 + 1.
         const QString entry = QStringLiteral("The converter of Loop %1 side %2").arg(k / 2 + 1).arg(QChar(u'A' + k % 2));
         AddAddressPair(NiuChannelPair(EntryOnPage(entry, LoadString(203)), m_chan[size_t(k)],
-                                      [this, k] { FocusAddressBox(*this, kIds[k].ip, IDC_TCP_LOOP); }));
+                                      [this] { return m_commType == 2; },
+                                      [this, k] { FocusAddressBox(*this, kIds[k].ip); }));
     }
 }
 

@@ -36,23 +36,15 @@ void SetCfigBackground(QWidget* w)
     w->setPalette(pal);
 }
 
-void FocusAddressBox(CDialog& page, int boxId, int choiceId, CDialog* choicePage)
+void FocusAddressBox(CDialog& page, int boxId)
 {
     QWidget* box = page.GetDlgItem(boxId);
     if (!box)
         return;
     RevealControl(box);
-    if (box->isVisibleTo(box->window())) {
-        page.GotoDlgCtrl(boxId);
-        if (auto* ip = qobject_cast<CIPAddressCtrl*>(box))
-            ip->SelectField(0);
-        return;
-    }
-    CDialog& host = choicePage ? *choicePage : page;
-    if (QWidget* choice = choiceId ? host.GetDlgItem(choiceId) : nullptr) {
-        RevealControl(choice);
-        host.GotoDlgCtrl(choiceId);
-    }
+    page.GotoDlgCtrl(boxId);
+    if (auto* ip = qobject_cast<CIPAddressCtrl*>(box))
+        ip->SelectField(0);
 }
 
 CCfigTabWnd::CCfigTabWnd(unsigned templateId, ICfigOwner* owner, QWidget* parent)

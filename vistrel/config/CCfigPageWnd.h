@@ -26,10 +26,8 @@ private:
 // The pages' background, RGB(224,231,237).
 void SetCfigBackground(QWidget* w);
 
-// An address box of a page brought forward (its pages revealed) with the focus in its first field. A box
-// a choice keeps hidden gives the focus to the control of that choice (choiceId) instead, on choicePage
-// (null: the box's page).
-void FocusAddressBox(CDialog& page, int boxId, int choiceId = 0, CDialog* choicePage = nullptr);
+// An address box of a page brought forward (its pages revealed) with the focus in its first field.
+void FocusAddressBox(CDialog& page, int boxId);
 
 class CCfigTabWnd : public CDialog, public CCfigTab
 {

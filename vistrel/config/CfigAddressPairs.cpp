@@ -23,9 +23,10 @@ QString EntryOnPage(const QString& entry, const QString& page)
     return QStringLiteral("%1 on the %2 page").arg(entry, page);
 }
 
-CfigAddressPair NiuChannelPair(QString name, const NiuChannel& channel, std::function<void()> show)
+CfigAddressPair NiuChannelPair(QString name, const NiuChannel& channel, std::function<bool()> inUse,
+                               std::function<void()> show)
 {
-    return AddressWithPorts(std::move(name), [&channel] { return channel.ip == 0; },
+    return AddressWithPorts(std::move(name), [&channel, inUse = std::move(inUse)] { return channel.ip == 0 && inUse(); },
                             {{QStringLiteral("TCP port"), [&channel] { return int(channel.tcpPort); },
                               [] { return int(DefaultNiuChannel().tcpPort); }}},
                             std::move(show));

@@ -18,12 +18,15 @@ struct CfigPortBeside {
 };
 
 // An address that takes its ports with it when empty; the question names only the ports a reload would
-// not give back, and none of them: no question.
+// not give back, and none of them: no question. An address whose interface is not the one chosen is
+// not in use, and not asked about (empty gives false).
 CfigAddressPair AddressWithPorts(QString name, std::function<bool()> empty, std::vector<CfigPortBeside> ports,
                                  std::function<void()> show);
 
 // The question's name of an entry of a page: "<entry> on the <page> page".
 QString EntryOnPage(const QString& entry, const QString& page);
 
-// A network page's channel: its converter address and TCP port.
-CfigAddressPair NiuChannelPair(QString name, const NiuChannel& channel, std::function<void()> show);
+// A network page's channel: its converter address and TCP port, while inUse (the page's interface is the
+// one the channel's box serves).
+CfigAddressPair NiuChannelPair(QString name, const NiuChannel& channel, std::function<bool()> inUse,
+                               std::function<void()> show);

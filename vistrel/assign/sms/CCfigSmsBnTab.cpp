@@ -27,9 +27,9 @@ CCfigSmsBnTab::CCfigSmsBnTab(BnLinkSettings& settings, ICfigOwner* owner, QWidge
     m_itf.AddAddressPairs(
         *this, LoadString(209),
         [this] {
-            return BnLinkAddresses{m_s.tcpIp, m_s.tcpPort, m_s.client.ip, m_s.client.port, m_s.serverIp, m_s.serverPort};
-        },
-        {kSmsBnInterfaceRadios[BNITF_TCP], kSmsBnInterfaceRadios[BNITF_CLIENT], kSmsBnInterfaceRadios[BNITF_SERVER]});
+            return BnLinkAddresses{m_s.commType, m_s.tcpIp,    m_s.tcpPort,   m_s.client.ip,
+                                   m_s.client.port, m_s.serverIp, m_s.serverPort};
+        });
 }
 
 bool CCfigSmsBnTab::OnInitDialog()

@@ -56,38 +56,38 @@ CCfigSmsGTxtTab::CCfigSmsGTxtTab(GTxtSettings& settings, ICfigOwner* owner, QWid
 void CCfigSmsGTxtTab::AddAddressPairs()
 {
     const QString page = LoadString(208);
-    const auto focus = [this](CDialog& itf, size_t k, int radio) {
-        return [this, &itf, k, radio] {
-            FocusAddressBox(itf, k == 0 ? CCfigSmsGTxtIp::IDC_IP1 : CCfigSmsGTxtIp::IDC_IP2, radio, this);
-        };
+    const auto focus = [](CDialog& itf, size_t k) {
+        return [&itf, k] { FocusAddressBox(itf, k == 0 ? CCfigSmsGTxtIp::IDC_IP1 : CCfigSmsGTxtIp::IDC_IP2); };
     };
-    // A primary and an alternate peer, each written with its port.
-    const auto peers = [&](const QString& entry, SmsIpPair& pair, const QString& what, CDialog& itf, int radio) {
+    // A primary and an alternate peer of an interface, each written with its port.
+    const auto peers = [&](const QString& entry, int commType, SmsIpPair& pair, const QString& what, CDialog& itf) {
         for (size_t k = 0; k < 2; ++k)
             AddAddressPair(AddressWithPorts(
                 EntryOnPage(entry.arg(k == 0 ? QStringLiteral("primary") : QStringLiteral("alternate")), page),
-                [&pair, k] { return pair.ip[k] == 0; },
-                {{what, [&pair, k] { return pair.port[k]; }, [k] { return SmsIpPair().port[k]; }}}, focus(itf, k, radio)));
+                [this, commType, &pair, k] { return m_s.commType == commType && pair.ip[k] == 0; },
+                {{what, [&pair, k] { return pair.port[k]; }, [k] { return SmsIpPair().port[k]; }}}, focus(itf, k)));
     };
     const QString tcp = QStringLiteral("TCP port");
-    peers(QStringLiteral("The %1 TCP/IP client"), m_s.client, tcp, m_client, IDC_CLIENT);
+    peers(QStringLiteral("The %1 TCP/IP client"), 2, m_s.client, tcp, m_client);
     // The server is written with either address; its port goes when both are empty.
     AddAddressPair(AddressWithPorts(
-        EntryOnPage(QStringLiteral("The TCP/IP server"), page), [this] { return m_s.serverIp[0] == 0 && m_s.serverIp[1] == 0; },
+        EntryOnPage(QStringLiteral("The TCP/IP server"), page),
+        [this] { return m_s.commType == 3 && m_s.serverIp[0] == 0 && m_s.serverIp[1] == 0; },
         {{tcp, [this] { return m_s.serverPort; },
           [this] {
               GTxtSettings reload;
               reload.SetDefaults(Owner() ? Owner()->ServiceNo() : 0);
               return reload.serverPort;
           }}},
-        focus(m_server, 0, IDC_SERVER)));
-    peers(QStringLiteral("The %1 UDP peer"), m_s.udp, QStringLiteral("UDP port"), m_udp, IDC_UDP);
+        focus(m_server, 0)));
+    peers(QStringLiteral("The %1 UDP peer"), 4, m_s.udp, QStringLiteral("UDP port"), m_udp);
     // The listen port is written with either peer.
     AddAddressPair(AddressWithPorts(
-        EntryOnPage(QStringLiteral("The UDP interface"), page), [this] { return m_s.udp.ip[0] == 0 && m_s.udp.ip[1] == 0; },
+        EntryOnPage(QStringLiteral("The UDP interface"), page),
+        [this] { return m_s.commType == 4 && m_s.udp.ip[0] == 0 && m_s.udp.ip[1] == 0; },
         {{QStringLiteral("listen port"), [this] { return m_s.udpListen; }, [] { return GTxtSettings().udpListen; }}},
-        focus(m_udp, 0, IDC_UDP)));
-    peers(QStringLiteral("The %1 HTTP server"), m_s.http, tcp, m_http, IDC_HTTP);
+        focus(m_udp, 0)));
+    peers(QStringLiteral("The %1 HTTP server"), 5, m_s.http, tcp, m_http);
 }
 
 bool CCfigSmsGTxtTab::OnInitDialog()

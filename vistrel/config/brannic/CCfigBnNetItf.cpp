@@ -237,9 +237,10 @@ bool CBnNetItfPages::SerialPortListed() const
     return PortListed(ComBoxItems(&m_serialPage, CCfigBnNetSerial::IDC_PORT, true), m_serialPage.m_portText);
 }
 
-BnLinkAddresses CBnNetItfPages::Addresses() const
+BnLinkAddresses CBnNetItfPages::Addresses(int itf) const
 {
     BnLinkAddresses a;
+    a.itf = itf;
     a.tcpIp = m_tcpPage.m_ip;
     a.tcpPort = int(m_tcpPage.m_tcpPort);
     a.clientIp = m_clientPage.m_ip;
@@ -249,25 +250,33 @@ BnLinkAddresses CBnNetItfPages::Addresses() const
     return a;
 }
 
-void CBnNetItfPages::AddAddressPairs(CCfigTabWnd& host, const QString& pageName, std::function<BnLinkAddresses()> now,
-                                     std::array<int, 3> radios)
+void CBnNetItfPages::AddAddressPairs(CCfigTabWnd& host, const QString& pageName, std::function<BnLinkAddresses()> now)
 {
     const QString tcp = QStringLiteral("TCP port");
     const auto fixed = [](int port) { return [port] { return port; }; };
     host.AddAddressPair(AddressWithPorts(
-        EntryOnPage(QStringLiteral("The serial server"), pageName), [now] { return now().tcpIp == 0; },
-        {{tcp, [now] { return now().tcpPort; }, fixed(kBnPeerPort)}},
-        [this, &host, radios] { FocusAddressBox(m_tcpPage, IDC_IP1, radios[0], &host); }));
+        EntryOnPage(QStringLiteral("The serial server"), pageName),
+        [now] {
+            const BnLinkAddresses a = now();
+            return a.itf == BNITF_TCP && a.tcpIp == 0;
+        },
+        {{tcp, [now] { return now().tcpPort; }, fixed(kBnPeerPort)}}, [this] { FocusAddressBox(m_tcpPage, IDC_IP1); }));
     for (size_t k = 0; k < 2; ++k)
         host.AddAddressPair(AddressWithPorts(
             EntryOnPage(k == 0 ? QStringLiteral("The primary TCP/IP client") : QStringLiteral("The alternate TCP/IP client"),
                         pageName),
-            [now, k] { return now().clientIp[k] == 0; }, {{tcp, [now, k] { return now().clientPort[k]; }, fixed(kBnPeerPort)}},
-            [this, &host, radios, k] { FocusAddressBox(m_clientPage, k == 0 ? IDC_IP1 : IDC_IP2, radios[1], &host); }));
+            [now, k] {
+                const BnLinkAddresses a = now();
+                return a.itf == BNITF_CLIENT && a.clientIp[k] == 0;
+            },
+            {{tcp, [now, k] { return now().clientPort[k]; }, fixed(kBnPeerPort)}},
+            [this, k] { FocusAddressBox(m_clientPage, k == 0 ? IDC_IP1 : IDC_IP2); }));
     // The server is written with either address; its port goes when both are empty.
     host.AddAddressPair(AddressWithPorts(
         EntryOnPage(QStringLiteral("The TCP/IP server"), pageName),
-        [now] { return now().serverIp[0] == 0 && now().serverIp[1] == 0; },
-        {{tcp, [now] { return now().serverPort; }, fixed(kBnListenPort)}},
-        [this, &host, radios] { FocusAddressBox(m_serverPage, IDC_IP1, radios[2], &host); }));
+        [now] {
+            const BnLinkAddresses a = now();
+            return a.itf == BNITF_SERVER && a.serverIp[0] == 0 && a.serverIp[1] == 0;
+        },
+        {{tcp, [now] { return now().serverPort; }, fixed(kBnListenPort)}}, [this] { FocusAddressBox(m_serverPage, IDC_IP1); }));
 }

@@ -122,8 +122,9 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
 
-// A link's addresses with their ports, as Save writes them.
+// A link's interface (BnItf) and its addresses with their ports, as Save writes them.
 struct BnLinkAddresses {
+    int itf = BNITF_SERIAL;
     uint32_t tcpIp = 0;
     int tcpPort = kBnPeerPort;
     std::array<uint32_t, 2> clientIp{};
@@ -158,14 +159,12 @@ public:
     // True when the serial page's port is in its box's list (or what a fill would give without window).
     bool SerialPortListed() const;
 
-    // The pages' members as the link's addresses.
-    BnLinkAddresses Addresses() const;
+    // The pages' members as the addresses of a link on that interface.
+    BnLinkAddresses Addresses(int itf) const;
     // Registers with host, the page these pages are placed on, the link's addresses for Save's question:
-    // the serial server, the primary and the alternate client and the server (its two addresses). now
-    // gives them as Save writes them; radios are the host's buttons of the serial-server, client and
-    // server interfaces.
-    void AddAddressPairs(CCfigTabWnd& host, const QString& pageName, std::function<BnLinkAddresses()> now,
-                         std::array<int, 3> radios);
+    // the serial server, the primary and the alternate client and the server (its two addresses), each
+    // while its interface is the link's. now gives them as Save writes them.
+    void AddAddressPairs(CCfigTabWnd& host, const QString& pageName, std::function<BnLinkAddresses()> now);
 
     CCfigBnNetSerial m_serialPage;
     CCfigBnNetTcp m_tcpPage;

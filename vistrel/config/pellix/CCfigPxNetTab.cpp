@@ -36,7 +36,7 @@ CCfigPxNetTab::CCfigPxNetTab(ICfigOwner* owner) : CCfigNetTab(200, owner, 0)
         OnCommand(id, [this] { OnCommType(); });
     OnNotify(IDC_PORT, CBN_DROPDOWN, [this] { RefreshComBox(Item<CComboBox>(IDC_PORT), false, m_chan.comText); });
     AddAddressPair(NiuChannelPair(EntryOnPage(QStringLiteral("The converter"), LoadString(203)), m_chan,
-                                  [this] { FocusAddressBox(*this, IDC_IP, IDC_TCP); }));
+                                  [this] { return m_commType == 2; }, [this] { FocusAddressBox(*this, IDC_IP); }));
 }
 
 void CCfigPxNetTab::SetDefaults()

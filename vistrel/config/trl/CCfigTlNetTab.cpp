@@ -31,7 +31,8 @@ CCfigTlNetTab::CCfigTlNetTab(ICfigOwner* owner) : CCfigNetTab(160, owner, 0)
         });
         const QString entry = QStringLiteral("The converter of channel %1").arg(QChar(u'A' + k));
         AddAddressPair(NiuChannelPair(EntryOnPage(entry, LoadString(203)), m_chan[size_t(k)],
-                                      [this, k] { FocusAddressBox(*this, kIds[k].ip, IDC_TCP); }));
+                                      [this] { return m_commType == 2 || m_commType == 3; },
+                                      [this, k] { FocusAddressBox(*this, kIds[k].ip); }));
     }
 }
 
