@@ -1,9 +1,8 @@
 // The network pages' values edited by hand in every family's full document and saved in place by the
 // document tool, each row of the sections' tables just outside its meaning and just inside it. Outside,
 // a value is told at its line with the file kept as read, and Save writes the page's fallback for it, or
-// keeps it as read and refuses to save until it is mended, or (an address of the interface in use, beside
-// its port) asks before it leaves the port out; inside, it says nothing and is written back as typed.
-// The pages' data exchange refuses and takes what the same rows do.
+// keeps it as read and refuses to save until it is mended; inside, it says nothing and is written back
+// as typed. The pages' data exchange refuses and takes what the same rows do.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -38,12 +37,9 @@ QString NameOf(const ValueMeaning& m)
 
 // What Save does with a value of the row outside its meaning.
 constexpr const char* kDropped = "";  // the element is lost (its key)
-// An address of the chosen interface taken as none, its port kept beside it: Save asks before it leaves
-// the port out, and the tool's No writes nothing.
-constexpr const char* kAsked = "asked";
 struct Outside {
     const char16_t* name;
-    const char* fallback;  // written as if the document held it; kDropped; kAsked; null: kept as read, Save refused
+    const char* fallback;  // written as if the document held it; kDropped; null: kept as read, Save refused
 };
 
 // One element of the NIU section and the rows its attributes are read by.
@@ -69,8 +65,6 @@ std::vector<ValueMeaning> ChannelRows(const NiuChannelForm& form)
 }
 
 const std::vector<Outside> kChannelOutside = {{u"id", kDropped}, {u"ip", "0.0.0.0"}, {u"tcp", nullptr}};
-// A channel of the interface the document chose: its port beside no address is asked about.
-const std::vector<Outside> kInUseChannelOutside = {{u"id", kDropped}, {u"ip", kAsked}, {u"tcp", nullptr}};
 
 const std::vector<NiuElement>& Elements()
 {
@@ -83,7 +77,7 @@ const std::vector<NiuElement>& Elements()
         {"full_tl.xml", " <NIU comm_type=\"3\" baud=\"1200\">", " <NIU comm_type=\"3\" baud=\"1200\">",
          Rows(kTlNiuValues), {{u"comm_type", "-1"}, {u"baud", "1200"}}},
         {"full_tl.xml", nullptr, "  <CHANNEL id=\"2\" com=\"4\" ip=\"10.0.0.5\" tcp=\"4001\"/>",
-         ChannelRows(CCfigTlNetTab::kForm), kInUseChannelOutside},
+         ChannelRows(CCfigTlNetTab::kForm), kChannelOutside},
         {"full_px.xml", " <NIU comm_type=\"-1\" baud=\"9600\">", " <NIU comm_type=\"-1\" baud=\"9600\">",
          Rows(kPxNiuValues), {{u"comm_type", "-1"}, {u"baud", "9600"}}},
         {"full_px.xml", nullptr, "  <CHANNEL id=\"1\" com=\"4\" ip=\"10.0.0.5\" tcp=\"4001\"/>",
@@ -100,7 +94,7 @@ const std::vector<NiuElement>& Elements()
         {"full_bn.xml", "  <TCP ip=\"10.0.0.9\" tcp=\"4001\"/>", "  <TCP ip=\"10.0.0.9\" tcp=\"4001\"/>",
          Rows(kBnTcpValues), {{u"ip", "0.0.0.0"}, {u"tcp", nullptr}}},
         {"full_bn.xml", "  <CLIENT id=\"2\" ip=\"10.0.0.2\" tcp=\"2101\"/>", "  <CLIENT id=\"2\" ip=\"10.0.0.2\" tcp=\"2101\"/>",
-         Rows(kBnClientValues), {{u"id", kDropped}, {u"ip", kAsked}, {u"tcp", nullptr}}},
+         Rows(kBnClientValues), {{u"id", kDropped}, {u"ip", "0.0.0.0"}, {u"tcp", nullptr}}},
         {"full_bn.xml", "  <SERVER tcp=\"811\" ip2=\"10.0.0.3\"/>", "  <SERVER tcp=\"811\" ip1=\"10.0.0.4\" ip2=\"10.0.0.3\"/>",
          Rows(kBnServerValues), {{u"tcp", nullptr}, {u"ip1", "0.0.0.0"}, {u"ip2", "0.0.0.0"}}},
         {"full_kv.xml", " <NIU comm_type=\"7\">", " <NIU comm_type=\"7\">", Rows(kNoteNiuValues), {}},
@@ -204,14 +198,6 @@ TEST_P(NetValuesTest, AValueOutsideItsRowIsToldAndOneInsideIsWrittenBackAsTyped)
                     EXPECT_TRUE(got.run.err.contains(QStringLiteral("Enter an integer between %1 and %2.")
                                                          .arg(ValueLowest(m))
                                                          .arg(ValueHighest(m))))
-                        << got.run.err.toStdString();
-                    EXPECT_TRUE(ReadFileBytes(m_dir.filePath(u"Network 1/QV.xml"_qs)) == Utf16Doc(slipped));
-                    continue;
-                }
-                if (how->fallback == kAsked) {
-                    EXPECT_NE(got.run.rc, 0);
-                    EXPECT_EQ(got.run.out.toStdString(), told);
-                    EXPECT_TRUE(got.run.err.contains(u"has no address, so Save leaves it out, and with it its TCP port"_qs))
                         << got.run.err.toStdString();
                     EXPECT_TRUE(ReadFileBytes(m_dir.filePath(u"Network 1/QV.xml"_qs)) == Utf16Doc(slipped));
                     continue;

@@ -233,8 +233,8 @@ TEST_F(SaveAsksTest, EveryAddressWhoseEmptyingDropsWhatStandsBesideIt)
     }
 }
 
-// The same for an emptied address left as the document gives it, a port left at what a document without
-// it gives, or an address of an interface not chosen: Save has nothing to ask.
+// The same for an address left as the document gives it, a port left at what a document without it
+// gives, or an address of an interface not chosen: Save has nothing to ask.
 TEST_F(SaveAsksTest, NothingIsAskedWhenNothingGoesThatTheDocumentHolds)
 {
     const struct {
@@ -252,6 +252,10 @@ TEST_F(SaveAsksTest, NothingIsAskedWhenNothingGoesThatTheDocumentHolds)
         {"both partners emptied of a redundancy with nothing beside them",
          Doc("Vm", u" <REDUN ip1=\"10.0.0.1\" ip2=\"0.0.0.0\" mate_time=\"10\">\n </REDUN>\n"_qs),
          [](CConfigDlg& c) { return c.PageWindow(c.FixedPage(CFIG_REDUN)); }, 1020},
+        // As the document gives it: the section's reader has its say, Save none.
+        {"a text client's port beside no address, as read",
+         SmsDoc(GText(2, "   <CLIENT id=\"1\" ip=\"0.0.0.0\" tcp=\"4001\"/>\n")),
+         [](CConfigDlg& c) { return Sms(c).m_gtxtTab.ItfPage(2); }, 0},
         // An interface not chosen: its boxes are out of use, and Save says nothing of what they hold.
         {"a loop port beside no address, the loops serial",
          Doc("Vm", u" <NIU comm_type=\"0\">\n  <CHANNEL id=\"1\" ip=\"10.0.0.1\" tcp=\"4001\" />\n </NIU>\n"_qs), NetPage, 1002},

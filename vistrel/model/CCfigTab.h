@@ -82,8 +82,10 @@ public:
 // its box back.
 struct CfigAddressPair {
     // What Save does with an empty address: leaves the entry out with what stands beside it, or writes
-    // the address as 0.0.0.0.
-    enum Save { LEAVES_OUT, WRITES_ZERO };
+    // the address as 0.0.0.0. An entry left out as the document gave it is told by the section's reader
+    // and not asked about again; one whose reader tells nothing of it is asked about as read too
+    // (LEAVES_OUT_UNTOLD).
+    enum Save { LEAVES_OUT, LEAVES_OUT_UNTOLD, WRITES_ZERO };
     Save save = LEAVES_OUT;
     QString name;                         // as the page names the entry ("SMS 1")
     std::function<bool()> empty;          // the address, as the values stand after validation
@@ -120,14 +122,14 @@ public:
     // The page's pairs, its sub-pages' among them, in the order Save asks about them.
     void AddAddressPair(CfigAddressPair pair) { m_addressPairs.push_back(std::move(pair)); }
     const std::vector<CfigAddressPair>& AddressPairs() const { return m_addressPairs; }
-    // What every pair holds now is noted, after the document was read or written: an address written
-    // as 0.0.0.0 that stands so in the document, or anything Save has just written with the user's Yes,
-    // loses nothing more. An entry the document holds beside an empty address is still asked about.
+    // What every pair holds now is noted, after the document was read or written: what the reader told,
+    // an address written as 0.0.0.0 that stands so in the document, or anything Save has just written
+    // with the user's Yes, is not asked about until it changes.
     void NoteAddressPairs(bool written)
     {
         m_noted.clear();
         for (const CfigAddressPair& pair : m_addressPairs) {
-            const bool empty = pair.empty() && (written || pair.save == CfigAddressPair::WRITES_ZERO);
+            const bool empty = pair.empty() && (written || pair.save != CfigAddressPair::LEAVES_OUT_UNTOLD);
             m_noted.push_back({empty, empty && pair.beside ? pair.beside() : QStringList()});
         }
     }

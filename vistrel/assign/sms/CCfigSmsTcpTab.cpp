@@ -40,12 +40,13 @@ CCfigSmsTcpTab::CCfigSmsTcpTab(SmsTcpSettings& settings, ICfigOwner* owner, QWid
         if (Owner())
             Owner()->ExportCsvReport(REPORT_QV_OUTPUTS);
     });
-    // A client without an address is not written, and its TLS and QV output go with it.
+    // A client without an address is not written, and its TLS and QV output go with it; the reader tells
+    // nothing of them.
     for (int n = 0; n < SMS_CLIENT_COUNT; ++n) {
         QString name = LoadString(314);
         name.replace(QStringLiteral("%d"), QString::number(n + 1));
         const SmsClient& c = m_s.client[size_t(n)];
-        AddAddressPair({CfigAddressPair::LEAVES_OUT, name, [&c] { return c.ip == 0; },
+        AddAddressPair({CfigAddressPair::LEAVES_OUT_UNTOLD, name, [&c] { return c.ip == 0; },
                         [&c] {
                             QStringList settings;
                             if (c.tls)
