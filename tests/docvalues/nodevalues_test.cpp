@@ -71,8 +71,8 @@ const Site kSites[] = {
     {"full_snv.xml", kSvAudioValues, {"PA"}, {"channel"}, {"channel"}},
     {"full_snv.xml", kSvAudioValues, {"RELAY"}, {"prim_ip", "secd_ip", "id"}, {"id"}},
     // The common point texts, in every family.
-    {"", kPointValues, {"GTXT_ON"}, {"GTXT_ON"}},
-    {"", kPointValues, {"GTXT_OFF"}, {"GTXT_OFF"}},
+    {"", kGTxtValues, {"GTXT_ON"}, {"GTXT_ON"}},
+    {"", kGTxtValues, {"GTXT_OFF"}, {"GTXT_OFF"}},
 };
 
 QString Name(std::u16string_view name)

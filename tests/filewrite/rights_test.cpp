@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "FaultyDisk.h"
+#include "tests/filewrite/FileMode.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/FileWriter.h"
@@ -36,11 +37,6 @@ private:
     mode_t m_old;
 };
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
-}
 
 TEST(WriterRights, TheTemporaryIsTheOwnersAloneAndTheFileEndsWithTheRightMode)
 {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/filewrite/FileMode.h"
 #include "tests/support/DialogTestEnv.h"
 #include "tests/support/GroupAnswer.h"
 #include "tests/support/InChild.h"
@@ -29,11 +30,6 @@
 
 namespace {
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat st{};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
-}
 
 TEST(ServiceRights, TheAccountNoteOnlyWhereTheAccountIsHereAndCannotRead)
 {

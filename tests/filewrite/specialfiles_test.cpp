@@ -111,15 +111,15 @@ const QString kRead = QStringLiteral("<read>");
 const QString kWritten = QStringLiteral("<written>");
 const QString kCopied = QStringLiteral("<copied>");
 
-struct Reader {
+struct SpecialReader {
     const char* name;
     std::function<QString()> path;
     std::function<QString()> readAndWrite;
-    bool tells = true;  // false: it has codes, not texts, and says kRefused
+    bool tells = true;  // false: it has codes, not texts, and says kSpecialRefused
 };
-const QString kRefused = QStringLiteral("<refused>");
+const QString kSpecialRefused = QStringLiteral("<refused>");
 
-QString RunTool()
+QString RunToolOnService1()
 {
     QString out, err;
     QTextStream os(&out), es(&err);
@@ -144,11 +144,11 @@ QString ReadDocAndSave(int service, bool peer)
     return doc.notes + (written ? kWritten : error);
 }
 
-QString SimulFile()
+QString SimulFilePath()
 {
     return QDir(CConfigDoc::ServiceFolder(1)).filePath(QStringLiteral("VmNode7.xml"));
 }
-QString ZoneFile()
+QString ZoneFilePath()
 {
     return QDir(CConfigDoc::ServiceFolder(1)).filePath(QStringLiteral("LdNode3.xml"));
 }
@@ -157,28 +157,28 @@ QString KeyFolder()
     return RegRootDir(HKEY_LOCAL_MACHINE) + QStringLiteral("/Software/Orvane");
 }
 
-std::vector<Reader> Readers()
+std::vector<SpecialReader> SpecialReaders()
 {
     return {
-        {"the document tool", [] { return CConfigDoc::ServiceDocPath(1); }, RunTool},
+        {"the document tool", [] { return CConfigDoc::ServiceDocPath(1); }, RunToolOnService1},
         {"the service's document", [] { return CConfigDoc::ServiceDocPath(1); },
          [] { return ReadDocAndSave(1, false); }},
         {"another service's document", [] { return CConfigDoc::ServiceDocPath(2); },
          [] { return ReadDocAndSave(2, true); }},
-        {"the zone file", ZoneFile,
+        {"the zone file", ZoneFilePath,
          [] {
              CLdSuNode unit(3, LD_MAX_ZONES);
              unit.m_nSvc = 1;
              QString why;
-             const QString told = unit.ReadZoneFile(ZoneFile());
-             return told + u'\n' + (unit.WriteZoneFile(ZoneFile(), &why) ? kWritten : why);
+             const QString told = unit.ReadZoneFile(ZoneFilePath());
+             return told + u'\n' + (unit.WriteZoneFile(ZoneFilePath(), &why) ? kWritten : why);
          }},
-        {"the simulated-node file", SimulFile,
+        {"the simulated-node file", SimulFilePath,
          [] {
              uint16_t dbVer = 0;
              QString refused, why;
-             ReadSimulNodeFile(SimulFile(), 532, dbVer, {}, {}, nullptr, &refused);
-             const SimulFileResult r = WriteSimulNodeFile(SimulFile(), 532, QStringLiteral("GX200"), dbVer, {}, &why);
+             ReadSimulNodeFile(SimulFilePath(), 532, dbVer, {}, {}, nullptr, &refused);
+             const SimulFileResult r = WriteSimulNodeFile(SimulFilePath(), 532, QStringLiteral("GX200"), dbVer, {}, &why);
              return refused + u'\n' + (r == SimulFileResult::Written ? kWritten : why);
          }},
         {"the feed list of the Kavra page", [] { return RelayFeedListPath(g_RootDir); },
@@ -208,7 +208,7 @@ std::vector<Reader> Readers()
              const long queried = key.QueryString(QStringLiteral("ROOTDIR"), value);
              const long set = key.SetString(QStringLiteral("ROOTDIR"), QStringLiteral("/srv"));
              if (opened == ERROR_SUCCESS && queried == ERROR_ACCESS_DENIED && set == ERROR_ACCESS_DENIED)
-                 return kRefused;
+                 return kSpecialRefused;
              return QStringLiteral("opened %1 queried %2 set %3").arg(opened).arg(queried).arg(set);
          },
          false},
@@ -239,7 +239,7 @@ protected:
 
 TEST_F(SpecialFiles, AreRefusedAtOnceToldAndNothingIsWritten)
 {
-    for (const Reader& reader : Readers()) {
+    for (const SpecialReader& reader : SpecialReaders()) {
         for (const auto& kind : kKinds) {
             SCOPED_TRACE(std::string(reader.name) + ", " + kind.name);
             const QString path = reader.path();
@@ -270,7 +270,7 @@ TEST_F(SpecialFiles, AreRefusedAtOnceToldAndNothingIsWritten)
             done = true;
             watchdog.join();
             EXPECT_LT(took, 2000) << "it waited on the file";
-            EXPECT_TRUE(reader.tells ? told.contains(QLatin1String(kind.told)) : told == kRefused)
+            EXPECT_TRUE(reader.tells ? told.contains(QLatin1String(kind.told)) : told == kSpecialRefused)
                 << told.toStdString();
             EXPECT_FALSE(told.contains(kRead) || told.contains(kWritten) || told.contains(kCopied))
                 << told.toStdString();

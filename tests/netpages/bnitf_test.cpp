@@ -18,7 +18,7 @@ const RangeCase kRanges[] = {
     {BNITF_TCP, 1020, "1", true, ""},
     {BNITF_TCP, 1020, "65535", true, ""},
     {BNITF_TCP, 1020, "65536", false, "Enter an integer between 1 and 65535."},
-    {BNITF_TCP, 1020, "x", false, "Enter a positive integer."},
+    {BNITF_TCP, 1020, "x", false, "Enter an integer between 1 and 65535."},
     {BNITF_CLIENT, 1020, "0", true, ""},
     {BNITF_CLIENT, 1020, "65536", false, "Enter an integer between 0 and 65535."},
     {BNITF_CLIENT, 1023, "0", true, ""},

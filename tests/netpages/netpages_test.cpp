@@ -333,7 +333,7 @@ TEST_F(NetPageTest, VelmorPortSpinsWrapAroundTheirRange)
         ASSERT_NE(s, nullptr);
         page.SetDlgItemText(edit, QStringLiteral("65535"));
         s->Step(+1);
-        EXPECT_EQ(page.GetDlgItemText(edit), QStringLiteral("0"));
+        EXPECT_EQ(page.GetDlgItemText(edit), QStringLiteral("1")) << "the port's row starts at 1";
         s->Step(-1);
         EXPECT_EQ(page.GetDlgItemText(edit), QStringLiteral("65535")) << "no thousands separator";
     }

@@ -1,7 +1,9 @@
 #include "vistrel/config/CCfigLoopNetTab.h"
 
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/config/CfigNetPorts.h"
 #include "vistrel/common/core/SerialPorts.h"
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/DataExchange.h"
 
 namespace {
@@ -29,6 +31,11 @@ CCfigLoopNetTab::CCfigLoopNetTab(unsigned templateId, ICfigOwner* owner, int com
         OnNotify(kIds[k].usb, CBN_DROPDOWN, [this, k] {
             RefreshUsbBox(Item<CComboBox>(kIds[k].usb), k != 0, m_chan[size_t(k)].usbText);
         });
+        // Channel k is side A or B of loop k / 2 + 1.
+        const QString entry = QStringLiteral("The converter of Loop %1 side %2").arg(k / 2 + 1).arg(QChar(u'A' + k % 2));
+        AddAddressPair(NiuChannelPair(EntryOnPage(entry, LoadString(203)), m_chan[size_t(k)],
+                                      [this] { return m_commType == 2; },
+                                      [this, k] { FocusAddressBox(*this, kIds[k].ip); }));
     }
 }
 
@@ -37,7 +44,7 @@ void CCfigLoopNetTab::InitChannelControls()
     const QStringList ports = EnumSerialPorts();
     for (int k = 0; k < kChannels; ++k) {
         FillComBox(Item<CComboBox>(kIds[k].com), k != 0, ports);
-        Item<CSpinButtonCtrl>(kIds[k].spin)->SetRange(0, 65535);
+        Item<CSpinButtonCtrl>(kIds[k].spin)->SetRange(int(kNiuChannelTcp.lo), int(kNiuChannelTcp.hi));
     }
 }
 

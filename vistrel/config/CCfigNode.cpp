@@ -85,11 +85,6 @@ void CCfigNode::ShowIpField(bool show)
     ShowDlgItem(IDC_IP, show);
 }
 
-void CCfigNode::ExchangeRangedInt(CDataExchange* pDX, int id, int& value, int minVal, int maxVal)
-{
-    ExchangeMeaning(pDX, id, value, ValueRange(u"", minVal, maxVal));
-}
-
 void CCfigNode::ExchangeMeaning(CDataExchange* pDX, int id, int& value, const ValueMeaning& m)
 {
     DDX_Text(pDX, id, value);

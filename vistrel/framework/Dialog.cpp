@@ -456,15 +456,16 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
     }
     case CtlKind::Edit: {
       if (t.Has("multiline")) {
-        auto* e = new QPlainTextEdit(this);
+        auto* e = new CTextBox(this);
         e->setPlainText(t.text);
+        if (t.limit > 0) SetEditLimit(e, t.limit);
         e->setReadOnly(t.Has("readonly"));
         e->setLineWrapMode(t.Has("autohscroll") || t.Has("hscroll") ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         e->setTabChangesFocus(true);
         connect(e, &QPlainTextEdit::textChanged, this, [notify] { notify(EN_CHANGE); });
         w = e;
       } else {
-        QLineEdit* e = t.Has("number") ? new CDigitsEdit(this) : new QLineEdit(this);
+        QLineEdit* e = t.Has("number") ? static_cast<QLineEdit*>(new CDigitsEdit(this)) : new CTextEdit(this);
         e->setText(t.text);
         e->setReadOnly(t.Has("readonly"));
         if (t.Has("password")) e->setEchoMode(QLineEdit::Password);
@@ -843,6 +844,7 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 bool CDialog::UpdateData(bool saveAndValidate) {
   CDataExchange dx(this, saveAndValidate);
   DoDataExchange(&dx);
+  dx.TellWaiting();
   m_failedId = dx.Failed() ? dx.m_idLastControl : 0;
   return !dx.Failed();
 }

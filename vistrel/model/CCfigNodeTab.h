@@ -45,12 +45,6 @@ struct QVPnt;
 struct PntAsgn;
 struct OutptAsgn;
 
-// The values of the common point elements: their texts and their limit.
-inline constexpr ValueMeaning kPointValues[] = {
-    ValueText(u"GTXT_ON", Text64::kMax),
-    ValueText(u"GTXT_OFF", Text64::kMax),
-};
-
 // The records one node's point elements stored while its element was read, each id of the node's
 // list of records: a record written twice in a node is told with both lines.
 class CfigPointsRead

@@ -74,8 +74,8 @@ int PointElemGroup(QStringView name)
     return 0;
 }
 
-constexpr const ValueMeaning& kOnText = ValueNamed(kPointValues, u"GTXT_ON");
-constexpr const ValueMeaning& kOffText = ValueNamed(kPointValues, u"GTXT_OFF");
+constexpr const ValueMeaning& kOnText = ValueNamed(kGTxtValues, u"GTXT_ON");
+constexpr const ValueMeaning& kOffText = ValueNamed(kGTxtValues, u"GTXT_OFF");
 
 // The empty children of an assignment.
 enum AsgnChild : int { ASGN_OTHER = 0, ASGN_QV_PNT, ASGN_BRANNIC, ASGN_ONG, ASGN_GENETEC };

@@ -150,6 +150,25 @@ void WriteRedunSection(CXmlStream& xml, const RedunData& data, const CNetDesc* n
     xml.EndTag(u"REDUN");
 }
 
+QStringList RedunSettingsBeside(const RedunData& data, const CNetDesc* netDescs)
+{
+    QStringList settings;
+    if (data.mateTime != REDUN_MATE_TIME_DEFAULT)
+        settings << QStringLiteral("timeout of %1 s").arg(data.mateTime);
+    const RedunAsgn& a = data.mateOffline;
+    const std::pair<bool, const char*> parts[] = {
+        {QVOutputNode(netDescs, a.Qv()) != nullptr, "QV output"},
+        {!a.onText.IsEmpty() || !a.offText.IsEmpty(), "text"},
+        {a.bnType != 0, "Brannic output"},
+        {a.onGPnt != 0, "OnGuard zone"},
+        {a.gtecPnt != 0, "Genetec alarm"},
+    };
+    for (const auto& [set, part] : parts)
+        if (set)
+            settings << QStringLiteral("Offline ") + QLatin1String(part);
+    return settings;
+}
+
 void ExportRedunLine(QIODevice& file, int report, const RedunAsgn& a, const CNetDesc* netDescs)
 {
     switch (report) {

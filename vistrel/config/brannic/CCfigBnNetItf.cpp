@@ -3,6 +3,7 @@
 #include "vistrel/common/core/SerialPorts.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/config/CCfigPageWnd.h"
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/config/CfigNetPorts.h"
 #include "vistrel/config/NiuSection.h"
 #include "vistrel/framework/DataExchange.h"
@@ -31,10 +32,11 @@ void PortField(CDataExchange* pDX, int id, unsigned& port, const ValueMeaning& m
     DDV_Meaning(pDX, m, port);
 }
 
-void SetSpinRange(CDialog& page, int id)
+// A port's spin over its row's range.
+void SetSpinRange(CDialog& page, int id, const ValueMeaning& m)
 {
     if (auto* spin = page.Item<CSpinButtonCtrl>(id))
-        spin->SetRange(0, 65535);
+        spin->SetRange(int(m.lo), int(m.hi));
 }
 }  // namespace
 
@@ -69,7 +71,7 @@ void CCfigBnNetSerial::DoDataExchange(CDataExchange* pDX)
 bool CCfigBnNetTcp::OnInitDialog()
 {
     CCfigBnNetItf::OnInitDialog();
-    SetSpinRange(*this, IDC_SPIN1);
+    SetSpinRange(*this, IDC_SPIN1, kBnTcpPort);
     return true;
 }
 
@@ -82,8 +84,8 @@ void CCfigBnNetTcp::DoDataExchange(CDataExchange* pDX)
 bool CCfigBnNetClient::OnInitDialog()
 {
     CCfigBnNetItf::OnInitDialog();
-    SetSpinRange(*this, IDC_SPIN1);
-    SetSpinRange(*this, IDC_SPIN2);
+    SetSpinRange(*this, IDC_SPIN1, kBnClientPort);
+    SetSpinRange(*this, IDC_SPIN2, kBnClientPort);
     return true;
 }
 
@@ -98,7 +100,7 @@ void CCfigBnNetClient::DoDataExchange(CDataExchange* pDX)
 bool CCfigBnNetServer::OnInitDialog()
 {
     CCfigBnNetItf::OnInitDialog();
-    SetSpinRange(*this, IDC_SPIN1);
+    SetSpinRange(*this, IDC_SPIN1, kBnServerPort);
     return true;
 }
 
@@ -240,4 +242,48 @@ void CBnNetItfPages::WriteItfElements(CXmlStream& xml)
 bool CBnNetItfPages::SerialPortListed() const
 {
     return PortListed(ComBoxItems(&m_serialPage, CCfigBnNetSerial::IDC_PORT, true), m_serialPage.m_portText);
+}
+
+BnLinkAddresses CBnNetItfPages::Addresses(int itf) const
+{
+    BnLinkAddresses a;
+    a.itf = itf;
+    a.tcpIp = m_tcpPage.m_ip;
+    a.tcpPort = int(m_tcpPage.m_tcpPort);
+    a.clientIp = m_clientPage.m_ip;
+    a.clientPort = {int(m_clientPage.m_tcpPort[0]), int(m_clientPage.m_tcpPort[1])};
+    a.serverIp = m_serverPage.m_ip;
+    a.serverPort = int(m_serverPage.m_tcpPort);
+    return a;
+}
+
+void CBnNetItfPages::AddAddressPairs(CCfigTabWnd& host, const QString& pageName, std::function<BnLinkAddresses()> now)
+{
+    const QString tcp = QStringLiteral("TCP port");
+    const auto fixed = [](int port) { return [port] { return port; }; };
+    host.AddAddressPair(AddressWithPorts(
+        EntryOnPage(QStringLiteral("The serial server"), pageName),
+        [now] {
+            const BnLinkAddresses a = now();
+            return a.itf == BNITF_TCP && a.tcpIp == 0;
+        },
+        {{tcp, [now] { return now().tcpPort; }, fixed(kBnPeerPortDefault)}}, [this] { FocusAddressBox(m_tcpPage, IDC_IP1); }));
+    for (size_t k = 0; k < 2; ++k)
+        host.AddAddressPair(AddressWithPorts(
+            EntryOnPage(k == 0 ? QStringLiteral("The primary TCP/IP client") : QStringLiteral("The alternate TCP/IP client"),
+                        pageName),
+            [now, k] {
+                const BnLinkAddresses a = now();
+                return a.itf == BNITF_CLIENT && a.clientIp[k] == 0;
+            },
+            {{tcp, [now, k] { return now().clientPort[k]; }, fixed(kBnPeerPortDefault)}},
+            [this, k] { FocusAddressBox(m_clientPage, k == 0 ? IDC_IP1 : IDC_IP2); }));
+    // The server is written with either address; its port goes when both are empty.
+    host.AddAddressPair(AddressWithPorts(
+        EntryOnPage(QStringLiteral("The TCP/IP server"), pageName),
+        [now] {
+            const BnLinkAddresses a = now();
+            return a.itf == BNITF_SERVER && a.serverIp[0] == 0 && a.serverIp[1] == 0;
+        },
+        {{tcp, [now] { return now().serverPort; }, fixed(kBnListenPortDefault)}}, [this] { FocusAddressBox(m_serverPage, IDC_IP1); }));
 }

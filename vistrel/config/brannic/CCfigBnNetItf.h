@@ -16,12 +16,14 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/core/ValueMeaning.h"
 
 class CXmlStream;
 class CXmlIdOnce;
+class CCfigTabWnd;
 
 // The ports a Brannic link has by default: a serial server's and a client's, and the server's own.
 enum : unsigned { kBnPeerPortDefault = 10001, kBnListenPortDefault = 810 };
@@ -121,6 +123,17 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
 
+// A link's interface (BnItf) and its addresses with their ports, as Save writes them.
+struct BnLinkAddresses {
+    int itf = BNITF_SERIAL;
+    uint32_t tcpIp = 0;
+    int tcpPort = kBnPeerPortDefault;
+    std::array<uint32_t, 2> clientIp{};
+    std::array<int, 2> clientPort{kBnPeerPortDefault, kBnPeerPortDefault};
+    std::array<uint32_t, 2> serverIp{};
+    int serverPort = kBnListenPortDefault;
+};
+
 class CBnNetItfPages
 {
 public:
@@ -148,6 +161,13 @@ public:
     void WriteItfElements(CXmlStream& xml);
     // True when the serial page's port is in its box's list (or what a fill would give without window).
     bool SerialPortListed() const;
+
+    // The pages' members as the addresses of a link on that interface.
+    BnLinkAddresses Addresses(int itf) const;
+    // Registers with host, the page these pages are placed on, the link's addresses for Save's question:
+    // the serial server, the primary and the alternate client and the server (its two addresses), each
+    // while its interface is the link's. now gives them as Save writes them.
+    void AddAddressPairs(CCfigTabWnd& host, const QString& pageName, std::function<BnLinkAddresses()> now);
 
     CCfigBnNetSerial m_serialPage;
     CCfigBnNetTcp m_tcpPage;

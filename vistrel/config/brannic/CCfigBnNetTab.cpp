@@ -18,6 +18,7 @@ CCfigBnNetTab::CCfigBnNetTab(ICfigOwner* owner) : CCfigNetTab(173, owner, 0)
     SetDefaults();
     for (int id : {IDC_SERIAL, IDC_USB, IDC_TCP, IDC_CLIENT, IDC_SERVER})
         OnCommand(id, [this] { OnCommType(); });
+    m_itf.AddAddressPairs(*this, LoadString(203), [this] { return m_itf.Addresses(m_commType); });
 }
 
 void CCfigBnNetTab::SetDefaults()

@@ -413,9 +413,10 @@ bool CVmNodeTraits::DropFamilyPoint(CCfigNodeTab& page, CNode& node, int kind, i
     default: return false;
     }
     // The copy's description is asked for first; Cancel keeps the dragged one.
-    CDescDlg dlg(node.GetTitle(), desc, m_page);
+    const ValueMeaning& row = kind == TREEITEM_AUDIO ? kAudioDesc : kAsgnDesc;
+    CDescDlg dlg(node.GetTitle(), desc, m_page, int(row.hi));
     if (dlg.DoModal() == IDOK)
-        desc = TextCut(dlg.m_desc, ASGN_TEXT_MAX);
+        desc = TextCut(dlg.m_desc, row.hi);
     switch (kind) {
     case TREEITEM_AUDIO: {
         chan.desc = desc;
