@@ -690,9 +690,15 @@ TEST_F(LinkedPageTest, PicturesAreUnknownWhileTheLinkIsDownAndBackWithTheNextSta
     // The text and the pictures change in the same step.
     ASSERT_TRUE(Pump([&] { return StatusOf(*page) == w.text; }));
     EXPECT_EQ(PicturesOf(*page), unknown);
-    clock->Advance(CServiceTab::kReconnectMs);
-    page->Poll();
-    ASSERT_TRUE(Pump([&] { return PicturesOf(*page) == linked; })) << PicturesOf(*page);
+    // Retried as the page's timer would: an attempt may end before the stand-in listens again.
+    ASSERT_TRUE(Pump([&] {
+      const int state = page->Link() ? page->Link()->State() : LINK_NONE;
+      if (state == LINK_FAILED || state == LINK_CLOSED) {
+        clock->Advance(CServiceTab::kReconnectMs);
+        page->Poll();
+      }
+      return PicturesOf(*page) == linked;
+    })) << PicturesOf(*page);
   }
 }
 
