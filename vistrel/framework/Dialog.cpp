@@ -131,19 +131,21 @@ void CDialog::ApplyWindowStyle(QWidget* parent) {
 
 QSize CDialog::MapDialogSize(int cx, int cy) const {
   // Base units as the platform measures them: the average width of the letters and the font's height.
-  // Measuring shapes the text, and every control of every page asks: the last font's units are kept.
+  // Measuring shapes the text, and every control of every page asks: the last font's units are kept,
+  // compared as fonts (the controls mostly share one, so that is a pointer; a font's key is a string
+  // built at each call). Widgets live in the GUI thread only; the font is kept past the application's
+  // end, which QFont allows, rather than released after it.
   struct Units {
-    QString fontKey;
+    QFont font;
     int baseX = 0, baseY = 0;
     bool valid = false;
   };
-  thread_local Units units;
+  static Units& units = *new Units;
   const QFont f = font();
-  const QString key = f.key();
-  if (!units.valid || units.fontKey != key) {
+  if (!units.valid || !(units.font == f)) {
     QFontMetrics fm(f);
     static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    units.fontKey = key;
+    units.font = f;
     units.baseX = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
     units.baseY = fm.height();
     units.valid = true;
