@@ -10,7 +10,6 @@
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/framework/UiService.h"
-#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigReports.h"
 
@@ -123,8 +122,8 @@ struct CQvCfgDocRunner::Kept {
 
 namespace {
 
-int RunTool(const QStringList& args, QTextStream& out, QTextStream& err, const std::function<void()>& registerPages,
-            CQvCfgDocRunner::Kept* keep)
+int RunTool(const QStringList& args, QTextStream& toolOut, QTextStream& err,
+            const std::function<void()>& registerPages, CQvCfgDocRunner::Kept* keep)
 {
     QString root, outPath, reports;
     int service = 0;
@@ -168,7 +167,7 @@ int RunTool(const QStringList& args, QTextStream& out, QTextStream& err, const s
     {
         // A dialog kept from the run before reads this document as Load does; its lines go to its own
         // stream, as does the rest of the run's, to keep their order.
-        QTextStream& lines = keep ? keep->out : out;
+        QTextStream& out = keep ? keep->out : toolOut;
         const DialogInputs inputs = keep ? DialogInputs::Now(root, service) : DialogInputs{};
         if (keep && keep->dlg && !(keep->inputs == inputs))
             keep->dlg.reset();
@@ -190,7 +189,7 @@ int RunTool(const QStringList& args, QTextStream& out, QTextStream& err, const s
             kept.LoadNetDescs();
             kept.LoadDocument(docPath);
         } else {
-            own = std::make_unique<CToolConfigDlg>(service, lines);
+            own = std::make_unique<CToolConfigDlg>(service, out);
             built = own->BuildAndInit();
         }
         CToolConfigDlg& dlg = own ? *own : *keep->dlg;
@@ -207,7 +206,7 @@ int RunTool(const QStringList& args, QTextStream& out, QTextStream& err, const s
             } else {
                 // The save kept the damaged document as read before it wrote over it.
                 if (!dlg.KeptCopy().isEmpty())
-                    lines << "kept \"" << QFileInfo(dlg.KeptCopy()).fileName() << '"' << Qt::endl;
+                    out << "kept \"" << QFileInfo(dlg.KeptCopy()).fileName() << '"' << Qt::endl;
                 // The page's message is on the error stream; the reports do not depend on it.
                 afterWriteFailed = !dlg.AfterDocumentWritten();
             }
@@ -236,10 +235,10 @@ int RunTool(const QStringList& args, QTextStream& out, QTextStream& err, const s
     SetUiService(nullptr);
     if (keep) {
         keep->out.flush();
-        out << keep->lines;
+        toolOut << keep->lines;
         keep->lines.clear();
     }
-    out.flush();
+    toolOut.flush();
     err.flush();
     return rc;
 }
