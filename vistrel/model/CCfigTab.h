@@ -106,6 +106,9 @@ public:
     // field fails. Default: the page's own data exchange.
     virtual bool UpdateAll(bool saveAndValidate) { return DoDataExchange(saveAndValidate); }
     virtual void SetDefaults() {}
+    // What SetDefaults keeps of the last document (a Load keeps it) goes back to the value the page is
+    // built with, for a dialog that reads its next document as a new dialog reads it.
+    virtual void ForgetKeptValues() {}
     // Reads the page's section; entered just behind the section's start tag, whose attributes are still
     // readable. 0, or the string-table id of a problem for the dialog to show.
     virtual int ReadXml(CXmlStream& /*stream*/) { return 0; }

@@ -207,6 +207,13 @@ bool CCfigDnNodeTab::UpdateAll(bool saveAndValidate)
     return true;
 }
 
+void CCfigDnNodeTab::ForgetKeptValues()
+{
+    m_globalEnable = 0;
+    m_satuId = 0;
+    m_pGlobalDlg->SetDefaults();
+}
+
 void CCfigDnNodeTab::OnGlobalSettings()
 {
     m_pGlobalDlg->DoModal();

@@ -78,6 +78,8 @@ public:
     int RunNodeDlg(int slot, int address, CfigNodeValues& values) override;
     // Settings switched on with a main frequency out of range are not written: the user is told.
     bool UpdateAll(bool saveAndValidate) override;
+    // The global settings as built: off, at their defaults, no SaTU identifier.
+    void ForgetKeptValues() override;
 
     // "Global Settings": the dialog runs; nothing is stamped.
     void OnGlobalSettings();
