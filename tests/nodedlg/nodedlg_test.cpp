@@ -729,14 +729,17 @@ TEST_F(NodeDlgTest, OkChecksTheRangesOfTheFieldsShownOnly)
         {"Brannic outputs -1", NETTYPE_BN, none, bn, {{1093, "-1"}}, range.arg(0).arg(1024), 1093},
         {"Brannic outputs empty", NETTYPE_BN, none, bn, {{1093, ""}}, range.arg(0).arg(1024), 1093},
         {"Brannic 1024 and 0", NETTYPE_BN, none, bn, {{1091, "1024"}, {1093, "0"}}, {}, 0},
-        // Zones as the section's row takes them: 0 too.
-        {"Lumeda sensor unit, zones 0", NETTYPE_LD, ldNode(1792, 100, 4122), ld(1792), {{1227, "0"}}, {}, 0},
+        // The document may hold no zones; a unit given here has one at least.
+        {"Lumeda sensor unit, zones 0", NETTYPE_LD, ldNode(1792, 100, 4122), ld(1792), {{1227, "0"}},
+         range.arg(1).arg(1440), 1227},
+        {"Lumeda sensor unit, zones 1", NETTYPE_LD, ldNode(1792, 100, 4122), ld(1792), {{1227, "1"}}, {}, 0},
         {"Lumeda sensor unit, zones -1", NETTYPE_LD, ldNode(1792, 100, 4122), ld(1792), {{1227, "-1"}},
-         range.arg(0).arg(1440), 1227},
+         range.arg(1).arg(1440), 1227},
         {"Lumeda sensor unit, port 0", NETTYPE_LD, ldNode(1792, 100, 0), ld(1792), {}, range.arg(1).arg(65535), 1089},
         {"Lumeda redundant unit, port 0 hidden", NETTYPE_LD, ldNode(1793, 100, 0), ld(1793), {}, {}, 0},
         {"Lumeda redundant unit, zones 1441", NETTYPE_LD, ldNode(1793, 100, 0), ld(1793), {{1227, "1441"}},
-         range.arg(0).arg(1440), 1227},
+         range.arg(1).arg(1440), 1227},
+        {"Lumeda redundant unit, zones 1440", NETTYPE_LD, ldNode(1793, 100, 0), ld(1793), {{1227, "1440"}}, {}, 0},
         {"Lumeda empty row, nothing shown", NETTYPE_LD, none, ld(-1), {{1089, "x"}, {1227, "0"}}, {}, 0},
     };
     for (const auto& c : cases) {

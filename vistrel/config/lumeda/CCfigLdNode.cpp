@@ -9,6 +9,8 @@ namespace {
 constexpr const ValueMeaning& kLdZones = ValueNamed(kLdNodeValues, u"zones");
 // The port typed: the reader keeps the document's 16-bit number, 0 included, but the field takes a port.
 constexpr ValueMeaning kLdPort = ValueRange(u"tcp", 1, 65535);
+// The document's count may be 0 (no zone rows), but a unit given here has at least one zone.
+constexpr ValueMeaning kLdZonesTyped = ValueRange(u"zones", 1, kLdZones.hi);
 }  // namespace
 
 CCfigLdNode::CCfigLdNode(CNode** nodes, int /*capacity*/, int address, int type, QWidget* parent)
@@ -114,6 +116,6 @@ void CCfigLdNode::DoDataExchange(CDataExchange* pDX)
     CCfigNode::DoDataExchange(pDX);
     DDX_IPAddress(pDX, IDC_IP, m_ip);
     ExchangeMeaning(pDX, IDC_PORT, m_port, kLdPort);
-    ExchangeMeaning(pDX, IDC_ZONES, m_zones, kLdZones);
+    ExchangeMeaning(pDX, IDC_ZONES, m_zones, kLdZonesTyped);
     DDX_CBIndex(pDX, IDC_TOPOLOGY, m_topology);
 }
