@@ -123,7 +123,9 @@ CServiceTab::~CServiceTab()
   // The main window may be going away already; what arrives while the last frame leaves only fills
   // the page.
   m_pHost = nullptr;
-  Disconnect();
+  // Only the link: the pictures of a page going away are not shown again, and at the program's exit the
+  // application that draws them may be gone already.
+  EndLink();
   m_pNodeLayoutDlg.reset();
   FreeLoopLists();
 }
@@ -324,14 +326,19 @@ bool CServiceTab::Connect()
 
 void CServiceTab::Disconnect()
 {
+  EndLink();
+  m_nRunStatus = kRunNone;
+  ShowStateUnknown();
+}
+
+void CServiceTab::EndLink()
+{
   if (m_pLink) {
     Send({QVMSG_EVENT_PORT, 0, 0});
     PumpUntilSent(m_pLink.get());
     CloseLink();
     m_nRetries = 0;
   }
-  m_nRunStatus = kRunNone;
-  ShowStateUnknown();
 }
 
 void CServiceTab::Poll()

@@ -231,6 +231,7 @@ class CServiceTab : public CDialog, public ISimulOwner {
   void SetSideHeadings();
   void Send(std::vector<uint8_t> body);
   void CloseLink();
+  void EndLink();  // tells the service and closes the link, pictures untouched
   void FreeLoopLists();
   void TraceIgnored(int code, int len);
   QString ModelName(int type, int entry) const;
