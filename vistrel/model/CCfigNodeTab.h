@@ -127,6 +127,8 @@ public:
     // The children of an assignment in a point element (group: the element's, which decides the
     // OnGuard type and the Genetec number).
     void WriteAsgnElems(CXmlStream& xml, const PntAsgn& asgn, int group) const;
+    // False only where WriteAsgnElems writes nothing for the record.
+    static bool AsgnMayWrite(const PntAsgn& asgn, int group);
     // The device type the writer gives an output reference's target: the node's as it stands (this
     // page's nodes for the own service); for an own address that holds no node, the type the document
     // gave this reference (QVPnt::docType). False when there is neither: the reference is not written.

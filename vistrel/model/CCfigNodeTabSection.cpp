@@ -451,6 +451,14 @@ void CCfigNodeTab::WriteAsgnElems(CXmlStream& xml, const PntAsgn& a, int group) 
         WriteGenetecElem(xml, a.gtecPnt);
 }
 
+bool CCfigNodeTab::AsgnMayWrite(const PntAsgn& a, int group)
+{
+    // The guards of WriteAsgnElems, each as loose as there.
+    return (group != TREEITEM_OUTPT && a.qv.pnt > 0) || a.bnType != 0 || !a.onText.IsEmpty() ||
+           !a.offText.IsEmpty() || a.onGPnt != 0 ||
+           (a.gtecPnt != 0 && (group == TREEITEM_SMRY || group == TREEITEM_INPT));
+}
+
 QString CCfigNodeTab::PointElemDesc(const CNode& node, int group, int point, int set, bool onScreen)
 {
     switch (group) {
@@ -470,6 +478,10 @@ void CCfigNodeTab::WritePointElems(CXmlStream& xml, const CNode& node) const
     const bool onScreen = m_traits->m_pointDescOnScreen;
     // An element is written only when it holds something, as most points hold nothing.
     auto put = [&](int group, int point, int set, const PntAsgn* a) {
+        // An element without children would be dropped at its end: most records of a unit of 1440 zones
+        // hold nothing, and their descriptions are the most of a save's time.
+        if (!(a && AsgnMayWrite(*a, group)) && !m_traits->MayWritePointChildren(group, set))
+            return;
         const char16_t* tag = PointElemName(group);
         xml.StartTag(tag);
         xml.Attr(u"id", point);

@@ -163,6 +163,8 @@ public:
     // The family's children of point element group/point/set; any of them makes the element written
     // even when its common parts are empty.
     virtual void WritePointChildren(const CNode& node, int group, int point, int set, CXmlStream& xml) const;
+    // False where WritePointChildren writes nothing for any point of group/set.
+    virtual bool MayWritePointChildren(int /*group*/, int /*set*/) const { return false; }
     // Reading: the family's scratch is cleared at each point element, its children are offered here
     // (true when taken), and at the end tag it is stored into the node before the point's own record;
     // false from EndPointElem drops the whole element, the point's own record included.

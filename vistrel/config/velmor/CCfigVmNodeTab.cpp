@@ -107,6 +107,11 @@ void CVmNodeTraits::WriteEmptySection(CCfigNodeTab& page, CXmlStream& xml) const
 
 // ---- the family's children of the point elements
 
+bool CVmNodeTraits::MayWritePointChildren(int group, int set) const
+{
+    return (group == TREEITEM_INPT && set == INPT_ALARM) || group == TREEITEM_OUTPT;
+}
+
 void CVmNodeTraits::WritePointChildren(const CNode& node, int group, int point, int set, CXmlStream& xml) const
 {
     if (group == TREEITEM_INPT && set == INPT_ALARM) {

@@ -50,6 +50,7 @@ public:
 
     // LOGIC in the alarm INPT of a logic element; AUDIO and FANOUT in OUTPT.
     void WritePointChildren(const CNode& node, int group, int point, int set, CXmlStream& xml) const override;
+    bool MayWritePointChildren(int group, int set) const override;
     void BeginPointElem(int group, int point, int set) override;
     bool ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QString& name) override;
     bool EndPointElem(CNode& node, int group, int point, int set) override;
