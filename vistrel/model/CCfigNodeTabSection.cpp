@@ -211,7 +211,7 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml)
     if (!node) {
         // An address outside the page, no type, or a type the family has not: nothing to store into,
         // and the node with its points is lost to Save.
-        xml.MarkDamage();
+        xml.MarkDropped();
         xml.SkipElement();
         return 0;
     }
@@ -259,16 +259,17 @@ bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& 
     const bool kept = group == TREEITEM_SMRY || group == TREEITEM_INPT;
     switch (AsgnChildOf(name)) {
     case ASGN_QV_PNT:
+        m_readRefAt = xml.TagPlace();
         rec.qv = ReadQvPnt(xml, &qvType);
         if (group == TREEITEM_OUTPT)
-            xml.MarkDamage();
+            xml.MarkDropped();
         break;
     case ASGN_BRANNIC: ReadBrannic(xml, rec.bnPnt, rec.bnType); break;
     case ASGN_ONG: ReadOnG(xml, rec.onGPnl, rec.onGPnt, rec.onGType); break;
     case ASGN_GENETEC:
         ReadGenetec(xml, rec.gtecPnt);
         if (!kept)
-            xml.MarkDamage();
+            xml.MarkDropped();
         break;
     default: return false;
     }
@@ -302,20 +303,23 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     }
     // A reference to another service must name a node of that type there; the own service's nodes may
     // not all be read yet.
-    const bool dropped = !CheckReadRef(rec.qv, qvType);
+    const qsizetype refAt = m_readRefAt;
+    const bool dropped = !CheckReadRef(xml, rec.qv, qvType);
     // The own service's reference keeps what it reads; Save writes the type of its node, so a type that
     // is not its node's is told once every node is read.
     if (rec.qv.pnt > 0 && qvType >= 0 && m_pOwner && rec.qv.net == m_pOwner->ServiceNo())
         xml.Defer([this, address = rec.qv.node, qvType] {
             const int slot = SlotOf(address);
             const CNode* target = slot < 0 ? nullptr : m_nodes[size_t(slot)];
-            return !target || target->m_nType == qvType;
-        });
-    if (!hasId || !keys)
+            return uint8_t(!target || target->m_nType == qvType ? XMLDEFER_HELD : XMLDEFER_WRITES);
+        }, refAt);
+    if (!hasId || !keys) {
+        xml.MarkDropped();
         return dropped;
+    }
     // The family's records go first; one it cannot store takes the whole element with it.
     if (!m_traits->EndPointElem(node, group, id, set)) {
-        xml.MarkDamage();
+        xml.MarkDropped();
         return dropped;
     }
 
@@ -352,7 +356,7 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
         break;
     }
     if (!stored) {
-        xml.MarkDamage();  // a number or condition the node has not
+        xml.MarkDropped();  // a number or condition the node has not
     } else {
         // A point is read once: written a second time in its node it is told, the later one kept.
         qsizetype first = m_pointsRead.Stored(group, id, group == TREEITEM_INPT ? set : 0, place);
@@ -399,8 +403,11 @@ void CCfigNodeTab::WriteXml(CXmlStream& xml)
     xml.EndTag(u"NODES");
 }
 
-bool CCfigNodeTab::CheckReadRef(QVPnt& ref, int type)
+bool CCfigNodeTab::CheckReadRef(CXmlStream& xml, QVPnt& ref, int type, bool current)
 {
+    const qsizetype at = current ? -1 : m_readRefAt;
+    if (!current)
+        m_readRefAt = -1;
     if (ref.pnt <= 0)
         return true;
     const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
@@ -415,6 +422,7 @@ bool CCfigNodeTab::CheckReadRef(QVPnt& ref, int type)
         return true;
     ref = QVPnt();
     m_refDropped = true;
+    xml.MarkLeftOut(at, u"QV_PNT");
     return false;
 }
 

@@ -33,6 +33,7 @@ bool TakeOtherNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, i
         return false;
     default:
         *problem = true;
+        xml.MarkLeftOut();
         return false;
     }
 }
@@ -44,7 +45,9 @@ void DeferOwnNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, in
             // One that names no type takes its node's, as Save writes it.
             const CNodeDesc* node = type < 0 ? LookupNetNode(descs, ref.net, ref.node) : nullptr;
             const QvRefFit fit = QvRefFits(descs, ref, node ? node->m_nType : type);
-            return fit == QVREF_FITS || (anyOutput && fit == QVREF_NO_OUTPUT);
+            if (fit == QVREF_FITS || (anyOutput && fit == QVREF_NO_OUTPUT))
+                return uint8_t(XMLDEFER_HELD);
+            return uint8_t(fit == QVREF_OTHER_TYPE ? XMLDEFER_WRITES : XMLDEFER_LEFT_OUT);
         });
 }
 

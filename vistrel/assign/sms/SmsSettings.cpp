@@ -1,6 +1,7 @@
 #include "vistrel/assign/sms/SmsSettings.h"
 
 #include <QIODevice>
+#include <algorithm>
 
 #include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/common/core/Scramble.h"
@@ -105,25 +106,12 @@ consteval const ValueMeaning& SmsRow(std::span<const ValueMeaning> table, std::u
     return ValueNamed(table, name);
 }
 
-// A number the Parts take as written, told where it is outside its row (the page refuses Save over it).
-void TakeSmsNumber(CXmlStream& xml, const ValueMeaning& m, QStringView text, int& value)
-{
-    if (!xml.Take(m, text, value))
-        value = XmlDecimal(text);
-}
-
-// A yes/no: a number that is neither is told, and on as the Parts read any number but 0.
-void TakeSmsFlag(CXmlStream& xml, const ValueMeaning& m, QStringView text, bool& on)
-{
-    if (!xml.Take(m, text, on))
-        on = XmlDecimal(text) != 0;
-}
-
-// A text the Parts take as written, told where it is beyond its row's limit (the page refuses Save).
-void TellSmsText(CXmlStream& xml, const ValueMeaning& m, const QString& text)
+// A text the Parts take as written, told where it is beyond its row's limit (the page refuses Save),
+// as the attribute of that name.
+void TellSmsText(CXmlStream& xml, const ValueMeaning& m, const QString& text, QStringView name)
 {
     if (text.size() > m.hi)
-        xml.MarkDamage();
+        xml.TellValue(&m, name, text, XMLOUT_AS_READ);
 }
 
 void TakeSmsAddress(CXmlStream& xml, QStringView text, uint32_t& ip)
@@ -133,7 +121,7 @@ void TakeSmsAddress(CXmlStream& xml, QStringView text, uint32_t& ip)
 
 void TakeSmsPort(CXmlStream& xml, QStringView text, int& port)
 {
-    TakeSmsNumber(xml, SmsRow(kSmsLinkValues, u"port"), text, port);
+    xml.Take(SmsRow(kSmsLinkValues, u"port"), text, port);
 }
 
 // An empty element with id 1 or 2, "ip" and a port attribute.
@@ -228,12 +216,16 @@ struct SmsReader {
     const CNetDesc* descs;
     int problem = 0;
 
-    // A serial rate: kept as text (the Brannic link writes back the number it holds); told where it is
-    // not a number as the page takes one.
-    const QString& BaudText(const ValueMeaning& m, const QString& v)
+    // A serial rate: kept as text. The Brannic link writes back the number it holds, told where it is
+    // not plainly one; the GText page refuses Save over a rate not in digits alone, told so.
+    const QString& BaudText(const ValueMeaning& m, const QString& v, bool digitsOnly)
     {
-        int n = 0;
-        xml.Take(m, v, n);
+        if (!digitsOnly) {
+            int n = 0;
+            xml.Take(m, v, n);
+        } else if (v.isEmpty() || std::any_of(v.begin(), v.end(), [](QChar c) { return c < u'0' || c > u'9'; })) {
+            xml.TellValue(nullptr, u"baud", v, XMLOUT_AS_READ);  // not a number as the page takes one
+        }
         return v;
     }
 
@@ -279,7 +271,7 @@ struct SmsReader {
             if (n == u"ip")
                 xml.TakeAddress(SmsRow(kSmsClientValues, u"ip"), v, c.ip);
             else if (n == u"TLS")
-                TakeSmsFlag(xml, SmsRow(kSmsClientValues, u"TLS"), v, c.tls);
+                xml.Take(SmsRow(kSmsClientValues, u"TLS"), v, c.tls);
         });
         if (id == 0)
             return Skip();
@@ -297,11 +289,11 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"snd_timeout")
-                TakeSmsNumber(xml, SmsRow(kHttpValues, u"snd_timeout"), v, g.sndTimeout);
+                xml.Take(SmsRow(kHttpValues, u"snd_timeout"), v, g.sndTimeout);
             else if (n == u"rcv_timoeut")
-                TakeSmsNumber(xml, SmsRow(kHttpValues, u"rcv_timoeut"), v, g.rcvTimeout);
+                xml.Take(SmsRow(kHttpValues, u"rcv_timoeut"), v, g.rcvTimeout);
             else if (n == u"retries")
-                TakeSmsNumber(xml, SmsRow(kHttpValues, u"retries"), v, g.retries);
+                xml.Take(SmsRow(kHttpValues, u"retries"), v, g.retries);
         }
         return Children(xml, [&](const QString& name) {
             if (name == u"URI" || name == u"CRED" || name == u"PSWD") {
@@ -311,14 +303,15 @@ struct SmsReader {
                 const bool complete = xml.ReadText(text);
                 text = SmsXmlUntext(text);
                 if (name == u"URI") {
-                    g.uri = text;
-                    TellSmsText(xml, SmsRow(kHttpValues, u"URI"), g.uri);
+                    xml.TakeText(SmsRow(kHttpValues, u"URI"), text, g.uri);
                 } else if (name == u"CRED") {
-                    g.cred = text;
-                    TellSmsText(xml, SmsRow(kHttpValues, u"CRED"), g.cred);
+                    xml.TakeText(SmsRow(kHttpValues, u"CRED"), text, g.cred);
                 } else {
-                    ScrambleHttpPswd(g.pswd, text);
-                    TellSmsText(xml, SmsRow(kHttpValues, u"PSWD"), g.pswd);
+                    // Cut as written, which is as long as what it stands for, so that a message shows
+                    // only what the file holds.
+                    QString kept;
+                    xml.TakeText(SmsRow(kHttpValues, u"PSWD"), text, kept);
+                    ScrambleHttpPswd(g.pswd, kept);
                 }
                 return complete;
             }
@@ -342,15 +335,17 @@ struct SmsReader {
             } else if (n == u"encoding") {
                 xml.Take(SmsRow(kGTextValues, u"encoding"), v, g.encoding);
             } else if (n == u"msg_size") {
-                // Any size below 0 is none; one beyond the page's range is taken and told.
-                const int size = xml.Number(v);
-                g.minSize = size >= 0;
-                g.size = size >= 0 ? size : 0;
-                if (size >= 0 && !ValueHolds(SmsRow(kGTextValues, u"msg_size"), size))
-                    xml.MarkDamage();
+                // Any size below 0 is none; one beyond the page's range is kept as read and told.
+                g.minSize = XmlDecimal(v) >= 0;
+                if (g.minSize)
+                    xml.Take(SmsRow(kGTextValues, u"msg_size"), v, g.size);
+                else {
+                    xml.Number(v);  // told where it is not plainly a number
+                    g.size = 0;
+                }
             } else if (n == u"msg_fill") {
                 g.fill = SmsXmlUntext(v).toUpper();
-                TellSmsText(xml, SmsRow(kGTextValues, u"msg_fill"), g.fill);
+                TellSmsText(xml, SmsRow(kGTextValues, u"msg_fill"), g.fill, n);
             } else if ((n.startsWith(u"prefix") || n.startsWith(u"delim")) && n.size() == (n[0] == u'p' ? 7 : 6)) {
                 const int k = n.back().unicode() - u'1';
                 if (k < 0 || k > 3)
@@ -363,8 +358,8 @@ struct SmsReader {
         // The bytes' width is the encoding's, wherever the encoding stands in the tag.
         const ValueMeaning& width = g.encoding == 1 ? SmsRow(kGTextValues, u"unicode") : SmsRow(kGTextValues, u"ascii");
         for (size_t k = 0; k < 4; ++k) {
-            TellSmsText(xml, width, g.prefix[k]);
-            TellSmsText(xml, width, g.delim[k]);
+            TellSmsText(xml, width, g.prefix[k], QStringLiteral("prefix%1").arg(k + 1));
+            TellSmsText(xml, width, g.delim[k], QStringLiteral("delim%1").arg(k + 1));
         }
     }
 
@@ -379,14 +374,13 @@ struct SmsReader {
             if (name == u"KEEP_ALIVE") {
                 while (xml.NextAttribute(n, v)) {
                     if (n == u"enable")
-                        TakeSmsFlag(xml, SmsRow(kKeepAliveValues, u"enable"), v, g.keepAlive);
+                        xml.Take(SmsRow(kKeepAliveValues, u"enable"), v, g.keepAlive);
                     else if (n == u"period")
-                        TakeSmsNumber(xml, SmsRow(kKeepAliveValues, u"period"), v, g.period);
+                        xml.Take(SmsRow(kKeepAliveValues, u"period"), v, g.period);
                 }
                 QString text;
                 const bool complete = xml.ReadText(text);
-                g.keepAliveMsg = SmsXmlUntext(text);
-                TellSmsText(xml, SmsRow(kKeepAliveValues, u"KEEP_ALIVE"), g.keepAliveMsg);
+                xml.TakeText(SmsRow(kKeepAliveValues, u"KEEP_ALIVE"), SmsXmlUntext(text), g.keepAliveMsg);
                 return complete;
             }
             if (name == u"SERIAL") {
@@ -394,7 +388,7 @@ struct SmsReader {
                     if (n == u"com")
                         g.port = ComTextOfPort(xml.Number(v));
                     else if (n == u"baud")
-                        g.baud = SmsXmlUntext(BaudText(SmsRow(kGTextSerialValues, u"baud"), v));
+                        g.baud = SmsXmlUntext(BaudText(SmsRow(kGTextSerialValues, u"baud"), v, true));
                     else if (n == u"bits")
                         xml.Take(SmsRow(kGTextSerialValues, u"bits"), v, g.bits);
                     else if (n == u"stop")
@@ -437,7 +431,7 @@ struct SmsReader {
                 if (n == u"com")
                     b.port = BnComTextOfPort(xml.Number(v));
                 else if (n == u"baud")
-                    b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v);
+                    b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false);
             }
         } else if (name == u"TCP") {
             while (xml.NextAttribute(n, v)) {
@@ -465,7 +459,7 @@ struct SmsReader {
             else if (n == u"com")
                 b.port = BnComTextOfPort(xml.Number(v));
             else if (n == u"baud")
-                b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v);
+                b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false);
             else if (n == u"ip")
                 TakeSmsAddress(xml, v, b.tcpIp);
             else if (n == u"tcp")
@@ -486,18 +480,18 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"alarm_hold") {
-                TakeSmsNumber(xml, SmsRow(kSmsValues, u"alarm_hold"), v, s.alarmHold);
+                xml.Take(SmsRow(kSmsValues, u"alarm_hold"), v, s.alarmHold);
             } else if (n == u"queue_time" || n == u"hold_time") {
-                TakeSmsNumber(xml, SmsRow(kSmsValues, u"queue_time"), v, s.queueTime);
+                xml.Take(SmsRow(kSmsValues, u"queue_time"), v, s.queueTime);
             } else if (n == u"locn_rprt") {
                 // Bits past the four are told; the four are read from them as ever.
                 int bits = 0;
-                TakeSmsNumber(xml, SmsRow(kSmsValues, u"locn_rprt"), v, bits);
+                xml.Take(SmsRow(kSmsValues, u"locn_rprt"), v, bits);
                 s.tcp.SetLocnBits(bits);
             } else if (n == u"alarm_filter") {
-                TakeSmsFlag(xml, SmsRow(kSmsValues, u"alarm_filter"), v, s.tcp.alarmFilter);
+                xml.Take(SmsRow(kSmsValues, u"alarm_filter"), v, s.tcp.alarmFilter);
             } else if (n == u"pre_alarm") {
-                TakeSmsFlag(xml, SmsRow(kSmsValues, u"pre_alarm"), v, s.tcp.preAlarm);
+                xml.Take(SmsRow(kSmsValues, u"pre_alarm"), v, s.tcp.preAlarm);
             }
         }
         QString name;
@@ -522,7 +516,7 @@ struct SmsReader {
             } else if (name == u"GENETEC") {
                 s.genetec = false;
                 if (xml.Attribute(u"enable", v))
-                    TakeSmsFlag(xml, SmsRow(kSmsGenetecValues, u"enable"), v, s.genetec);
+                    xml.Take(SmsRow(kSmsGenetecValues, u"enable"), v, s.genetec);
                 xml.SkipElement();
             }
             // Any other start is passed over: its children read as if they stood here.

@@ -196,7 +196,7 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
             if (attr == QStringView(kBnTcpIp.name))
                 xml.TakeAddress(kBnTcpIp, value, m_tcpPage.m_ip);
             else if (attr == QStringView(kBnTcpPort.name))
-                m_tcpPage.m_tcpPort = unsigned(TakeNiuAsRead(xml, kBnTcpPort, value));
+                TakeNiuPort(xml, kBnTcpPort, value, m_tcpPage.m_tcpPort);
         }
     } else if (name == u"CLIENT") {
         int id = 0;
@@ -205,12 +205,12 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
             if (xml.Attribute(kBnClientIp.name, value))
                 xml.TakeAddress(kBnClientIp, value, m_clientPage.m_ip[entry]);
             if (xml.Attribute(kBnClientPort.name, value))
-                m_clientPage.m_tcpPort[entry] = unsigned(TakeNiuAsRead(xml, kBnClientPort, value));
+                TakeNiuPort(xml, kBnClientPort, value, m_clientPage.m_tcpPort[entry]);
         }
     } else if (name == u"SERVER") {
         while (xml.NextAttribute(attr, value)) {
             if (attr == QStringView(kBnServerPort.name))
-                m_serverPage.m_tcpPort = unsigned(TakeNiuAsRead(xml, kBnServerPort, value));
+                TakeNiuPort(xml, kBnServerPort, value, m_serverPage.m_tcpPort);
             for (size_t k = 0; k < 2; ++k)
                 if (attr == QStringView(kBnServerIp[k]->name))
                     xml.TakeAddress(*kBnServerIp[k], value, m_serverPage.m_ip[k]);
