@@ -20,6 +20,12 @@ set(vistrel_pkg_out ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${vistrel_pkg_out})
 set(VISTREL_PACKAGE_MAINTAINER "Orvane <support@orvane.example>" CACHE STRING
     "Maintainer field of the Debian package (name <address>)")
+set(VISTREL_BUILD_COUNT "" CACHE STRING
+    "The build's count in the package's version (empty: the source tree's commits, or 0 without git)")
+include(${vistrel_pkg_src}/PackageVersion.cmake)
+
+# The package's configuration gives what the operators share their rights with it.
+install(TARGETS qvs-site-rights RUNTIME DESTINATION ${vistrel_program_dir})
 
 if(TARGET vistrel)
   set(vistrel_lang_enu "${vistrel_pkg_out}/QVS Vistrel - ENU.dll")
@@ -94,18 +100,19 @@ if(TARGET KavraRTSPServer)
   install(FILES ${vistrel_pkg_out}/${vistrel_package}.rules DESTINATION share/polkit-1/rules.d)
 endif()
 
-# The Debian package: what a Debian package carries besides the programs, then CPack's settings.
-set(MAINTAINER "${VISTREL_PACKAGE_MAINTAINER}")
-configure_file(${vistrel_pkg_src}/changelog.in ${vistrel_pkg_out}/changelog @ONLY)
-# Compressed as Debian's tools do: at most, without the file's name and time.
+# The Debian package: what a Debian package carries besides the programs, then CPack's settings. The
+# changelog names the package's version, which cpack works out again when it makes the package.
 find_program(VISTREL_GZIP gzip REQUIRED)
-execute_process(COMMAND ${VISTREL_GZIP} -9nc ${vistrel_pkg_out}/changelog OUTPUT_FILE ${vistrel_pkg_out}/changelog.gz
-                COMMAND_ERROR_IS_FATAL ANY)
+vistrel_package_version(vistrel_package_version ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR} "${VISTREL_BUILD_COUNT}")
+vistrel_package_changelog(${vistrel_pkg_src}/changelog.in ${vistrel_pkg_out}/changelog ${vistrel_package_version}
+                          ${vistrel_group} "${VISTREL_PACKAGE_MAINTAINER}" ${VISTREL_GZIP})
 install(FILES ${vistrel_pkg_src}/copyright ${vistrel_pkg_out}/changelog.gz DESTINATION share/doc/${vistrel_package})
 install(FILES ${vistrel_pkg_src}/lintian-overrides DESTINATION share/lintian/overrides RENAME ${vistrel_package})
 
 # The package's layout: its prefix is /usr, its root the system's unless the build set another.
 set(ROOT_DIR "${vistrel_package_root}")
+set(PROGRAM_DIR /usr/${vistrel_program_dir})
+set(UNIT_PATH /usr/lib/systemd/system/${vistrel_unit})
 set(RELAY_DIR "${vistrel_package_root}/GStreamer")
 if(vistrel_package_root STREQUAL "/")
   set(RELAY_DIR /GStreamer)
@@ -118,7 +125,17 @@ configure_file(${vistrel_pkg_src}/conffiles.in ${vistrel_pkg_out}/control/conffi
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${vistrel_package})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The version as the configuration found it; cpack works it out again (packaging/PackageVersion.cmake).
+set(CPACK_PACKAGE_VERSION ${vistrel_package_version})
+set(CPACK_PROJECT_CONFIG_FILE ${vistrel_pkg_src}/PackageVersion.cmake)
+set(CPACK_VISTREL_PRODUCT_VERSION ${PROJECT_VERSION})
+set(CPACK_VISTREL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_VISTREL_BUILD_COUNT "${VISTREL_BUILD_COUNT}")
+set(CPACK_VISTREL_CHANGELOG_IN ${vistrel_pkg_src}/changelog.in)
+set(CPACK_VISTREL_CHANGELOG ${vistrel_pkg_out}/changelog)
+set(CPACK_VISTREL_GROUP ${vistrel_group})
+set(CPACK_VISTREL_MAINTAINER "${VISTREL_PACKAGE_MAINTAINER}")
+set(CPACK_VISTREL_GZIP ${VISTREL_GZIP})
 set(CPACK_PACKAGE_VENDOR Orvane)
 set(CPACK_PACKAGE_CONTACT "${VISTREL_PACKAGE_MAINTAINER}")
 # The relay's folder lies outside the prefix: staged under DESTDIR like the rest, the prefix the package's.

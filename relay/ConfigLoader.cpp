@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "vistrel/framework/checkedread/CheckedRead.h"
+#include "vistrel/framework/ipv4/Ipv4Text.h"
 
+#include <arpa/inet.h>
 #include <unistd.h>
 
 std::filesystem::path GetProcessDirectory()
@@ -20,9 +23,9 @@ std::filesystem::path GetProcessDirectory()
     return exe.parent_path();
 }
 
-std::vector<ConfigEntry> LoadConfig()
+std::vector<ConfigEntry> LoadConfig(std::vector<std::string>* notes)
 {
-    return LoadConfigFile(GetProcessDirectory() / "config.txt");
+    return LoadConfigFile(GetProcessDirectory() / "config.txt", notes);
 }
 
 namespace {
@@ -43,15 +46,21 @@ public:
 
 }  // namespace
 
-std::vector<ConfigEntry> LoadConfigFile(const std::filesystem::path& path)
+std::vector<ConfigEntry> LoadConfigFile(const std::filesystem::path& path, std::vector<std::string>* notes)
 {
     // One state of the file or none: a list read while the configuration program rewrites it would
-    // serve some feeds and silently drop the others. A refusal is a failure to open it.
+    // serve some feeds and silently drop the others. A refusal is a failure to open it, and says why (a
+    // FIFO or a device put there is refused without waiting on it).
     CStringSink sink;
-    if (!ReadChecked(path.c_str(), sink).Ok())
-        throw std::runtime_error(fmt::format("Failed to open config file \"{}\"", path.string()));
+    const CheckedRead read = ReadChecked(path.c_str(), sink);
+    if (!read.Ok())
+        throw std::runtime_error(
+            fmt::format("Failed to open config file \"{}\": {}", path.string(), CheckedReadReason(read)));
     std::istringstream in(std::move(sink.bytes));
-    return ReadConfig(in);
+    std::vector<ConfigEntry> entries = ReadConfig(in, notes);
+    if (entries.empty() && notes)
+        notes->push_back(fmt::format("Config file \"{}\" lists no feed: the server serves none.", path.string()));
+    return entries;
 }
 
 namespace {
@@ -67,40 +76,28 @@ bool IsBlank(const std::string& line)
                                          Cp1252ToUtf8(line), field));
 }
 
+// A field that is there but cannot be served: what it holds, and what it may hold.
+[[noreturn]] void ThrowRefused(const std::string& line, const char* field, const std::string& value,
+                               const char* rule)
+{
+    throw std::runtime_error(fmt::format("Error parsing config line \"{}\". Value \"{}\" of \"{}\" {}.",
+                                         Cp1252ToUtf8(line), Cp1252ToUtf8(value), field, rule));
+}
+
+
 bool IsAsciiAlnum(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool IsIpv4(std::string_view text)
-{
-    int parts = 0;
-    size_t i = 0;
-    while (true) {
-        size_t start = i;
-        unsigned value = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < 3) {
-            value = value * 10 + unsigned(text[i] - '0');
-            ++i;
-        }
-        if (i == start || value > 255)
-            return false;
-        ++parts;
-        if (i == text.size())
-            return parts == 4;
-        if (text[i] != '.' || parts == 4)
-            return false;
-        ++i;
-    }
-}
-
 }  // namespace
 
-std::vector<ConfigEntry> ReadConfig(std::istream& in)
+std::vector<ConfigEntry> ReadConfig(std::istream& in, std::vector<std::string>* notes)
 {
     std::vector<ConfigEntry> entries;
+    std::unordered_map<std::string, size_t> firstLine;  // of each endpoint
     std::string line;
-    while (std::getline(in, line)) {
+    for (size_t number = 1; std::getline(in, line); ++number) {
         // Files written on Windows read the same: drop the CR of a CR LF.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -108,6 +105,12 @@ std::vector<ConfigEntry> ReadConfig(std::istream& in)
             continue;
         ConfigEntry entry;
         ParseConfigLine(line, entry);
+        // The later line's feed replaces the earlier one's at the same mount.
+        const auto [first, fresh] = firstLine.try_emplace(entry.endpoint, number);
+        if (!fresh && notes)
+            notes->push_back(fmt::format("Config line {} mounts endpoint {} again (first in line {}): only the "
+                                         "later line is served.",
+                                         number, entry.endpoint, first->second));
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -134,25 +137,45 @@ void ParseConfigLine(const std::string& line, ConfigEntry& entry)
         entry.decorations = line.compare(pos, end - pos, "1") == 0;
     }
 
-    // These fields go into the pipeline's launch line: refuse anything but one plain token.
-    if (!IsValidHost(entry.ip))
-        ThrowField(line, "ip");
-    if (!IsValidPort(entry.port))
-        ThrowField(line, "port");
-    if (!IsValidEndpoint(entry.endpoint))
-        ThrowField(line, "endpoint");
+    // These fields go into the pipeline's launch line: refuse anything but one plain token, an empty one
+    // as missing. An address goes on as the configuration program writes it, which the system's resolver
+    // reads the same.
+    const bool portDigits = entry.port.find_first_not_of("0123456789") == std::string::npos;
+    const struct {
+        const char* name;
+        const std::string& value;
+        bool (*valid)(std::string_view);
+        const char* rule;  // what it may hold
+    } checks[] = {
+        {"ip", entry.ip, &IsValidHost, "is neither an IPv4 address (four numbers 0 to 255) nor a host name"},
+        {"port", entry.port, &IsValidPort,
+         portDigits ? "is out of range 1 to 65535" : "is not a port number 1 to 65535"},
+        {"endpoint", entry.endpoint, &IsValidEndpoint,
+         "holds other characters than letters, digits, \"_\" and \"-\""},
+    };
+    for (const auto& check : checks) {
+        if (check.value.empty())
+            ThrowField(line, check.name);
+        if (!check.valid(check.value))
+            ThrowRefused(line, check.name, check.value, check.rule);
+    }
+    uint32_t address = 0;
+    if (ReadIpv4Address(entry.ip, address))
+        entry.ip = Ipv4AddressText(address);
 }
 
 bool IsValidHost(std::string_view text)
 {
-    if (text.empty() || text.size() > 253)
+    uint32_t address = 0;
+    if (ReadIpv4Address(text, address))
+        return true;
+    if (text.empty() || text.size() > 253 || text.find_first_not_of("0123456789.") == std::string_view::npos)
         return false;
-    bool allDigitsAndDots = true;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '.'))
-            allDigitsAndDots = false;
-    if (allDigitsAndDots)
-        return IsIpv4(text);
+    // A name the system's resolver reads as a number of its own form (0x7f.1, 0177.1) is none.
+    const std::string copy(text);
+    struct in_addr number{};
+    if (::inet_aton(copy.c_str(), &number) != 0)
+        return false;
     // Host name: dot-separated labels of letters, digits and inner hyphens.
     size_t start = 0;
     while (true) {

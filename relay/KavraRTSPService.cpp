@@ -19,7 +19,10 @@ void KavraRTSPService::OnStart(DWORD, char**)
     WriteEventLogEntry("KavraRTSPService starting service", EVENTLOG_INFORMATION_TYPE);
     m_exitStatus = kRelayExitFeedList;
     try {
-        std::vector<ConfigEntry> entries = LoadConfig();
+        std::vector<std::string> notes;
+        std::vector<ConfigEntry> entries = LoadConfig(&notes);
+        for (const std::string& note : notes)
+            m_logger->Warn(note);
         m_exitStatus = kRelayExitFailed;
         m_server = std::make_unique<RTSPServer>(entries, m_logger);
         m_server->Start();

@@ -270,9 +270,9 @@ bool RTSPServer::Setup(std::string& error)
     GError* gerror = nullptr;
     GSource* source = gst_rtsp_server_create_source(m_server, nullptr, &gerror);
     if (!source) {
+        // Start throws it to the owner, who logs it once.
         error = gerror ? gerror->message : "0";
         g_clear_error(&gerror);
-        m_logger->Error(fmt::format("Failed to start rtsp server. Error: {}", error));
         return false;
     }
     m_sourceId = g_source_attach(source, nullptr);

@@ -86,12 +86,15 @@ int RunConsole(const std::shared_ptr<ILogger>& logger)
     ConsoleCtrlHandler handler;
     const bool handled = handler.Install();
     std::vector<ConfigEntry> entries;
+    std::vector<std::string> notes;
     try {
-        entries = LoadConfig();
+        entries = LoadConfig(&notes);
     } catch (const std::exception& e) {
         logger->Error(e.what());
         return kRelayExitFeedList;
     }
+    for (const std::string& note : notes)
+        logger->Warn(note);
     try {
         RTSPServer server(entries, logger);
         server.Start();
@@ -138,7 +141,7 @@ const char* const kRelayUsage =
     " -install  to install the service.\n"
     " -remove   to remove the service.\n"
     " -console  to run in the console until Ctrl+C.\n"
-    " --help    to show these parameters.\n";
+    " --help    to show these parameters (also -h).\n";
 
 void SetGStreamerPluginPath(const std::shared_ptr<ILogger>& logger)
 {
@@ -179,7 +182,7 @@ int RelayMain(int argc, char** argv)
             return RemoveService() ? kRelayExitOk : kRelayExitFailed;
         if (strcasecmp(word, "console") == 0)
             return RunConsole(logger);
-        if (strcasecmp(word, "help") == 0 || strcasecmp(word, "-help") == 0) {
+        if (strcasecmp(word, "help") == 0 || strcasecmp(word, "-help") == 0 || strcasecmp(word, "h") == 0) {
             std::fputs(kRelayUsage, stdout);
             return kRelayExitOk;
         }

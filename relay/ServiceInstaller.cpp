@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -178,6 +179,27 @@ std::filesystem::path UnitDirectory()
     return value && *value ? value : "/etc/systemd/system";
 }
 
+std::vector<std::filesystem::path> PackagedUnitDirectories()
+{
+    std::vector<std::filesystem::path> dirs;
+    const char* value = std::getenv("KAVRA_SYSTEMD_PACKAGE_UNIT_DIRS");
+    if (!value || !*value) {
+        // A unit folder of the caller's own stands above no packaged unit.
+        const char* own = std::getenv("KAVRA_SYSTEMD_UNIT_DIR");
+        if (own && *own)
+            return dirs;
+        value = "/usr/local/lib/systemd/system:/usr/lib/systemd/system:/lib/systemd/system";
+    }
+    for (std::string_view rest = value; !rest.empty();) {
+        const size_t colon = rest.find(':');
+        if (colon != 0)
+            dirs.emplace_back(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return dirs;
+}
+
+
 std::string UnitFileText(const std::filesystem::path& program)
 {
     // Runs as a dynamic unprivileged account; readiness over sd_notify. A relay that fails is started again
@@ -246,8 +268,33 @@ int RunProgram(const std::vector<std::string>& args, std::string* out)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
+// On a packaged system the package owns the unit, and what the unit folder holds of it is the
+// administrator's: the relay's own install would shadow the one, its removal delete the other.
+std::optional<std::filesystem::path> PackagedUnit()
+{
+    for (const std::filesystem::path& dir : PackagedUnitDirectories()) {
+        struct stat st {};
+        const std::filesystem::path unit = dir / UnitName();
+        if (::lstat(unit.c_str(), &st) == 0)
+            return unit;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool InstallService()
 {
+    if (const std::optional<std::filesystem::path> packaged = PackagedUnit()) {
+        PrintError("CreateService failed w/err 0x%08lx\n", EEXIST);
+        std::printf("%s is installed by its package (%s): nothing is written, and that unit and the files in %s "
+                    "stay as they are. Change it with \"systemctl edit %s\".\n",
+                    kServiceName, packaged->c_str(), UnitDirectory().c_str(), kServiceName);
+        std::fflush(stdout);
+        return false;
+    }
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {
@@ -274,6 +321,15 @@ bool InstallService()
 
 bool RemoveService()
 {
+    if (const std::optional<std::filesystem::path> packaged = PackagedUnit()) {
+        PrintError("DeleteService failed w/err 0x%08lx\n", EPERM);
+        std::printf("%s is installed by its package (%s) and goes with it: nothing is stopped or removed, and that "
+                    "unit and the files in %s stay as they are. \"systemctl disable --now %s\" stops it for "
+                    "good.\n",
+                    kServiceName, packaged->c_str(), UnitDirectory().c_str(), kServiceName);
+        std::fflush(stdout);
+        return false;
+    }
     const std::filesystem::path dir = UnitDirectory();
     int error = 0;
     if (!IsDirectory(dir, error)) {

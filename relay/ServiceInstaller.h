@@ -7,10 +7,13 @@
 #include <sys/types.h>
 
 // Installing and removing the relay's systemd unit, with the messages of the service manager's calls.
-// Settings (environment): KAVRA_SYSTEMD_UNIT_DIR, the unit folder (default /etc/systemd/system), and
-// KAVRA_SYSTEMCTL, the systemctl program (default "systemctl"), so tests run against a temporary folder
-// and a stand-in.
+// Settings (environment): KAVRA_SYSTEMD_UNIT_DIR, the unit folder (default /etc/systemd/system),
+// KAVRA_SYSTEMD_PACKAGE_UNIT_DIRS, the folders where a package puts its units, parted by ':' (default
+// /usr/local/lib/systemd/system, /usr/lib/systemd/system and /lib/systemd/system, none when only the
+// unit folder is set), and KAVRA_SYSTEMCTL, the systemctl program (default "systemctl"), so tests run
+// against temporary folders and a stand-in.
 std::filesystem::path UnitDirectory();
+std::vector<std::filesystem::path> PackagedUnitDirectories();
 // The unit of the relay at program: the one text -install writes and the package ships.
 std::string UnitFileText(const std::filesystem::path& program);
 
@@ -39,6 +42,8 @@ int WriteNewFile(const std::filesystem::path& path, const std::string& text, mod
 void SetUnitFileOps(UnitFileOps* ops);
 
 // Each says what it did on standard output, as the service manager's calls do; false when a step failed.
+// Where a packaged folder holds the relay's unit, both refuse, saying why, and change nothing: the
+// package's unit stays in force and the administrator's files in the unit folder stay as they are.
 bool InstallService();
 bool RemoveService();
 

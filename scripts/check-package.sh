@@ -14,8 +14,16 @@
 # through qvcfgdoc, which rewrites the feed list and restarts the relay (a systemctl stand-in that starts
 # the unit's program in -console), the other user is refused; reads an RTSP frame of each feed, the overlay
 # feed's metadata element loaded from the relay's folder; purges the package. Vistrel and the relay run in
-# network namespaces of their own, under strace for Vistrel. Whatever it made (the package, the users, the
-# group, the service folder) goes again when it ends, also on a failure.
+# network namespaces of their own, under strace for Vistrel.
+# Then the upgrade from the earlier package (2.6.0.4, made here with its maintainer scripts from
+# scripts/earlier-package): over its unit in /etc (edited, with a drop-in) and enabled, and the site as the
+# earlier version left it (root:root 0755 service folders, 0640 documents, kept copy and archive, root's
+# settings, a link planted in a service folder): the rights after it, the link left alone, the drop-in and
+# the enable link; two operators each read and save every document, one's dialog makes a settings key the
+# other's changes, an outsider reads nothing and is told the command that adds them; then what root makes
+# by hand (mkdir, cp) is refused with whose it is, its rights and the command, until dpkg-reconfigure.
+# Whatever it made (the packages, the users, the group, the service folders) goes again when it ends, also
+# on a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,12 +68,19 @@ wait_gone() {
 rights() {
   stat -c '%U:%G %a' "$1"
 }
-# qvcfgdoc saving service 1 under the root folder $2, as the user $1, with the systemctl stand-in.
+# qvcfgdoc saving a service's document (service 1 unless $3 names another; more of its arguments after
+# that) under the root folder $2, as the user $1, with the systemctl stand-in and the machine settings.
 save_as() {
-  local user=$1 root=$2
+  local user=$1 root=$2 service=${3:-1}
+  shift $(($# < 3 ? $# : 3))
   runuser -u "$user" -- env VISTREL_SYSTEMCTL="$work/systemctl" QT_QPA_PLATFORM=offscreen \
     VISTREL_HKCU_DIR="$work/hkcu-$user" XDG_RUNTIME_DIR="$work/run-$user" HOME="$work" \
-    "$work/bin/qvcfgdoc" --root "$root" --service 1
+    "$work/bin/qvcfgdoc" --root "$root" --service "$service" "$@"
+}
+# A document of no network, UTF-16 as Vistrel writes them, at $1.
+plain_doc() {
+  printf '%s\n' '<?xml version="1.0" encoding="UTF-16"?>' '<QV_Serv ver="2.6.0.4">' '</QV_Serv>' |
+    iconv -f UTF-8 -t UTF-16 >"$1"
 }
 
 if [ "${1:-}" = --in-namespace ]; then
@@ -156,7 +171,7 @@ fi
 
 build=${1:-build/ci}
 [ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build"
-for p in qvcfgdoc kavra-camera; do
+for p in qvcfgdoc kavra-camera kavra-unit; do
   [ -x "$build/bin/$p" ] || fail "$build/bin/$p is missing: build $build first"
 done
 [ "$(id -u)" -eq 0 ] || fail "needs root: it installs the package and makes users"
@@ -165,6 +180,7 @@ done
 pkgname=qvs-vistrel
 group=quorvel
 operator=qvcheck-op$$
+operator2=qvcheck-op2-$$
 outsider=qvcheck-out$$
 made_group=0 installed=0 made_root=0
 root=$(sed -n 's/^VISTREL_ROOT_DIR:PATH=//p' "$build/CMakeCache.txt" | sed 's:\(.\)/*$:\1:')
@@ -180,9 +196,9 @@ chmod 755 "$work"
 cleanup() {
   set +e
   [ "$installed" -eq 1 ] && dpkg --purge "$pkgname" >>"$work/purge.log" 2>&1
-  rm -f /etc/systemd/system/KavraRTSPServer.service
+  rm -f /etc/systemd/system/KavraRTSPServer.service /etc/systemd/system/KavraRTSPServer.service.d/override.conf
   rmdir /etc/systemd/system/KavraRTSPServer.service.d 2>/dev/null
-  for u in "$operator" "$outsider"; do
+  for u in "$operator" "$operator2" "$outsider"; do
     getent passwd "$u" >/dev/null && userdel "$u"
   done
   [ "$made_group" -eq 1 ] && getent group "$group" >/dev/null && groupdel "$group"
@@ -207,6 +223,10 @@ grep -v '^running with root privileges' "$work/lintian.log" || true
 
 echo "-- contents"
 version=$(dpkg-deb -f "$deb" Version)
+# The product's version, which the programs show, with the build's count: above the earlier package's.
+product=${version%+*}
+[[ "$version" =~ ^[0-9]+(\.[0-9]+)*\+[0-9]+$ ]] && dpkg --compare-versions "$version" gt "$product" ||
+  fail "the package's version $version is not the product's with the build's count"
 depends=$(dpkg-deb -f "$deb" Depends)
 # From dpkg-shlibdeps, the libraries of both programs; the plugins the relay's pipelines load by name; the
 # tool that makes the operators' group.
@@ -225,7 +245,7 @@ conffile=$(cat "$work/control/conffiles")
 pkg=$work/pkg
 dpkg-deb -x "$deb" "$pkg"
 prog=/usr/lib/qvs-vistrel
-expected=$(printf '%s\n' "$prog/QVS Vistrel" "$prog/QVS Vistrel - ENU.dll" "$prog/Splash.jpg" \
+expected=$(printf '%s\n' "$prog/QVS Vistrel" "$prog/QVS Vistrel - ENU.dll" "$prog/Splash.jpg" "$prog/qvs-site-rights" \
   /usr/share/applications/qvs-vistrel.desktop /usr/share/icons/hicolor/128x128/apps/qvs-vistrel.png \
   /usr/share/icons/hicolor/32x32/apps/qvs-vistrel.png /usr/share/doc/qvs-vistrel/changelog.gz \
   /usr/share/doc/qvs-vistrel/copyright /usr/share/lintian/overrides/qvs-vistrel \
@@ -236,7 +256,9 @@ actual=$(cd "$pkg" && find . -type f -o -type l | sed 's:^\.::' | sort)
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$pkg$reldir/KavraRTSPServer" ] && [ -x "$pkg$prog/QVS Vistrel" ] || fail "a program is not executable"
 [ ! -s "$pkg$reldir/config.txt" ] || fail "the feed list is not empty"
-grep -qxF "99	$version" "$pkg$prog/QVS Vistrel - ENU.dll" || fail "the language library is not for version $version"
+grep -qxF "99	$product" "$pkg$prog/QVS Vistrel - ENU.dll" || fail "the language library is not for version $product"
+zcat "$pkg/usr/share/doc/qvs-vistrel/changelog.gz" | head -n 1 | grep -qF "qvs-vistrel ($version)" ||
+  fail "the changelog is not of version $version"
 grep -qxF "Exec=\"$prog/QVS Vistrel\"" "$pkg/usr/share/applications/qvs-vistrel.desktop" ||
   fail "the desktop entry does not start $prog/QVS Vistrel"
 echo "the relay in $reldir beside an empty feed list; Vistrel in $prog; the unit and the operators' rule; nothing else"
@@ -361,4 +383,199 @@ for gone in "$reldir/config.txt" "$reldir" /var/lib/vistrel "$unit"; do
 done
 ! dpkg-statoverride --list | grep -q "$root" || fail "the purge left statoverrides: $(dpkg-statoverride --list)"
 echo "purged: the feed list, the relay's folder, the machine settings and the unit are gone"
+
+echo "-- upgrade from the earlier package"
+# A site of the earlier package (2.6.0.4), which made no group: the first part's documents and the group
+# it made go first.
+rm -rf "$root"
+if [ "$made_group" -eq 1 ]; then
+  groupdel "$group"
+fi
+# The earlier package as far as an upgrade meets it: its maintainer scripts (scripts/earlier-package),
+# its feed list as a configuration file, and in the relay's place what that relay's -install and -remove
+# did: the unit in /etc/systemd/system, written where none was, deleted whoever had changed it.
+earlier=$work/earlier
+mkdir -p "$earlier/DEBIAN" "$earlier$reldir"
+"$build/bin/kavra-unit" "$reldir/KavraRTSPServer" "$work/earlier.unit"
+{
+  echo '#!/bin/sh'
+  echo 'unit=/etc/systemd/system/KavraRTSPServer.service'
+  echo 'case "$1" in'
+  echo '  -install) [ ! -e "$unit" ] || exit 1; cat >"$unit" <<'"'UNIT'"
+  cat "$work/earlier.unit"
+  echo 'UNIT'
+  echo '    ;;'
+  echo '  -remove) [ -e "$unit" ] && rm -f "$unit" ;;'
+  echo '  *) exit 1 ;;'
+  echo 'esac'
+} >"$earlier$reldir/KavraRTSPServer"
+chmod 755 "$earlier$reldir/KavraRTSPServer"
+: >"$earlier$reldir/config.txt"
+printf '%s\n' "Package: $pkgname" "Version: 2.6.0.4" "Architecture: $(dpkg --print-architecture)" \
+  "Maintainer: $(dpkg-deb -f "$deb" Maintainer)" "Description: the earlier package, as an upgrade meets it" \
+  >"$earlier/DEBIAN/control"
+echo "$reldir/config.txt" >"$earlier/DEBIAN/conffiles"
+for s in postinst prerm postrm; do
+  sed "s|@RELAY_PROGRAM@|$reldir/KavraRTSPServer|" "scripts/earlier-package/$s" >"$earlier/DEBIAN/$s"
+  chmod 755 "$earlier/DEBIAN/$s"
+done
+dpkg-deb --root-owner-group --build "$earlier" "$work/earlier.deb" >/dev/null
+installed=1
+dpkg -i "$work/earlier.deb" >"$work/earlier-install.log" 2>&1 ||
+  fail "dpkg -i of the earlier package: $(cat "$work/earlier-install.log")"
+etcunit=/etc/systemd/system/KavraRTSPServer.service
+wants=/etc/systemd/system/multi-user.target.wants/KavraRTSPServer.service
+[ -f "$etcunit" ] && [ "$(readlink "$wants")" = "$etcunit" ] ||
+  fail "the earlier package did not write and enable its unit in /etc: $(cat "$work/earlier-install.log")"
+
+# The site as the earlier version left it: service folders root:root 0755, documents, a kept copy and an
+# archive root:root 0640 (saved by root), the machine settings as root's Vistrel made them; the site's
+# feed list; the administrator's edit of the unit in /etc and, as the README asks, the same in a drop-in.
+for s in 1 2; do
+  install -d -m 0755 "$root/Network $s"
+  plain_doc "$root/Network $s/QV.xml"
+done
+archive="$root/QVS 1 20261201_1200.xml"
+kept="$root/Network 1/QV damaged 20261201_1200.xml"
+plain_doc "$kept"
+plain_doc "$archive"
+chmod 0640 "$root/Network 1/QV.xml" "$root/Network 2/QV.xml" "$kept" "$archive"
+hklm=/var/lib/vistrel/hklm
+install -d -m 0755 "$hklm/Software/Orvane/Quorvel"
+printf '"LanguageId" dword 1033\n' >"$hklm/Software/Orvane/Quorvel/%values"
+chmod 0644 "$hklm/Software/Orvane/Quorvel/%values"
+printf '3,192.0.2.3,10009,KV3_1\r\n' >"$reldir/config.txt"
+sed -i 's/^RestartSec=5$/RestartSec=9/' "$etcunit"
+mkdir -p "$etcunit.d"
+printf '[Service]\nRestartSec=9\n' >"$etcunit.d/override.conf"
+# A link an operator could plant where the site's files are: never followed.
+echo "not the site's" >"$work/secret"
+chmod 0600 "$work/secret"
+ln -s "$work/secret" "$root/Network 2/QV as read 20261201_1200.xml"
+
+dpkg -i "$deb" >"$work/upgrade.log" 2>&1 || fail "dpkg -i over the earlier package: $(cat "$work/upgrade.log")"
+[ "$(dpkg-query -W -f='${Version}' "$pkgname")" = "$version" ] || fail "the upgrade did not install $version"
+getent group "$group" >/dev/null || fail "the upgrade made no group $group"
+while IFS='|' read -r path want; do
+  [ "$(rights "$path")" = "$want" ] || fail "after the upgrade $path is $(rights "$path"), not $want"
+done <<RIGHTS
+$root|root:$group 3775
+$root/Network 1|root:$group 2770
+$root/Network 2|root:$group 2770
+$root/Network 1/QV.xml|root:$group 660
+$root/Network 2/QV.xml|root:$group 660
+$kept|root:$group 660
+$archive|root:$group 660
+$reldir/config.txt|root:$group 664
+$hklm|root:$group 2770
+$hklm/Software/Orvane/Quorvel|root:$group 2770
+$hklm/Software/Orvane/Quorvel/%values|root:$group 660
+$work/secret|root:root 600
+RIGHTS
+grep -qF "left as it is: $root/Network 2/QV as read 20261201_1200.xml: a symbolic link" "$work/upgrade.log" ||
+  fail "the upgrade did not tell the link it left alone: $(cat "$work/upgrade.log")"
+[ "$(cat "$reldir/config.txt")" = $'3,192.0.2.3,10009,KV3_1\r' ] || fail "the upgrade replaced the site's feed list"
+# The earlier package's own removal script deletes its unit, edits and all; the drop-in stays, and the
+# enable link names the packaged unit.
+[ ! -e "$etcunit" ] || fail "the earlier unit in /etc outlived the upgrade"
+grep -qx 'RestartSec=9' "$etcunit.d/override.conf" || fail "the upgrade lost the administrator's drop-in"
+[ "$(readlink -f "$wants")" = "$(readlink -f "$unit")" ] || fail "the enable link names $(readlink "$wants"), not $unit"
+DPKG_MAINTSCRIPT_PACKAGE=$pkgname deb-systemd-helper --quiet was-enabled KavraRTSPServer.service ||
+  fail "the relay is no longer enabled"
+echo "upgraded from 2.6.0.4 to $version: the earlier version's folders, documents, kept copy, archive and"
+echo "  settings have the operators' rights, a planted link was left alone, the feed list and the drop-in"
+echo "  stay, the enable link names the packaged unit"
+
+# Two operators and the user outside the group, added after the upgrade made the group.
+useradd --no-create-home --shell /usr/sbin/nologin "$operator2"
+install -d -o "$operator2" "$work/hkcu-$operator2"
+install -d -m 700 -o "$operator2" "$work/run-$operator2"
+for u in "$operator" "$operator2"; do
+  adduser --quiet "$u" "$group"
+done
+# Every operator reads and saves every document (each service's named, over the other's and root's),
+# archives into the root folder as Archive does, and reads every archive and the kept copy. The root
+# folder is sticky: there an operator replaces only their own archive.
+each_operator_saves() {
+  local u s f
+  for u in "$operator" "$operator2"; do
+    for s in "$@"; do
+      save_as "$u" "$root" "$s" >"$work/save.log" 2>&1 || fail "$u could not save service $s: $(cat "$work/save.log")"
+      [ "$(rights "$root/Network $s/QV.xml")" = "$u:$group 660" ] ||
+        fail "$u's save left service $s's document $(rights "$root/Network $s/QV.xml")"
+      ! grep -q "account" "$work/save.log" ||
+        fail "a save spoke of the services' account, which is not on this computer: $(cat "$work/save.log")"
+    done
+    save_as "$u" "$root" 1 --out "$root/QVS 1 $u.xml" >"$work/save.log" 2>&1 ||
+      fail "$u could not archive: $(cat "$work/save.log")"
+    [ "$(rights "$root/QVS 1 $u.xml")" = "$u:$group 660" ] || fail "$u's archive is $(rights "$root/QVS 1 $u.xml")"
+  done
+  for u in "$operator" "$operator2"; do
+    for f in "$kept" "$archive" "$root/QVS 1 $operator.xml" "$root/QVS 1 $operator2.xml"; do
+      runuser -u "$u" -- cat "$f" >/dev/null || fail "$u cannot read $f"
+    done
+  done
+}
+# The user outside the group reads none of the documents named, the kept copy or the archive, and is told
+# who adds them.
+outsider_reads_nothing() {
+  local f rc=0
+  for f in "$@" "$kept" "$archive" "$root/QVS 1 $operator.xml"; do
+    ! runuser -u "$outsider" -- cat "$f" >/dev/null 2>&1 || fail "a user outside the group can read $f"
+  done
+  save_as "$outsider" "$root" 1 >"$work/save.log" 2>&1 || rc=$?
+  [ "$rc" -ne 0 ] && grep -qF "\"sudo adduser $outsider $group\"" "$work/save.log" ||
+    fail "the user outside the group was not told who adds them ($rc): $(cat "$work/save.log")"
+}
+each_operator_saves 1 2
+outsider_reads_nothing "$root/Network 1/QV.xml" "$root/Network 2/QV.xml"
+rc=0
+save_as "$operator2" "$root" 1 --out "$root/QVS 1 $operator.xml" >"$work/save.log" 2>&1 || rc=$?
+[ "$rc" -ne 0 ] && grep -qF "lets only a file's owner replace it" "$work/save.log" ||
+  fail "an archive over another operator's in the root folder was not refused saying why ($rc): $(cat "$work/save.log")"
+echo "operators: $operator and $operator2 each read and saved both services' documents over each other's"
+echo "  and the earlier version's, and read every archive; the user outside the group reads none of them"
+
+# The settings: a key one operator's dialog made (the serial ports', written again when the dialog opens)
+# is the other's to change: a port that went away since is taken out of it by the other's dialog.
+serial=$hklm/Hardware/DeviceMap/SerialComm
+[ "$(rights "$serial")" = "$operator:$group 2770" ] || fail "$operator's dialog made $serial $(rights "$serial")"
+runuser -u "$operator" -- sh -c "umask 007; echo '\"/dev/ttyS99\" sz \"COM100\"' >>'$serial/%values'"
+save_as "$operator2" "$root" 1 >"$work/save.log" 2>&1 || fail "$operator2 could not save: $(cat "$work/save.log")"
+! grep -q ttyS99 "$serial/%values" || fail "$operator2's dialog could not change $operator's key: $(rights "$serial/%values")"
+[ "$(rights "$serial/%values")" = "$operator2:$group 660" ] || fail "the key's values are $(rights "$serial/%values")"
+echo "settings: the key $operator's dialog made ($operator:$group 2770) was changed by $operator2's"
+
+echo "-- made by hand, and dpkg-reconfigure"
+# Root copies a document in: into a folder made with mkdir (2755 in the root folder), and over a
+# service's document.
+mkdir "$root/Network 3"
+plain_doc "$work/copy.xml"
+cp "$work/copy.xml" "$root/Network 3/QV.xml"
+rm "$root/Network 2/QV.xml"
+cp "$work/copy.xml" "$root/Network 2/QV.xml"
+[ "$(rights "$root/Network 3")" = "root:$group 2755" ] && [ "$(rights "$root/Network 2/QV.xml")" = "root:$group 644" ] ||
+  fail "mkdir and cp made $(rights "$root/Network 3") and $(rights "$root/Network 2/QV.xml")"
+# Refused, saying whose it is, its rights, and the command.
+for s in 2 3; do
+  rc=0
+  save_as "$operator" "$root" "$s" >"$work/save.log" 2>&1 || rc=$?
+  case $s in
+    2) what="The file $root/Network 2/QV.xml belongs to root:$group with the rights 0644" ;;
+    3) what="The folder $root/Network 3 belongs to root:$group with the rights 2755" ;;
+  esac
+  [ "$rc" -ne 0 ] && grep -qF "$what" "$work/save.log" && grep -qF '"sudo dpkg-reconfigure qvs-vistrel"' "$work/save.log" ||
+    fail "the refused save of service $s did not say why and what to do ($rc): $(cat "$work/save.log")"
+done
+echo "refused: $(grep -o 'The folder .*' "$work/save.log")"
+DEBIAN_FRONTEND=noninteractive dpkg-reconfigure "$pkgname" >"$work/reconfigure.log" 2>&1 ||
+  fail "dpkg-reconfigure: $(cat "$work/reconfigure.log")"
+each_operator_saves 1 2 3
+outsider_reads_nothing "$root/Network 1/QV.xml" "$root/Network 2/QV.xml" "$root/Network 3/QV.xml"
+echo "reconfigured: both operators read and saved what root made by hand; the outsider reads none of it"
+
+echo "-- purge"
+dpkg --purge "$pkgname" >"$work/purge.log" 2>&1 || fail "dpkg --purge: $(cat "$work/purge.log")"
+installed=0
+[ ! -L "$wants" ] || fail "the purge left the enable link"
 echo "check-package: all checks passed"

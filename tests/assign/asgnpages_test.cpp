@@ -103,10 +103,15 @@ TEST_F(AsgnPages, BrannicInputStoresDetectionForANewAssignmentAndRefusesPointsOu
         ASSERT_NE(m_ui.LastMessageBox(), nullptr);
         EXPECT_EQ(m_ui.LastMessageBox()->text, QStringLiteral("Enter an integer between 1 and 1024."));
     }
-    // An unassigned page checks its fields all the same.
+    // An unassigned page leaves its greyed fields unchecked, and its part untouched.
     page.SetAssignment({0, 0});
     page.SetDlgItemText(1123, QStringLiteral("x"));
-    EXPECT_FALSE(page.Validate());
+    m_ui.Clear();
+    EXPECT_TRUE(page.Validate());
+    EXPECT_EQ(m_ui.LastMessageBox(), nullptr);
+    part = {7, 7};
+    page.GetAssignment(part);
+    EXPECT_EQ(part, (BnPair{7, 7}));
 }
 
 namespace {
@@ -207,6 +212,7 @@ TEST_F(AsgnPages, OnGuardFixedStatusAndRelayDefaults)
                                      std::tuple{1123, "0", "Enter an integer between 1 and 2048."}}) {
         CAsgnOnGPnt page(IDD_ASGN_ONG_ALARM);
         Make(page, ASGNKIND_ALRM);
+        page.ClickButton(1124);
         page.SetDlgItemText(id, QString::fromLatin1(text));
         m_ui.Clear();
         EXPECT_FALSE(page.Validate());
@@ -245,6 +251,7 @@ TEST_F(AsgnPages, GenetecByKind)
     }
     CAsgnGTecPnt page;
     Make(page, ASGNKIND_ALRM);
+    page.ClickButton(1124);
     page.SetDlgItemText(1123, QStringLiteral("10000000"));
     EXPECT_FALSE(page.Validate());
     EXPECT_EQ(m_ui.LastMessageBox()->text, QStringLiteral("Enter an integer between 1 and 9999999."));

@@ -358,7 +358,8 @@ TEST_F(LogicFanout, FanoutDriveChangeCollectsTicksAndIsVetoedByAFailingPage)
                   EXPECT_EQ(d.WorkingRecord().drive[0].qv, (QVPnt{3, 5, 1}));
                   EXPECT_EQ(Profile("AsgnDrive"), 2);
                   EXPECT_TRUE(d.DrivePages().m_bn.IsAsgnEnabled());
-                  // A zone of 0 on drive 3 keeps the tab where it is.
+                  // A zone of 0 on drive 3, OnGuard ticked, keeps the tab where it is.
+                  d.DrivePages().m_onG.ClickButton(1124);
                   d.DrivePages().m_onG.SetDlgItemText(1123, QStringLiteral("0"));
                   m_ui.Clear();
                   ClickTab(drives, 4);
@@ -369,7 +370,8 @@ TEST_F(LogicFanout, FanoutDriveChangeCollectsTicksAndIsVetoedByAFailingPage)
                   // ... and OK too.
                   d.ClickButton(IDOK);
                   EXPECT_FALSE(d.IsEnded());
-                  d.DrivePages().m_onG.SetDlgItemText(1123, QStringLiteral("1"));
+                  // Unticked, its zone is out of use and no longer checked.
+                  d.DrivePages().m_onG.ClickButton(1124);
                   // Unticking Brannic on drive 3 removes that part.
                   d.DrivePages().m_bn.ClickButton(1124);
                   d.ClickButton(IDOK);

@@ -279,7 +279,7 @@ TEST_F(TraceInfoTest, TheLevelEditRefusesValuesOutsideZeroToThree)
     ui.Clear();
     wnd->SetDlgItemText(CTraceInfo::IDC_LEVEL, "");
     ASSERT_NE(ui.LastMessageBox(), nullptr);
-    EXPECT_EQ(ui.LastMessageBox()->text, "Enter an integer.");
+    EXPECT_EQ(ui.LastMessageBox()->text, "Enter an integer between 0 and 3.");
     EXPECT_EQ(g_TraceLevel, 2);
 
     wnd->SetDlgItemText(CTraceInfo::IDC_LEVEL, "0");

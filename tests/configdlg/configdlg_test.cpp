@@ -15,6 +15,7 @@
 #include "RecordingPages.h"
 #include "tests/support/TestDocs.h"
 #include "tests/support/DialogTestEnv.h"
+#include "tests/support/GroupAnswer.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Scramble.h"
 #include "vistrel/common/core/Strings.h"
@@ -105,6 +106,17 @@ protected:
                 combo->SetCurSel(i);
         dlg.SendCommand(CConfigDlg::IDC_NET_TYPE, CBN_SELCHANGE);
     }
+    // Save and Restart is refused: the dialog stays open and ends only with its close box.
+    void ExpectSaveKeepsItOpen(CConfigDlg& dlg)
+    {
+        bool stayedOpen = false;
+        ui.AnswerDialog(133, [&](CDialog& d) {
+            d.ClickButton(IDOK);
+            stayedOpen = !d.IsEnded();
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(stayedOpen);
+    }
     static void SelectTab(CConfigDlg& dlg, int tab)
     {
         dlg.TabCtrl().SetCurSel(tab);
@@ -165,13 +177,7 @@ TEST_F(ConfigDlgTest, PasswordIsAskedUntilItMatchesAndCancelSavesNothing)
         CConfigDlg dlg(2);
         TypePassword(ui, "zzzz");
         ui.AnswerDialog(149, [](CDialog& d) { d.ClickButton(IDCANCEL); });
-        bool stayedOpen = false;
-        ui.AnswerDialog(133, [&](CDialog& d) {
-            d.ClickButton(IDOK);
-            stayedOpen = !d.IsEnded();
-        });
-        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-        EXPECT_TRUE(stayedOpen);
+        ExpectSaveKeepsItOpen(dlg);
         EXPECT_EQ(DialogsShown(149), 2);
         EXPECT_FALSE(QFile::exists(path));
     }
@@ -184,13 +190,7 @@ TEST_F(ConfigDlgTest, DocumentThatCannotBeWrittenKeepsTheDialogOpen)
     ASSERT_TRUE(WriteFileBytes(file, "x"));
     g_RootDir = file;
     CConfigDlg dlg(4);
-    bool stayedOpen = false;
-    ui.AnswerDialog(133, [&](CDialog& d) {
-        d.ClickButton(IDOK);
-        stayedOpen = !d.IsEnded();
-    });
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_TRUE(stayedOpen);
+    ExpectSaveKeepsItOpen(dlg);
     ASSERT_NE(ui.LastMessageBox(), nullptr);
     EXPECT_TRUE(ui.LastMessageBox()->text.contains(QStringLiteral("could not be written")));
     // The folder is named as what refused, and the way out is said.
@@ -199,6 +199,51 @@ TEST_F(ConfigDlgTest, DocumentThatCannotBeWrittenKeepsTheDialogOpen)
         << qPrintable(ui.LastMessageBox()->text);
     EXPECT_TRUE(ui.LastMessageBox()->text.endsWith(QStringLiteral("Archive can save them to another folder.")));
     EXPECT_EQ(ui.LastMessageBox()->type & MB_ICONMASK, MB_ICONEXCLAMATION);
+}
+
+// With the operators' group (the test's own here) and the services' account on this computer outside
+// it, the note says so once a dialog, however often it saves; a group look-up that fails refuses Save and
+// Restart with its reason, and the service folder it made goes again.
+TEST_F(ConfigDlgTest, TheAccountNoteIsToldOnceAndAFailedGroupLookUpRefusesTheSave)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody || nobody->pw_gid == getegid())
+        GTEST_SKIP() << "no account nobody outside the test's group here";
+    ASSERT_NO_FATAL_FAILURE(SetServiceAccount("nobody"));
+    CScopedGroupAnswer operators({getegid(), 0});
+    PutDoc(1, "<QV_Serv type=\"Vm\">\n</QV_Serv>\n");
+    auto notes = [&] {
+        int n = 0;
+        for (const auto& box : ui.MessageBoxes())
+            n += box.text.contains(QStringLiteral("The services' account nobody is no member"));
+        return n;
+    };
+    {
+        CConfigDlg dlg(1);
+        ui.AnswerFileDialog(m_root.filePath(QStringLiteral("a.xml")));
+        ui.AnswerFileDialog(m_root.filePath(QStringLiteral("b.xml")));
+        ui.AnswerDialog(133, [&](CDialog& d) {
+            d.ClickButton(CConfigDlg::IDC_ARCHIVE);
+            d.ClickButton(CConfigDlg::IDC_ARCHIVE);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(QFile::exists(m_root.filePath(QStringLiteral("b.xml"))));
+        EXPECT_EQ(notes(), 1);
+    }
+
+    ui.Clear();
+    operators.Set({std::nullopt, ETIMEDOUT});
+    {
+        CConfigDlg dlg(3);
+        ExpectSaveKeepsItOpen(dlg);
+        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+        const QString text = ui.LastMessageBox()->text;
+        EXPECT_TRUE(text.contains(QStringLiteral("could not be looked up (%1)").arg(qt_error_string(ETIMEDOUT))))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Archive can save them to another folder."))) << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(CConfigDoc::ServiceFolder(3)));
+    }
 }
 
 TEST_F(ConfigDlgTest, ArchiveTakesNoDisableBoxAndLoadResetsAndReadsIntoNoFamily)

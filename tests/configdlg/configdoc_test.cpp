@@ -416,14 +416,15 @@ TEST_F(ConfigDocTest, WrittenDocumentGivesTheServiceAccountReadAccessAndNoMore)
     DocFixture f(1);
     QString error;
 
-    // No such account here: the save says so, and the file keeps no wider rights than 0640.
+    // No such account here (a workstation): the file keeps no wider rights than 0640, and the folder its
+    // own; as no service reads them here, nothing is said.
     key.SetString8(QString::fromLatin1(kServiceAccountValue), QByteArray("no-such-account-here"));
     EXPECT_TRUE(f.doc.WriteConfigFile(file, &error)) << error.toStdString();
-    EXPECT_TRUE(f.doc.RightsProblem().contains(QStringLiteral("no-such-account-here")));
-    EXPECT_TRUE(f.doc.RightsProblem().contains(file));
+    EXPECT_TRUE(f.doc.RightsProblem().isEmpty()) << f.doc.RightsProblem().toStdString();
     EXPECT_EQ(modeOf(file), 0640u);
-    EXPECT_FALSE(ApplyServiceFolderAccess(m_root.path(), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("no-such-account-here")));
+    const unsigned folderMode = modeOf(m_root.path());
+    EXPECT_TRUE(ApplyServiceFolderAccess(m_root.path(), &error)) << error.toStdString();
+    EXPECT_EQ(modeOf(m_root.path()), folderMode);
 
     // Another account than the writer's: its group reads, nobody else gets anything.
     const passwd* other = getpwnam("nobody");

@@ -110,6 +110,11 @@ TEST(HexEditTest, TakesOnlyHexDigitsAndBackspaceFromTheKeyboard)
     edit.selectAll();
     QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), QStringLiteral("0aA9f"));
+    // Undo and Redo, as in every box that takes typing.
+    QTest::keySequence(&edit, QKeySequence::Undo);
+    EXPECT_EQ(edit.text(), QStringLiteral("0aA9fF"));
+    QTest::keySequence(&edit, QKeySequence::Redo);
+    EXPECT_EQ(edit.text(), QStringLiteral("0aA9f"));
 
     // Text the owner sets is not filtered.
     edit.setText(QStringLiteral("zz"));

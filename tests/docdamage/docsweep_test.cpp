@@ -78,10 +78,17 @@ protected:
         QStringList problems;
         QList<int> lines;
         static const QRegularExpression damage(QStringLiteral("^problem %1 line ([0-9]+)$").arg(IDS_DOC_DAMAGED));
+        // Where the twin's children given to the parent are copies of the parent's own, the slip that
+        // reads so may be told as that copy, at its line.
+        static const QRegularExpression copy(QStringLiteral("^problem %1 line [0-9]+ line ([0-9]+)$").arg(IDS_DOC_DUPLICATE));
+        const bool twinCopies = twin.out.contains(QStringLiteral("problem %1 ").arg(IDS_DOC_DUPLICATE));
         for (const QString& l : gotOut.split(u'\n', Qt::SkipEmptyParts)) {
             const auto m = damage.match(l);
+            const auto c = copy.match(l);
             if (m.hasMatch())
                 lines << m.captured(1).toInt();
+            else if (twinCopies && message && c.hasMatch())
+                lines << c.captured(1).toInt();
             else
                 problems << l;
         }

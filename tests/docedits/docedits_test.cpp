@@ -84,7 +84,7 @@ QString VmNodesDoc(const char* nodes)
 }
 
 // What a value the page refuses on Save is told to become.
-const QString kRefused = QStringLiteral("the page shows it as read, and Save refuses it until it is changed");
+const QString kRefused = QStringLiteral("the page shows it as read; Save refuses it while its box is in use");
 
 std::vector<Row> Rows()
 {
@@ -123,19 +123,36 @@ std::vector<Row> Rows()
          1, 1, QStringLiteral("problem 154 line 4\n  line 4: prefix1=\"123\" is longer than 2 characters; %1\n").arg(kRefused),
          QStringLiteral("Enter no more than 2 characters."), {}},
         {"KeepAliveTextOf70FailsTheSave",
-         {{1, SmsDoc({{QStringLiteral("period=\"15\"></KEEP_ALIVE>"),
-                       QStringLiteral("period=\"15\">") + text70 + QStringLiteral("</KEEP_ALIVE>")}})}},
+         {{1, SmsDoc({{QStringLiteral("enable=\"0\" period=\"15\"></KEEP_ALIVE>"),
+                       QStringLiteral("enable=\"1\" period=\"15\">") + text70 + QStringLiteral("</KEEP_ALIVE>")}})}},
          1, 1,
          QStringLiteral("problem 154 line 7\n  line 7: KEEP_ALIVE=\"%1\u2026\" is longer than 64 characters; %2\n")
              .arg(text70.left(40), kRefused),
          QStringLiteral("Enter no more than 64 characters."), {}},
         {"UriOf300FailsTheSave",
-         {{1, SmsDoc({{QStringLiteral("retries=\"1\">\n"),
+         {{1, SmsDoc({{QStringLiteral("<GTEXT comm_type=\"0\""), QStringLiteral("<GTEXT comm_type=\"5\"")},
+                      {QStringLiteral("retries=\"1\">\n"),
                        QStringLiteral("retries=\"1\">\n    <URI>") + uri300 + QStringLiteral("</URI>\n")}})}},
          1, 1,
          QStringLiteral("problem 154 line 6\n  line 6: URI=\"%1\u2026\" is longer than 260 characters; %2\n")
              .arg(uri300.left(40), kRefused),
          QStringLiteral("Enter no more than 260 characters."), {}},
+        // The same in a box out of use (keep-alive off, another interface chosen): Save neither checks
+        // nor changes it.
+        {"KeepAliveTextOf70WhileKeepAliveIsOffIsKept",
+         {{1, SmsDoc({{QStringLiteral("period=\"15\"></KEEP_ALIVE>"),
+                       QStringLiteral("period=\"15\">") + text70 + QStringLiteral("</KEEP_ALIVE>")}})}},
+         1, 0,
+         QStringLiteral("problem 154 line 7\n  line 7: KEEP_ALIVE=\"%1\u2026\" is longer than 64 characters; %2\n")
+             .arg(text70.left(40), kRefused),
+         QString(), {}},
+        {"UriOf300UnderAnotherInterfaceIsKept",
+         {{1, SmsDoc({{QStringLiteral("retries=\"1\">\n"),
+                       QStringLiteral("retries=\"1\">\n    <URI>") + uri300 + QStringLiteral("</URI>\n")}})}},
+         1, 0,
+         QStringLiteral("problem 154 line 6\n  line 6: URI=\"%1\u2026\" is longer than 260 characters; %2\n")
+             .arg(uri300.left(40), kRefused),
+         QString(), {}},
         {"NumberOutOfRangeFailsTheSave",
          {{1, SmsDoc({{QStringLiteral("alarm_hold=\"5\""), QStringLiteral("alarm_hold=\"2147483647\"")}})}},
          1, 1, QStringLiteral("problem 154 line 3\n  line 3: alarm_hold=\"2147483647\" is outside 0 to 60; %1\n").arg(kRefused),

@@ -30,6 +30,7 @@ using docslips::Saved;
 // What Save makes of a value outside its meaning.
 enum Fate {
     REFUSED,     // taken as written: the page's range check refuses Save, the file stays as it is
+    AS_WRITTEN,  // taken as written, its box out of use: Save neither checks nor changes it
     FALLBACK,    // the fallback is written in its place: a yes/no on, the four bits, a text cut, or `fallback`
     DROPPED,     // left out with the text `drop` matches
     ASKED,       // it leaves out an entry that holds more: Save asks first, and the tool's default No
@@ -62,7 +63,9 @@ const Site kSites[] = {
     {kSmsClientValues, u"TLS", "<SMS", R"re(<CLIENT id="1" [^>]*TLS="([^"]*)")re", FALLBACK},
     {kSmsLinkValues, u"ip", "<GTEXT", R"re(<CLIENT id="1" ip="([^"]*)")re", DROPPED, nullptr,
      R"re(   <CLIENT id="1" [^\n]*\n)re"},
-    {kSmsLinkValues, u"port", "<GTEXT", R"re(<CLIENT id="1" [^>]*tcp="([^"]*)")re", REFUSED},
+    // The document's text interface is UDP: the serial, client and HTTP pages are out of use, so Save
+    // neither checks nor changes their values.
+    {kSmsLinkValues, u"port", "<GTEXT", R"re(<CLIENT id="1" [^>]*tcp="([^"]*)")re", AS_WRITTEN},
     {kSmsLinkValues, u"ip", "<OnGUARD", R"re(ip="([^"]*)")re", DROPPED, nullptr, R"re(<OnGUARD [^>]*>)re"},
     {kGTextValues, u"comm_type", "<GTEXT", R"re(comm_type="([^"]*)")re", FALLBACK, "0"},
     {kGTextValues, u"encoding", "<GTEXT", R"re(encoding="([^"]*)")re", FALLBACK, "0"},
@@ -73,14 +76,14 @@ const Site kSites[] = {
     {kGTextSerialValues, u"stop", "<GTEXT", R"re(<SERIAL [^>]*stop="([^"]*)")re", FALLBACK, "2"},
     {kGTextSerialValues, u"parity", "<GTEXT", R"re(<SERIAL [^>]*parity="([^"]*)")re", FALLBACK, "0"},
     {kGTextSerialValues, u"flow", "<GTEXT", R"re(<SERIAL [^>]*flow="([^"]*)")re", FALLBACK, "0"},
-    // The page takes a rate in digits alone.
-    {kGTextSerialValues, u"baud", "<GTEXT", R"re(<SERIAL [^>]*baud="([^"]*)")re", REFUSED, nullptr, nullptr, false, false,
-     nullptr, "not a number"},
+    // The page takes a rate in digits alone (its box out of use here: written back as read).
+    {kGTextSerialValues, u"baud", "<GTEXT", R"re(<SERIAL [^>]*baud="([^"]*)")re", AS_WRITTEN, nullptr, nullptr, false,
+     false, nullptr, "not a number"},
     // The dialog of the HTTP settings checks them, not Save: outside, the default stands.
     {kHttpValues, u"snd_timeout", "<HTTP", R"re(snd_timeout="([^"]*)")re", FALLBACK, "10000"},
     {kHttpValues, u"rcv_timoeut", "<HTTP", R"re(rcv_timoeut="([^"]*)")re", FALLBACK, "500"},
     {kHttpValues, u"retries", "<HTTP", R"re(retries="([^"]*)")re", FALLBACK, "1"},
-    {kHttpValues, u"URI", "<HTTP", R"re(<URI>([^<]*)</URI>)re", REFUSED},
+    {kHttpValues, u"URI", "<HTTP", R"re(<URI>([^<]*)</URI>)re", AS_WRITTEN},
     {kHttpValues, u"CRED", "<HTTP", R"re(<CRED>([^<]*)</CRED>)re", FALLBACK},
     {kKeepAliveValues, u"enable", "<KEEP_ALIVE", R"re(enable="([^"]*)")re", FALLBACK},
     {kKeepAliveValues, u"period", "<KEEP_ALIVE", R"re(period="([^"]*)")re", REFUSED},
@@ -243,8 +246,15 @@ TEST_P(AsgnValuesTest, AValueJustOutsideItsMeaningIsToldAtItsLine)
             const QString is = !probe.number ? toldlines::NotANumber()
                                : site.is     ? QString::fromLatin1(site.is)
                                              : toldlines::Holds(m);
+            // An address that is none takes the port beside it out too, which says so.
+            QString beside;
+            if (site.fate == DROPPED && m.kind == VALUE_ADDRESS) {
+                static const QRegularExpression port(uR"re( ((tcp|udp)="[^"]+"))re"_qs);
+                if (const auto p = port.match(Find(sound, site.anchor, site.drop).captured(0)); p.hasMatch())
+                    beside = QStringLiteral("  line %1: %2 is beside no address; Save leaves it out\n").arg(line).arg(p.captured(1));
+            }
             const auto told = [&](const QString& does, bool kept) {
-                return Told(line, toldlines::Value(line, name, probe.text, is, does), kept);
+                return Told(line, toldlines::Value(line, name, probe.text, is, does) + beside, kept);
             };
             SCOPED_TRACE(QStringLiteral("%1 = \"%2\"").arg(QLatin1String(site.pattern), probe.text.left(12)).toStdString());
             const QString slipped = Replaced(sound, at, probe.text);
@@ -266,6 +276,14 @@ TEST_P(AsgnValuesTest, AValueJustOutsideItsMeaningIsToldAtItsLine)
                 EXPECT_EQ(got.run.out.toStdString(), told(toldlines::WritesNoAddress(), false));
                 EXPECT_TRUE(got.run.err.contains(u"has no address, so Save leaves it out"_qs)) << got.run.err.toStdString();
                 EXPECT_TRUE(got.file == Utf16Doc(slipped)) << "the file is not as it was";
+                continue;
+            }
+            if (site.fate == AS_WRITTEN) {
+                const InPlace got = SaveInPlace(slipped);
+                EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+                EXPECT_EQ(got.run.out.toStdString(), told(toldlines::Refused(), true));
+                EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
+                EXPECT_EQ(Find(got.run.written, site.anchor, site.pattern).captured(1).toStdString(), probe.text.toStdString());
                 continue;
             }
             if (site.fate == REFUSED) {

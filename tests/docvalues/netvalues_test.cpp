@@ -2,7 +2,9 @@
 // document tool, each row of the sections' tables just outside its meaning and just inside it. Outside,
 // a value is told at its line with what it is and what Save does, the file kept as read, and Save writes
 // the page's fallback for it (which a second save reads without a word), or keeps it as read and refuses
-// to save until it is mended; inside, it says nothing and is written back as typed. The pages' data exchange refuses and takes what the same rows do.
+// to save until it is mended (written back as read where the document's interface puts its box out of
+// use); inside, it says nothing and is written back as typed. The pages' data exchange refuses and takes
+// what the same rows do.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -38,9 +40,11 @@ QString NameOf(const ValueMeaning& m)
 
 // What Save does with a value of the row outside its meaning.
 constexpr const char* kDropped = "";  // the element is lost (its key)
+// Kept as read in a box out of use under the document's interface: Save neither checks nor changes it.
+constexpr const char* kAsRead = "as read";
 struct Outside {
     const char16_t* name;
-    const char* fallback;  // written as if the document held it; kDropped; null: kept as read, Save refused
+    const char* fallback;  // written as if the document held it; kDropped; kAsRead; null: kept as read, Save refused
 };
 
 // One element of the NIU section and the rows its attributes are read by.
@@ -66,6 +70,8 @@ std::vector<ValueMeaning> ChannelRows(const NiuChannelForm& form)
 }
 
 const std::vector<Outside> kChannelOutside = {{u"id", kDropped}, {u"ip", "0.0.0.0"}, {u"tcp", nullptr}};
+// The same where the document's interface hides the channel's port.
+const std::vector<Outside> kHiddenChannelOutside = {{u"id", kDropped}, {u"ip", "0.0.0.0"}, {u"tcp", kAsRead}};
 
 const std::vector<NiuElement>& Elements()
 {
@@ -74,7 +80,7 @@ const std::vector<NiuElement>& Elements()
          " <NIU comm_type=\"3\" timeout=\"40\" startup=\"5\" ack=\"0\">", Rows(kVmNiuValues),
          {{u"comm_type", "-1"}, {u"timeout", "15"}, {u"startup", "5"}, {u"ack", "0"}}},
         {"full_vm.xml", nullptr, "  <CHANNEL id=\"2\" com=\"4\" usb=\"SN1\" ip=\"10.0.0.5\" tcp=\"4001\" />",
-         ChannelRows(CCfigVmNetTab::kForm), kChannelOutside},
+         ChannelRows(CCfigVmNetTab::kForm), kHiddenChannelOutside},
         {"full_tl.xml", " <NIU comm_type=\"3\" baud=\"1200\">", " <NIU comm_type=\"3\" baud=\"1200\">",
          Rows(kTlNiuValues), {{u"comm_type", "-1"}, {u"baud", "1200"}}},
         {"full_tl.xml", nullptr, "  <CHANNEL id=\"2\" com=\"4\" ip=\"10.0.0.5\" tcp=\"4001\"/>",
@@ -82,22 +88,22 @@ const std::vector<NiuElement>& Elements()
         {"full_px.xml", " <NIU comm_type=\"-1\" baud=\"9600\">", " <NIU comm_type=\"-1\" baud=\"9600\">",
          Rows(kPxNiuValues), {{u"comm_type", "-1"}, {u"baud", "9600"}}},
         {"full_px.xml", nullptr, "  <CHANNEL id=\"1\" com=\"4\" ip=\"10.0.0.5\" tcp=\"4001\"/>",
-         ChannelRows(CCfigPxNetTab::kForm), kChannelOutside},
+         ChannelRows(CCfigPxNetTab::kForm), kHiddenChannelOutside},
         {"full_os.xml", " <NIU comm_type=\"3\" baud=\"19200\" rply_time=\"75\">",
          " <NIU comm_type=\"3\" baud=\"19200\" rply_time=\"75\">", Rows(kOsNiuValues),
          {{u"comm_type", "-1"}, {u"baud", "19200"}, {u"rply_time", nullptr}}},
         {"full_os.xml", nullptr, "  <CHANNEL id=\"2\" com=\"4\" usb=\"SN1\" ip=\"10.0.0.5\" tcp=\"4001\"/>",
-         ChannelRows(CCfigOsNetTab::kForm), kChannelOutside},
+         ChannelRows(CCfigOsNetTab::kForm), kHiddenChannelOutside},
         {"full_bn.xml", " <NIU comm_type=\"3\" timeout=\"15\">", " <NIU comm_type=\"3\" timeout=\"15\">",
          Rows(kBnNiuValues), {{u"comm_type", "-1"}, {u"timeout", "15"}}},
         {"full_bn.xml", "  <SERIAL com=\"2\" baud=\"38400\"/>", "  <SERIAL com=\"2\" baud=\"38400\"/>",
          Rows(kBnSerialValues), {}},
         {"full_bn.xml", "  <TCP ip=\"10.0.0.9\" tcp=\"4001\"/>", "  <TCP ip=\"10.0.0.9\" tcp=\"4001\"/>",
-         Rows(kBnTcpValues), {{u"ip", "0.0.0.0"}, {u"tcp", nullptr}}},
+         Rows(kBnTcpValues), {{u"ip", "0.0.0.0"}, {u"tcp", kAsRead}}},
         {"full_bn.xml", "  <CLIENT id=\"2\" ip=\"10.0.0.2\" tcp=\"2101\"/>", "  <CLIENT id=\"2\" ip=\"10.0.0.2\" tcp=\"2101\"/>",
          Rows(kBnClientValues), {{u"id", kDropped}, {u"ip", "0.0.0.0"}, {u"tcp", nullptr}}},
         {"full_bn.xml", "  <SERVER tcp=\"811\" ip2=\"10.0.0.3\"/>", "  <SERVER tcp=\"811\" ip1=\"10.0.0.4\" ip2=\"10.0.0.3\"/>",
-         Rows(kBnServerValues), {{u"tcp", nullptr}, {u"ip1", "0.0.0.0"}, {u"ip2", "0.0.0.0"}}},
+         Rows(kBnServerValues), {{u"tcp", kAsRead}, {u"ip1", "0.0.0.0"}, {u"ip2", "0.0.0.0"}}},
         {"full_kv.xml", " <NIU comm_type=\"7\">", " <NIU comm_type=\"7\">", Rows(kNoteNiuValues), {}},
         {"full_dn.xml", " <NIU comm_type=\"0\">", " <NIU comm_type=\"0\">", Rows(kNoteNiuValues), {}},
         {"full_snv.xml", " <NIU comm_type=\"0\">", " <NIU comm_type=\"0\">", Rows(kNoteNiuValues), {}},
@@ -193,14 +199,20 @@ TEST_P(NetValuesTest, AValueOutsideItsRowIsToldAndOneInsideIsWrittenBackAsTyped)
                 const InPlace got = SaveInPlace(slipped);
                 const int lineNo = LineAt(base, at);
                 const QString tag = QRegularExpression(u"<(\\w+)"_qs).match(line).captured(1);
-                const QString does = !how->fallback                          ? toldlines::Refused()
+                const QString does = !how->fallback || how->fallback == kAsRead ? toldlines::Refused()
                                      : how->fallback == kDropped             ? toldlines::LeavesOut(tag)
                                      : m.kind == VALUE_ADDRESS               ? toldlines::WritesNoAddress()
                                                                              : toldlines::Writes(QString::fromLatin1(how->fallback));
-                const std::string told =
-                    toldlines::Damage(lineNo, toldlines::Value(lineNo, name, value, toldlines::Holds(m), does),
-                                      how->fallback ? kKept : nullptr)
-                        .toStdString();
+                QString listed = toldlines::Value(lineNo, name, value, toldlines::Holds(m), does);
+                // An address that is none takes the port beside it out too, which says so.
+                static const QRegularExpression port(uR"re( (tcp)="([^"]*)")re"_qs);
+                if (const auto beside = port.match(line);
+                    m.kind == VALUE_ADDRESS && how->fallback != kDropped && beside.hasMatch() && !beside.captured(2).isEmpty() &&
+                    line.count(QRegularExpression(uR"re( ip[12]?=")re"_qs)) == 1)
+                    listed += QStringLiteral("  line %1: %2 is beside no address; Save leaves it out\n")
+                                  .arg(lineNo)
+                                  .arg(beside.captured(0).mid(1));
+                const std::string told = toldlines::Damage(lineNo, listed, how->fallback ? kKept : nullptr).toStdString();
                 if (!how->fallback) {
                     // Kept as read: the page shows it, Save refuses it, and the file stays as it was.
                     EXPECT_NE(got.run.rc, 0);
@@ -215,9 +227,13 @@ TEST_P(NetValuesTest, AValueOutsideItsRowIsToldAndOneInsideIsWrittenBackAsTyped)
                 ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
                 EXPECT_EQ(got.run.out.toStdString(), told);
                 EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
-                const QString twin = how->fallback == kDropped ? QString(base).remove(at, line.size() + 1)
-                                                               : with(QLatin1String(how->fallback));
+                const QString twin = how->fallback == kDropped  ? QString(base).remove(at, line.size() + 1)
+                                     : how->fallback == kAsRead ? slipped
+                                                                : with(QLatin1String(how->fallback));
                 EXPECT_EQ(got.run.written.toStdString(), Twin(twin).written.toStdString());
+                // Written back as read, it is told again at every open until it is mended.
+                if (how->fallback == kAsRead)
+                    continue;
                 const InPlace again = SaveAgain(got);
                 EXPECT_EQ(again.run.out.toStdString(), "") << "a second save tells it again";
                 EXPECT_TRUE(again.file == got.file) << "a second save writes another document";
@@ -250,6 +266,7 @@ struct EditCase {
     int edit;
     ValueMeaning row;
     bool unsignedField;  // a minus is refused before the range ("Enter a positive integer.")
+    int itf = 0;         // the interface radio under which the edit is in use (0: always)
 };
 
 template <class P>
@@ -272,15 +289,15 @@ const ValueMeaning kTcp = ValueNamed(kNiuChannelValues, u"tcp");
 const EditCase kEdits[] = {
     {"VmTimeout", Make<CCfigVmNetTab>, Itself, 1100, ValueNamed(kVmNiuValues, u"timeout"), false},
     {"VmStartup", Make<CCfigVmNetTab>, Itself, 1102, ValueNamed(kVmNiuValues, u"startup"), false},
-    {"VmChannelPort", Make<CCfigVmNetTab>, Itself, 1068, kTcp, true},
-    {"TlChannelPort", Make<CCfigTlNetTab>, Itself, 1023, kTcp, true},
-    {"PxPort", Make<CCfigPxNetTab>, Itself, 1020, kTcp, false},
+    {"VmChannelPort", Make<CCfigVmNetTab>, Itself, 1068, kTcp, true, 1014},
+    {"TlChannelPort", Make<CCfigTlNetTab>, Itself, 1023, kTcp, true, 1014},
+    {"PxPort", Make<CCfigPxNetTab>, Itself, 1020, kTcp, false, 1014},
     {"OsReplyTime", Make<CCfigOsNetTab>, Itself, 1074, ValueNamed(kOsNiuValues, u"rply_time"), false},
-    {"OsChannelPort", Make<CCfigOsNetTab>, Itself, 1020, kTcp, false},
+    {"OsChannelPort", Make<CCfigOsNetTab>, Itself, 1020, kTcp, false, 1014},
     {"BnTimeout", Make<CCfigBnNetTab>, Itself, 1100, ValueNamed(kBnNiuValues, u"timeout"), false},
-    {"BnSerialServerPort", Make<CCfigBnNetTab>, ItfPage<BNITF_TCP>, 1020, ValueNamed(kBnTcpValues, u"tcp"), true},
-    {"BnClientAlternatePort", Make<CCfigBnNetTab>, ItfPage<BNITF_CLIENT>, 1023, ValueNamed(kBnClientValues, u"tcp"), true},
-    {"BnServerPort", Make<CCfigBnNetTab>, ItfPage<BNITF_SERVER>, 1020, ValueNamed(kBnServerValues, u"tcp"), true},
+    {"BnSerialServerPort", Make<CCfigBnNetTab>, ItfPage<BNITF_TCP>, 1020, ValueNamed(kBnTcpValues, u"tcp"), true, 1014},
+    {"BnClientAlternatePort", Make<CCfigBnNetTab>, ItfPage<BNITF_CLIENT>, 1023, ValueNamed(kBnClientValues, u"tcp"), true, 1110},
+    {"BnServerPort", Make<CCfigBnNetTab>, ItfPage<BNITF_SERVER>, 1020, ValueNamed(kBnServerValues, u"tcp"), true, 1016},
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
@@ -305,6 +322,8 @@ TEST_P(NetEditTest, SaveTakesWhatTheRowHoldsAndRefusesTheRest)
     const EditCase& c = GetParam();
     auto page = c.make();
     ASSERT_TRUE(page->Create(&host));
+    if (c.itf)
+        page->ClickButton(c.itf);
     CDialog& dlg = c.dialog(*page);
     const QString range = QStringLiteral("Enter an integer between %1 and %2.").arg(c.row.lo).arg(c.row.hi);
     const struct {

@@ -34,12 +34,15 @@ using docslips::Saved;
 // Where a section's rows stand in a family's document: the element reached by passing these start tags
 // in turn from the NODES start tag, and the rows it holds (an upper-case name is the element's text).
 // Rows named in `asWritten` are kept as a document writes them: their page checks them when it saves.
+// A value in `offLeavesOut` is inside its row, but turns off what the element holds beside it, which
+// Save then leaves out: it is told.
 struct Site {
     const char* doc;
     std::span<const ValueMeaning> table;
     std::vector<const char*> path;
     std::vector<const char*> rows;
     std::vector<const char*> asWritten = {};
+    std::vector<std::pair<const char*, const char*>> offLeavesOut = {};
 };
 
 const Site kSites[] = {
@@ -53,7 +56,9 @@ const Site kSites[] = {
     {"full_bn.xml", kBnNodesValues, {"NODE"}, {"actv_inp", "actv_outp"}},
     {"full_dn.xml", kDnNodesValues, {"NODES"},
      {"global_enable", "global_frequency", "enable", "test", "pull_pin", "man_down", "push_button", "low_batt", "id_oor",
-      "invalid_id", "alt_freq_en", "multi_bc_en", "repeat_transmit_en"}},
+      "invalid_id", "alt_freq_en", "multi_bc_en", "repeat_transmit_en"},
+     {},
+     {{"global_enable", "0"}}},
     {"full_dn.xml", kIpNodeValues, {"NODE"}, {"ip"}},
     {"full_kv.xml", kKvNodeValues, {"NODE"}, {"logging", "images"}},
     {"full_kv.xml", kIpNodeValues, {"NODE"}, {"ip"}},
@@ -68,8 +73,8 @@ const Site kSites[] = {
     {"full_snv.xml", kSvAudioValues, {"PA"}, {"channel"}, {"channel"}},
     {"full_snv.xml", kSvAudioValues, {"RELAY"}, {"prim_ip", "secd_ip", "id"}, {"id"}},
     // The common point texts, in every family.
-    {"", kPointValues, {"GTXT_ON"}, {"GTXT_ON"}},
-    {"", kPointValues, {"GTXT_OFF"}, {"GTXT_OFF"}},
+    {"", kGTxtValues, {"GTXT_ON"}, {"GTXT_ON"}},
+    {"", kGTxtValues, {"GTXT_OFF"}, {"GTXT_OFF"}},
 };
 
 QString Name(std::u16string_view name)
@@ -255,13 +260,26 @@ TEST_P(NodeValuesTest, AValueOutsideItsRowIsToldAtItsLineOrKeptAsWritten)
                 SCOPED_TRACE(std::string(rowName) + " " + c.what + ": \"" + c.typed.toStdString() + "\"");
                 const InPlace got = SaveInPlace(doc);
                 ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
-                if (c.inside || asWritten) {
+                const bool leavesOut = std::any_of(site->offLeavesOut.begin(), site->offLeavesOut.end(), [&](const auto& v) {
+                    return QLatin1String(v.first) == QLatin1String(rowName) && QLatin1String(v.second) == c.typed;
+                });
+                if ((c.inside || asWritten) && !leavesOut) {
                     EXPECT_EQ(got.run.out.toStdString(), "");
                     const QString kept = c.inside ? c.kept : c.typed;
                     const QString name = Name(m.name);
                     const QString written = name.front().isUpper() ? u'>' + kept + u"</"_qs + name + u'>'
                                                                    : u' ' + name + u"=\""_qs + kept + u'"';
                     EXPECT_TRUE(got.run.written.contains(written)) << "not written back: " << written.toStdString();
+                } else if (leavesOut) {
+                    // Inside its row, it turns off what stands beside it: each of those is told, and kept.
+                    const QStringList lines = got.run.out.split(u'\n', Qt::SkipEmptyParts);
+                    ASSERT_GE(lines.size(), 3) << got.run.out.toStdString();
+                    EXPECT_EQ(lines.front() + u'\n', toldlines::Damage(LineAt(doc, at), QString()));
+                    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+                        EXPECT_TRUE(lines[i].contains(u" is beside "_qs) && lines[i].endsWith(u"; Save leaves it out"_qs))
+                            << lines[i].toStdString();
+                    EXPECT_EQ(lines.back(), QStringLiteral("kept \"%1\"").arg(QLatin1String(kKept)));
+                    EXPECT_TRUE(got.kept == Utf16Doc(doc)) << "the kept copy is not the file as read";
                 } else {
                     // What Save writes, as the message says and as the file then holds it.
                     const int line = LineAt(doc, at);
@@ -269,7 +287,10 @@ TEST_P(NodeValuesTest, AValueOutsideItsRowIsToldAtItsLineOrKeptAsWritten)
                         QStringLiteral("; (Save writes ([^\n]*)|Save leaves <([A-Za-z_]+)> out)\n"));
                     const QRegularExpressionMatch d = does.match(got.run.out);
                     ASSERT_TRUE(d.hasMatch()) << got.run.out.toStdString();
-                    EXPECT_EQ(got.run.out.toStdString(), ToldAt(line, m, c.typed, d.captured(1)));
+                    // A switch read off tells, after itself, what stands beside it (the sweep's leavesOut).
+                    QStringList lines = got.run.out.split(u'\n');
+                    lines.removeIf([](const QString& l) { return l.contains(u" is beside "_qs); });
+                    EXPECT_EQ(lines.join(u'\n').toStdString(), ToldAt(line, m, c.typed, d.captured(1)));
                     EXPECT_TRUE(got.kept == Utf16Doc(doc)) << "the kept copy is not the file as read";
                     const QString name = Name(m.name);
                     QString writes = d.captured(2);
@@ -363,7 +384,10 @@ TEST_P(NodeValuesTest, APointWrittenTwiceInItsNodeIsTold)
         const QString copy = QString(l.captured(1)).replace(QStringLiteral("type=\"1\""), QStringLiteral("type=\"2\""));
         const InPlace twice = SaveInPlace(QString(sound).insert(l.capturedEnd(1) + 1, copy + u'\n'));
         const int at = LineAt(sound, l.capturedStart(1));
-        EXPECT_EQ(twice.run.out.toStdString(), ToldTwice(at));
+        // Its description is the other condition's, which Save writes as built in: told at it as well.
+        std::string told = ToldTwice(at);
+        told.insert(told.find('\n') + 1, toldlines::Element(at + 1, u"INPT", false).toStdString());
+        EXPECT_EQ(twice.run.out.toStdString(), told);
     }
 
     // An input's line copied to a condition its node has no line for.

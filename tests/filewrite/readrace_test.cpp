@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "QvCfgDoc.h"
+#include "ReadTestSupport.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/assign/AsgnDefs.h"
@@ -260,8 +261,8 @@ std::vector<Reader> Readers()
                  return text;
              } catch (const std::runtime_error& e) {
                  const QString what = QString::fromStdString(e.what());
-                 return what == QStringLiteral("Failed to open config file \"%1\"").arg(FeedListPath(root)) ? kRefused
-                                                                                                          : what;
+                 const QString refused = QStringLiteral("Failed to open config file \"%1\": ").arg(FeedListPath(root));
+                 return what.startsWith(refused) ? kRefused : what;
              }
          },
          FeedList(400, "north"), FeedList(100, "south")},
@@ -302,24 +303,9 @@ struct Row {
     Times times = Times::Moved;
 };
 
-class ReadRaceBase : public ::testing::Test
+class ReadRaceBase : public ReadRootTest
 {
 protected:
-    void SetUp() override
-    {
-        EnsureTestApp();
-        ASSERT_TRUE(m_root.isValid());
-        m_rootDir = m_root.path();
-        g_RootDir = m_rootDir;
-        g_VersionText = QStringLiteral("2.4.1");
-    }
-    void TearDown() override
-    {
-        SetFileReadSeam({});
-        SetUiService(nullptr);
-        ResetProgramGlobals();
-        g_OnGuardConfigured = true;
-    }
     // Reads the file standing in one state, with nobody writing it.
     QString ReadAsItStands(const Reader& r, const QByteArray& bytes)
     {
@@ -360,9 +346,6 @@ protected:
         }
     }
 
-    CScopedRegistryDirs m_reg;
-    QTemporaryDir m_root;
-    QString m_rootDir;
 };
 
 class ReadRace : public ReadRaceBase, public ::testing::WithParamInterface<size_t>
@@ -423,21 +406,6 @@ TEST_P(ReadRace, OnAFileSystemWithCoarseTimes)
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReadRace, ::testing::Range<size_t>(0, Readers().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Readers()[info.param].name); });
-
-// The document with what it tells kept.
-class CNotedDoc : public CConfigDoc
-{
-public:
-    using CConfigDoc::CConfigDoc;
-    QString notes;
-
-protected:
-    void ShowLoadNote(int stringId, int line, int otherLine, const QString& what) override
-    {
-        notes += what + u'\n';
-        CConfigDoc::ShowLoadNote(stringId, line, otherLine, what);
-    }
-};
 
 using RefusedRead = ReadRaceBase;
 

@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include "FaultyDisk.h"
+#include "tests/filewrite/FileMode.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "tests/support/DialogTestEnv.h"
+#include "tests/support/InChild.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/DocAccess.h"
 
@@ -35,11 +37,6 @@ private:
     mode_t m_old;
 };
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
-}
 
 TEST(WriterRights, TheTemporaryIsTheOwnersAloneAndTheFileEndsWithTheRightMode)
 {
@@ -193,7 +190,8 @@ TEST(WriterRights, ANewDocumentIsNeverReadableByOthers)
         if (row.account == "nobody") {
             EXPECT_EQ(st.st_gid, nobody->pw_gid);
         }
-        EXPECT_EQ(doc.RightsProblem().contains(QStringLiteral("no such account")), row.account == "no-such-account-here");
+        // Without the account nothing is said (no service reads it here); another account's rights took.
+        EXPECT_TRUE(doc.RightsProblem().isEmpty()) << doc.RightsProblem().toStdString();
     }
 }
 
@@ -208,31 +206,17 @@ TEST(WriterRights, RightsThatDoNotTakeFailTheWrite)
     constexpr uid_t kUser = 65534;
     ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), kUser, kUser), 0);
     const QString target = dir.filePath(QStringLiteral("QV.xml"));
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
+    const ChildRun run = InChild([&](int& code) {
         const bool asUser = ::setgroups(0, nullptr) == 0 && ::setgid(kUser) == 0 && ::setuid(kUser) == 0;
         CFileWriter file(target);
         file.SetRights(0640, gid_t(0));
         const bool written = asUser && file.Open() && file.write("secret") == 6 && file.Commit();
-        const QByteArray why = file.Reason().toUtf8();
-        (void)!::write(pipeFds[1], why.constData(), size_t(why.size()));
-        ::_exit(!asUser ? 2 : written ? 1 : 0);
-    }
-    ::close(pipeFds[1]);
-    QByteArray why;
-    char buf[256];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
-        why.append(buf, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "written without its rights";
-    EXPECT_TRUE(why.contains("access rights")) << why.toStdString();
+        code = !asUser ? 2 : written ? 1 : 0;
+        return file.Reason().toStdString();
+    });
+    const std::string& why = run.said;
+    EXPECT_EQ(run.status, 0) << "written without its rights";
+    EXPECT_NE(why.find("access rights"), std::string::npos) << why;
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -280,37 +264,21 @@ TEST(WriterRights, RootAndAnOperatorSaveOverEachOthersDocument)
 
     // Reads the document when it is there and saves it, as uid (with the group when member); what failed.
     auto saveAs = [&](uid_t uid, bool member) -> std::string {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0)
-            return "pipe";
-        const pid_t child = ::fork();
-        if (child < 0)
-            return "fork";
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            std::string why;
-            const gid_t groups[] = {groupId};
-            if (uid != 0 && (::setgroups(member ? 1 : 0, groups) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
-                why = "could not become the user";
-            QFile read(path);
-            if (why.empty() && read.exists() && !read.open(QIODevice::ReadOnly))
-                why = "cannot read: " + read.errorString().toStdString();
-            QString saveError;
-            CConfigDoc doc(1);
-            if (why.empty() && !doc.WriteConfigFile(path, &saveError))
-                why = "cannot save: " + saveError.toStdString();
-            (void)!::write(pipeFds[1], why.data(), why.size());
-            ::_exit(0);
-        }
-        ::close(pipeFds[1]);
-        std::string why;
-        char buf[512];
-        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
-            why.append(buf, size_t(n));
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return why;
+        return InChild([&](int&) -> std::string {
+                   const gid_t groups[] = {groupId};
+                   if (uid != 0 &&
+                       (::setgroups(member ? 1 : 0, groups) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+                       return "could not become the user";
+                   QFile read(path);
+                   if (read.exists() && !read.open(QIODevice::ReadOnly))
+                       return "cannot read: " + read.errorString().toStdString();
+                   QString saveError;
+                   CConfigDoc doc(1);
+                   if (!doc.WriteConfigFile(path, &saveError))
+                       return "cannot save: " + saveError.toStdString();
+                   return std::string();
+               })
+            .said;
     };
     const struct {
         const char* name;

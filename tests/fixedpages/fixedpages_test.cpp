@@ -393,6 +393,15 @@ TEST_F(FixedPagesTest, RangeChecksStopTheSave)
     EXPECT_TRUE(p.elog->IsDlgItemEnabled(CCfigELogTab::IDC_ELOG_DAYS));
     EXPECT_FALSE(p.elog->IsDlgItemEnabled(CCfigELogTab::IDC_EVAD_DAYS));
     EXPECT_TRUE(p.elog->m_data.keepELog);
+    // A day field its box turns off is neither read nor checked, by the click that turns it off as by Save.
+    p.elog->SetDlgItemText(CCfigELogTab::IDC_ELOG_DAYS, QStringLiteral("0"));
+    ui.Clear();
+    p.elog->ClickButton(CCfigELogTab::IDC_ELOG);
+    EXPECT_EQ(ui.LastMessageBox(), nullptr);
+    EXPECT_TRUE(p.doc.ValidatePages());
+    EXPECT_EQ(ui.LastMessageBox(), nullptr);
+    EXPECT_FALSE(p.elog->m_data.keepELog);
+    EXPECT_EQ(p.elog->m_data.elogDays, 180);
 }
 
 }  // namespace

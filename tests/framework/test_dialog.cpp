@@ -2,7 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +37,7 @@ COMBOBOX 1009 "" 100 62 80 60 droplist
 COMBOBOX 1010 "" 100 78 80 60 dropdown group
 DATETIMEPICKER 1011 "" 100 90 60 12 group
 TAB 1012 "" 150 5 45 40
+EDITTEXT 1013 "" 150 50 40 12 number
 DEFPUSHBUTTON IDOK "OK" 90 100 50 14
 PUSHBUTTON IDCANCEL "Cancel" 145 100 50 14
 )";
@@ -51,6 +58,7 @@ class SettingsDlg : public CDialog {
   int m_mode = 1;
   int m_com = 2;
   QString m_host = "be";
+  int m_count = 0;  // no range
   qint64 m_start = QDateTime(QDate(2024, 5, 6), QTime(13, 14, 15)).toSecsSinceEpoch();
   int m_levelChanges = 0;
   int m_clicks = 0;
@@ -81,6 +89,34 @@ class SettingsDlg : public CDialog {
     DDX_CBIndex(pDX, 1009, m_com);
     DDX_CBString(pDX, 1010, m_host);
     DDX_DateTimeCtrl(pDX, 1011, m_start);
+    DDX_Text(pDX, 1013, m_count);
+  }
+};
+
+// A page with a number and its range, an address, a text and its limit, and a check box.
+const char kInUseTemplate[] =
+    "DIALOG 303 \"\" 120 70 child\n"
+    "EDITTEXT 1100 \"\" 5 5 40 12\n"
+    "IPADDRESS 1101 \"\" 5 20 80 12\n"
+    "EDITTEXT 1102 \"\" 5 35 80 12\n"
+    "CHECKBOX 1103 \"On\" 5 50 40 10\n";
+
+class InUseDlg : public CDialog {
+ public:
+  int m_number = 5;
+  uint32_t m_ip = 0x0A000001;
+  QString m_text = "kept";
+  int m_on = BST_CHECKED;
+  explicit InUseDlg(const CDlgTemplate& t) : CDialog(t) {}
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Text(pDX, 1100, m_number);
+    DDV_MinMaxInt(pDX, m_number, 1, 9);
+    DDX_IPAddress(pDX, 1101, m_ip);
+    DDX_Text(pDX, 1102, m_text);
+    DDV_MaxChars(pDX, m_text, 4);
+    DDX_Check(pDX, 1103, m_on);
   }
 };
 
@@ -118,19 +154,28 @@ TEST_F(DialogTest, BuildsControlsFromTheTemplateAndLoadsTheMembers) {
   EXPECT_EQ(dlg.m_levelChanges, 1);  // the load wrote the text once
 }
 
+// A refused number names the range its field checks, whatever the text (no number, none at all, one
+// past its type); a field without a range names the form.
 TEST_F(DialogTest, DataExchangeFailureShowsTheStandardTextAndKeepsTheFocus) {
   struct Case {
     int id;
     QString text;
     QString message;
   } cases[] = {
-      {1001, "x1", "Enter an integer."},
-      {1001, "", "Enter an integer."},
+      {1001, "x1", "Enter an integer between 0 and 3."},
+      {1001, "", "Enter an integer between 0 and 3."},
       {1001, "4", "Enter an integer between 0 and 3."},
       {1001, "-1", "Enter an integer between 0 and 3."},
-      {1003, "-5", "Enter a positive integer."},
-      {1003, "99999999999", "Enter a positive integer."},
+      {1001, "99999999999999999999", "Enter an integer between 0 and 3."},
+      {1001, "4294967297", "Enter an integer between 0 and 3."},
+      {1003, "-5", "Enter an integer between 1 and 65535."},
+      {1003, "99999999999", "Enter an integer between 1 and 65535."},
+      {1003, "4294967297", "Enter an integer between 1 and 65535."},
+      {1003, "", "Enter an integer between 1 and 65535."},
       {1003, "0", "Enter an integer between 1 and 65535."},
+      {1013, "x", "Enter an integer."},
+      {1013, "", "Enter an integer."},
+      {1013, "99999999999999999999", "Enter an integer."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
@@ -151,8 +196,59 @@ TEST_F(DialogTest, DataExchangeFailureShowsTheStandardTextAndKeepsTheFocus) {
     EXPECT_EQ(boxes[0].text, c.message);
     EXPECT_EQ(boxes[0].caption, "QVS Vistrel");
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
-    EXPECT_EQ(dlg.m_name, "abc");  // fields after the failing one are not taken
+    EXPECT_EQ(dlg.m_name, c.id < 1004 ? "abc" : "later");  // fields after the failing one are not taken
+    EXPECT_EQ(dlg.m_count, 0);
   }
+}
+
+// A box out of use, disabled or hidden in its own dialog as a choice leaves it, is neither read nor
+// checked when saving: its member keeps what it holds and the box what was typed. A page that is only
+// not in front (its host hides the page itself) keeps its boxes in use; a value they refuse does not
+// stay in the member.
+TEST_F(DialogTest, ABoxOutOfUseIsNeitherReadNorChecked) {
+  CDlgTemplate t;
+  QString error;
+  ASSERT_TRUE(ParseDialogTemplate(kInUseTemplate, t, error)) << error.toStdString();
+  enum State { IN_USE, DISABLED, HIDDEN, PAGE_BEHIND };
+  const struct {
+    int id;
+    const char* text;
+  } boxes[] = {{1100, "77"}, {1100, "x"}, {1101, "1.2.3."}, {1102, "toolong"}};
+  for (State state : {IN_USE, DISABLED, HIDDEN, PAGE_BEHIND}) {
+    for (const auto& box : boxes) {
+      SCOPED_TRACE(testing::Message() << "state " << state << ", box " << box.id << " \"" << box.text << '"');
+      QWidget host;
+      InUseDlg dlg(t);
+      ASSERT_TRUE(dlg.Create(&host));
+      dlg.SetDlgItemText(box.id, box.text);
+      if (state == DISABLED) dlg.EnableDlgItem(box.id, false);
+      if (state == HIDDEN) dlg.ShowDlgItem(box.id, false);
+      if (state == PAGE_BEHIND) dlg.hide();
+      ui.Clear();
+      const bool inUse = state == IN_USE || state == PAGE_BEHIND;
+      EXPECT_EQ(dlg.UpdateData(true), !inUse);
+      EXPECT_EQ(ui.MessageBoxes().size(), inUse ? 1u : 0u);
+      EXPECT_EQ(dlg.FailedCtrlId(), inUse ? box.id : 0);
+      // Refused or out of use, the member keeps what it held: a refused value never stays for Save.
+      EXPECT_EQ(dlg.m_number, 5);
+      EXPECT_EQ(dlg.m_ip, 0x0A000001u);
+      EXPECT_EQ(dlg.m_text, "kept");
+      EXPECT_EQ(dlg.GetDlgItemText(box.id), box.text);
+    }
+  }
+  // Loading fills a disabled box; a disabled check box is read, as a choice never fails.
+  QWidget host;
+  InUseDlg dlg(t);
+  ASSERT_TRUE(dlg.Create(&host));
+  for (int id : {1100, 1103}) dlg.EnableDlgItem(id, false);
+  dlg.m_number = 7;
+  dlg.UpdateData(false);
+  EXPECT_EQ(dlg.GetDlgItemText(1100), "7");
+  dlg.CheckDlgButton(1103, BST_UNCHECKED);
+  dlg.SetDlgItemText(1100, "8");
+  ASSERT_TRUE(dlg.UpdateData(true));
+  EXPECT_EQ(dlg.m_on, BST_UNCHECKED);
+  EXPECT_EQ(dlg.m_number, 7);
 }
 
 TEST_F(DialogTest, EnterInAPageIsThePagesOwnOkAndEscGoesToItsHost) {
@@ -384,4 +480,125 @@ TEST_F(DialogTest, PushLikeBoxesAndChoicesAreCheckableButtons) {
   EXPECT_NEAR(fitted.width(), fitted.height() * 5, 5);
   SetButtonBitmap(small, QPixmap());
   EXPECT_TRUE(small->icon().isNull());
+}
+
+namespace {
+
+const char kTextBoxes[] = R"(DIALOG 303 "Texts" 200 120
+EDITTEXT 1201 "" 5 5 150 12 autohscroll
+EDITTEXT 1202 "" 5 20 150 12 autohscroll
+EDITTEXT 1203 "" 5 35 150 12 autohscroll
+EDITTEXT 1204 "" 5 50 150 12 autohscroll
+EDITTEXT 1205 "" 5 65 150 30 multiline autovscroll wantreturn vscroll
+)";
+
+// Boxes of the limits the pages give (a password, a label, an assignment text, a path, credentials over
+// several lines), each checked as the pages check them.
+class TextBoxesDlg : public CDialog {
+ public:
+  static constexpr int kIds[] = {1201, 1202, 1203, 1204, 1205};
+  static constexpr int kLimits[] = {10, 40, 64, 260, 256};
+  QString m_text[5];
+
+  TextBoxesDlg() : CDialog(Parse()) {}
+  static CDlgTemplate Parse() {
+    CDlgTemplate t;
+    QString error;
+    EXPECT_TRUE(ParseDialogTemplate(kTextBoxes, t, error)) << error.toStdString();
+    return t;
+  }
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    for (int i = 0; i < 5; ++i) {
+      DDX_Text(pDX, kIds[i], m_text[i]);
+      DDV_MaxChars(pDX, m_text[i], kLimits[i]);
+    }
+  }
+};
+
+// Each code point as one key, the way a keyboard or a compose key sends them.
+void TypeKeys(QWidget* box, const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString key = text.mid(i, n);
+    i += n - 1;
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+    QCoreApplication::sendEvent(box, &press);
+    QCoreApplication::sendEvent(box, &release);
+  }
+}
+
+}  // namespace
+
+// A text box of every limit, as a person fills it near the end: by keys, by the clipboard or by an input
+// method, with an emoji, a letter and its accent, and right-to-left text with and without marks. The box
+// holds whole characters only, sounds what it refuses, takes the text back with Undo, and the exchange
+// takes what it shows.
+TEST_F(DialogTest, TextBoxHoldsWholeCharactersAtItsLimit) {
+  const QString emoji = QStringLiteral(u"\U0001F600");
+  const QString arabic = QStringLiteral(u"\u0645\u064E\u0631\u062D\u064E\u0628\u0627");  // marks after 1 and 4
+  const QString hebrew = QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD");
+  const struct {
+    const char* name;
+    int room;  // units left below the limit
+    QString input;
+    QString typedKept;
+    int typedBeeps;
+    QString pastedKept;  // by the clipboard or an input method, at once
+  } rows[] = {
+      {"an emoji one unit short", 1, emoji, "", 1, ""},
+      {"an emoji that fits", 2, emoji, emoji, 0, emoji},
+      {"a letter and its accent one unit short", 1, QStringLiteral(u"e\u0301"), "e", 1, ""},
+      {"an emoji inside the cut", 3, "xy" + emoji + "z", "xyz", 1, "xy"},
+      {"right-to-left with marks", 2, arabic, arabic.left(2), 5, arabic.left(2)},
+      {"a right-to-left letter without its mark", 1, arabic, arabic.left(1), 6, ""},
+      {"right-to-left that fits", 4, hebrew, hebrew, 0, hebrew},
+  };
+  enum How { Keys, CtrlV, InputMethod };
+  TextBoxesDlg dlg;
+  ui.AnswerDialog(303, [&](CDialog& d) {
+    for (int i = 0; i < 5; ++i) {
+      QWidget* box = d.GetDlgItem(TextBoxesDlg::kIds[i]);
+      ASSERT_NE(box, nullptr);
+      const int limit = TextBoxesDlg::kLimits[i];
+      for (const auto& r : rows) {
+        for (How how : {Keys, CtrlV, InputMethod}) {
+          SCOPED_TRACE(QStringLiteral("limit %1, %2, by %3").arg(limit).arg(r.name).arg(int(how)).toStdString());
+          const QString start(limit - r.room, u'a');
+          d.SetDlgItemText(TextBoxesDlg::kIds[i], start);
+          box->setFocus();
+          if (auto* line = qobject_cast<QLineEdit*>(box)) line->end(false);
+          if (auto* lines = qobject_cast<QPlainTextEdit*>(box)) lines->moveCursor(QTextCursor::End);
+          ui.beeps = 0;
+          switch (how) {
+            case Keys: TypeKeys(box, r.input); break;
+            case CtrlV:
+              QGuiApplication::clipboard()->setText(r.input);
+              QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+              break;
+            case InputMethod: {
+              QInputMethodEvent commit;
+              commit.setCommitString(r.input);
+              QCoreApplication::sendEvent(box, &commit);
+              break;
+            }
+          }
+          const QString kept = how == Keys ? r.typedKept : r.pastedKept;
+          EXPECT_EQ(d.GetDlgItemText(TextBoxesDlg::kIds[i]), start + kept);
+          EXPECT_EQ(ui.beeps, how == Keys ? r.typedBeeps : (kept == r.input ? 0 : 1));
+          ui.Clear();
+          ASSERT_TRUE(d.UpdateData(true)) << "what the box shows fits its check";
+          EXPECT_EQ(dlg.m_text[i], start + kept);
+          if (!kept.isEmpty()) {
+            QTest::keySequence(box, QKeySequence::Undo);
+            EXPECT_EQ(d.GetDlgItemText(TextBoxesDlg::kIds[i]), start) << "Undo takes the text back";
+          }
+        }
+      }
+    }
+    d.ClickButton(IDCANCEL);
+  });
+  dlg.DoModal();
 }

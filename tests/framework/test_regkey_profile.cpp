@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include "vistrel/framework/core/Cp1252.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/framework/core/Profile.h"
@@ -119,6 +121,43 @@ TEST_F(RegTest, KeyNamesCannotLeaveTheRoot) {
   QStringList names = root.SubKeyNames();
   names.sort();
   EXPECT_EQ(names, (QStringList{"%values", "..", "a/b"}));
+}
+
+// The machine settings are the operators' (2770, their group): a key one operator's program makes there,
+// with any umask, and its values are the group's to change; a root of the user's own keeps them private.
+TEST_F(RegTest, KeysAndValuesTakeTheRightsOfTheRoot) {
+  auto modeOf = [](const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : mode_t(-1);
+  };
+  const struct {
+    mode_t root, mask, file;
+  } rows[] = {
+      {02770, 022, 0660}, {02770, 077, 0660}, {02770, 0, 0660},
+      {0750, 022, 0640},  {0700, 0, 0600},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::oct << row.root << " umask " << row.mask);
+    const QString root = dirs.HklmDir();
+    CRegKey::DeleteKey(HKEY_LOCAL_MACHINE, "Software");
+    ASSERT_TRUE(QDir().mkpath(root));
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), row.root), 0);
+    const mode_t old = ::umask(row.mask);
+    CRegKey key;
+    const long created = key.Create(HKEY_LOCAL_MACHINE, kApp + "\\Hardware");
+    const long set = key.SetDword("Value", 1);
+    ::umask(old);
+    ASSERT_EQ(created, ERROR_SUCCESS);
+    ASSERT_EQ(set, ERROR_SUCCESS);
+    for (const char* folder : {"/Software", "/Software/Orvane", "/Software/Orvane/Quorvel", "/Software/Orvane/Quorvel/Hardware"})
+      EXPECT_EQ(modeOf(root + folder), row.root) << folder << " " << std::oct << modeOf(root + folder);
+    const QString values = root + "/Software/Orvane/Quorvel/Hardware/%values";
+    EXPECT_EQ(modeOf(values), row.file) << std::oct << modeOf(values);
+    // A value file made before with the umask's rights gets the key's with its next write.
+    ASSERT_EQ(::chmod(QFile::encodeName(values).constData(), 0600), 0);
+    EXPECT_EQ(key.SetDword("Value", 2), ERROR_SUCCESS);
+    EXPECT_EQ(modeOf(values), row.file) << std::oct << modeOf(values);
+  }
 }
 
 TEST_F(RegTest, DamagedLinesOfAValueFileAreSkipped) {

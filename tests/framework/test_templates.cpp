@@ -82,7 +82,9 @@ TEST(DialogTemplates, ParserReportsTheLineOfAMistake) {
   }
   CDlgTemplate t;
   QString error;
-  ASSERT_TRUE(ParseDialogTemplate("DIALOG 7 \"T\" 10 20\nEDITTEXT 9 \"a\\tb\" 1 2 3 4 limit=64 PASSWORD\n", t, error));
+  ASSERT_TRUE(ParseDialogTemplate("DIALOG 7 \"T \\\"q\\\" \\\\ x\\n\" 10 20\nEDITTEXT 9 \"a\\tb\" 1 2 3 4 limit=64 PASSWORD\n", t,
+                                  error));
+  EXPECT_EQ(t.caption, "T \"q\" \\ x\n");
   ASSERT_EQ(t.items.size(), 1u);
   EXPECT_EQ(t.items[0].text, "a\tb");
   EXPECT_EQ(t.items[0].limit, 64);

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <array>
+#include <ostream>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -70,6 +73,53 @@ int FreePort()
 QString StatusOf(CServiceTab& page)
 {
   return page.StatusText()->text();
+}
+
+// What the page's pictures show of its service: each LED's bitmap (SMS 1-4, DRK 1-8, then the partner;
+// 0 while hidden), the Transfer button (shown and enabled), and each node row's three images.
+struct Pictures {
+  std::vector<int> leds;
+  bool transfer = false;
+  std::vector<std::array<int, 3>> nodes;
+  bool operator==(const Pictures&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Pictures& p)
+{
+  os << "leds";
+  for (int l : p.leds) os << ' ' << l;
+  os << ", transfer " << p.transfer << ", nodes";
+  for (const auto& n : p.nodes) os << " (" << n[0] << ' ' << n[1] << ' ' << n[2] << ')';
+  return os;
+}
+
+Pictures PicturesOf(const CServiceTab& page)
+{
+  Pictures p;
+  auto led = [&](int id) {
+    const QWidget* w = page.Control(id);
+    p.leds.push_back(w && !w->isHidden() ? CServiceTab::LedImageId(w) : 0);
+  };
+  for (int id : CServiceTab::kSmsLedIds) led(id);
+  for (int id : CServiceTab::kDrkLedIds) led(id);
+  led(CServiceTab::IDC_MATE_LED);
+  const QWidget* transfer = page.Control(CServiceTab::IDC_TRANSFER);
+  p.transfer = transfer && !transfer->isHidden() && transfer->isEnabled();
+  QTreeWidget* list = page.NodeList();
+  for (int r = 0; r < list->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem* row = list->topLevelItem(r);
+    p.nodes.push_back({CServiceTab::RowImage(row, CServiceTab::COL_IMAGE), CServiceTab::RowImage(row, CServiceTab::COL_SIDE_A),
+                       CServiceTab::RowImage(row, CServiceTab::COL_SIDE_B)});
+  }
+  return p;
+}
+
+// As the page shows its service before any status came: every LED grey where the page first shows it
+// (DRK 6 to 8 hidden), no Transfer, every node grey without sides.
+Pictures Unknown(size_t rows)
+{
+  constexpr int G = CServiceTab::IDB_LED_GREY;
+  return {{G, G, G, G, G, G, G, G, G, 0, 0, 0, G}, false, std::vector<std::array<int, 3>>(rows, {CServiceTab::IMG_GREY, 0, 0})};
 }
 
 // A page on its own, fed messages directly.
@@ -330,6 +380,42 @@ TEST_F(PageTest, BusyReply)
   EXPECT_EQ(StatusOf(*page), "QV Service connection already in use.");
 }
 
+// Whatever the service had reported, a link that goes down leaves every picture unknown at once, also
+// before any run status came, and each status brings its own pictures back.
+TEST_F(PageTest, PicturesAreUnknownWithoutALinkAndComeBackWithTheStatuses)
+{
+  EXPECT_EQ(PicturesOf(*page), Unknown(0)) << "at start";
+  const Bytes statuses[] = {{0xCB, 0x33},
+                            {0xCE, 0x81, 0x81, 0x80, 0x00},
+                            {0xCF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0x80},
+                            {0xD1, 5, 0, 1, 2, 7, 0, 1, 2},
+                            {0xD2, 5, 0, 4, 2, 4, 7, 0, 2, 0, 0}};
+  for (int state : {LINK_CLOSED, LINK_FAILED}) {
+    for (bool runStatus : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "link state " << state << (runStatus ? "" : ", no run status"));
+      page = std::make_unique<CServiceTab>(&host);
+      ASSERT_TRUE(page->Create());
+      for (const Bytes& b : statuses)
+        if (runStatus || b[0] != 0xCB) Feed(b);
+      const Pictures linked = PicturesOf(*page);
+      ASSERT_NE(linked, Unknown(2));
+      page->OnLinkState(state);
+      EXPECT_EQ(PicturesOf(*page), Unknown(2));
+      EXPECT_EQ(StatusOf(*page), runStatus ? "Connection to QV Service lost." : "Connection status");
+      for (const Bytes& b : statuses)
+        if (runStatus || b[0] != 0xCB) Feed(b);
+      EXPECT_EQ(PicturesOf(*page), linked);
+    }
+  }
+  // A partner's LED goes grey and Transfer away; the next run status shows them as the first did.
+  page->OnLinkState(LINK_CLOSED);
+  Feed({0xCB, 0x13});
+  EXPECT_FALSE(PicturesOf(*page).transfer);
+  page->OnLinkState(LINK_CLOSED);
+  Feed({0xCB, 0x02});
+  EXPECT_TRUE(PicturesOf(*page).transfer) << "standby offers Transfer, as after start";
+}
+
 // A page linked to the stand-in, with the tick count in the test's hand.
 class LinkedPageTest : public ::testing::Test {
  protected:
@@ -555,6 +641,65 @@ TEST_F(LinkedPageTest, BusyServiceKeepsTheBusyTextWhileReconnecting)
   EXPECT_EQ(StatusOf(*page), "QV Service connection already in use.");
   ASSERT_TRUE(Pump([&] { return standIn->Connections(1) == 2; }));
   EXPECT_EQ(trace.Count("QVS 1: Connection busy"), 1);
+}
+
+// Over a real link: the service stopped, Connect to an address with no service behind it, and a new
+// connection over a live one (after a configuration save). Each leaves the pictures unknown at once; the
+// statuses of the next connection bring them back as they were.
+TEST_F(LinkedPageTest, PicturesAreUnknownWhileTheLinkIsDownAndBackWithTheNextStatus)
+{
+  qvs::ServiceScript script = qvs::DefaultService(1);
+  script.runStatus = 0x33;
+  StartStandIn(script);
+  MakePage();
+  page->Connect();
+  Pictures linked;
+  ASSERT_TRUE(Pump([&] {
+    linked = PicturesOf(*page);
+    return page->NodeList()->topLevelItemCount() == 5 && linked.transfer && linked.nodes[3][0] == 2;
+  }));
+  PumpFor(30);
+  linked = PicturesOf(*page);
+  const Pictures unknown = Unknown(5);
+  ASSERT_NE(linked, unknown);
+
+  struct Way {
+    const char* name;
+    std::function<void()> down;
+    const char* text;
+  };
+  const int dead = FreePort();
+  const Way ways[] = {
+      {"the service stops", [&] { standIn->CloseLink(1); }, "Connection to QV Service lost."},
+      {"connect to an address without a service",
+       [&] {
+         page->Disconnect();
+         EXPECT_EQ(PicturesOf(*page), unknown) << "at once";
+         page->SetServicePort(dead);
+         page->SetRetries(CServiceTab::kRetries);
+         page->Connect();
+         ASSERT_TRUE(WaitLink(LINK_FAILED));
+         page->SetServicePort(port);
+       },
+       "No connection to QV Service."},
+      {"a new connection over a live one", [&] { page->Connect(); }, "No connection to QV Service."},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    w.down();
+    // The text and the pictures change in the same step.
+    ASSERT_TRUE(Pump([&] { return StatusOf(*page) == w.text; }));
+    EXPECT_EQ(PicturesOf(*page), unknown);
+    // Retried as the page's timer would: an attempt may end before the stand-in listens again.
+    ASSERT_TRUE(Pump([&] {
+      const int state = page->Link() ? page->Link()->State() : LINK_NONE;
+      if (state == LINK_FAILED || state == LINK_CLOSED) {
+        clock->Advance(CServiceTab::kReconnectMs);
+        page->Poll();
+      }
+      return PicturesOf(*page) == linked;
+    })) << PicturesOf(*page);
+  }
 }
 
 }  // namespace

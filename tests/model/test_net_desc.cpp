@@ -153,29 +153,32 @@ TEST(NetDesc, LookupByNetworkAndAddressThroughTheTenDescriptors) {
   EXPECT_EQ(LookupNetNode(nullptr, 2, 5), nullptr);
 }
 
-TEST(NetDesc, IpTextToDwordReadsStoredTextsWithoutValidation) {
+// Read as the rows read an address: four numbers 0 to 255 and nothing else, or no address (0); an octet
+// past 255 never becomes another one.
+TEST(NetDesc, IpTextToDwordReadsAnAddressAsTheRowsDoOrNone) {
   struct Case {
     const char* text;
     uint32_t want;
   } cases[] = {
       {"192.168.1.20", 0xC0A80114},
-      {"10.1", 0x0A010000},
+      {"10.1", 0},
       {"", 0},
-      {"1.2.3.4.5", 0x01020304},
+      {"1.2.3.4.5", 0},
       {"1.2.3.4", 0x01020304},
       {"0.0.0.0", 0},
       {"255.255.255.255", 0xFFFFFFFF},
-      {"256.1.2.3", 0x00010203},  // only the low eight bits of an octet
-      {"300.2.3.4", 0x2C020304},
-      {"1..2.3", 0x01020300},      // dots run together
-      {"1.2.x.4", 0x01020000},     // anything else stops the rest
+      {"256.1.2.3", 0},
+      {"300.2.3.4", 0},
+      {"1..2.3", 0},
+      {"1.2.x.4", 0},
       {"abc", 0},
       {" 7.8.9.10", 0x0708090A},   // blanks around the address are nothing
       {"\t 10.10.0.2 \r\n", 0x0A0A0002},
       {"   ", 0},
-      {"-1.2.3.4", 0xFFFFFFFF},    // a sign is read but never removed either
+      {"-1.2.3.4", 0},
       {"10.0.0.1 ", 0x0A000001},
-      {"99999999999.1.1.1", 0xFF010101},  // saturates before the low byte is taken
+      {"010.000.0.01", 0x0A000001},  // decimal, as typed
+      {"99999999999.1.1.1", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(IpTextToDword(QString::fromUtf8(c.text)), c.want) << c.text;
 }

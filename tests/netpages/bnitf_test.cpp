@@ -18,7 +18,7 @@ const RangeCase kRanges[] = {
     {BNITF_TCP, 1020, "1", true, ""},
     {BNITF_TCP, 1020, "65535", true, ""},
     {BNITF_TCP, 1020, "65536", false, "Enter an integer between 1 and 65535."},
-    {BNITF_TCP, 1020, "x", false, "Enter a positive integer."},
+    {BNITF_TCP, 1020, "x", false, "Enter an integer between 1 and 65535."},
     {BNITF_CLIENT, 1020, "0", true, ""},
     {BNITF_CLIENT, 1020, "65536", false, "Enter an integer between 0 and 65535."},
     {BNITF_CLIENT, 1023, "0", true, ""},
@@ -40,6 +40,7 @@ TEST_P(BnItfRangeTest, PortRangeOfEachPage)
     const RangeCase& c = GetParam();
     CCfigBnNetTab tab(nullptr);
     ASSERT_TRUE(tab.Create(&host));
+    tab.m_itf.ShowItfPage(c.itf);
     CDialog* page = tab.m_itf.Page(c.itf);
     page->SetDlgItemText(c.editId, QString::fromLatin1(c.text));
     EXPECT_EQ(tab.UpdateAll(true), c.accepted);
@@ -58,12 +59,31 @@ TEST_F(NetPageTest, FirstFailingPageStopsTheExchange)
 {
     CCfigBnNetTab tab(nullptr);
     ASSERT_TRUE(tab.Create(&host));
+    // Two pages shown, as no choice leaves them: the first that fails stops the pass.
+    tab.m_itf.m_tcpPage.show();
+    tab.m_itf.m_clientPage.show();
     tab.m_itf.m_clientPage.SetDlgItemText(1002, QStringLiteral("10.0.0.7"));
     tab.m_itf.m_tcpPage.SetDlgItemText(1020, QStringLiteral("0"));
     tab.m_itf.m_serverPage.SetDlgItemText(1020, QStringLiteral("x"));
     EXPECT_FALSE(tab.m_itf.UpdateAll(true));
     ASSERT_EQ(ui.MessageBoxes().size(), 1u) << "the client and server pages are not asked";
     EXPECT_EQ(tab.m_itf.m_clientPage.m_ip[0], 0u);
+
+    // The serial server chosen: the pages of the other interfaces are out of use, neither read nor checked.
+    tab.ClickButton(1014);
+    tab.m_itf.m_clientPage.SetDlgItemText(1002, QStringLiteral("10.0.0.7"));
+    tab.m_itf.m_tcpPage.SetDlgItemText(1020, QStringLiteral("0"));
+    tab.m_itf.m_serverPage.SetDlgItemText(1020, QStringLiteral("x"));
+    ui.Clear();
+    EXPECT_FALSE(tab.m_itf.UpdateAll(true));
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text, QStringLiteral("Enter an integer between 1 and 65535."));
+    tab.m_itf.m_tcpPage.SetDlgItemText(1020, QStringLiteral("1"));
+    ui.Clear();
+    EXPECT_TRUE(tab.m_itf.UpdateAll(true));
+    EXPECT_TRUE(ui.MessageBoxes().empty()) << "the server page's \"x\" is not checked";
+    EXPECT_EQ(tab.m_itf.m_clientPage.m_ip[0], 0u);
+    EXPECT_EQ(tab.m_itf.m_tcpPage.m_tcpPort, 1u);
 
     ui.Clear();
     tab.SetDlgItemText(1100, QStringLiteral("31"));
@@ -115,9 +135,11 @@ TEST_F(NetPageTest, ComponentServesAnotherHost)
     EXPECT_EQ(page.m_itf.m_serialPage.GetDlgItemText(1036), QStringLiteral("Not Used"));
     page.m_itf.m_clientPage.SetDlgItemText(1023, QStringLiteral("2102"));
     ASSERT_TRUE(page.m_itf.UpdateAll(true));
-    EXPECT_EQ(page.m_itf.m_clientPage.m_tcpPort[1], 2102u);
+    EXPECT_EQ(page.m_itf.m_clientPage.m_tcpPort[1], 10001u) << "a page not shown is not read";
     page.m_itf.ShowItfPage(BNITF_CLIENT);
     EXPECT_TRUE(page.m_itf.m_clientPage.isVisibleTo(&page));
+    ASSERT_TRUE(page.m_itf.UpdateAll(true));
+    EXPECT_EQ(page.m_itf.m_clientPage.m_tcpPort[1], 2102u);
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ TEST_F(NetPageTest, VelmorPortSpinsWrapAroundTheirRange)
         ASSERT_NE(s, nullptr);
         page.SetDlgItemText(edit, QStringLiteral("65535"));
         s->Step(+1);
-        EXPECT_EQ(page.GetDlgItemText(edit), QStringLiteral("0"));
+        EXPECT_EQ(page.GetDlgItemText(edit), QStringLiteral("1")) << "the port's row starts at 1";
         s->Step(-1);
         EXPECT_EQ(page.GetDlgItemText(edit), QStringLiteral("65535")) << "no thousands separator";
     }
@@ -355,6 +355,54 @@ TEST_F(NetPageTest, ClickingAnInterfaceSwitchesLabelsAndControls)
     page.ClickButton(1014);
     EXPECT_TRUE(page.IsDlgItemVisible(1002));
     EXPECT_TRUE(page.IsDlgItemVisible(1068));
+}
+
+// A box the interface choice puts out of use is not checked, neither by the click that hides it nor by
+// Save, and what it showed before the typing is what Save keeps; chosen, the same box is checked.
+TEST_F(NetPageTest, BoxesOfAnInterfaceNotChosenAreNotChecked)
+{
+    struct Case {
+        const char* name;
+        PageFactory make;
+        int inUse, outOfUse;  // the interface radios
+        std::function<CDialog&(CCfigNetTab&)> dialog;
+        int box;
+        const char* typed;
+    };
+    auto itself = [](CCfigNetTab& p) -> CDialog& { return p; };
+    auto client = [](CCfigNetTab& p) -> CDialog& { return static_cast<CCfigBnNetTab&>(p).m_itf.m_clientPage; };
+    const Case cases[] = {
+        {"VmAddress", Make<CCfigVmNetTab>(), 1014, 1000, itself, 1002, "1.2.3."},
+        {"VmPort", Make<CCfigVmNetTab>(), 1014, 1019, itself, 1068, "70000"},
+        {"OsPort", Make<CCfigOsNetTab>(), 1014, 1001, itself, 1020, "x"},
+        {"TlAddress", Make<CCfigTlNetTab>(), 1014, 1000, itself, 1015, "..3."},
+        {"PxPort", Make<CCfigPxNetTab>(), 1014, 1000, itself, 1020, "0"},
+        {"BnClientAddress", Make<CCfigBnNetTab>(), 1110, 1016, client, 1002, "10.0.0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = c.make();
+        ASSERT_TRUE(page->Create(&host));
+        page->ClickButton(c.inUse);
+        CDialog& dlg = c.dialog(*page);
+        const QString before = dlg.GetDlgItemText(c.box);
+        dlg.SetDlgItemText(c.box, QString::fromLatin1(c.typed));
+        ui.Clear();
+        EXPECT_FALSE(page->UpdateAll(true));
+        EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+
+        ui.Clear();
+        page->ClickButton(c.outOfUse);
+        EXPECT_TRUE(ui.MessageBoxes().empty()) << "the click that hides the box";
+        EXPECT_TRUE(page->UpdateAll(true));
+        EXPECT_TRUE(ui.MessageBoxes().empty()) << "Save";
+        EXPECT_EQ(dlg.GetDlgItemText(c.box), before);
+
+        page->ClickButton(c.inUse);
+        dlg.SetDlgItemText(c.box, QString::fromLatin1(c.typed));
+        ui.Clear();
+        EXPECT_FALSE(page->UpdateAll(true));
+    }
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST_F(NodeDlgTest, ShowsTheFieldsOfTheFamilyAndItsIpFlag)
          {}, {1292, 1293}, ip, {}, {}},
         {"Ostrel star", [](Nodes& n) { return std::make_unique<CCfigOsNode>(n.Array(), 5, true); }, NETTYPE_OS,
          {{1, 5}}, {1059, 1008, 1060, 1089, 1090}, {1087, 1088}, {{1059, "IP Address:"}, {1060, "TCP Port:"}},
-         {{1088, {1, 4}}, {1090, {0, 65535}}}},
+         {{1088, {1, 4}}, {1090, {1, 65535}}}},
         {"Ostrel loops", [](Nodes& n) { return std::make_unique<CCfigOsNode>(n.Array(), 5, false); }, NETTYPE_OS,
          {{1, 5}}, {1059, 1087, 1088}, {1008, 1060, 1089, 1090}, {{1059, "Loop:"}}, {{1088, {1, 4}}}},
         {"Brannic", [](Nodes& n) { return std::make_unique<CCfigBnNode>(n.Array(), 0); }, NETTYPE_BN, {{2304, 0}},
@@ -314,7 +314,7 @@ TEST_F(NodeDlgTest, ShowsTheFieldsOfTheFamilyAndItsIpFlag)
         {"Lumeda sensor unit", [](Nodes& n) { return std::make_unique<CCfigLdNode>(n.Array(), 10, 2, 1792); },
          NETTYPE_LD, {{1792, 2}}, {1217, 1008, 1218, 1089, 1090, 1092, 1091, 1229, 1227, 1228}, {1219, 1220},
          {{1217, "IP Address:"}, {1218, "TCP Port:"}, {1092, "Topology:"}, {1229, "Zones:"}},
-         {{1090, {0, 65535}}, {1228, {0, 1440}}}},
+         {{1090, {1, 65535}}, {1228, {0, 1440}}}},
         {"Lumeda redundant sensor unit",
          [](Nodes& n) { return std::make_unique<CCfigLdNode>(n.Array(), 10, 2, 1793); }, NETTYPE_LD, {{1793, 2}},
          {1217, 1219, 1218, 1220, 1229, 1227, 1228}, {1008, 1089, 1090, 1092, 1091},
@@ -415,7 +415,7 @@ TEST_F(NodeDlgTest, LumedaStartsFromItsDefaultsOnAnEmptyRowAndListsOnlySensorUni
     CCfigLdNode dlg(nodes.Array(), 10, 5, -1);
     EXPECT_EQ(dlg.m_capacity, 10);
     Run(dlg, [&] {
-        EXPECT_EQ(dlg.GetDlgItemText(1008), "0.0.0.0");
+        EXPECT_EQ(dlg.GetDlgItemText(1008), "...") << "no address yet: the box is empty";
         EXPECT_EQ(dlg.GetDlgItemText(1089), "4122");
         EXPECT_EQ(dlg.GetDlgItemText(1227), "100");
         EXPECT_EQ(dlg.Item<CComboBox>(1091)->GetCurSel(), 1);
@@ -713,11 +713,10 @@ TEST_F(NodeDlgTest, OkChecksTheRangesOfTheFieldsShownOnly)
     };
     auto none = [](Nodes&) {};
     const QString range = QStringLiteral("Enter an integer between %1 and %2.");
-    const QString notInt = QStringLiteral("Enter an integer.");
     const RangeCase cases[] = {
         {"Ostrel loop 5", NETTYPE_OS, osNode(1, 10001), os(false), {{1087, "5"}}, range.arg(1).arg(4), 1087},
         {"Ostrel loop 0", NETTYPE_OS, osNode(1, 10001), os(false), {{1087, "0"}}, range.arg(1).arg(4), 1087},
-        {"Ostrel loop not a number", NETTYPE_OS, osNode(1, 10001), os(false), {{1087, "two"}}, notInt, 1087},
+        {"Ostrel loop not a number", NETTYPE_OS, osNode(1, 10001), os(false), {{1087, "two"}}, range.arg(1).arg(4), 1087},
         {"Ostrel loop 4", NETTYPE_OS, osNode(1, 10001), os(false), {{1087, "4"}}, {}, 0},
         // A loop-mode node read without a port: the hidden port field does not hold OK up.
         {"Ostrel loop mode, node without port", NETTYPE_OS, osNode(2, 0), os(false), {}, {}, 0},
@@ -728,14 +727,16 @@ TEST_F(NodeDlgTest, OkChecksTheRangesOfTheFieldsShownOnly)
         {"Ostrel star, node with loop 0", NETTYPE_OS, osNode(0, 80), os(true), {}, {}, 0},
         {"Brannic inputs 1025", NETTYPE_BN, none, bn, {{1091, "1025"}}, range.arg(0).arg(1024), 1091},
         {"Brannic outputs -1", NETTYPE_BN, none, bn, {{1093, "-1"}}, range.arg(0).arg(1024), 1093},
-        {"Brannic outputs empty", NETTYPE_BN, none, bn, {{1093, ""}}, notInt, 1093},
+        {"Brannic outputs empty", NETTYPE_BN, none, bn, {{1093, ""}}, range.arg(0).arg(1024), 1093},
         {"Brannic 1024 and 0", NETTYPE_BN, none, bn, {{1091, "1024"}, {1093, "0"}}, {}, 0},
-        {"Lumeda sensor unit, zones 0", NETTYPE_LD, ldNode(1792, 100, 4122), ld(1792), {{1227, "0"}},
-         range.arg(1).arg(1440), 1227},
+        // Zones as the section's row takes them: 0 too.
+        {"Lumeda sensor unit, zones 0", NETTYPE_LD, ldNode(1792, 100, 4122), ld(1792), {{1227, "0"}}, {}, 0},
+        {"Lumeda sensor unit, zones -1", NETTYPE_LD, ldNode(1792, 100, 4122), ld(1792), {{1227, "-1"}},
+         range.arg(0).arg(1440), 1227},
         {"Lumeda sensor unit, port 0", NETTYPE_LD, ldNode(1792, 100, 0), ld(1792), {}, range.arg(1).arg(65535), 1089},
         {"Lumeda redundant unit, port 0 hidden", NETTYPE_LD, ldNode(1793, 100, 0), ld(1793), {}, {}, 0},
         {"Lumeda redundant unit, zones 1441", NETTYPE_LD, ldNode(1793, 100, 0), ld(1793), {{1227, "1441"}},
-         range.arg(1).arg(1440), 1227},
+         range.arg(0).arg(1440), 1227},
         {"Lumeda empty row, nothing shown", NETTYPE_LD, none, ld(-1), {{1089, "x"}, {1227, "0"}}, {}, 0},
     };
     for (const auto& c : cases) {

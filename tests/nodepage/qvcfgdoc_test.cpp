@@ -11,6 +11,7 @@
 #include "tests/support/TestDocs.h"
 #include "PageFakes.h"
 #include "tests/support/DialogTestEnv.h"
+#include "tests/support/GroupAnswer.h"
 #include "QvCfgDoc.h"
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/common/core/Globals.h"
@@ -18,6 +19,10 @@
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/ConfigReports.h"
+#include "vistrel/model/DocAccess.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +134,33 @@ TEST_F(QvCfgDocTest, AReencodedDocumentIsReadAndKeptAsItWas)
     EXPECT_NE(err.indexOf(u"cannot read"), -1);
     EXPECT_NE(Run({QStringLiteral("--service"), QStringLiteral("11")}, nullptr, &err), 0);
     EXPECT_NE(err.indexOf(u"usage"), -1);
+}
+
+// What the window's boxes say of the rights the tool prints: the services' account note (the operators'
+// group the test's own, the account outside it), and a group look-up that fails refusing the save.
+TEST_F(QvCfgDocTest, TheRightsNoteAndRefusalAreTheWindows)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody || nobody->pw_gid == getegid())
+        GTEST_SKIP() << "no account nobody outside the test's group here";
+    CScopedRegistryDirs reg;
+    ASSERT_NO_FATAL_FAILURE(SetServiceAccount("nobody"));
+    CScopedGroupAnswer operators({getegid(), 0});
+    ASSERT_TRUE(WriteFileBytes(DocPath(), Utf16Doc(m_doc)));
+    const QString note = ServiceDocumentRights(DocPath()).problem;
+    ASSERT_FALSE(note.isEmpty());
+    QString err;
+    EXPECT_EQ(Run({QStringLiteral("--service"), QStringLiteral("1")}, nullptr, &err), 0) << err.toStdString();
+    EXPECT_EQ(err.count(note), 1) << err.toStdString();
+
+    operators.Set({std::nullopt, EIO});
+    const QByteArray before = ReadFileBytes(DocPath());
+    CConfigDoc doc(1);
+    QString refusal;
+    ASSERT_FALSE(doc.WriteConfigFile(DocPath(), &refusal));
+    EXPECT_NE(Run({QStringLiteral("--service"), QStringLiteral("1")}, nullptr, &err), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("qvcfgdoc: ") + refusal)) << err.toStdString();
+    EXPECT_EQ(ReadFileBytes(DocPath()), before);
 }
 
 // The relay is restarted through a systemctl stand-in that logs its arguments. The setting is read once

@@ -6,6 +6,10 @@
 #include <limits>
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -17,6 +21,7 @@
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 namespace {
 
@@ -44,9 +49,10 @@ void Read(SvAudioSetup& setup, const QString& body)
     CXmlStream xml(&buf, XMLSTREAM_READ);
     QString name;
     int kind;
+    CXmlIdOnce channels;
     while ((kind = xml.NextTag(name)) != XMLTAG_EOF) {
         if (name == QLatin1String("AUDIO"))
-            setup.ReadAudio(xml);
+            setup.ReadAudio(xml, channels);
         else if (name == QLatin1String("PA"))
             setup.ReadPa(xml);
     }
@@ -203,6 +209,48 @@ TEST_F(SvAudioDlgTest, CopiesInAndStoresOnlyOnSave)
     EXPECT_EQ(setup.m_paChannel, 0);
 }
 
+// A label pasted or typed at the label's limit: the box keeps whole characters and Save writes the label
+// the box shows, which reads back the same.
+TEST_F(SvAudioDlgTest, LabelBoxKeepsWholeCharactersAndSaveWritesWhatItShows)
+{
+    const QString start(39, u'L');
+    const struct {
+        const char* name;
+        bool pasted;
+        QString input;
+        QString label;
+    } rows[] = {
+        {"an emoji pasted", true, QStringLiteral(u"\U0001F600"), start},
+        {"an emoji typed", false, QStringLiteral(u"\U0001F600"), start},
+        {"a letter and its accent pasted", true, QStringLiteral(u"e\u0301"), start},
+        {"a right-to-left letter and its mark pasted", true, QStringLiteral(u"\u0645\u064E"), start},
+        {"a right-to-left letter pasted", true, QStringLiteral(u"\u05E9"), start + QStringLiteral(u"\u05E9")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(Run([&](CCfigSvAudio& d) {
+                      auto* box = d.Item<QLineEdit>(CCfigSvAudio::kLabelIds[0]);
+                      ASSERT_NE(box, nullptr);
+                      d.SetDlgItemText(CCfigSvAudio::kLabelIds[0], start);
+                      box->setFocus();
+                      box->end(false);
+                      QGuiApplication::clipboard()->setText(r.input);
+                      QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+                      QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, r.input);
+                      QCoreApplication::sendEvent(box, r.pasted ? &paste : &typed);
+                      EXPECT_EQ(box->text(), r.label);
+                      d.ClickButton(IDOK);
+                  }),
+                  IDOK);
+        EXPECT_EQ(setup.m_audioChans[0].label.Str(), r.label);
+        const QString written = Written(setup);
+        EXPECT_NE(written.indexOf(QStringLiteral("label=\"%1\"").arg(r.label)), -1) << written.toStdString();
+        SvAudioSetup back;
+        Read(back, written);
+        EXPECT_EQ(back.m_audioChans[0].label.Str(), r.label);
+    }
+}
+
 TEST_F(SvAudioDlgTest, SmallButtonsShowTheirIcons)
 {
     Run([](CCfigSvAudio& d) {
@@ -227,9 +275,10 @@ TEST_F(SvAudioDlgTest, RangesStopSaveWithTheStandardMessage)
 {
     const SvAudioSetup before = setup;
     Run([this](CCfigSvAudio& d) {
-        int lo = 0, hi = 0;
+        // The spin runs over what the field takes: input 0 too.
+        int lo = -1, hi = 0;
         d.Item<CSpinButtonCtrl>(1021)->GetRange(lo, hi);
-        EXPECT_EQ(lo, 1);
+        EXPECT_EQ(lo, 0);
         EXPECT_EQ(hi, 4);
         d.SetDlgItemText(1024, QStringLiteral("5"));
         d.ClickButton(IDOK);

@@ -1,6 +1,8 @@
 // The Velmor and TRL Nodes pages on the engine: the sections read and written back byte for byte, the
 // Velmor network length, its audio channels, logic elements and fan-outs (rows, elements, drops and the
 // removal of the nodes they name), and the TRL two-address devices.
+#include <QLineEdit>
+
 #include "NodePageFixture.h"
 #include "DocRoundTrip.h"
 #include "vistrel/common/CDescDlg.h"
@@ -224,6 +226,19 @@ TEST_F(VelmorTest, LogicDropAsksForTheDescriptionAndCopiesTheAlarmSetOnly)
     ASSERT_TRUE(DragPoint(3, TREEITEM_INPT, 1, 6, false));
     ASSERT_TRUE(Node(3)->GetLogicElem(6, e));
     EXPECT_EQ(e.desc.Str(), u"Gate");
+    // The description box takes what the element's row takes, 64 characters.
+    int limit = 0;
+    ui.AnswerDialog(CDescDlg::IDD, [&](CDialog& d) {
+        auto* edit = d.Item<QLineEdit>(CDescDlg::IDC_DESC);
+        ASSERT_NE(edit, nullptr);
+        limit = edit->maxLength();
+        d.SetDlgItemText(CDescDlg::IDC_DESC, QString(ASGN_TEXT_MAX, u'x'));
+        d.ClickButton(IDOK);
+    });
+    ASSERT_TRUE(DragPoint(3, TREEITEM_INPT, 1, 7, false));
+    ASSERT_TRUE(Node(3)->GetLogicElem(7, e));
+    EXPECT_EQ(limit, ASGN_TEXT_MAX);
+    EXPECT_EQ(e.desc.Str(), QString(ASGN_TEXT_MAX, u'x'));
 }
 
 TEST_F(VelmorTest, FanoutDriveCountsOnQvBrannicAndOnGuardButNotGenetec)

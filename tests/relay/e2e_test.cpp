@@ -257,6 +257,10 @@ TEST_F(RelayE2E, FeedListOfBlankLinesServesNoMountButListens)
 {
     Child& relay = StartRelay("\r\n\n");
     EXPECT_EQ(relay.Output().find("Mounting"), std::string::npos);
+    EXPECT_NE(relay.Output().find("[warning] Config file \"" + (m_folder.dir() / "config.txt").string() +
+                                  "\" lists no feed: the server serves none.\n"),
+              std::string::npos)
+        << relay.Output();
     const int fd = ConnectRelay();
     EXPECT_EQ(Exchange(fd, "DESCRIBE " + kUrl + "KV1_5 RTSP/1.0\r\nCSeq: 1\r\n\r\n").rfind("RTSP/1.0 404", 0), 0u);
     ::close(fd);
@@ -291,7 +295,10 @@ TEST_F(RelayE2E, PortThatCannotBeBoundFailsTheStart)
     Child console({m_folder.program(), "-console"}, {"GST_REGISTRY=" GST_REGISTRY_FILE});
     EXPECT_EQ(console.Wait(30s), 1);
     const std::string out = console.Output();
-    EXPECT_NE(out.find("[error] Failed to start rtsp server. Error: "), std::string::npos) << out;
+    const size_t told = out.find("[error] Failed to start rtsp server. Error: ");
+    EXPECT_NE(told, std::string::npos) << out;
+    EXPECT_EQ(out.find("Failed to start rtsp server", out.find("Failed to start rtsp server") + 1), std::string::npos)
+        << "told twice: " << out;
     EXPECT_EQ(out.find("RTSP server listening"), std::string::npos) << out;
     EXPECT_EQ(out.find("Press Ctrl+C"), std::string::npos) << out;
 
@@ -302,7 +309,10 @@ TEST_F(RelayE2E, PortThatCannotBeBoundFailsTheStart)
     EXPECT_EQ(service.Wait(30s), 1);
     for (const std::string& m : notify.messages())
         EXPECT_EQ(m.find("READY=1"), std::string::npos) << m;
-    EXPECT_NE(service.Output().find("Failed to start rtsp server. Error: "), std::string::npos) << service.Output();
+    const std::string said = service.Output();
+    EXPECT_NE(said.find("Failed to start rtsp server. Error: "), std::string::npos) << said;
+    EXPECT_EQ(said.find("Failed to start rtsp server", said.find("Failed to start rtsp server") + 1), std::string::npos)
+        << "told twice: " << said;
 }
 
 TEST_F(RelayE2E, ServiceReportsReadinessServesAndStopsOnSigterm)

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace relaytest;
 
 namespace {
@@ -58,7 +60,8 @@ protected:
 };
 
 const std::string kUsage = "Parameters:\n -install  to install the service.\n -remove   to remove the service.\n"
-                           " -console  to run in the console until Ctrl+C.\n --help    to show these parameters.\n";
+                           " -console  to run in the console until Ctrl+C.\n"
+                           " --help    to show these parameters (also -h).\n";
 
 TEST_F(RelayProgram, WithoutServiceManagerShowsUsageAndTheDispatcherError)
 {
@@ -88,22 +91,30 @@ TEST_F(RelayProgram, ExitStatusAndUsageOfSwitchesAndBadFeedLists)
     } rows[] = {
         {"--help", {"--help"}, nullptr, false, 0, Out, ""},
         {"/HELP", {"/HELP"}, nullptr, false, 0, Out, ""},
+        {"-h", {"-h"}, nullptr, false, 0, Out, ""},
         {"unknown switch", {"-frobnicate"}, nullptr, false, 2, Err, "Unknown parameter -frobnicate\n"},
         {"a dash alone", {"-"}, nullptr, false, 2, Err, "Unknown parameter -\n"},
         {"console, no feed list", {"-console"}, nullptr, false, 6, None,
-         "[error] Failed to open config file \"" + list + "\""},
+         "[error] Failed to open config file \"" + list + "\": No such file or directory\n"},
         {"console, port out of range", {"-console"}, "1,127.0.0.1,99999,KV1_1\n", false, 6, None,
-         "[error] Error parsing config line \"1,127.0.0.1,99999,KV1_1\""},
+         "[error] Error parsing config line \"1,127.0.0.1,99999,KV1_1\". Value \"99999\" of \"port\" is out of range 1 "
+         "to 65535.\n"},
         {"console, a pipeline in the host", {"-console"}, "1,127.0.0.1 ! fakesink,10009,KV1_5\n", false, 6, None,
-         "[error] Error parsing config line \"1,127.0.0.1 ! fakesink,10009,KV1_5\". Expected value \"ip\" not found."},
+         "[error] Error parsing config line \"1,127.0.0.1 ! fakesink,10009,KV1_5\". Value \"127.0.0.1 ! fakesink\" of "
+         "\"ip\" is neither an IPv4 address (four numbers 0 to 255) nor a host name.\n"},
         {"service, port out of range", {}, "1,127.0.0.1,99999,KV1_1\n", true, 6, Out,
-         "[error] Error parsing config line \"1,127.0.0.1,99999,KV1_1\""},
-        {"service, no feed list", {}, nullptr, true, 6, Out, "[error] Failed to open config file"},
+         "[error] Error parsing config line \"1,127.0.0.1,99999,KV1_1\". Value \"99999\" of \"port\" is out of range"},
+        {"service, no feed list", {}, nullptr, true, 6, Out,
+         "[error] Failed to open config file \"" + list + "\": No such file or directory\n"},
+        {"console, a FIFO for the feed list", {"-console"}, "fifo", false, 6, None,
+         "[error] Failed to open config file \"" + list + "\": it is not a regular file\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::filesystem::remove(m_relay.dir() / "config.txt");
-        if (row.config)
+        if (row.config && std::string(row.config) == "fifo")
+            ASSERT_EQ(::mkfifo(list.c_str(), 0644), 0);
+        else if (row.config)
             m_relay.WriteConfig(row.config);
         // Each stream from a run of its own, the service's with a notify socket of its own.
         std::optional<NotifySocket> notifyOut, notifyErr;
@@ -118,6 +129,9 @@ TEST_F(RelayProgram, ExitStatusAndUsageOfSwitchesAndBadFeedLists)
         EXPECT_EQ(err.find(kUsage) != std::string::npos, row.usage == Err) << err;
         if (!row.said.empty()) {
             EXPECT_NE((out + err).find(row.said), std::string::npos) << out << err;
+            // Told once: a line of its own on one stream, in each run.
+            const std::string both = out + err;
+            EXPECT_EQ(both.find(row.said, both.find(row.said) + 1), std::string::npos) << out << err;
         }
         EXPECT_EQ(out.find("Press Ctrl+C"), std::string::npos) << out;
         EXPECT_EQ(out.find("Mounting"), std::string::npos) << out;
@@ -185,6 +199,54 @@ TEST_F(RelayProgram, RemoveOfARunningServiceWaitsForItsStop)
         << out;
     EXPECT_NE(ReadFile(fake() / "calls").find("stop --no-block KavraRTSPServer.service"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(unit()));
+}
+
+// A packaged unit is the package's, and the unit folder holds the administrator's copy and drop-ins: the
+// relay's own install would shadow the one, its removal delete the other. Both refuse, saying why, and
+// touch nothing: no file, no systemctl call.
+TEST_F(RelayProgram, OnAPackagedSystemInstallAndRemoveLeaveTheUnitsAlone)
+{
+    const std::filesystem::path packaged = fake() / "lib-units";
+    std::filesystem::create_directory(packaged);
+    WriteFile(packaged / "KavraRTSPServer.service", "[Unit]\nDescription=the package's\n");
+    const std::string says = "KavraRTSPServer is installed by its package (" +
+                             (packaged / "KavraRTSPServer.service").string() + ")";
+    const std::vector<std::string> env = {"KAVRA_SYSTEMD_PACKAGE_UNIT_DIRS=" + (fake() / "none").string() + ":" +
+                                          packaged.string()};
+    for (const bool adminCopy : {false, true}) {
+        SCOPED_TRACE(adminCopy ? "with the administrator's copy and drop-in" : "the packaged unit alone");
+        if (adminCopy) {
+            WriteFile(unit(), "[Unit]\nDescription=the administrator's\n");
+            std::filesystem::create_directory(units() / "KavraRTSPServer.service.d");
+            WriteFile(units() / "KavraRTSPServer.service.d" / "override.conf", "[Service]\nNice=5\n");
+        }
+        const auto listing = [&] {
+            std::string names;
+            for (const std::filesystem::path& dir : {units(), packaged})
+                for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+                    names += e.path().string() + (e.is_regular_file() ? " " + ReadFile(e.path()) : "") + "\n";
+            return names;
+        };
+        const std::string before = listing();
+        WriteFile(fake() / "states", "active\n");
+        std::filesystem::remove(fake() / "calls");
+
+        const std::string install = Run(m_relay.program(), {"-install"}, 1, env);
+        EXPECT_NE(install.find("CreateService failed w/err 0x00000011\n" + says + ": nothing is written, and that unit "
+                               "and the files in " + units().string() + " stay as they are. Change it with "
+                               "\"systemctl edit KavraRTSPServer\".\n"),
+                  std::string::npos)
+            << install;
+        const std::string remove = Run(m_relay.program(), {"-remove"}, 1, env);
+        EXPECT_NE(remove.find("DeleteService failed w/err 0x00000001\n" + says +
+                              " and goes with it: nothing is stopped or removed, and that unit and the files in " +
+                              units().string() +
+                              " stay as they are. \"systemctl disable --now KavraRTSPServer\" stops it for good.\n"),
+                  std::string::npos)
+            << remove;
+        EXPECT_EQ(listing(), before);
+        EXPECT_FALSE(std::filesystem::exists(fake() / "calls")) << ReadFile(fake() / "calls");
+    }
 }
 
 TEST_F(RelayProgram, RemoveReportsAServiceThatDoesNotStop)

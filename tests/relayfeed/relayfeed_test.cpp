@@ -3,7 +3,10 @@
 // clock, and the systemd form against a fake systemctl.
 #include "FakeServiceManager.h"
 #include "vistrel/config/kavra/RelayFeedList.h"
+#include "vistrel/framework/IPAddressCtrl.h"
 #include "vistrel/framework/core/Clock.h"
+#include "vistrel/framework/core/ValueMeaning.h"
+#include "vistrel/model/CNetDesc.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #ifdef HAVE_RELAY_LOADER
 #include "relay/ConfigLoader.h"
@@ -104,6 +109,54 @@ TEST(RelayFeedRewrite, TheRelaysLoaderReadsTheResult)
     EXPECT_EQ(entries[2].endpoint, "KV2_1");
     EXPECT_FALSE(entries[2].decorations);  // the hand-added fifth field of an own line is gone
     EXPECT_EQ(entries[3].endpoint, "KV2_3");
+}
+
+// One reader of an address: the document's rows, the address box, the network descriptors and the relay
+// take the same texts as the same address, and refuse the same others; the relay then serves the address
+// as the Kavra page writes it (the system's resolver would read 010 as octal).
+TEST(RelayFeedRewrite, EveryReaderTakesAnAddressAsTheRowsDo)
+{
+    const struct {
+        const char* text;
+        bool address;
+        uint32_t value;
+    } rows[] = {
+        {"192.0.2.10", true, 0xC000020A}, {"010.0.0.1", true, 0x0A000001}, {"0.0.0.0", true, 0},
+        {"255.255.255.255", true, 0xFFFFFFFF}, {"256.0.0.1", false, 0}, {"192.0.2", false, 0},
+        {"1.2.3.4.5", false, 0}, {"0177.0.0.1", false, 0}, {"1.2.3.4/24", false, 0}, {"+1.2.3.4", false, 0},
+        {"1.2.3.-4", false, 0}, {"1..2.3", false, 0}, {"", false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const QString text = QString::fromLatin1(row.text);
+        uint32_t doc = 1, box = 2;
+        EXPECT_EQ(ParseIpv4Address(text, doc), row.address);
+        EXPECT_EQ(CIPAddressCtrl::ParseAddress(text, box), row.address);
+        if (row.address) {
+            EXPECT_EQ(doc, row.value);
+            EXPECT_EQ(box, row.value);
+        }
+        EXPECT_EQ(IpTextToDword(text), row.value);
+        const QByteArray written = RelayFeedLine(1, RelayFeedNode{1, row.value});
+        const std::string line = std::string("1,") + row.text + ",10009,KV1_1";
+        ConfigEntry entry;
+        bool served = true;
+        try {
+            ParseConfigLine(line, entry);
+        } catch (const std::runtime_error&) {
+            served = false;
+        }
+        EXPECT_EQ(served, row.address);
+        if (row.address) {
+            EXPECT_EQ(entry.ip + ",10009,KV1_1\r\n", written.mid(2).toStdString());
+        }
+    }
+    // Blanks around an address are nothing to a document or a box; the feed list takes no blank.
+    uint32_t a = 0;
+    EXPECT_TRUE(ParseIpv4Address(QStringLiteral(" 10.0.0.1\r\n"), a));
+    EXPECT_TRUE(CIPAddressCtrl::ParseAddress(QStringLiteral(" 10.0.0.1\r\n"), a));
+    ConfigEntry entry;
+    EXPECT_THROW(ParseConfigLine("1, 10.0.0.1,10009,KV1_1", entry), std::runtime_error);
 }
 #endif
 
@@ -462,6 +515,46 @@ TEST_F(SystemdForm, TellsNotInstalledRefusedAndFailedApart)
     EXPECT_FALSE(CSystemdServiceManager(m_dir.filePath("no-such-program")).QueryStatus("KavraRTSPServer", 5000));
 }
 
+// Where no service manager runs (a container) or systemctl is not there, the restart's message says what
+// systemctl said, or why it did not answer, not only "failed".
+TEST_F(SystemdForm, SaysWhatSystemctlSaid)
+{
+    // systemctl's own two lines in a container.
+    const QString noManagerPath = m_dir.filePath("no-manager");
+    QFile script(noManagerPath);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncat >&2 <<'EOF'\nSystem has not been booted with systemd as init system (PID 1). Can't "
+                 "operate.\nFailed to connect to bus: Host is down\nEOF\nexit 1\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const QString noManager = QStringLiteral(
+        "System has not been booted with systemd as init system (PID 1). Can't operate. Failed to connect to bus: "
+        "Host is down");
+    const struct {
+        const char* name;
+        std::function<QString()> systemctl;  // made for its row: the fake stand-in is one file
+        RestartOutcome::Result result;
+        QString says;
+    } rows[] = {
+        {"no service manager", [&] { return noManagerPath; }, RestartOutcome::NotOpened,
+         QStringLiteral("The service KavraRTSPServer cannot be opened (failed: %1); it was not restarted.").arg(noManager)},
+        {"a masked unit", [&] { return Fake("masked"); }, RestartOutcome::NotOpened,
+         QStringLiteral("cannot be opened (failed: its unit is masked)")},
+        {"no systemctl", [&] { return m_dir.filePath("no-such-program"); }, RestartOutcome::NotOpened,
+         QStringLiteral("(failed: %1 could not be run (").arg(m_dir.filePath("no-such-program"))},
+        {"a start that fails", [&] { return Fake("loaded", "Failed to start KavraRTSPServer.service: Unit is masked.", "start"); },
+         RestartOutcome::StartFailed,
+         QStringLiteral("could not be started (failed: Failed to start KavraRTSPServer.service: Unit is masked).")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CSystemdServiceManager m(row.systemctl());
+        const RestartOutcome out = RestartService(m, "KavraRTSPServer", RestartLimits{10, 10, 300, 200});
+        EXPECT_EQ(out.result, row.result);
+        EXPECT_TRUE(out.Describe("KavraRTSPServer").contains(row.says)) << out.Describe("KavraRTSPServer").toStdString();
+    }
+}
+
 // A systemctl that hangs is given up at the call's own limit or at the one it was given, the lower.
 TEST_F(SystemdForm, HangingCallIsBounded)
 {
@@ -477,6 +570,7 @@ TEST_F(SystemdForm, HangingCallIsBounded)
         t.start();
         EXPECT_FALSE(m.QueryStatus("KavraRTSPServer", given));
         EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_TRUE(m.LastFailure().contains("did not answer in time")) << m.LastFailure().toStdString();
     }
 }
 

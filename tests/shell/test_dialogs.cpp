@@ -241,3 +241,43 @@ TEST_F(ShellDialogs, ConnectLocalAndByAddress)
     // "localhost" is kept as the most recent name but not offered in the list.
     EXPECT_EQ(Recent(), (QStringList{"192.168.1.7", "named-host", "a", "b", "-", "-", "-", "-", "-"}));
 }
+
+// Local Computer does not look at the greyed address box, whatever was typed there before; the box keeps
+// it for when the address is chosen again, and is checked then.
+TEST_F(ShellDialogs, ConnectLocalWhateverTheGreyedAddressBoxHolds)
+{
+    for (const char* typed : {"1.2.3.", "...", "1..3.4", ".2.", "10.0.0.5", ""}) {
+        SCOPED_TRACE(typed);
+        ui.Clear();
+        ui.AnswerDialog(CConnectDlg::IDD, [&](CDialog& d) {
+            auto* box = d.Item<CIPAddressCtrl>(CConnectDlg::IDC_ADDRESS);
+            d.ClickButton(CConnectDlg::IDC_BY_ADDRESS);
+            box->setText(QString::fromLatin1(typed));
+            d.ClickButton(CConnectDlg::IDC_LOCAL);
+            EXPECT_FALSE(d.IsDlgItemEnabled(CConnectDlg::IDC_ADDRESS));
+            EXPECT_EQ(ui.LastMessageBox(), nullptr) << "choosing Local says nothing";
+            d.ClickButton(CConnectDlg::IDC_BY_ADDRESS);
+            EXPECT_EQ(box->text(), QString::fromLatin1(typed)) << "nothing typed is lost";
+            d.ClickButton(CConnectDlg::IDC_BY_NAME);
+            d.ClickButton(CConnectDlg::IDC_LOCAL);
+            d.ClickButton(IDOK);
+        });
+        CConnectDlg dlg("a", 0x0A000001, nullptr);
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(ui.LastMessageBox(), nullptr);
+        EXPECT_EQ(dlg.m_name, "localhost");
+        EXPECT_EQ(dlg.m_ip, 0x7F000001u);
+    }
+    // Chosen, the same box is checked: a part address keeps the dialog open.
+    ui.AnswerDialog(CConnectDlg::IDD, [&](CDialog& d) {
+        d.ClickButton(CConnectDlg::IDC_BY_ADDRESS);
+        d.Item<CIPAddressCtrl>(CConnectDlg::IDC_ADDRESS)->setText(QStringLiteral("1.2.3."));
+        d.ClickButton(IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(d.GetFocusId(), CConnectDlg::IDC_ADDRESS);
+        d.ClickButton(IDCANCEL);
+    });
+    CConnectDlg dlg("a", 0x0A000001, nullptr);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}

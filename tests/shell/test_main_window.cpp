@@ -1,4 +1,5 @@
 // The main window and its pages against the service stand-in on loopback, offscreen.
+#include "vistrel/app/CConnectDlg.h"
 #include "vistrel/app/CQVSocket.h"
 #include "vistrel/app/CQVVistrelDlg.h"
 #include "vistrel/app/NameResolver.h"
@@ -163,6 +164,36 @@ TEST_F(MainWindow, PagesReachTheirRunStateLedsAndNodes)
     for (int n = 0; n < 10; ++n)
         EXPECT_EQ(wnd->Tab().IsHighlighted(TabOf(n)), n != 0 && n != 2) << n;
     EXPECT_TRUE(wnd->MenuItem(CQVVistrelDlg::ID_CONFIGURE)->isEnabled());
+}
+
+// Connect to an address with no service behind it: the page that showed the last computer's lamps lit
+// shows them unknown, as at start, with the Parts' text.
+TEST_F(MainWindow, ConnectToAnAddressWithoutServicesLeavesNoLampLit)
+{
+    Start({Service(1, 0x33)});
+    ASSERT_TRUE(LinkedUp(0));
+    CServiceTab* page = Page(0);
+    ASSERT_TRUE(PumpUntil([&] {
+        return CServiceTab::LedImageId(page->Control(CServiceTab::kSmsLedIds[0])) == CServiceTab::IDB_LED_GREEN;
+    }));
+    ASSERT_EQ(CServiceTab::LedImageId(page->Control(CServiceTab::IDC_MATE_LED)), CServiceTab::IDB_LED_GREEN);
+    ui.AnswerDialog(CConnectDlg::IDD, [](CDialog& d) {
+        d.ClickButton(CConnectDlg::IDC_BY_ADDRESS);
+        d.Item<CIPAddressCtrl>(CConnectDlg::IDC_ADDRESS)->SetAddress(0xE0000001);  // refused at once
+        d.ClickButton(IDOK);
+    });
+    wnd->OnConnect();
+    ASSERT_EQ(wnd->TargetIp(), 0xE0000001u);
+    PumpPending();
+    EXPECT_EQ(page->StatusText()->text(), "No connection to QV Service.");
+    std::vector<int> leds(std::begin(CServiceTab::kSmsLedIds), std::end(CServiceTab::kSmsLedIds));
+    leds.insert(leds.end(), std::begin(CServiceTab::kDrkLedIds), std::end(CServiceTab::kDrkLedIds));
+    leds.push_back(CServiceTab::IDC_MATE_LED);
+    for (int id : leds)
+        EXPECT_EQ(CServiceTab::LedImageId(page->Control(id)), CServiceTab::IDB_LED_GREY) << id;
+    EXPECT_TRUE(page->Control(CServiceTab::IDC_TRANSFER)->isHidden());
+    for (int r = 0; r < page->NodeList()->topLevelItemCount(); ++r)
+        EXPECT_EQ(CServiceTab::RowImage(page->NodeList()->topLevelItem(r), CServiceTab::COL_IMAGE), CServiceTab::IMG_GREY);
 }
 
 TEST_F(MainWindow, HighlightedTabCannotBeChosenByClick)

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -61,6 +62,39 @@ TEST(CommandLine, SwitchesAreUpperCasedAndKnownByTheirFirstTwoCharacters)
         EXPECT_EQ(a.ip, c.ip) << label.toStdString();
         EXPECT_EQ(a.startDelay, c.delay) << label.toStdString();
         EXPECT_EQ(a.showHelp, c.help) << label.toStdString();
+    }
+}
+
+// Asked for its options from a terminal, the program prints them and ends before the GUI application
+// wants a display; "/?" keeps its box where there is one.
+TEST(CommandLine, HelpFromATerminalIsPrintedWithoutADisplay)
+{
+    const struct {
+        QStringList args;
+        bool display;
+        bool printed;
+    } cases[] = {
+        {{"--help"}, false, true},           {{"--help"}, true, true},
+        {{"/QV=2", "--help"}, false, true},  {{"/?"}, false, true},
+        {{"/?"}, true, false},               {{"/QV=2"}, false, false},
+        {{"-help", "help", "--HELP"}, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UsageOnConsole(c.args, c.display), c.printed) << c.args.join(' ').toStdString() << c.display;
+
+    // The program itself, with no display named at all.
+    for (const char* sw : {"--help", "/?"}) {
+        SCOPED_TRACE(sw);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VISTREL_BIN), {QString::fromLatin1(sw)});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.readAllStandardOutput(), QByteArray(kCommandLineHelpText) + '\n');
     }
 }
 

@@ -25,6 +25,7 @@
 
 #include "QvCfgDoc.h"
 #include "tests/support/DocToolTest.h"
+#include "tests/support/FolderState.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/assign/AsgnDefs.h"
@@ -551,6 +552,13 @@ struct Failure {
 class DocSweepBase : public DocToolTest<const char*>
 {
 protected:
+    void TearDown() override
+    {
+        m_runner.Drop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DocToolTest::TearDown();
+    }
+
     // The file read and saved by the tool as service 1, db_ver masked.
     Saved SaveBytes(const QByteArray& file)
     {
@@ -564,25 +572,90 @@ protected:
     // The document as our writer lays it out.
     Saved Save(const QString& doc) { return SaveBytes(Utf16Doc(doc)); }
 
-    // The file as service 1's document, read and saved by the tool with these arguments besides.
+    // The file as service 1's document, read and saved by the tool with these arguments besides. The runs
+    // of one test read into the dialog the run before left (building it costs most of a run); the first
+    // such run after each build, and one in thirty-two by their files, run again from the same files in
+    // a dialog of their own, and must give exactly what it gives: the output, the messages, every file
+    // left with its rights. DOCSWEEP_FRESH=check runs every one again so, DOCSWEEP_FRESH=only gives every
+    // run a dialog of its own.
     Saved RunDocTool(const QByteArray& file, const QStringList& more)
+    {
+        ++m_runs;
+        EXPECT_TRUE(WriteFileBytes(m_dir.filePath(QStringLiteral("Network 1/QV.xml")), file));
+        static const QByteArray mode = qgetenv("DOCSWEEP_FRESH");
+        if (m_runnerNetType != m_netType || mode == "only") {
+            m_runner.Drop();
+            m_runnerNetType = m_netType;
+        }
+        const bool reused = m_runner.HasDialog();
+        const bool check = reused && (m_checkEveryRun || mode == "check" || !m_reusedSinceBuild || qHash(file) % 32 == 0);
+        m_reusedSinceBuild = reused;
+        const FolderState before = check ? FolderState::Of(m_dir.path()) : FolderState{};
+        const qint64 from = CurrentLocalTime().toSecsSinceEpoch();
+        Saved run = RunToolOnce(more, mode == "only" ? nullptr : &m_runner);
+        if (check) {
+            ++m_freshChecks;
+            FolderState after = FolderState::Of(m_dir.path());
+            before.Restore(m_dir.path());
+            const Saved fresh = RunToolOnce(more, nullptr);
+            FolderState freshAfter = FolderState::Of(m_dir.path());
+            // A node page stamps db_ver with the time (at its defaults, and Kavra's at every write): each
+            // of the two runs has its own second.
+            const qint64 to = CurrentLocalTime().toSecsSinceEpoch();
+            for (FolderState* state : {&after, &freshAfter})
+                for (auto& [name, f] : state->files)
+                    f.bytes = Unstamped(f.bytes, quint32(from), quint32(to));
+            QString what;
+            if (fresh.rc != run.rc || fresh.out != run.out || fresh.err != run.err)
+                what = QStringLiteral("rc %1, output \"%2\", messages \"%3\"; in its own: rc %4, \"%5\", \"%6\"")
+                           .arg(run.rc)
+                           .arg(run.out.simplified(), run.err.simplified())
+                           .arg(fresh.rc)
+                           .arg(fresh.out.simplified(), fresh.err.simplified());
+            else
+                what = after.Difference(freshAfter);
+            if (!what.isEmpty())
+                ADD_FAILURE() << GetParam() << ": run " << m_runs << " in the kept dialog differs from its run in a dialog of its own: "
+                              << what.toStdString();
+        }
+        return run;
+    }
+
+    // One run of the tool, in the runner's dialog or (null) in one of its own.
+    Saved RunToolOnce(const QStringList& more, CQvCfgDocRunner* runner)
     {
         ClearCfigPageRegistry();
         ResetProgramGlobals();
         g_OnGuardConfigured = true;
         g_VersionText = QStringLiteral("2.4.1");
-        ++m_runs;
-        EXPECT_TRUE(WriteFileBytes(m_dir.filePath(QStringLiteral("Network 1/QV.xml")), file));
         Saved run;
         QTextStream out(&run.out), err(&run.err);
-        run.rc = RunQvCfgDoc(QStringList{QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"),
-                                         QStringLiteral("1")} + more,
-                             out, err, [this] { RegisterOnlyFamilyPages(m_netType); });
+        const QStringList args = QStringList{QStringLiteral("--root"), m_dir.path(), QStringLiteral("--service"),
+                                             QStringLiteral("1")} + more;
+        const auto pages = [this] { RegisterOnlyFamilyPages(m_netType); };
+        run.rc = runner ? runner->Run(args, out, err, pages) : RunQvCfgDoc(args, out, err, pages);
         out.flush();
         err.flush();
         // The dialog's widgets go now, not piled up for an event loop that never runs here.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return run;
+    }
+
+    // A UTF-16 document with each db_ver stamped between two times (seconds, the low 32 bits) alike.
+    static QByteArray Unstamped(const QByteArray& bytes, quint32 from, quint32 to)
+    {
+        static const QRegularExpression dbVer(QStringLiteral("db_ver=\"(-?[0-9]+)\""));
+        QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        for (qsizetype at = 0;;) {
+            const QRegularExpressionMatch m = dbVer.match(text, at);
+            if (!m.hasMatch())
+                break;
+            const quint32 stamp = quint32(m.captured(1).toLongLong());
+            if (stamp >= from && stamp <= to)
+                text.replace(m.capturedStart(1), m.capturedLength(1), u"(now)"_qs);
+            at = m.capturedStart(0) + 1;
+        }
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     }
 
     // The line (1-based) of a place in a text.
@@ -659,7 +732,8 @@ protected:
     // DOCSWEEP_ALL set.
     void Summary(const std::vector<Failure>& failures, const std::map<QString, int>& rows, qint64 ms)
     {
-        std::cout << GetParam() << ": " << m_runs << " tool runs in " << ms << " ms\n";
+        std::cout << GetParam() << ": " << m_runs << " tool runs (" << m_freshChecks << " also in a dialog of their own) in "
+                  << ms << " ms\n";
         const bool all = qEnvironmentVariableIsSet("DOCSWEEP_ALL");
         for (const auto& [kind, count] : rows) {
             std::map<QString, int> byElem;
@@ -690,11 +764,17 @@ protected:
     }
 
     int m_runs = 0;
+    int m_freshChecks = 0;
     int m_netType = NETTYPE_NONE;
     // The tool syncs every document it writes: in memory, where there is memory, that costs nothing.
     QTemporaryDir m_dir{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/docsweep-XXXXXX")
                                                                   : QDir::tempPath() + QStringLiteral("/docsweep-XXXXXX")};
     std::map<QString, Saved> m_twins;
+    // After m_dir: the kept dialog goes before its files.
+    CQvCfgDocRunner m_runner;
+    int m_runnerNetType = NETTYPE_NONE;
+    bool m_reusedSinceBuild = false;
+    bool m_checkEveryRun = false;  // every run in the kept dialog also in one of its own
 };
 
 // The nine families' full documents, for INSTANTIATE_TEST_SUITE_P.

@@ -38,7 +38,7 @@ inline QString NotANumber() { return QStringLiteral("not a number"); }
 inline QString Writes(QStringView value) { return QStringLiteral("Save writes %1").arg(value); }
 inline QString WritesText(QStringView text) { return Writes(QStringLiteral("\"%1\"").arg(XmlFindingElided(text))); }
 inline QString WritesNoAddress() { return QStringLiteral("Save writes no address"); }
-inline QString Refused() { return QStringLiteral("the page shows it as read, and Save refuses it until it is changed"); }
+inline QString Refused() { return QStringLiteral("the page shows it as read; Save refuses it while its box is in use"); }
 inline QString LeavesOut(QStringView tag) { return QStringLiteral("Save leaves <%1> out").arg(tag); }
 
 // The line of a value: its line in the file, its name, the text read (its first 40 characters), what it

@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
+#include <vector>
 
 #include "vistrel/common/core/Globals.h"
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/framework/UiService.h"
+#include "vistrel/model/AccessAdvice.h"
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigReports.h"
 #include "vistrel/model/DocFindings.h"
@@ -96,24 +101,52 @@ private:
 
 // The document tool reads what the window reads: a file that is there is read as the dialog reads it
 // (re-encoded, damaged or no document at all, each told as the window tells it); one that cannot be
-// opened is refused.
+// opened, or is not a file of ours to read at all (a FIFO, a device, one far too large), is refused.
 bool CanOpen(const QString& path, QString* why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
-        return false;
-    }
-    return true;
+    QFile file;
+    return OpenFileForReading(file, path, why);
 }
 
 const char* const kReportNames[REPORT_COUNT] = {"Output-QV.csv", "Brannic-QV.csv", "Text-QV.csv", "OnGuard-QV.csv",
                                                 "Genetec-QV.csv"};
 
+// What a fresh dialog reads besides the own document and the pages: the other services' documents (an
+// open looks for them, and Load does not forget the descriptors of those that went) and the screen
+// language of every caption.
+struct DialogInputs {
+    QString root;
+    int service = 0;
+    unsigned language = 0;
+    std::array<std::pair<FileRead::Result, QByteArray>, 10> peers{};
+
+    static DialogInputs Now(const QString& root, int service)
+    {
+        DialogInputs now{root, service, LanguageGeneration(), {}};
+        for (int n = 1; n <= 10; ++n)
+            if (n != service) {
+                FileRead read = ReadFileChecked(CConfigDoc::ServiceDocPath(n));
+                now.peers[size_t(n - 1)] = {read.result, std::move(read.bytes)};
+            }
+        return now;
+    }
+    bool operator==(const DialogInputs&) const = default;
+};
+
 }  // namespace
 
-int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
-                const std::function<void()>& registerPages)
+struct CQvCfgDocRunner::Kept {
+    // The kept dialog's lines, handed on to each run's stream at its end.
+    QString lines;
+    QTextStream out{&lines};
+    DialogInputs inputs;
+    std::unique_ptr<CToolConfigDlg> dlg;
+};
+
+namespace {
+
+int RunTool(const QStringList& args, QTextStream& toolOut, QTextStream& err,
+            const std::function<void()>& registerPages, CQvCfgDocRunner::Kept* keep)
 {
     QString root, outPath, reports;
     int service = 0;
@@ -143,7 +176,9 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
     const QString docPath = CConfigDoc::ServiceDocPath(service);
     QString why;
     if (!CanOpen(docPath, &why)) {
-        err << "qvcfgdoc: cannot read " << docPath << ": " << why << Qt::endl;
+        err << "qvcfgdoc: "
+            << WithAccessAdvice(QStringLiteral("cannot read %1: %2").arg(docPath, why), docPath, AccessUse::Read)
+            << Qt::endl;
         return 1;
     }
     if (outPath.isEmpty())
@@ -155,8 +190,35 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
         registerPages();
     int rc = 0;
     {
-        CToolConfigDlg dlg(service, out);
-        if (!dlg.BuildAndInit()) {
+        // A dialog kept from the run before reads this document as Load does; its lines go to its own
+        // stream, as does the rest of the run's, to keep their order.
+        QTextStream& out = keep ? keep->out : toolOut;
+        const DialogInputs inputs = keep ? DialogInputs::Now(root, service) : DialogInputs{};
+        if (keep && keep->dlg && !(keep->inputs == inputs))
+            keep->dlg.reset();
+        std::unique_ptr<CToolConfigDlg> own;
+        bool built = true;
+        if (keep && keep->dlg) {
+            // What a Load keeps of the document before (the Disable box, what some pages' SetDefaults
+            // keeps) is as built, so that the document is read as a new dialog reads it.
+            CToolConfigDlg& kept = *keep->dlg;
+            kept.m_disable = false;
+            std::vector<CCfigTab*> pages;
+            for (int which = 0; which < CFIG_FIXED_COUNT; ++which)
+                pages.push_back(kept.FixedPage(which));
+            for (int netType : kCfigFamilies)
+                pages.insert(pages.end(), {kept.FamilyNetTab(netType), kept.FamilyNodeTab(netType)});
+            for (CCfigTab* page : pages)
+                if (page)
+                    page->ForgetKeptValues();
+            kept.LoadNetDescs();
+            kept.LoadDocument(docPath);
+        } else {
+            own = std::make_unique<CToolConfigDlg>(service, out);
+            built = own->BuildAndInit();
+        }
+        CToolConfigDlg& dlg = own ? *own : *keep->dlg;
+        if (!built) {
             err << "qvcfgdoc: the configuration dialog could not be built" << Qt::endl;
             rc = 1;
         } else {
@@ -170,6 +232,8 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
                 // The save kept the damaged document as read before it wrote over it.
                 if (!dlg.KeptCopy().isEmpty())
                     out << "kept \"" << QFileInfo(dlg.KeptCopy()).fileName() << '"' << Qt::endl;
+                // The note the window shows after a save, on the error stream as its boxes are.
+                dlg.TellRightsNote();
                 // The page's message is on the error stream; the reports do not depend on it.
                 afterWriteFailed = !dlg.AfterDocumentWritten();
             }
@@ -185,9 +249,51 @@ int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
             if (afterWriteFailed)
                 rc = 1;
         }
+        // Only a run that went through leaves its dialog for the next: a refused save may have shown
+        // another page.
+        if (keep) {
+            if (own)
+                keep->dlg = std::move(own);
+            if (rc != 0 || !built)
+                keep->dlg.reset();
+            keep->inputs = inputs;
+        }
     }
     SetUiService(nullptr);
-    out.flush();
+    if (keep) {
+        keep->out.flush();
+        toolOut << keep->lines;
+        keep->lines.clear();
+    }
+    toolOut.flush();
     err.flush();
     return rc;
+}
+
+}  // namespace
+
+int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
+                const std::function<void()>& registerPages)
+{
+    return RunTool(args, out, err, registerPages, nullptr);
+}
+
+CQvCfgDocRunner::CQvCfgDocRunner() : m_kept(std::make_unique<Kept>()) {}
+
+CQvCfgDocRunner::~CQvCfgDocRunner() = default;
+
+int CQvCfgDocRunner::Run(const QStringList& args, QTextStream& out, QTextStream& err,
+                         const std::function<void()>& registerPages)
+{
+    return RunTool(args, out, err, registerPages, m_kept.get());
+}
+
+bool CQvCfgDocRunner::HasDialog() const
+{
+    return bool(m_kept->dlg);
+}
+
+void CQvCfgDocRunner::Drop()
+{
+    m_kept->dlg.reset();
 }

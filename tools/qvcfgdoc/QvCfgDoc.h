@@ -17,8 +17,36 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <memory>
 
 // The tool's run on its arguments (without the program name); 0 on success. The pages come from
 // registerPages (the program passes RegisterVistrelCfigPages). Needs a QApplication.
 int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
                 const std::function<void()>& registerPages);
+
+// Runs of the tool in one process that keep the dialog from one run to the next, for the tests that run
+// it thousands of times: building the dialog costs most of a run. A run on the root and service of the
+// run before, the other services' documents and the screen language as they were, reads its document into
+// the dialog that run left, as Load reads one into the open dialog (the other services' documents looked
+// for again, as an open does); any other run builds its own, as RunQvCfgDoc does. A dialog is kept only
+// after a run that succeeded. The caller's registerPages must give the same pages in every run on one
+// dialog (Drop before they change).
+class CQvCfgDocRunner
+{
+public:
+    CQvCfgDocRunner();
+    ~CQvCfgDocRunner();
+    CQvCfgDocRunner(const CQvCfgDocRunner&) = delete;
+    CQvCfgDocRunner& operator=(const CQvCfgDocRunner&) = delete;
+
+    int Run(const QStringList& args, QTextStream& out, QTextStream& err, const std::function<void()>& registerPages);
+    // True when the next run on the same root and service would read into a kept dialog.
+    bool HasDialog() const;
+    // The next run builds its own dialog.
+    void Drop();
+
+    struct Kept;
+
+private:
+    std::unique_ptr<Kept> m_kept;
+};

@@ -2,6 +2,7 @@
 
 #include "QvCfgDoc.h"
 #include "vistrel/app/CfigPagesSetup.h"
+#include "vistrel/framework/core/SerialComm.h"
 
 int main(int argc, char** argv)
 {
@@ -13,5 +14,9 @@ int main(int argc, char** argv)
     args.removeFirst();
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // The pages list the machine's serial ports as the window's do: the machine settings' key of them is
+    // written again when the dialog opens.
+    CSysfsSerialCommProvider serialPorts;
+    SetSerialCommProvider(&serialPorts);
     return RunQvCfgDoc(args, out, err, RegisterVistrelCfigPages);
 }

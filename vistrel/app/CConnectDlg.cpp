@@ -49,7 +49,9 @@ void CConnectDlg::DoDataExchange(CDataExchange* pDX)
 
 void CConnectDlg::OnChoice()
 {
-    UpdateData(true);
+    // The choice alone: the boxes are read at Connect, when the one not chosen is out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_LOCAL, m_choice);
     EnableFields();
 }
 

@@ -132,9 +132,6 @@ bool CServiceTab::OnInitDialog()
 {
   CDialog::OnInitDialog();
   m_pStatus = Item<QLabel>(IDC_STATUS);
-  for (int id : kSmsLedIds) SetLedImage(Item<QLabel>(id), IDB_LED_GREY);
-  for (int id : kDrkLedIds) SetLedImage(Item<QLabel>(id), IDB_LED_GREY);
-  SetLedImage(Item<QLabel>(IDC_MATE_LED), IDB_LED_GREY);
 
   m_pNodeList = Item<QTreeWidget>(IDC_NODE_LIST);
   if (m_pNodeList) {
@@ -157,8 +154,34 @@ bool CServiceTab::OnInitDialog()
     m_pNodeList->setColumnWidth(COL_SIDE_B, 20);
   }
   ClearNodeTable();
+  ShowStateUnknown();
   InitEventsPart();
   return true;
+}
+
+void CServiceTab::ShowStateUnknown()
+{
+  m_smsState.fill(-1);
+  m_drkState.fill(-1);
+  // Every LED grey and where the page first shows it; the partner unknown, so no Transfer to offer.
+  for (int id : kSmsLedIds) ShowLedUnknown(id);
+  for (int id : kDrkLedIds) ShowLedUnknown(id);
+  ShowLedUnknown(IDC_MATE_LED);
+  ShowControl(IDC_MATE_LABEL, true);
+  ShowControl(IDC_TRANSFER, false);
+  EnableDlgItem(IDC_TRANSFER, true);
+  for (NodeRow& row : m_rowByAddr) {
+    SetRowImage(row, COL_IMAGE, IMG_GREY);
+    SetRowImage(row, COL_SIDE_A, IMG_BLANK);
+    SetRowImage(row, COL_SIDE_B, IMG_BLANK);
+  }
+}
+
+void CServiceTab::ShowLedUnknown(int id)
+{
+  SetLedImage(Item<QLabel>(id), IDB_LED_GREY);
+  const CDlgItemTemplate* t = ItemTemplate(id);
+  ShowControl(id, !t || !t->Has("hidden"));
 }
 
 void CServiceTab::SetStatus(unsigned stringId)
@@ -229,7 +252,8 @@ int CServiceTab::LedImageId(const QWidget* ctrl)
 
 void CServiceTab::SetLedImage(QLabel* ctrl, int bitmapId)
 {
-  if (!ctrl) return;
+  // The pictures never change: a lamp that shows this one already is left as it is.
+  if (!ctrl || (LedImageId(ctrl) == bitmapId && !ctrl->pixmap().isNull())) return;
   ctrl->setProperty(kLedProperty, bitmapId);
   QPixmap pm = m_pHost ? m_pHost->LedPicture(bitmapId) : QPixmap();
   if (pm.isNull()) pm = LoadResBitmap(static_cast<unsigned>(bitmapId));
@@ -284,6 +308,7 @@ bool CServiceTab::Connect()
     SetStatus(IDS_NO_CONNECTION);
     m_nRunStatus = kRunNone;
   }
+  ShowStateUnknown();
   auto link = std::make_unique<CQVSocket>(this);
   bool ok = link->Create(0, FD_READ | FD_CONNECT | FD_CLOSE);
   if (!ok) {
@@ -306,8 +331,7 @@ void CServiceTab::Disconnect()
     m_nRetries = 0;
   }
   m_nRunStatus = kRunNone;
-  m_smsState.fill(-1);
-  m_drkState.fill(-1);
+  ShowStateUnknown();
 }
 
 void CServiceTab::Poll()
@@ -340,15 +364,13 @@ void CServiceTab::OnLinkState(int state)
     TracePrint("QVS %d: Connection established, status requested", svc);
     return;
   }
+  // Without a link nothing the page shows of the service is known any more, whether or not a run status
+  // had come.
+  ShowStateUnknown();
   if (m_nRunStatus < 0) return;
   TracePrint("QVS %d: Connection lost", svc);
   m_nRunStatus = kRunNone;
   SetStatus(IDS_CONNECTION_LOST);
-  for (NodeRow& row : m_rowByAddr) {
-    SetRowImage(row, COL_IMAGE, IMG_GREY);
-    SetRowImage(row, COL_SIDE_A, IMG_BLANK);
-    SetRowImage(row, COL_SIDE_B, IMG_BLANK);
-  }
 }
 
 void CServiceTab::TraceIgnored(int code, int len)

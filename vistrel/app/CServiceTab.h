@@ -215,6 +215,10 @@ class CServiceTab : public CDialog, public ISimulOwner {
  private:
   void SetStatus(unsigned stringId);
   void ShowControl(int id, bool show);
+  // Shows what the page shows before any status has come: every LED grey, no Transfer, every node grey.
+  // Also while no link is up, since nothing the service reported is known any more.
+  void ShowStateUnknown();
+  void ShowLedUnknown(int id);
   void ClearNodeTable();
   void ClearNodeList();
   // A node-list row with the image numbers its cells show (-1: none yet).

@@ -1,5 +1,7 @@
 #include "vistrel/app/CommandLine.h"
 
+#include <QtGlobal>
+
 #include <limits>
 #include <optional>
 
@@ -55,4 +57,23 @@ CCommandLineArgs ParseCommandLine(const QStringList& arguments, CCommandLineArgs
         }
     }
     return values;
+}
+
+bool UsageOnConsole(const QStringList& arguments, bool displayNamed)
+{
+    for (const QString& arg : arguments) {
+        if (arg == u"--help")
+            return true;
+        if (arg.startsWith(u"/?"))
+            return !displayNamed;
+    }
+    return false;
+}
+
+bool DisplayNamed()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
 }

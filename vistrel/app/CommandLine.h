@@ -20,6 +20,14 @@ extern const char* const kCommandLineHelpText;
 // The values start from those given.
 CCommandLineArgs ParseCommandLine(const QStringList& arguments, CCommandLineArgs values = {});
 
+// Whether the program prints the options on its standard output and ends, before anything needs a
+// display: for "--help", and for "/?" when no display is named (it shows them in a box otherwise). The
+// arguments as ParseCommandLine reads them.
+bool UsageOnConsole(const QStringList& arguments, bool displayNamed);
+// Whether the environment names a display for the window system: DISPLAY, WAYLAND_DISPLAY, or a
+// platform of Qt's own (QT_QPA_PLATFORM, such as offscreen).
+bool DisplayNamed();
+
 // A decimal integer read from the start of a text as the C library does it: leading blanks, an optional
 // sign, digits; 0 without digits. Out-of-range values are clamped.
 int LeadingDecimal(QStringView text);

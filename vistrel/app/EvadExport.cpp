@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/framework/core/FileWriter.h"
 
 namespace {
@@ -19,8 +20,9 @@ bool CopyThrough(const QString& src, CFileWriter& out, QString* error) {
                    .arg(QDir::toNativeSeparators(src), QDir::toNativeSeparators(out.Path()), why);
     return false;
   };
-  QFile in(src);
-  if (!in.open(QIODevice::ReadOnly)) return fail(in.errorString());
+  QFile in;
+  QString why;
+  if (!OpenFileForReading(in, src, &why)) return fail(why);
   if (!out.Open()) return fail(out.Reason());
   char buf[64 * 1024];
   for (;;) {
@@ -67,8 +69,8 @@ bool CopyFileReplacing(const QString& src, const QString& dst, QString* error) {
 }
 
 bool SameFileContent(const QString& a, const QString& b) {
-  QFile fa(a), fb(b);
-  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+  QFile fa, fb;
+  if (!OpenFileForReading(fa, a, nullptr) || !OpenFileForReading(fb, b, nullptr)) return false;
   if (fa.size() != fb.size()) return false;
   for (;;) {
     const QByteArray x = fa.read(64 * 1024);

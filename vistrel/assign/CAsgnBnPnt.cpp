@@ -22,7 +22,7 @@ bool CAsgnBnPnt::OnInitDialog()
         m_nStatus = ReadProfileInt(QStringLiteral("BnOut%1Status").arg(infix), 0);
     }
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_SPIN))
-        spin->SetRange(1, kMaxPoint);
+        spin->SetRange(kMinPoint, kMaxPoint);
     Refresh(true);
     return false;
 }
@@ -31,7 +31,7 @@ void CAsgnBnPnt::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Check(pDX, IDC_ENABLE, m_bEnabled);
     DDX_Text(pDX, IDC_POINT, m_nPoint);
-    DDV_MinMaxInt(pDX, m_nPoint, 1, kMaxPoint);
+    DDV_MinMaxInt(pDX, m_nPoint, kMinPoint, kMaxPoint);
     DDX_Radio(pDX, IDC_DETECTION, m_nStatus);
     // A page shown with no radio ticked keeps the status it had.
     if (pDX->m_bSaveAndValidate && m_nStatus < 0)
@@ -67,7 +67,7 @@ void CAsgnBnPnt::GetAssignment(BnPair& part)
 
 void CAsgnBnPnt::StoreProfile()
 {
-    const int point = std::clamp(m_nPoint, 1, kMaxPoint);
+    const int point = std::clamp(m_nPoint, kMinPoint, kMaxPoint);
     if (m_nKind == ASGNKIND_INPUT) {
         WriteProfileInt(QStringLiteral("BnInPoint"), point);
         return;

@@ -20,7 +20,8 @@ public:
     static constexpr int IDC_SPIN = 1125;
     static constexpr int IDC_DETECTION = 1126;
     static constexpr int IDC_TAMPER = 1127;
-    static constexpr int kMaxPoint = int(ValueNamed(kBrannicValues, u"pnt").hi) + 1;  // shown one up
+    static constexpr int kMinPoint = int(ValueNamed(kBrannicValues, u"pnt").lo) + 1;  // shown one up
+    static constexpr int kMaxPoint = int(ValueNamed(kBrannicValues, u"pnt").hi) + 1;
 
     int m_nPoint = 1;   // as shown, 1..1024
     int m_nStatus = 0;  // 0 Detection, 1 Tamper

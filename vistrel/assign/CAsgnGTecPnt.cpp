@@ -21,7 +21,7 @@ bool CAsgnGTecPnt::OnInitDialog()
     CAsgnPnt::OnInitDialog();
     m_nAlarm = ReadProfileInt(ProfileName(), 1);
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_SPIN))
-        spin->SetRange(1, kMaxAlarm);
+        spin->SetRange(int(kGenetecAlarm.lo), kMaxAlarm);
     Refresh(true);
     return false;
 }

@@ -45,7 +45,7 @@ void CAsgnGTxt::SetAssignment(const TextPair& texts)
 void CAsgnGTxt::GetAssignment(TextPair& texts)
 {
     if (m_bEnabled)
-        texts = {m_texts[0].left(ASGN_TEXT_MAX), m_texts[1].left(ASGN_TEXT_MAX)};
+        texts = {TextCut(m_texts[0], ASGN_TEXT_MAX), TextCut(m_texts[1], ASGN_TEXT_MAX)};
     else
         texts = {QString(), QString()};
 }

@@ -25,9 +25,9 @@ bool CAsgnOnGPnt::OnInitDialog()
     if (m_nKind != ASGNKIND_INPUT && !m_bStatusFixed)
         m_nStatus = ReadProfileInt(ProfileName("Status"), 0);
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_PANEL_SPIN))
-        spin->SetRange(1, kMaxPanel);
+        spin->SetRange(int(kOnGPanel.lo), kMaxPanel);
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_POINT_SPIN))
-        spin->SetRange(1, kMaxPoint);
+        spin->SetRange(int(kOnGPoint.lo), kMaxPoint);
     Refresh(true);
     return false;
 }

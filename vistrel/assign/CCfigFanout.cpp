@@ -91,7 +91,7 @@ bool CCfigFanout::OnInitDialog()
 void CCfigFanout::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_DESC, m_desc);
-    DDV_MaxChars(pDX, m_desc, ASGN_TEXT_MAX);
+    DDV_Meaning(pDX, kAsgnDesc, m_desc);
 }
 
 void CCfigFanout::ShowDrive()
@@ -146,7 +146,7 @@ void CCfigFanout::OnOK()
     if (m_pNode)
         m_pNode->SetOutptAsgn(m_nNumber, {a.bnPnt, a.bnType}, {a.onText.Str(), a.offText.Str()},
                               {a.onGPnl, a.onGPnt, a.onGType});
-    m_fanout.desc = m_desc.left(ASGN_TEXT_MAX);
+    m_fanout.desc = TextCut(m_desc, kAsgnDesc.hi);
     CollectDrive();
     if (m_pNode)
         m_pNode->SetFanout(m_nNumber, m_fanout);

@@ -15,15 +15,23 @@ namespace {
 constexpr unsigned kTickImages = 184;
 constexpr int kTickCell = 12;
 
+constexpr int Lo(const ValueMeaning& m) { return int(m.lo); }
+constexpr int Hi(const ValueMeaning& m) { return int(m.hi); }
+constexpr const ValueMeaning& kPulse1 = ValueNamed(kLogicPulseValues, u"var1");
+constexpr const ValueMeaning& kPulse2 = ValueNamed(kLogicPulseValues, u"var2");
+constexpr const ValueMeaning& kFlash1 = ValueNamed(kLogicFlashValues, u"var1");
+constexpr const ValueMeaning& kFlash2 = ValueNamed(kLogicFlashValues, u"var2");
+constexpr const ValueMeaning& kCount = ValueNamed(kLogicCounterValues, u"var1");
+
 // Rows LOGIC_NONE .. LOGIC_LOOP.
 const LogicOperSpec kOperSpecs[] = {
     {0, 0, 0, 0, 0, 0, false, 1, 0, 0, false},                 // none
     {0, 0, 0, 0, 0, 0, false, 8, 0, 0, true},                  // AND
     {0, 0, 0, 0, 0, 0, false, 8, 0, 0, true},                  // OR
-    {373, 0, 3600, 374, 1, 3600, true, 2, 369, 370, true},     // Pulse
-    {374, 1, 3600, 375, 1, 3600, true, 2, 369, 370, true},     // Flash
+    {373, Lo(kPulse1), Hi(kPulse1), 374, Lo(kPulse2), Hi(kPulse2), true, 2, 369, 370, true},  // Pulse
+    {374, Lo(kFlash1), Hi(kFlash1), 375, Lo(kFlash2), Hi(kFlash2), true, 2, 369, 370, true},  // Flash
     {0, 0, 0, 0, 0, 0, false, 2, 371, 370, true},              // Latch
-    {376, 1, 10000, 0, 0, 0, false, 2, 372, 370, true},        // Counter
+    {376, Lo(kCount), Hi(kCount), 0, 0, 0, false, 2, 372, 370, true},  // Counter
     {0, 0, 0, 0, 0, 0, false, 1, 0, 0, false},                 // Loopback
 };
 
@@ -180,7 +188,7 @@ bool CCfigLogic::OnInitDialog()
 void CCfigLogic::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_DESC, m_desc);
-    DDV_MaxChars(pDX, m_desc, ASGN_TEXT_MAX);
+    DDV_Meaning(pDX, kAsgnDesc, m_desc);
     DDX_Check(pDX, IDC_HOLD, m_bHold);
     DDX_Check(pDX, IDC_ELOG, m_bElog);
     if (!pDX->m_bSaveAndValidate)
@@ -407,7 +415,7 @@ void CCfigLogic::OnOK()
         return;
     ParseParam(0);
     ParseParam(1);
-    m_elem.desc = m_desc.left(ASGN_TEXT_MAX);
+    m_elem.desc = TextCut(m_desc, kAsgnDesc.hi);
     m_elem.oper = m_nOper;
     m_elem.hold = m_bHold ? 1 : 0;
     m_elem.elog = m_bElog ? 1 : 0;

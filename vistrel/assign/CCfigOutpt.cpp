@@ -137,7 +137,7 @@ bool CCfigChan::OnInitDialog()
 void CCfigChan::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_DESC, m_desc);
-    DDV_MaxChars(pDX, m_desc, ASGN_TEXT_MAX);
+    DDV_Meaning(pDX, kAudioDesc, m_desc);
 }
 
 void CCfigChan::OnTabChange()
@@ -164,7 +164,7 @@ void CCfigChan::OnOK()
         m_pages.ShowFailed(m_tabs, failed);
         return;
     }
-    m_chan.desc = m_desc.left(ASGN_TEXT_MAX);
+    m_chan.desc = TextCut(m_desc, kAudioDesc.hi);
     m_chan.src = QVPnt{ServiceNo(), 0, 0};
     CComboBox* nodes = Combo(IDC_SRC_NODE);
     CComboBox* points = Combo(IDC_SRC_POINT);

@@ -7,8 +7,8 @@ namespace {
 const QString kPopupSection = QStringLiteral("Popup");
 }
 
-CDescDlg::CDescDlg(const QString& caption, const QString& description, QWidget* parent)
-    : CDialog(IDD, parent), m_caption(caption), m_desc(description)
+CDescDlg::CDescDlg(const QString& caption, const QString& description, QWidget* parent, int maxChars)
+    : CDialog(IDD, parent), m_caption(caption), m_desc(description), m_maxChars(maxChars)
 {
 }
 
@@ -26,7 +26,7 @@ void CDescDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_DESC, m_desc);
-    DDV_MaxChars(pDX, m_desc, kMaxChars);
+    DDV_MaxChars(pDX, m_desc, m_maxChars);
 }
 
 void CDescDlg::OnMove(int x, int y)

@@ -5,7 +5,7 @@
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/EditLimit.h"
 
-CHexEdit::CHexEdit(QWidget* parent) : QLineEdit(parent) {}
+CHexEdit::CHexEdit(QWidget* parent) : CTextEdit(parent) {}
 
 CHexEdit* CHexEdit::Attach(CDialog& dlg, int id)
 {
@@ -26,6 +26,10 @@ bool CHexEdit::IsAccepted(QChar c)
 
 void CHexEdit::keyPressEvent(QKeyEvent* e)
 {
+    if (e == QKeySequence::Undo || e == QKeySequence::Redo) {
+        CTextEdit::keyPressEvent(e);
+        return;
+    }
     switch (e->key()) {
     // Not characters for the edit: the dialog's keys and the caret keys keep working.
     case Qt::Key_Return:
@@ -43,11 +47,11 @@ void CHexEdit::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Shift:
     case Qt::Key_Control:
     case Qt::Key_Alt:
-        QLineEdit::keyPressEvent(e);
+        CTextEdit::keyPressEvent(e);
         return;
     case Qt::Key_Backspace:
         if (!(e->modifiers() & Qt::ControlModifier)) {
-            QLineEdit::keyPressEvent(e);
+            CTextEdit::keyPressEvent(e);
             return;
         }
         break;
@@ -57,7 +61,7 @@ void CHexEdit::keyPressEvent(QKeyEvent* e)
     // With Ctrl a letter key is a control character (copy, cut, paste...), which is dropped.
     const bool control = (e->modifiers() & Qt::ControlModifier) || e->text().isEmpty();
     if (!control && e->text().size() == 1 && IsAccepted(e->text().at(0))) {
-        QLineEdit::keyPressEvent(e);
+        CTextEdit::keyPressEvent(e);
         return;
     }
     e->accept();

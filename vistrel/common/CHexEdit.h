@@ -1,13 +1,14 @@
 #pragma once
 // An edit that takes only hexadecimal digits and backspace from the keyboard; every other character,
-// the control characters of the copy, cut and paste shortcuts among them, is dropped. Text set by the
-// owner or pasted from the context menu is not filtered.
-#include <QLineEdit>
+// the control characters of the copy, cut and paste shortcuts among them, is dropped, except Undo and
+// Redo, which every box that takes typing has. Text set by the owner or pasted from the context menu is
+// not filtered, but held to the box's limit.
+#include "vistrel/framework/EditLimit.h"
 
 class CDialog;
 class QKeyEvent;
 
-class CHexEdit : public QLineEdit
+class CHexEdit : public CTextEdit
 {
     Q_OBJECT
 public:

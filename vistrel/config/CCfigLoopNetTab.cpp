@@ -1,7 +1,9 @@
 #include "vistrel/config/CCfigLoopNetTab.h"
 
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/config/CfigNetPorts.h"
 #include "vistrel/common/core/SerialPorts.h"
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/DataExchange.h"
 
 namespace {
@@ -29,6 +31,11 @@ CCfigLoopNetTab::CCfigLoopNetTab(unsigned templateId, ICfigOwner* owner, int com
         OnNotify(kIds[k].usb, CBN_DROPDOWN, [this, k] {
             RefreshUsbBox(Item<CComboBox>(kIds[k].usb), k != 0, m_chan[size_t(k)].usbText);
         });
+        // Channel k is side A or B of loop k / 2 + 1.
+        const QString entry = QStringLiteral("The converter of Loop %1 side %2").arg(k / 2 + 1).arg(QChar(u'A' + k % 2));
+        AddAddressPair(NiuChannelPair(EntryOnPage(entry, LoadString(203)), m_chan[size_t(k)],
+                                      [this] { return m_commType == 2; },
+                                      [this, k] { FocusAddressBox(*this, kIds[k].ip); }));
     }
 }
 
@@ -37,7 +44,7 @@ void CCfigLoopNetTab::InitChannelControls()
     const QStringList ports = EnumSerialPorts();
     for (int k = 0; k < kChannels; ++k) {
         FillComBox(Item<CComboBox>(kIds[k].com), k != 0, ports);
-        Item<CSpinButtonCtrl>(kIds[k].spin)->SetRange(0, 65535);
+        Item<CSpinButtonCtrl>(kIds[k].spin)->SetRange(int(kNiuChannelTcp.lo), int(kNiuChannelTcp.hi));
     }
 }
 
@@ -61,10 +68,11 @@ void CCfigLoopNetTab::ExchangeChannel(CDataExchange* pDX, int k, bool signedPort
 
 void CCfigLoopNetTab::OnCommType()
 {
-    UpdateAll(true);
+    // The interface first: the fields of the others are then out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_SERIAL, m_commType);
     const int type = m_commType;
     for (int k = 0; k < kChannels; ++k) {
-        m_label[size_t(k)] = NetInterfaceLabel(type);
         ShowDlgItem(kIds[k].com, type == 0);
         ShowDlgItem(kIds[k].usb, type == 1);
         for (int id : {kIds[k].ip, kIds[k].tcpLabel, kIds[k].tcp, kIds[k].spin})
@@ -73,6 +81,9 @@ void CCfigLoopNetTab::OnCommType()
     ShowDlgItem(m_noteId, type == 3);
     for (int g = 0; g < 4; ++g)
         ShowDlgItem(IDC_LOOP1 + g, type != 3);
+    UpdateAll(true);
+    for (int k = 0; k < kChannels; ++k)
+        m_label[size_t(k)] = NetInterfaceLabel(type);
     UpdateAll(false);
 }
 

@@ -85,15 +85,8 @@ void CCfigNode::ShowIpField(bool show)
     ShowDlgItem(IDC_IP, show);
 }
 
-void CCfigNode::ExchangeRangedInt(CDataExchange* pDX, int id, int& value, int minVal, int maxVal)
-{
-    ExchangeMeaning(pDX, id, value, ValueRange(u"", minVal, maxVal));
-}
-
 void CCfigNode::ExchangeMeaning(CDataExchange* pDX, int id, int& value, const ValueMeaning& m)
 {
-    if (pDX->m_bSaveAndValidate && !IsDlgItemVisible(id))
-        return;
     DDX_Text(pDX, id, value);
     DDV_Meaning(pDX, m, value);
 }

@@ -45,10 +45,9 @@ protected:
     const CNode* StartFromNode(CNode* const* nodes, int netType);
     // Label 1059 and the IP-address field 1008 together.
     void ShowIpField(bool show);
-    // An integer field with its range. A hidden field keeps its member on OK, unread and unchecked: a node
-    // read without a value the field checks could otherwise never be closed with OK.
-    void ExchangeRangedInt(CDataExchange* pDX, int id, int& value, int minVal, int maxVal);
-    // The same with the range of the value's row in its section's table.
+    // An integer field with the range of the value's row. A hidden field keeps its member on OK, unread
+    // and unchecked (the exchange's rule for a box out of use): a node read without a value the field
+    // checks can be closed.
     void ExchangeMeaning(CDataExchange* pDX, int id, int& value, const ValueMeaning& m);
 
 private:

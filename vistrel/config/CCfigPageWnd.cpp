@@ -36,6 +36,17 @@ void SetCfigBackground(QWidget* w)
     w->setPalette(pal);
 }
 
+void FocusAddressBox(CDialog& page, int boxId)
+{
+    QWidget* box = page.GetDlgItem(boxId);
+    if (!box)
+        return;
+    RevealControl(box);
+    page.GotoDlgCtrl(boxId);
+    if (auto* ip = qobject_cast<CIPAddressCtrl*>(box))
+        ip->SelectField(0);
+}
+
 CCfigTabWnd::CCfigTabWnd(unsigned templateId, ICfigOwner* owner, QWidget* parent)
     : CDialog(templateId, parent), CCfigTab(owner)
 {

@@ -26,6 +26,9 @@ private:
 // The pages' background, RGB(224,231,237).
 void SetCfigBackground(QWidget* w);
 
+// An address box of a page brought forward (its pages revealed) with the focus in its first field.
+void FocusAddressBox(CDialog& page, int boxId);
+
 class CCfigTabWnd : public CDialog, public CCfigTab
 {
     Q_OBJECT

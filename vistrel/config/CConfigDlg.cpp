@@ -28,7 +28,7 @@ const char* const kCsvFilter = "CSV files (*.csv)|*.csv|All Files (*.*)|*.*||";
 
 // Our own texts: the question before an entry without an address goes, the way out of a refused save, and
 // the refusal for a page this program lacks.
-enum : unsigned { IDS_ENTRY_DROPPED = 3320, IDS_EDITS_KEPT = 3321, IDS_NO_PAGE = 3322 };
+enum : unsigned { IDS_ENTRY_DROPPED = 3320, IDS_EDITS_KEPT = 3321, IDS_NO_PAGE = 3322, IDS_ADDRESS_ZERO = 3420 };
 
 CDlgTemplate StandInTemplate()
 {
@@ -300,11 +300,18 @@ void CConfigDlg::OnDocumentRead()
     CheckDlgButton(IDC_DISABLE, m_disable ? BST_CHECKED : BST_UNCHECKED);
     // Every page shows what the document gave it, or its defaults where the document has no section
     // for it: Save takes the values from the screen, never what an earlier document left there.
-    CCfigTab* const pages[] = {FixedPage(CFIG_SMS), FixedPage(CFIG_REDUN), FixedPage(CFIG_DRK), FixedPage(CFIG_XBAR),
-                               FixedPage(CFIG_ELOG), m_pNetTab, m_pNodeTab};
-    for (CCfigTab* page : pages)
+    for (CCfigTab* page : WrittenPages()) {
         if (const CDialog* wnd = page ? PageWindow(page) : nullptr; wnd && wnd->IsCreated())
             page->UpdateAll(false);
+        if (page)
+            page->NoteAddressPairs(false);
+    }
+}
+
+std::array<CCfigTab*, 7> CConfigDlg::WrittenPages()
+{
+    return {FixedPage(CFIG_SMS), FixedPage(CFIG_REDUN), FixedPage(CFIG_DRK), FixedPage(CFIG_XBAR),
+            FixedPage(CFIG_ELOG), m_pNetTab, m_pNodeTab};
 }
 
 void CConfigDlg::SelectNetTypeEntry()
@@ -413,17 +420,31 @@ void CConfigDlg::ShowSaveRefusal(const QString& why)
 
 bool CConfigDlg::EntriesMayGo()
 {
-    CCfigTab* const pages[] = {FixedPage(CFIG_SMS), FixedPage(CFIG_REDUN), FixedPage(CFIG_DRK), FixedPage(CFIG_XBAR),
-                               FixedPage(CFIG_ELOG), m_pNetTab, m_pNodeTab};
-    for (CCfigTab* page : pages) {
-        auto* dropping = dynamic_cast<ICfigDroppedEntries*>(page);
-        if (!dropping)
+    for (const CCfigTab* page : WrittenPages()) {
+        if (!page)
             continue;
-        for (const CfigDroppedEntry& e : dropping->DroppedEntries()) {
-            if (MessageBox(LoadFormatMessage(IDS_ENTRY_DROPPED, e.name, e.settings), std::nullopt,
-                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+        for (size_t i = 0; i < page->AddressPairs().size(); ++i) {
+            const CfigAddressPair& pair = page->AddressPairs()[i];
+            if (!pair.empty())
                 continue;
-            dropping->ShowDroppedEntry(e.key);
+            QStringList beside = pair.beside ? pair.beside() : QStringList();
+            // As noted: nothing goes that the document holds or the user was not asked about.
+            if (page->AddressPairAsNoted(i, beside))
+                continue;
+            QString question;
+            if (pair.save == CfigAddressPair::WRITES_ZERO) {
+                question = LoadFormatMessage(IDS_ADDRESS_ZERO, pair.name);
+            } else {
+                if (beside.isEmpty())
+                    continue;
+                const QString last = beside.takeLast();
+                const QString settings = beside.isEmpty() ? last : beside.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+                question = LoadFormatMessage(IDS_ENTRY_DROPPED, pair.name, settings);
+            }
+            if (MessageBox(question, std::nullopt, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+                continue;
+            if (pair.show)
+                pair.show();
             return false;
         }
     }
@@ -444,14 +465,23 @@ bool CConfigDlg::WriteDocument(const QString& path)
             ShowSaveRefusal(error);
         return false;
     }
+    for (CCfigTab* page : WrittenPages())
+        if (page)
+            page->NoteAddressPairs(true);
     if (!KeptCopy().isEmpty())
         MessageBox(LoadFormatMessage(IDS_DOC_KEPT, QDir::toNativeSeparators(KeptCopy())), std::nullopt,
                    MB_ICONINFORMATION);
-    // Written with the rights the service needs; without its account here, with no wider ones.
-    if (!RightsProblem().isEmpty())
-        MessageBox(RightsProblem(), std::nullopt, MB_ICONEXCLAMATION);
+    TellRightsNote();
     AfterDocumentWritten();
     return true;
+}
+
+void CConfigDlg::TellRightsNote()
+{
+    if (RightsProblem().isEmpty() || m_rightsNoteTold)
+        return;
+    m_rightsNoteTold = true;
+    MessageBox(RightsProblem(), std::nullopt, MB_ICONEXCLAMATION);
 }
 
 bool CConfigDlg::AfterDocumentWritten()
@@ -490,9 +520,14 @@ void CConfigDlg::OnOK()
         if (!QDir().mkpath(folder)) {
             TracePrint("Can't create network directory - %s", folder);
         } else {
+            // A folder without the rights the others need is no place for the document: it goes again,
+            // and nothing is written.
             QString error;
-            if (!ApplyServiceFolderAccess(folder, &error))
-                MessageBox(error, std::nullopt, MB_ICONEXCLAMATION);
+            if (!ApplyServiceFolderAccess(folder, &error)) {
+                QDir().rmdir(folder);
+                ShowSaveRefusal(error);
+                return;
+            }
         }
     }
     // A document that was not written keeps the dialog open: the service must not restart on it.

@@ -4,6 +4,7 @@
 // configuration lock, Archive, Load and the five CSV reports. The document logic is CConfigDoc's; the
 // pages come from the page registry.
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     // write: the Kavra page rewrites the relay's feed list and restarts the relay. False when that failed
     // (the user was told).
     bool AfterDocumentWritten();
+    // After a save: the note on the services' account that the save found, once a dialog (it is about
+    // this computer's accounts, not the document).
+    void TellRightsNote();
 
     // The window of a page held here, null for none.
     CDialog* PageWindow(const CCfigTab* page) const;
@@ -105,15 +109,19 @@ private:
     bool WriteDocument(const QString& path);
     // A refused save, with the way out: the edits stay here, and Archive can write them elsewhere.
     void ShowSaveRefusal(const QString& why);
-    // Each entry a page would leave out for want of an address, though it holds other settings, is
-    // asked about; false (its box shown) at the first the user keeps.
+    // Each address pair of the pages to be written whose address stands empty is asked about (Save leaves
+    // it out with what stands beside it, or writes 0.0.0.0); false (its box shown) at the first No. A pair
+    // as noted after the last read or write is not asked about.
     bool EntriesMayGo();
+    // The pages whose sections are written, a page not there as null.
+    std::array<CCfigTab*, 7> WrittenPages();
 
     std::vector<Page> m_pages;  // in creation order
     // Set once the dialog's own window stands: from then on a family's page windows are made when the
     // family is first needed, not all of them with the dialog.
     bool m_pagesCanBeMade = false;
     CTabCtrlEx m_tabCtrl;
+    bool m_rightsNoteTold = false;
 };
 
 // Runs the configuration dialog of service serviceNo (1 to 10) modally; true when it saved the service's

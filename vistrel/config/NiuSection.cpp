@@ -4,6 +4,8 @@
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/SectionElems.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 namespace {
 constexpr const ValueMeaning& kChanCom = ValueNamed(kNiuChannelValues, u"com");
@@ -35,12 +37,14 @@ NiuChannel DefaultNiuChannel()
 void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* channels)
 {
     QString name, attr, value;
+    CXmlIdOnce read;
     for (const XmlPlace niu = xml.Element(); xml.NextChild(niu, name);) {
         if (name != u"CHANNEL")
             continue;
         // The channel by its id, wherever the id stands.
         int id = 0;
         if (xml.KeyAttribute(form.id.name, int(form.id.lo), int(form.id.hi), id)) {
+            read.Once(xml, id);
             NiuChannel& c = channels[id - int(form.id.lo)];
             while (xml.NextAttribute(attr, value)) {
                 if (attr == QStringView(kChanCom.name)) {
@@ -54,6 +58,7 @@ void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* ch
                     TakeNiuPort(xml, kNiuChannelTcp, value, c.tcpPort);
                 }
             }
+            TellPortWithoutAddress(xml, c.ip != 0, int(c.tcpPort), int(NiuChannel().tcpPort), kNiuChannelTcp.name);
         }
         xml.SkipElement();
     }

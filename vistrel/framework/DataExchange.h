@@ -4,8 +4,14 @@
 // standard message ("Enter an integer.", "Enter a positive integer.", "Enter an integer between %1 and
 // %2.", "Enter no more than %1 characters."), gets the focus (an edit's text selected) and the exchange
 // stops: every later DDX_/DDV_ call of that pass does nothing, so code between them should test Failed().
+// A box that is not in use (disabled or hidden, as a choice of its dialog leaves it) is neither read nor
+// checked when saving: its member keeps what it holds. Check boxes, radio buttons and lists are read.
+// A number field whose text is no number of its type fails at once, but its message waits for the range
+// check that follows it (DDV_MinMaxInt, DDV_MinMaxUInt, DDV_Meaning on the same field), so that the
+// refusal names the range wanted; without one it is the form's ("Enter an integer.") at the end.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "vistrel/framework/core/ValueMeaning.h"
 
@@ -23,13 +29,36 @@ class CDataExchange {
   // Notes the control that a following DDV_ or Fail refers to; null when the dialog has no such id.
   QWidget* PrepareCtrl(int id);
   QWidget* PrepareEditCtrl(int id);
+  // False while saving when the last prepared control is disabled or hidden in its dialog.
+  bool LastControlInUse() const { return m_bLastInUse; }
+  // A DDV_ that refuses the value puts the member back as its DDX_ found it: a refused value never stays
+  // in a member, where a box later put out of use would keep it for Save.
+  void SetUndo(std::function<void()> undo) { m_undo = std::move(undo); }
+  void UndoLast();
   // Shows message (when not empty) and fails the exchange with the focus in the last prepared control.
   void Fail(const QString& message = {});
   bool Failed() const { return m_failed; }
+  // The last prepared field holds no number of its type: the exchange stops here, and the message is the
+  // range check's that follows, or this one (the form) when none does.
+  void FailNumber(const QString& formMessage);
+  // A waiting number failure is told with this range: true when there was one.
+  bool TellNumberRange(const QString& rangeMessage);
+  // A waiting number failure is told with its form: at the next exchange call, and at the pass's end.
+  void TellWaiting();
 
  private:
+  void Tell(const QString& message);
+
   bool m_failed = false;
+  bool m_bLastInUse = true;
+  std::function<void()> m_undo;
+  QString m_numberForm;  // the message of a number failure waiting for its range check
 };
+
+// The exchange of a sub-page that its host shows for one choice only (an interface's settings): saving
+// leaves a page the choice has hidden, and its members, alone, as it does a box out of use. Loading
+// fills every page.
+bool UpdatePageInUse(CDialog* page, bool saveAndValidate);
 
 // "%d" / "%u" reading as the framework does: blanks around, an optional sign (signed only), decimal
 // digits; false for anything else or a value beyond the type's range.
@@ -58,7 +87,7 @@ void DDX_LBIndex(CDataExchange* pDX, int id, int& value);
 // Date/time picker, seconds since 1970.
 void DDX_DateTimeCtrl(CDataExchange* pDX, int id, qint64& secs);
 // IPv4 address control, host byte order. Saving refuses an address with some fields blank; all four
-// blank is the address 0.
+// blank is the address 0, which loading shows as an empty box.
 void DDX_IPAddress(CDataExchange* pDX, int id, uint32_t& value);
 
 // Range checks, applied to the control of the DDX_ call before them and only when saving.

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -21,7 +20,6 @@
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/ResPixmaps.h"
 #include "vistrel/framework/StaticControls.h"
-#include "vistrel/res/MenuTemplate.h"
 
 namespace {
 
@@ -131,19 +129,21 @@ void CDialog::ApplyWindowStyle(QWidget* parent) {
 
 QSize CDialog::MapDialogSize(int cx, int cy) const {
   // Base units as the platform measures them: the average width of the letters and the font's height.
-  // Measuring shapes the text, and every control of every page asks: the last font's units are kept.
+  // Measuring shapes the text, and every control of every page asks: the last font's units are kept,
+  // compared as fonts (the controls mostly share one, so that is a pointer; a font's key is a string
+  // built at each call). Widgets live in the GUI thread only; the font is kept past the application's
+  // end, which QFont allows, rather than released after it.
   struct Units {
-    QString fontKey;
+    QFont font;
     int baseX = 0, baseY = 0;
     bool valid = false;
   };
-  thread_local Units units;
+  static Units& units = *new Units;
   const QFont f = font();
-  const QString key = f.key();
-  if (!units.valid || units.fontKey != key) {
+  if (!units.valid || !(units.font == f)) {
     QFontMetrics fm(f);
     static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    units.fontKey = key;
+    units.font = f;
     units.baseX = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
     units.baseY = fm.height();
     units.valid = true;
@@ -267,147 +267,6 @@ QSize CDialog::ClientSize() const {
   return QSize(width() - vw, height() - hh - m_menuOffset);
 }
 
-namespace {
-// sendCommands: a chosen item sends its command (the menu bar); a context menu reports it instead.
-void FillMenu(QWidget* menu, const std::vector<CMenuTemplateItem>& items, CDialog* dlg,
-              const std::function<void(QMenu*)>& onPopup, bool sendCommands) {
-  for (const CMenuTemplateItem& it : items) {
-    if (it.kind == CMenuTemplateItem::Separator) {
-      auto* sep = new QAction(menu);
-      sep->setSeparator(true);
-      menu->addAction(sep);
-    } else if (it.kind == CMenuTemplateItem::Popup) {
-      auto* sub = new QMenu(it.text, menu);
-      FillMenu(sub, it.items, dlg, onPopup, sendCommands);
-      QObject::connect(sub, &QMenu::aboutToShow, dlg, [sub, onPopup] { onPopup(sub); });
-      menu->addAction(sub->menuAction());
-    } else {
-      auto* a = new QAction(it.text, menu);
-      a->setData(it.id);
-      a->setEnabled(!it.grayed);
-      a->setCheckable(it.checked);
-      a->setChecked(it.checked);
-      const int id = it.id;
-      if (sendCommands)
-        QObject::connect(a, &QAction::triggered, dlg, [dlg, id] { dlg->SendCommand(id, BN_CLICKED); });
-      menu->addAction(a);
-    }
-  }
-}
-
-QAction* FindAction(QWidget* menu, int id) {
-  if (!menu) return nullptr;
-  for (QAction* a : menu->actions()) {
-    if (a->menu()) {
-      if (QAction* f = FindAction(a->menu(), id)) return f;
-    } else if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == id) {
-      return a;
-    }
-  }
-  return nullptr;
-}
-}  // namespace
-
-bool CDialog::SetMenu(unsigned menuId) {
-  const CMenuTemplate* m = FindMenuTemplate(menuId);
-  return m && SetMenu(*m);
-}
-
-bool CDialog::SetMenu(const CMenuTemplate& tmpl) {
-  const CMenuTemplate* m = &tmpl;
-  if (m_menuBar) {
-    delete m_menuBar;
-    m_menuBar = nullptr;
-  }
-  m_menuBar = new QMenuBar(this);
-  m_menuBar->setNativeMenuBar(false);  // in the window, where the controls make room for it
-  FillMenu(m_menuBar, m->items, this, [this](QMenu* popup) { OnInitMenuPopup(popup); }, true);
-  int h = m_menuBar->sizeHint().height();
-  int grow = h - m_menuOffset;
-  if (grow != 0) {
-    for (auto& [id, w] : m_order) w->move(w->pos() + QPoint(0, grow));
-    bool fixed = minimumSize() == maximumSize();
-    QSize sz(width(), height() + grow);
-    if (fixed) setFixedSize(sz); else resize(sz);
-  }
-  m_menuOffset = h;
-  m_menuBar->show();
-  PlaceWindowBars();
-  return true;
-}
-
-QAction* CDialog::GetMenuItem(int id) const { return FindAction(m_menuBar, id); }
-
-void CDialog::EnableMenuItem(int id, bool enable) {
-  if (QAction* a = GetMenuItem(id)) a->setEnabled(enable);
-}
-
-void CDialog::CheckMenuItem(int id, bool check) {
-  if (QAction* a = GetMenuItem(id)) {
-    a->setCheckable(true);
-    a->setChecked(check);
-  }
-}
-
-void CDialog::SetMenuItemText(int id, const QString& text) {
-  if (QAction* a = GetMenuItem(id)) a->setText(text);
-}
-
-void CDialog::CCmdUI::Enable(bool enable) {
-  if (action) action->setEnabled(enable);
-}
-
-void CDialog::CCmdUI::SetCheck(int check) {
-  if (!action) return;
-  action->setCheckable(true);
-  action->setChecked(check != 0);
-}
-
-void CDialog::CCmdUI::SetText(const QString& text) {
-  if (action) action->setText(text);
-}
-
-void CDialog::UpdateMenuItems(QMenu* popup) {
-  if (!popup) return;
-  for (QAction* a : popup->actions()) {
-    QAction* target = a;
-    int id = 0;
-    if (a->menu()) {
-      // A sub-pop-up is routed as its first item; its state is the pop-up's.
-      const auto subs = a->menu()->actions();
-      if (subs.isEmpty() || !subs.front()->data().isValid()) continue;
-      id = subs.front()->data().toInt();
-    } else if (!a->isSeparator() && a->data().isValid()) {
-      id = a->data().toInt();
-    } else {
-      continue;
-    }
-    auto h = m_updateHandlers.find(id);
-    if (h == m_updateHandlers.end()) continue;
-    CCmdUI ui{id, target};
-    h->second(ui);
-  }
-}
-
-int CDialog::TrackPopupMenu(unsigned menuId, int popupIndex, const QPoint& globalPos) {
-  const CMenuTemplate* m = FindMenuTemplate(menuId);
-  return m ? TrackPopupMenu(*m, popupIndex, globalPos) : 0;
-}
-
-int CDialog::TrackPopupMenu(const CMenuTemplate& tmpl, int popupIndex, const QPoint& globalPos) {
-  const CMenuTemplate* m = &tmpl;
-  if (popupIndex < 0 || popupIndex >= int(m->items.size()) ||
-      m->items[size_t(popupIndex)].kind != CMenuTemplateItem::Popup)
-    return 0;
-  QMenu menu(this);
-  // The command goes out after the menu has closed, not from inside it.
-  FillMenu(&menu, m->items[size_t(popupIndex)].items, this, [this](QMenu* popup) { UpdateMenuItems(popup); }, false);
-  UpdateMenuItems(&menu);
-  int id = UiService().TrackPopupMenu(menu, globalPos);
-  if (id > 0) SendCommand(id, BN_CLICKED);
-  return id;
-}
-
 bool CDialog::SetScrollInfo(int bar, const SCROLLINFO& si, bool redraw) {
   CScrollBar* b = bar == SB_VERT ? m_vbar : bar == SB_HORZ ? m_hbar : nullptr;
   return b && b->SetScrollInfo(si, redraw);
@@ -456,15 +315,16 @@ QWidget* CDialog::CreateControl(const CDlgItemTemplate& t, QWidget* previous) {
     }
     case CtlKind::Edit: {
       if (t.Has("multiline")) {
-        auto* e = new QPlainTextEdit(this);
+        auto* e = new CTextBox(this);
         e->setPlainText(t.text);
+        if (t.limit > 0) SetEditLimit(e, t.limit);
         e->setReadOnly(t.Has("readonly"));
         e->setLineWrapMode(t.Has("autohscroll") || t.Has("hscroll") ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         e->setTabChangesFocus(true);
         connect(e, &QPlainTextEdit::textChanged, this, [notify] { notify(EN_CHANGE); });
         w = e;
       } else {
-        QLineEdit* e = t.Has("number") ? new CDigitsEdit(this) : new QLineEdit(this);
+        QLineEdit* e = t.Has("number") ? static_cast<QLineEdit*>(new CDigitsEdit(this)) : new CTextEdit(this);
         e->setText(t.text);
         e->setReadOnly(t.Has("readonly"));
         if (t.Has("password")) e->setEchoMode(QLineEdit::Password);
@@ -843,6 +703,7 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 bool CDialog::UpdateData(bool saveAndValidate) {
   CDataExchange dx(this, saveAndValidate);
   DoDataExchange(&dx);
+  dx.TellWaiting();
   m_failedId = dx.Failed() ? dx.m_idLastControl : 0;
   return !dx.Failed();
 }

@@ -1,9 +1,16 @@
 #include "vistrel/framework/EditLimit.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTextCursor>
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
+
+#include "vistrel/framework/core/ValueMeaning.h"
 
 namespace {
 
@@ -30,6 +37,41 @@ void FollowText(QLineEdit* edit)
         SetMaxLengthKeepCaret(edit, limit);
 }
 
+// The text a key types, as the edit controls take one: empty for a key that types nothing (a shortcut,
+// a control character).
+QString TypedText(const QKeyEvent* e)
+{
+    const QString t = e->text();
+    if (t.isEmpty())
+        return {};
+    const QChar c = t.front();
+    if (c.category() == QChar::Other_Format)
+        return t;
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
+        return {};
+    if (c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+        (c.isHighSurrogate() && t.size() > 1 && t[1].isLowSurrogate()))
+        return t;
+    return {};
+}
+
+// An input method's commit held to the n characters a box takes: handle gets the event itself when it
+// all fits, else one committing the first n, and what is held back is refused with a sound.
+void HoldCommit(QInputMethodEvent* e, qsizetype n, const std::function<void(QInputMethodEvent*)>& handle)
+{
+    const QString commit = e->commitString();
+    if (n == commit.size()) {
+        handle(e);
+        return;
+    }
+    QInputMethodEvent held(e->preeditString(), e->attributes());
+    held.setCommitString(commit.left(n), e->replacementStart(), e->replacementLength());
+    handle(&held);
+    CPasteEdit::Refuse();
+    e->accept();
+}
+
 }  // namespace
 
 void SetEditLimit(QLineEdit* edit, int maxChars)
@@ -45,7 +87,13 @@ void SetEditLimit(QLineEdit* edit, int maxChars)
     SetMaxLengthKeepCaret(edit, std::max(limit, int(edit->text().size())));
 }
 
-int EditLimit(const QLineEdit* edit)
+void SetEditLimit(QPlainTextEdit* edit, int maxChars)
+{
+    if (edit)
+        edit->setProperty(kLimitProperty, std::max(maxChars, 0));
+}
+
+int EditLimit(const QWidget* edit)
 {
     return edit ? edit->property(kLimitProperty).toInt() : 0;
 }
@@ -57,4 +105,103 @@ void SetEditText(QLineEdit* edit, const QString& text)
     if (edit->maxLength() < text.size())
         edit->setMaxLength(int(text.size()));
     edit->setText(text);
+}
+
+qsizetype LimitedInsertLength(QStringView inserted, qsizetype current, qsizetype selected, int limit)
+{
+    if (limit <= 0)
+        return inserted.size();
+    // A longer text the program set may be edited, but not lengthened.
+    const qsizetype room = std::max<qsizetype>(limit, current) - (current - selected);
+    return TextCutLength(inserted, std::max<qsizetype>(room, 0));
+}
+
+// ------------------------------------------------------------------------------------------- CTextEdit
+
+qsizetype CTextEdit::Insertable(QStringView text) const
+{
+    return LimitedInsertLength(text, this->text().size(), selectionLength(), EditLimit(this));
+}
+
+void CTextEdit::keyPressEvent(QKeyEvent* e)
+{
+    const QString typed = isReadOnly() ? QString() : TypedText(e);
+    const qsizetype n = Insertable(typed);
+    if (n == typed.size()) {
+        CPasteEdit::keyPressEvent(e);
+        return;
+    }
+    if (n > 0)
+        insert(typed.left(n));
+    Refuse();
+    e->accept();
+}
+
+void CTextEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    const QString& commit = e->commitString();
+    HoldCommit(e, isReadOnly() ? commit.size() : Insertable(commit),
+               [this](QInputMethodEvent* held) { CPasteEdit::inputMethodEvent(held); });
+}
+
+void CTextEdit::Pasted(const QString& text)
+{
+    const qsizetype n = Insertable(text);
+    // A paste of nothing over a selection still takes the selection away, as the edit's own paste does.
+    if (n > 0 || hasSelectedText())
+        insert(text.left(n));
+    if (n < text.size())
+        Refuse();
+}
+
+// -------------------------------------------------------------------------------------------- CTextBox
+
+qsizetype CTextBox::Insertable(QStringView text) const
+{
+    return LimitedInsertLength(text, toPlainText().size(), textCursor().selectedText().size(), EditLimit(this));
+}
+
+void CTextBox::InsertAtCaret(const QString& text)
+{
+    QTextCursor caret = textCursor();
+    caret.insertText(text);
+    setTextCursor(caret);
+    ensureCursorVisible();
+}
+
+void CTextBox::keyPressEvent(QKeyEvent* e)
+{
+    QString typed;
+    if (!isReadOnly()) {
+        const bool lineEnd = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        typed = lineEnd && !(e->modifiers() & Qt::ControlModifier) ? QStringLiteral("\n") : TypedText(e);
+    }
+    const qsizetype n = Insertable(typed);
+    if (n == typed.size()) {
+        QPlainTextEdit::keyPressEvent(e);
+        return;
+    }
+    if (n > 0)
+        InsertAtCaret(typed.left(n));
+    CPasteEdit::Refuse();
+    e->accept();
+}
+
+void CTextBox::inputMethodEvent(QInputMethodEvent* e)
+{
+    const QString& commit = e->commitString();
+    HoldCommit(e, isReadOnly() ? commit.size() : Insertable(commit),
+               [this](QInputMethodEvent* held) { QPlainTextEdit::inputMethodEvent(held); });
+}
+
+void CTextBox::insertFromMimeData(const QMimeData* source)
+{
+    const QString text = source && source->hasText() ? source->text() : QString();
+    const qsizetype n = isReadOnly() ? text.size() : Insertable(text);
+    if (n == text.size()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    InsertAtCaret(text.left(n));
+    CPasteEdit::Refuse();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "vistrel/framework/UiService.h"
+#include "vistrel/framework/core/ValueMeaning.h"
 
 namespace {
 
@@ -48,23 +49,8 @@ CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : CPasteEdit(parent) {
 }
 
 bool CIPAddressCtrl::ParseAddress(QStringView text, uint32_t& address) {
-  const QStringView t = text.trimmed();
-  uint32_t a = 0;
-  int fields = 0, digits = 0, value = 0;
-  for (qsizetype i = 0; i <= t.size(); ++i) {
-    if (i == t.size() || t[i] == u'.') {
-      if (digits == 0 || ++fields > 4) return false;
-      a = (a << 8) | uint32_t(value);
-      digits = value = 0;
-      continue;
-    }
-    if (!IsAsciiDigit(t[i]) || ++digits > kFieldDigits) return false;
-    value = value * 10 + (t[i].unicode() - u'0');
-    if (value > kFieldMax) return false;
-  }
-  if (fields != 4) return false;
-  address = a;
-  return true;
+  // The documents' reader: a box takes exactly what a document holds.
+  return ParseIpv4Address(text, address);
 }
 
 CIPAddressCtrl::Fields CIPAddressCtrl::Split() const {
@@ -100,13 +86,44 @@ QString CIPAddressCtrl::AddressText(uint32_t a) {
 
 void CIPAddressCtrl::SetAddress(uint32_t a) {
   m_dotCloses = false;
+  ForgetEdits();
   setText(AddressText(a));
 }
 
 void CIPAddressCtrl::ClearAddress() {
   m_dotCloses = false;
+  ForgetEdits();
   setText(QStringLiteral("..."));
   home(false);
+}
+
+void CIPAddressCtrl::ForgetEdits() {
+  m_undo.clear();
+  m_redo.clear();
+}
+
+void CIPAddressCtrl::Edit(const std::function<void()>& edit) {
+  if (m_editDepth > 0) {
+    edit();
+    return;
+  }
+  const Shown before{text(), cursorPosition()};
+  ++m_editDepth;
+  edit();
+  --m_editDepth;
+  if (text() == before.text) return;
+  m_undo.push_back(before);
+  m_redo.clear();
+}
+
+void CIPAddressCtrl::StepBack(std::vector<Shown>& from, std::vector<Shown>& to) {
+  if (from.empty()) return;
+  to.push_back({text(), cursorPosition()});
+  const Shown s = from.back();
+  from.pop_back();
+  m_dotCloses = false;
+  setText(s.text);
+  setCursorPosition(s.caret);
 }
 
 bool CIPAddressCtrl::IsBlank() const {
@@ -270,17 +287,22 @@ void CIPAddressCtrl::Erase(bool backward) {
 void CIPAddressCtrl::CutSelection() {
   if (!hasSelectedText()) return;
   QGuiApplication::clipboard()->setText(selectedText());
-  Erase(false);
+  Edit([this] { Erase(false); });
 }
 
 void CIPAddressCtrl::DeleteSelection() {
-  if (hasSelectedText()) Erase(false);
+  if (hasSelectedText()) Edit([this] { Erase(false); });
 }
 
 void CIPAddressCtrl::Pasted(const QString& text) {
+  Edit([this, &text] { Paste(text); });
+}
+
+void CIPAddressCtrl::Paste(const QString& text) {
   uint32_t a = 0;
   if (ParseAddress(text, a)) {
-    SetAddress(a);
+    m_dotCloses = false;
+    setText(AddressText(a));
     end(false);
     return;
   }
@@ -300,11 +322,17 @@ void CIPAddressCtrl::keyPressEvent(QKeyEvent* e) {
     CPasteEdit::keyPressEvent(e);
     return;
   }
-  // The platform's control has no undo; QLineEdit's would bring back texts of another field layout.
+  // QLineEdit's own undo would bring back texts of another field layout: ours keeps whole addresses.
   if (e == QKeySequence::Undo || e == QKeySequence::Redo) {
+    if (e == QKeySequence::Undo) Undo();
+    else Redo();
     e->accept();
     return;
   }
+  Edit([this, e] { Key(e); });
+}
+
+void CIPAddressCtrl::Key(QKeyEvent* e) {
   if (e == QKeySequence::Paste || e == QKeySequence::Cut) {
     CPasteEdit::keyPressEvent(e);
     return;
@@ -333,7 +361,9 @@ void CIPAddressCtrl::keyPressEvent(QKeyEvent* e) {
 
 void CIPAddressCtrl::inputMethodEvent(QInputMethodEvent* e) {
   // What an input method commits is typed; its composing text is not shown in a field.
-  for (QChar c : e->commitString()) TypeChar(c);
+  Edit([this, e] {
+    for (QChar c : e->commitString()) TypeChar(c);
+  });
   e->accept();
 }
 

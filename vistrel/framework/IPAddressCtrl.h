@@ -5,11 +5,14 @@
 // selected), a dot typed just after that move is taken by it, and Backspace at a field's start goes back
 // into the field before. A field typed past 255 is told with its range and set to 255. A pasted address
 // is taken whole, without the blanks and line ends around it; a pasted number goes into the field as typed.
-// Every other key or paste is refused with a sound and changes nothing.
+// Every other key or paste is refused with a sound and changes nothing. Undo (Ctrl+Z) takes back the
+// user's edits one by one and Redo brings them again; an address the program sets starts afresh.
 #include <QString>
 #include <QStringView>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "vistrel/framework/PasteEdit.h"
 
@@ -56,6 +59,9 @@ class CIPAddressCtrl : public CPasteEdit {
   bool RemoveSelection(Fields& f, int& field, int& offset) const;
   // The field and offset of the caret, the selection taken out first.
   void Caret(Fields& f, int& field, int& offset) const;
+  // A key or a paste, once Edit keeps what it changes.
+  void Key(QKeyEvent* e);
+  void Paste(const QString& text);
   void TypeChar(QChar c);
   void TypeDigit(QChar c);
   void TypeDot();
@@ -64,6 +70,20 @@ class CIPAddressCtrl : public CPasteEdit {
   // Leading zeros go ("010" shows as the 10 it is read as).
   static void Tidy(QString& field);
 
+  // Runs an edit of the user's; the box as it stood before is kept for Undo when the text changed.
+  void Edit(const std::function<void()>& edit);
+  void Undo() { StepBack(m_undo, m_redo); }
+  void Redo() { StepBack(m_redo, m_undo); }
+  void ForgetEdits();
+
   // A dot typed now is the one that closes the field just filled, and is taken without moving again.
   bool m_dotCloses = false;
+  struct Shown {
+    QString text;
+    int caret = 0;
+  };
+  std::vector<Shown> m_undo, m_redo;
+  // The box as the last of from shows it, what it showed going onto to.
+  void StepBack(std::vector<Shown>& from, std::vector<Shown>& to);
+  int m_editDepth = 0;  // an edit inside another (a paste by its key) is the outer one's
 };

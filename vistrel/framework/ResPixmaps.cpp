@@ -1,11 +1,16 @@
 #include "vistrel/framework/ResPixmaps.h"
 
+#include <QPixmapCache>
+
 #include "vistrel/res/ResImages.h"
 
 QPixmap LoadResBitmap(unsigned id) {
+  // Decoded once: every dialog built asks again for the same few bitmaps.
+  const QString key = QStringLiteral("vistrel-res-%1").arg(id);
   QPixmap pm;
+  if (QPixmapCache::find(key, &pm)) return pm;
   QByteArray data = FindImageResource(id);
-  if (!data.isEmpty()) pm.loadFromData(data);
+  if (!data.isEmpty() && pm.loadFromData(data)) QPixmapCache::insert(key, pm);
   return pm;
 }
 

@@ -36,6 +36,7 @@
 #include "vistrel/model/CCfigNodeTabTraits.h"
 #include "vistrel/model/CCfigNodeTabTree.h"
 #include "vistrel/model/CCfigTab.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 class CNode;
 class CNodeDesc;
@@ -44,32 +45,22 @@ struct QVPnt;
 struct PntAsgn;
 struct OutptAsgn;
 
-// The values of the common point elements: their texts and their limit.
-inline constexpr ValueMeaning kPointValues[] = {
-    ValueText(u"GTXT_ON", Text64::kMax),
-    ValueText(u"GTXT_OFF", Text64::kMax),
-};
-
-// The records one node's point elements stored while its element was read, each with the place of the
-// element that stored it, so that a record written twice in a node is told with both lines. Marks by
-// generation: a node begins without clearing anything.
+// The records one node's point elements stored while its element was read, each id of the node's
+// list of records: a record written twice in a node is told with both lines.
 class CfigPointsRead
 {
 public:
     // The elements of that node follow.
     void Begin(const CNode& node);
-    // The record of that group, point and set (the family's own: group 0, its key as the point) is
-    // stored by the element at place: the place of the element that stored it before in this node, or
-    // -1 when none did.
-    qsizetype Stored(int group, int point, int set, qsizetype place);
+    // The record of that group, point and set is stored by the stream's current element, and the
+    // family's own record of its key too when not -1: told when an element of this node stored either.
+    void Stored(CXmlStream& xml, int group, int point, int set, int familyKey);
 
 private:
-    struct Mark {
-        uint32_t gen = 0;
-        qsizetype place = -1;
-    };
-    std::vector<Mark> m_marks;
-    uint32_t m_gen = 0;
+    // The record's index in the node's list, -1 outside it (the family's own: group 0, its key as point).
+    qint64 Key(int group, int point, int set) const;
+
+    CXmlIdOnce m_read;
     int m_nComm = 0, m_nDiag = 0, m_nInpt = 0, m_nOutpt = 0;
 };
 
@@ -146,6 +137,8 @@ public:
     // current tag where that is the reference. A reference to the own service is kept as read, node or
     // not (a node added at that address makes it valid again) with the type read as its docType. False
     // when it was cleared.
+    // The type of a reference to the own service that is not its node's is told once the document is
+    // read (Save writes the node's).
     bool CheckReadRef(CXmlStream& xml, QVPnt& ref, int type, bool current = false);
     // One child of an assignment being read (GTXT_ON/GTXT_OFF start tags, QV_PNT, BRANNIC, OnG, GENETEC
     // empty tags) of a point of that group into rec, the reference's target type into qvType; false
@@ -252,6 +245,8 @@ private:
     // True when a reference was dropped.
     bool ReadPointElem(CXmlStream& xml, CNode& node, int group);
     void WritePointElems(CXmlStream& xml, const CNode& node) const;
+    // The desc a point element is written with: the point's name, an input's with its condition's.
+    static QString PointElemDesc(const CNode& node, int group, int point, int set, bool onScreen);
 
     std::unique_ptr<CCfigNodeTraits> m_traits;
     int m_rowCount = 0;
@@ -260,12 +255,14 @@ private:
     // the last node, and the section keeps them.
     bool m_sectionAttrsKept = false;
     bool m_readingSection = false;  // the section is being read: a replaced node goes without removal steps
-    // The point reader's scratch: a tag name, a text.
+    // The point reader's scratch: a tag name, a description, a text.
     QString m_readName;
+    QString m_readDesc;
     mutable QString m_readText;
     mutable qsizetype m_readRefAt = -1;  // the place of the QV_PNT ReadAsgnChild read last, -1 none
     // The last on and off texts read: a point's text that repeats one shares its memory.
     mutable Text64 m_lastOnText, m_lastOffText;
+    CXmlIdOnce m_nodesRead;
     CfigPointsRead m_pointsRead;
     std::vector<CNode*> m_nodes;  // owned; null where an address holds no node
     CCfigMemTree m_memTree;

@@ -74,8 +74,8 @@ int PointElemGroup(QStringView name)
     return 0;
 }
 
-constexpr const ValueMeaning& kOnText = ValueNamed(kPointValues, u"GTXT_ON");
-constexpr const ValueMeaning& kOffText = ValueNamed(kPointValues, u"GTXT_OFF");
+constexpr const ValueMeaning& kOnText = ValueNamed(kGTxtValues, u"GTXT_ON");
+constexpr const ValueMeaning& kOffText = ValueNamed(kGTxtValues, u"GTXT_OFF");
 
 // The empty children of an assignment.
 enum AsgnChild : int { ASGN_OTHER = 0, ASGN_QV_PNT, ASGN_BRANNIC, ASGN_ONG, ASGN_GENETEC };
@@ -105,40 +105,27 @@ void CfigPointsRead::Begin(const CNode& node)
     m_nOutpt = std::max(0, node.m_nOutpt);
     // Five summary records, the comm and diagnostic ones, three sets per input, the outputs, and the
     // family's one per input and output.
-    const size_t size = size_t(5 + m_nComm + m_nDiag + 4 * m_nInpt + 2 * m_nOutpt);
-    if (m_marks.size() < size)
-        m_marks.resize(size);
-    if (++m_gen == 0) {
-        // Once in four billion nodes the marks start over.
-        std::fill(m_marks.begin(), m_marks.end(), Mark());
-        m_gen = 1;
+    m_read.Begin(size_t(5 + m_nComm + m_nDiag + 4 * m_nInpt + 2 * m_nOutpt));
+}
+
+qint64 CfigPointsRead::Key(int group, int point, int set) const
+{
+    const qint64 inputs = 5 + m_nComm + m_nDiag;
+    switch (group) {
+    case TREEITEM_SMRY: return point >= 1 && point <= 5 ? point - 1 : -1;
+    case TREEITEM_COMM: return point >= 1 && point <= m_nComm ? 5 + point - 1 : -1;
+    case TREEITEM_DIAG: return point >= 1 && point <= m_nDiag ? 5 + m_nComm + point - 1 : -1;
+    case TREEITEM_INPT:
+        return point >= 1 && point <= m_nInpt && set >= 0 && set < 3 ? inputs + qint64(point - 1) * 3 + set : -1;
+    case TREEITEM_OUTPT: return point >= 1 && point <= m_nOutpt ? inputs + 3 * m_nInpt + point - 1 : -1;
+    case 0: return point >= 0 && point < m_nInpt + m_nOutpt ? inputs + 3 * m_nInpt + m_nOutpt + point : -1;
+    default: return -1;
     }
 }
 
-qsizetype CfigPointsRead::Stored(int group, int point, int set, qsizetype place)
+void CfigPointsRead::Stored(CXmlStream& xml, int group, int point, int set, int familyKey)
 {
-    qsizetype at = -1;
-    const qsizetype inputs = 5 + m_nComm + m_nDiag;
-    switch (group) {
-    case TREEITEM_SMRY: at = point >= 1 && point <= 5 ? point - 1 : -1; break;
-    case TREEITEM_COMM: at = point >= 1 && point <= m_nComm ? 5 + point - 1 : -1; break;
-    case TREEITEM_DIAG: at = point >= 1 && point <= m_nDiag ? 5 + m_nComm + point - 1 : -1; break;
-    case TREEITEM_INPT:
-        at = point >= 1 && point <= m_nInpt && set >= 0 && set < 3 ? inputs + qsizetype(point - 1) * 3 + set : -1;
-        break;
-    case TREEITEM_OUTPT: at = point >= 1 && point <= m_nOutpt ? inputs + 3 * m_nInpt + point - 1 : -1; break;
-    case 0:
-        at = point >= 0 && point < m_nInpt + m_nOutpt ? inputs + 3 * m_nInpt + m_nOutpt + point : -1;
-        break;
-    default: break;
-    }
-    if (at < 0 || at >= qsizetype(m_marks.size()))
-        return -1;
-    Mark& mark = m_marks[size_t(at)];
-    const qsizetype before = mark.gen == m_gen ? mark.place : -1;
-    mark.gen = m_gen;
-    mark.place = place;
-    return before;
+    m_read.Once(xml, {Key(group, point, set), familyKey >= 0 ? Key(0, familyKey, 0) : -1});
 }
 
 // ---- the section
@@ -165,6 +152,7 @@ int CCfigNodeTab::ReadXml(CXmlStream& xml)
     m_tree->DeleteAllItems();
     InsertAddressRows();
     m_refDropped = false;
+    m_nodesRead.Begin();
     // A node replaced while the section is read goes without the removal steps: the other pages'
     // references to this service wait for the whole section (they are refreshed once it is read).
     m_readingSection = true;
@@ -215,6 +203,10 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml)
         xml.SkipElement();
         return 0;
     }
+    // A node is read once by its address; its model's name is the writer's, not the document's.
+    m_nodesRead.Once(xml, id);
+    if (xml.Attribute(u"desc", value) && value != node->GetTypeNameBuiltIn())
+        xml.MarkDamage();
     int result = 0;
     m_pointsRead.Begin(*node);
     for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);) {
@@ -284,7 +276,6 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     int id = 0;
     bool hasId = false;
     int cond = 1;  // an INPT without type is an alarm
-    const qsizetype place = xml.TagPlace();
     // A point element whose number or condition cannot be read stores nothing: told at its line.
     bool keys = !xml.CheckNames({u"id", u"type"});
     hasId = xml.KeyAttribute(u"id", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), id);
@@ -292,6 +283,8 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
         xml.KeyAttribute(u"type", 1, 3, cond);  // any other condition stores into no set
     // Only the three conditions name a set; any other value stores into nothing.
     const int set = cond >= 1 && cond <= 3 ? cond - 1 : -1;
+    QString& desc = m_readDesc;
+    const bool described = xml.Attribute(u"desc", desc);
     PntAsgn rec;
     int qvType = -1;
     m_traits->BeginPointElem(group, id, set);
@@ -303,16 +296,7 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     }
     // A reference to another service must name a node of that type there; the own service's nodes may
     // not all be read yet.
-    const qsizetype refAt = m_readRefAt;
     const bool dropped = !CheckReadRef(xml, rec.qv, qvType);
-    // The own service's reference keeps what it reads; Save writes the type of its node, so a type that
-    // is not its node's is told once every node is read.
-    if (rec.qv.pnt > 0 && qvType >= 0 && m_pOwner && rec.qv.net == m_pOwner->ServiceNo())
-        xml.Defer([this, address = rec.qv.node, qvType] {
-            const int slot = SlotOf(address);
-            const CNode* target = slot < 0 ? nullptr : m_nodes[size_t(slot)];
-            return uint8_t(!target || target->m_nType == qvType ? XMLDEFER_HELD : XMLDEFER_WRITES);
-        }, refAt);
     if (!hasId || !keys) {
         xml.MarkDropped();
         return dropped;
@@ -359,14 +343,12 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
         xml.MarkDropped();  // a number or condition the node has not
     } else {
         // A point is read once: written a second time in its node it is told, the later one kept.
-        qsizetype first = m_pointsRead.Stored(group, id, group == TREEITEM_INPT ? set : 0, place);
-        const int family = m_traits->FamilyRecordKey(node, group, id);
-        if (family >= 0) {
-            const qsizetype familyFirst = m_pointsRead.Stored(0, family, 0, place);
-            first = first >= 0 ? first : familyFirst;
-        }
-        if (first >= 0)
-            xml.MarkDuplicate(first);
+        m_pointsRead.Stored(xml, group, id, group == TREEITEM_INPT ? set : 0, m_traits->FamilyRecordKey(node, group, id));
+        // Its name is the writer's: one edited by hand is told (as the screen shows it, or as built in,
+        // which a document saved in another language has).
+        if (described && desc != PointElemDesc(node, group, id, set, false) &&
+            !(m_traits->m_pointDescOnScreen && desc == PointElemDesc(node, group, id, set, true)))
+            xml.MarkDamage();
     }
     if (CfigTreeItem row = FindPointRow(node.m_nAddr, group, id); row && !m_deferRows) {
         const TreeItemData d(m_tree->GetItemData(row));
@@ -414,6 +396,14 @@ bool CCfigNodeTab::CheckReadRef(CXmlStream& xml, QVPnt& ref, int type, bool curr
     if (ref.net == 0 || ref.net == own) {
         ref.net = own;
         ref.docType = type;
+        // Kept as read; Save writes the type of the node it names, so a type that is not that node's is
+        // told once every node is read.
+        if (type >= 0)
+            xml.Defer([this, address = ref.node, type] {
+                const int slot = SlotOf(address);
+                const CNode* target = slot < 0 ? nullptr : m_nodes[size_t(slot)];
+                return uint8_t(!target || target->m_nType == type ? XMLDEFER_HELD : XMLDEFER_WRITES);
+            }, at);
         return true;
     }
     const CNodeDesc* target =
@@ -468,17 +458,31 @@ void CCfigNodeTab::WriteAsgnElems(CXmlStream& xml, const PntAsgn& a, int group) 
         WriteGenetecElem(xml, a.gtecPnt);
 }
 
+QString CCfigNodeTab::PointElemDesc(const CNode& node, int group, int point, int set, bool onScreen)
+{
+    switch (group) {
+    case TREEITEM_SMRY: return onScreen ? node.GetSmryName(point) : node.GetSmryNameBuiltIn(point);
+    case TREEITEM_COMM: return onScreen ? node.GetCommName(point) : node.GetCommNameBuiltIn(point);
+    case TREEITEM_DIAG: return onScreen ? node.GetDiagName(point) : node.GetDiagNameBuiltIn(point);
+    case TREEITEM_INPT:
+        return (onScreen ? node.GetInptName(point) : node.GetInptNameBuiltIn(point)) + QStringLiteral(", ") +
+               (onScreen ? LoadString(unsigned(325 + set)) : LoadBuiltInString(unsigned(325 + set)));
+    case TREEITEM_OUTPT: return onScreen ? node.GetOutptName(point) : node.GetOutptNameBuiltIn(point);
+    default: return QString();
+    }
+}
+
 void CCfigNodeTab::WritePointElems(CXmlStream& xml, const CNode& node) const
 {
     const bool onScreen = m_traits->m_pointDescOnScreen;
     // An element is written only when it holds something, as most points hold nothing.
-    auto put = [&](int group, int point, int set, const PntAsgn* a, const QString& desc) {
+    auto put = [&](int group, int point, int set, const PntAsgn* a) {
         const char16_t* tag = PointElemName(group);
         xml.StartTag(tag);
         xml.Attr(u"id", point);
         if (group == TREEITEM_INPT)
             xml.Attr(u"type", set + 1);
-        xml.Attr(u"desc", desc);
+        xml.Attr(u"desc", PointElemDesc(node, group, point, set, onScreen));
         xml.EndStartTag(XMLCHILDREN_ONE_LINE);
         m_traits->WritePointChildren(node, group, point, set, xml);
         if (a)
@@ -486,30 +490,19 @@ void CCfigNodeTab::WritePointElems(CXmlStream& xml, const CNode& node) const
         xml.EndTagOrDrop(tag);
     };
     for (int n = 1; n <= 5; ++n)
-        put(TREEITEM_SMRY, n, 0, node.SmryAsgn(n), onScreen ? node.GetSmryName(n) : node.GetSmryNameBuiltIn(n));
+        put(TREEITEM_SMRY, n, 0, node.SmryAsgn(n));
     for (int n = 1; n <= node.m_nComm; ++n)
-        put(TREEITEM_COMM, n, 0, node.CommAsgn(n), onScreen ? node.GetCommName(n) : node.GetCommNameBuiltIn(n));
+        put(TREEITEM_COMM, n, 0, node.CommAsgn(n));
     for (int n = 1; n <= node.m_nDiag; ++n)
-        put(TREEITEM_DIAG, n, 0, node.DiagAsgn(n), onScreen ? node.GetDiagName(n) : node.GetDiagNameBuiltIn(n));
+        put(TREEITEM_DIAG, n, 0, node.DiagAsgn(n));
     const int sets = std::min(3, m_traits->m_inputSets);
-    for (int n = 1; n <= node.m_nInpt; ++n) {
-        QString name;  // the input's description, once for its sets
-        bool named = false;
-        for (int set = 0; set < sets; ++set) {
-            const PntAsgn* a = node.InptAsgn(n, set);
-            if (!a)
-                continue;
-            if (!named) {
-                name = onScreen ? node.GetInptName(n) : node.GetInptNameBuiltIn(n);
-                named = true;
-            }
-            const QString cond = onScreen ? LoadString(unsigned(325 + set)) : LoadBuiltInString(unsigned(325 + set));
-            put(TREEITEM_INPT, n, set, a, name + QStringLiteral(", ") + cond);
-        }
-    }
+    for (int n = 1; n <= node.m_nInpt; ++n)
+        for (int set = 0; set < sets; ++set)
+            if (const PntAsgn* a = node.InptAsgn(n, set))
+                put(TREEITEM_INPT, n, set, a);
     for (int n = 1; n <= node.m_nOutpt; ++n) {
         const OutptAsgn* o = node.OutptAsgnRec(n);
         const PntAsgn a = o ? ToPntAsgn(*o) : PntAsgn();
-        put(TREEITEM_OUTPT, n, 0, o ? &a : nullptr, onScreen ? node.GetOutptName(n) : node.GetOutptNameBuiltIn(n));
+        put(TREEITEM_OUTPT, n, 0, o ? &a : nullptr);
     }
 }

@@ -5,7 +5,9 @@
 // This part holds no widget: a page reaches the dialog through ICfigOwner, never by casting its parent
 // window. The widget side of a page (background brush, focus on a click) is a thin layer on top.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CXmlStream;
@@ -74,6 +76,23 @@ public:
     virtual const std::vector<IpAddrRow>* IpAddrTable() const { return nullptr; }
 };
 
+// An address a page's section needs for what stands beside it (a port, a client's settings, a section
+// that is written only with an address). Save, Save and Restart and Archive ask about each pair whose
+// address stands empty before writing anything, unless it stands as noted (NoteAddressPairs); No brings
+// its box back.
+struct CfigAddressPair {
+    // What Save does with an empty address: leaves the entry out with what stands beside it, or writes
+    // the address as 0.0.0.0. An entry left out as the document gave it is told by the section's reader
+    // and not asked about again; one whose reader tells nothing of it is asked about as read too
+    // (LEAVES_OUT_UNTOLD).
+    enum Save { LEAVES_OUT, LEAVES_OUT_UNTOLD, WRITES_ZERO };
+    Save save = LEAVES_OUT;
+    QString name;                         // as the page names the entry ("SMS 1")
+    std::function<bool()> empty;          // the address, as the values stand after validation
+    std::function<QStringList()> beside;  // LEAVES_OUT: what goes with it ("TCP port 4001"); none: no question
+    std::function<void()> show;           // its box brought forward with the focus
+};
+
 class CCfigTab
 {
 public:
@@ -87,6 +106,9 @@ public:
     // field fails. Default: the page's own data exchange.
     virtual bool UpdateAll(bool saveAndValidate) { return DoDataExchange(saveAndValidate); }
     virtual void SetDefaults() {}
+    // What SetDefaults keeps of the last document (a Load keeps it) goes back to the value the page is
+    // built with, for a dialog that reads its next document as a new dialog reads it.
+    virtual void ForgetKeptValues() {}
     // Reads the page's section; entered just behind the section's start tag, whose attributes are still
     // readable. 0, or the string-table id of a problem for the dialog to show.
     virtual int ReadXml(CXmlStream& /*stream*/) { return 0; }
@@ -100,9 +122,37 @@ public:
     ICfigOwner* Owner() const { return m_pOwner; }
     void SetOwner(ICfigOwner* owner) { m_pOwner = owner; }
 
+    // The page's pairs, its sub-pages' among them, in the order Save asks about them.
+    void AddAddressPair(CfigAddressPair pair) { m_addressPairs.push_back(std::move(pair)); }
+    const std::vector<CfigAddressPair>& AddressPairs() const { return m_addressPairs; }
+    // What every pair holds now is noted, after the document was read or written: what the reader told,
+    // an address written as 0.0.0.0 that stands so in the document, or anything Save has just written
+    // with the user's Yes, is not asked about until it changes.
+    void NoteAddressPairs(bool written)
+    {
+        m_noted.clear();
+        for (const CfigAddressPair& pair : m_addressPairs) {
+            const bool empty = pair.empty() && (written || pair.save != CfigAddressPair::LEAVES_OUT_UNTOLD);
+            m_noted.push_back({empty, empty && pair.beside ? pair.beside() : QStringList()});
+        }
+    }
+    // Whether pair i, its address empty with this beside it, stands as last noted.
+    bool AddressPairAsNoted(size_t i, const QStringList& beside) const
+    {
+        return i < m_noted.size() && m_noted[i].empty && m_noted[i].beside == beside;
+    }
+
 protected:
     // The controls' data exchange of a page with widgets; a page without any has nothing to check.
     virtual bool DoDataExchange(bool /*saveAndValidate*/) { return true; }
 
     ICfigOwner* m_pOwner;
+
+private:
+    std::vector<CfigAddressPair> m_addressPairs;
+    struct Noted {
+        bool empty;
+        QStringList beside;
+    };
+    std::vector<Noted> m_noted;
 };

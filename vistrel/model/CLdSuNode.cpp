@@ -8,7 +8,6 @@
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/core/FileReader.h"
 #include "vistrel/framework/core/FileWriter.h"
-#include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevModels.h"
 #include "vistrel/model/DevTypes.h"
@@ -52,12 +51,6 @@ bool CLdSuNode::WriteNodeXml()
 
 bool CLdSuNode::WriteZoneFile(const QString& path, QString* why) const
 {
-    // The zones held are not the file's: written over it they would replace what another program wrote.
-    if (!m_refusedFile.isEmpty() && CConfigDoc::SameFile(path, m_refusedFile)) {
-        if (why)
-            *why = RefusedWriteReason(m_refusedWhy);
-        return false;
-    }
     return WriteLdZoneFile(path, m_nType, -1, m_dbVer, m_zones, why);
 }
 
@@ -65,19 +58,15 @@ QString CLdSuNode::ReadZoneFile(const QString& path)
 {
     QString refused;
     ReadLdZoneFile(path, m_nType, m_zones, m_dbVer, nullptr, nullptr, &refused);
-    if (!refused.isEmpty()) {
-        m_refusedFile = path;
-        m_refusedWhy = refused;
-    } else if (!m_refusedFile.isEmpty() && CConfigDoc::SameFile(path, m_refusedFile)) {
-        m_refusedFile.clear();
-        m_refusedWhy.clear();
-    }
     return refused;
 }
 
 bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVer, const LdZoneArray& zones,
                      QString* why)
 {
+    // The zones held are not the file's: written over it they would replace what another program wrote.
+    if (WriteRefusedAfterRead(path, why))
+        return false;
     // A crash or a full disk never leaves a truncated zone file.
     CFileWriter file(path);
     bool written = file.Open();

@@ -33,7 +33,8 @@ using LdZoneArray = std::array<LdZone, LD_MAX_ZONES>;
 // The one writer of a unit's zone file, for the unit and for the sensor-unit simulator: the model name in
 // desc is the built-in one of the type, so the file does not depend on the language on screen;
 // zoneCount < 0 leaves the zones attribute out. False with the reason when the file could not be
-// written (the old file then stays as it was).
+// written (the old file then stays as it was), or when the last read of that file was refused (it is
+// not written over).
 bool WriteLdZoneFile(const QString& path, int type, int zoneCount, uint16_t dbVer, const LdZoneArray& zones,
                      QString* why = nullptr);
 // The one reader: the zones a file defines replace those records, the others keep their contents. False
@@ -64,9 +65,4 @@ public:
     bool WriteNodeXml() override;
 
     LdZoneArray m_zones;
-
-private:
-    // The zone file whose last read was refused, and why.
-    QString m_refusedFile;
-    QString m_refusedWhy;
 };

@@ -2,6 +2,8 @@
 
 #include "vistrel/model/CNode.h"
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/framework/core/ValueMeaning.h"
+#include "vistrel/framework/ipv4/Ipv4Text.h"
 
 namespace {
 struct Geometry {
@@ -73,44 +75,10 @@ CNodeDesc* LookupNetNode(const CNetDesc* descs, int net, int addr) {
 }
 
 uint32_t IpTextToDword(const QString& text) {
-  const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
-  uint32_t result = 0;
-  QStringView rest(text);
-  // Blanks around the address are nothing: left standing, they would stop the removal of the first
-  // octet, and every pass would read it again.
-  while (!rest.isEmpty() && blank(rest.front())) rest = rest.mid(1);
-  for (int pass = 0; pass < 4; ++pass) {
-    // The number at the start as wcstol reads it: blanks and a sign first; no digits give 0.
-    qsizetype i = 0;
-    while (i < rest.size() && blank(rest[i])) ++i;
-    bool neg = false;
-    if (i < rest.size() && (rest[i] == u'+' || rest[i] == u'-')) neg = rest[i++] == u'-';
-    uint64_t value = 0;
-    bool any = false;
-    for (qsizetype j = i; j < rest.size() && rest[j] >= u'0' && rest[j] <= u'9'; ++j) {
-      any = true;
-      if (value <= 0xFFFFFFFFull) value = value * 10 + uint64_t(rest[j].unicode() - u'0');
-    }
-    // An out-of-range number saturates like the standard conversion does.
-    int64_t v = 0;
-    if (any) {
-      if (value > 0x7FFFFFFFull) v = neg ? INT32_MIN : INT32_MAX;
-      else v = neg ? -int64_t(value) : int64_t(value);
-    }
-    // Only leading digits, then leading dots, are removed: blanks or a sign stop the rest.
-    qsizetype k = 0;
-    while (k < rest.size() && rest[k] >= u'0' && rest[k] <= u'9') ++k;
-    while (k < rest.size() && rest[k] == u'.') ++k;
-    rest = rest.mid(k);
-    result = (result << 8) | (uint32_t(v) & 0xFFu);
-  }
-  return result;
+  // The rows' reader: an octet beyond 255, a missing one or text after the fourth is no address, never
+  // another one.
+  uint32_t address = 0;
+  return ParseIpv4Address(text, address) ? address : 0;
 }
 
-QString IpDwordToText(uint32_t address) {
-  return QStringLiteral("%1.%2.%3.%4")
-      .arg((address >> 24) & 0xFF)
-      .arg((address >> 16) & 0xFF)
-      .arg((address >> 8) & 0xFF)
-      .arg(address & 0xFF);
-}
+QString IpDwordToText(uint32_t address) { return QString::fromStdString(Ipv4AddressText(address)); }

@@ -68,8 +68,8 @@ private:
 // outside 1..10, without an array, or outside the slots.
 CNodeDesc* LookupNetNode(const CNetDesc* descs, int net, int addr);
 
-// Dotted IPv4 text to a number, first octet in the high byte. Four passes, no validation: a missing
-// octet counts 0, an octet above 255 keeps its low eight bits, anything but digits and dots stops it.
+// Dotted IPv4 text to a number, first octet in the high byte, read as every address is read
+// (ParseIpv4Address); 0, no address, for a text that is not exactly one.
 uint32_t IpTextToDword(const QString& text);
 // The reverse: "%d.%d.%d.%d", the first octet from the high byte.
 QString IpDwordToText(uint32_t address);

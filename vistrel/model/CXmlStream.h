@@ -122,17 +122,26 @@ enum XmlFindingKind : uint8_t {
 enum XmlOutcome : uint8_t {
     XMLOUT_WRITES,      // Save writes `writes` in its place
     XMLOUT_NO_ADDRESS,  // Save writes no address there
-    XMLOUT_AS_READ,     // the page keeps it as read, and Save refuses it until it is changed
-    XMLOUT_LEFT_OUT,    // Save leaves it out
+    XMLOUT_AS_READ,     // the page keeps it as read; Save refuses it while its box is in use
+    XMLOUT_LEFT_OUT,    // Save leaves its element out
+    XMLOUT_NOT_WRITTEN, // Save leaves the value out, its element written
+};
+// Why a value is told, where not for the row it stands outside.
+enum XmlWhy : uint8_t {
+    XMLWHY_ROW,         // outside its row (hasRow), or not a number
+    XMLWHY_NO_ADDRESS,  // a port beside no address, which the writer leaves out with it
+    XMLWHY_BESIDE_OFF,  // a setting beside its switch off (`beside`), which the writer leaves out
+    XMLWHY_NOT_HEX,     // bytes not written in hex digits
 };
 struct XmlFinding {
     qsizetype at = -1;  // its place in the file: the attribute's own where it is one
     int32_t elem = 0;   // the element it was found in
     uint8_t kind = XMLFIND_ELEMENT;
     uint8_t outcome = XMLOUT_LEFT_OUT;
+    uint8_t why = XMLWHY_ROW;
     bool hasRow = false;
     ValueMeaning row{};  // what the value may be (hasRow)
-    QString tag, name, value, known, writes;
+    QString tag, name, value, known, writes, beside;
     int line = 0;  // given by CXmlStream::Findings
 };
 // What a deferred check finds of a value (CXmlStream::Defer).
@@ -250,6 +259,10 @@ public:
     // row it stands outside (null: it is not a number), and what Save does (XmlOutcome, with what it
     // writes for XMLOUT_WRITES).
     void TellValue(const ValueMeaning* row, QStringView name, QStringView text, uint8_t outcome, QString writes = {});
+    // The same for a value told for another reason than a row (XmlWhy; beside: the switch it stands
+    // beside, as the message names it).
+    void TellValueWhy(uint8_t why, QStringView name, QStringView text, uint8_t outcome, QString writes = {},
+                      QString beside = {});
     // The same for the current tag's attribute of the row's name: false, and the value untouched, when
     // the tag has none (a missing attribute is no damage here).
     bool TakeAttribute(const ValueMeaning& m, int& value);

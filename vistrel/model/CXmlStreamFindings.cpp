@@ -115,6 +115,22 @@ void CXmlStream::TellValue(const ValueMeaning* row, QStringView name, QStringVie
     Tell(std::move(f));
 }
 
+void CXmlStream::TellValueWhy(uint8_t why, QStringView name, QStringView text, uint8_t outcome, QString writes,
+                              QString beside)
+{
+    XmlFinding f;
+    f.at = ValuePlace(name);
+    f.kind = XMLFIND_VALUE;
+    f.outcome = outcome;
+    f.why = why;
+    f.tag = CurrentTagName();
+    f.name = name.isEmpty() ? f.tag : name.toString();
+    f.value = XmlFindingElided(text);
+    f.writes = std::move(writes);
+    f.beside = std::move(beside);
+    Tell(std::move(f));
+}
+
 void CXmlStream::CheckElementNames(const XmlElem& e)
 {
     const XmlStructure* st = m_builder->Structure();

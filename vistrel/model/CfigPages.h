@@ -75,21 +75,3 @@ public:
     virtual int CommType() const = 0;
 };
 
-// An entry that a page's section leaves out because its address is 0 (no address, no entry), while the
-// page still holds other settings for it.
-struct CfigDroppedEntry {
-    QString name;      // as the page shows it ("SMS 1")
-    QString settings;  // what goes with it ("TLS and QV output")
-    int key = 0;       // the page's own
-};
-
-// A page with such entries: Save, Save and Restart and Archive ask about each before writing.
-class ICfigDroppedEntries
-{
-public:
-    virtual ~ICfigDroppedEntries() = default;
-    // As the page's values stand (after validation).
-    virtual std::vector<CfigDroppedEntry> DroppedEntries() const = 0;
-    // The entry's address box is brought forward and gets the focus.
-    virtual void ShowDroppedEntry(int key) = 0;
-};

@@ -36,11 +36,8 @@ std::vector<char> LookUpBuffer(int which)
     return std::vector<char>(size_t(size > 0 ? size : 16384));
 }
 
-}  // namespace
-
-std::optional<gid_t> OperatorGroup()
+GroupLookUp SystemGroupLookUp(const QByteArray& name)
 {
-    const QByteArray name = OperatorGroupName().toLocal8Bit();
     std::vector<char> buf = LookUpBuffer(_SC_GETGR_R_SIZE_MAX);
     group gr{};
     group* found = nullptr;
@@ -48,9 +45,41 @@ std::optional<gid_t> OperatorGroup()
     int rc = 0;
     while ((rc = getgrnam_r(name.constData(), &gr, buf.data(), buf.size(), &found)) == ERANGE && buf.size() < (1u << 24))
         buf.resize(buf.size() * 2);
-    if (rc != 0 || !found)
-        return std::nullopt;
-    return found->gr_gid;
+    GroupLookUp answer;
+    if (found)
+        answer.gid = found->gr_gid;
+    // These are how the system may say "no such group"; anything else is a look-up that did not happen.
+    else if (rc != 0 && rc != ENOENT && rc != ESRCH && rc != EBADF && rc != EPERM)
+        answer.error = rc;
+    return answer;
+}
+
+GroupLookUpFn g_groupLookUp = nullptr;
+
+}  // namespace
+
+GroupLookUp LookUpOperatorGroup()
+{
+    const QByteArray name = OperatorGroupName().toLocal8Bit();
+    return g_groupLookUp ? g_groupLookUp(name) : SystemGroupLookUp(name);
+}
+
+void SetGroupLookUpForTests(GroupLookUpFn lookUp) { g_groupLookUp = lookUp; }
+
+bool AccountInGroup(const QString& account, gid_t gid, gid_t group)
+{
+    if (gid == group)
+        return true;
+    const QByteArray name = account.toLocal8Bit();
+    std::vector<gid_t> groups(64);
+    int count = int(groups.size());
+    while (getgrouplist(name.constData(), gid, groups.data(), &count) < 0) {
+        if (size_t(count) <= groups.size())
+            return false;
+        groups.resize(size_t(count));
+    }
+    groups.resize(size_t(count));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
 namespace {
@@ -68,27 +97,15 @@ bool LookUpAccount(const QString& account, uid_t& uid, gid_t& gid)
     return true;
 }
 
-// Whether the account (primary group gid) is a member of the group.
-bool AccountInGroup(const QString& account, gid_t gid, gid_t group)
-{
-    if (gid == group)
-        return true;
-    const QByteArray name = account.toLocal8Bit();
-    std::vector<gid_t> groups(64);
-    int count = int(groups.size());
-    while (getgrouplist(name.constData(), gid, groups.data(), &count) < 0) {
-        if (size_t(count) <= groups.size())
-            return false;
-        groups.resize(size_t(count));
-    }
-    groups.resize(size_t(count));
-    return std::find(groups.begin(), groups.end(), group) != groups.end();
-}
 
-QString AccessProblem(const QString& path, const QString& account, const QString& why)
+// Where the group cannot be looked up, narrower rights would lock the other operators out of what this
+// save writes: nothing is written until it can be.
+QString GroupLookUpRefusal(int error)
 {
-    return QStringLiteral("The access rights of %1 could not be set for the service account %2: %3")
-        .arg(QDir::toNativeSeparators(path), account, why);
+    return QStringLiteral("the operators' group %1 could not be looked up (%2), so the rights that let the other "
+                          "operators read and save it cannot be given; nothing was written. Try again once this "
+                          "computer's user directory answers.")
+        .arg(OperatorGroupName(), CFileWriter::ErrorText(error));
 }
 
 }  // namespace
@@ -100,28 +117,29 @@ ServiceDocRights ServiceDocumentRights(const QString& path)
     uid_t uid = 0;
     gid_t gid = 0;
     const bool known = LookUpAccount(account, uid, gid);
-    if (const std::optional<gid_t> operators = OperatorGroup()) {
-        // Read and write for the group: the writer replaces only a file that its user may write.
+    const GroupLookUp operators = LookUpOperatorGroup();
+    if (operators.error) {
+        rights.refusal = GroupLookUpRefusal(operators.error);
+        return rights;
+    }
+    if (operators.gid) {
+        // Read and write for the group: the writer replaces only a file that its user may write. A
+        // workstation without the services' account needs no word about it.
         rights.exact = true;
         rights.mode = 0660;
-        rights.group = *operators;
+        rights.group = *operators.gid;
         const QString group = OperatorGroupName();
-        if (!known)
-            rights.problem = AccessProblem(
-                path, account, QStringLiteral("no such account. Only the group %1 may read the file.").arg(group));
-        else if (uid != geteuid() && !AccountInGroup(account, gid, *operators))
-            rights.problem = AccessProblem(path, account,
-                                           QStringLiteral("it is no member of the group %1, which the file "
-                                                          "belongs to, so it cannot read it. The administrator adds "
-                                                          "it: adduser %2 %1")
-                                               .arg(group, account));
+        if (known && uid != geteuid() && !AccountInGroup(account, gid, *operators.gid))
+            rights.problem = QStringLiteral("The services' account %1 is no member of the operators' group %2, which "
+                                            "the documents belong to, so the services cannot read them. An "
+                                            "administrator adds it: sudo adduser %1 %2")
+                                 .arg(account, group);
         return rights;
     }
     if (!known) {
         struct stat st{};
         const bool replaces = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
         rights.mode = replaces ? 0640 : 0600;
-        rights.problem = AccessProblem(path, account, QStringLiteral("no such account. The file gets no rights for other users."));
         return rights;
     }
     rights.exact = true;
@@ -146,26 +164,30 @@ void GiveServiceRights(CFileWriter& file, const ServiceDocRights& rights, std::o
 
 bool ApplyServiceFolderAccess(const QString& path, QString* error)
 {
-    const QString account = ServiceAccountName();
     auto fail = [&](const QString& why) {
         if (error)
-            *error = AccessProblem(path, account, why);
+            *error = QStringLiteral("The folder %1 could not be given the rights the services and the operators "
+                                    "need: %2")
+                         .arg(QDir::toNativeSeparators(path), why);
         return false;
     };
     uid_t uid = 0;
     gid_t gid = 0;
     // The operators' folder: theirs to write, and what is made in it takes the group.
-    const std::optional<gid_t> operators = OperatorGroup();
-    if (!operators && !LookUpAccount(account, uid, gid))
-        return fail(QStringLiteral("no such account."));
+    const GroupLookUp operators = LookUpOperatorGroup();
+    if (operators.error)
+        return fail(GroupLookUpRefusal(operators.error));
+    // Neither the group nor the account here (a workstation): the folder stays the writer's as made.
+    if (!operators.gid && !LookUpAccount(ServiceAccountName(), uid, gid))
+        return true;
     // The folder itself, never what a link there names.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return fail(CFileWriter::ErrorText(errno));
-    const bool own = !operators && uid == geteuid();
-    if (operators)
-        gid = *operators;
-    const mode_t mode = operators ? 02770 : own ? 0700 : 0750;
+    const bool own = !operators.gid && uid == geteuid();
+    if (operators.gid)
+        gid = *operators.gid;
+    const mode_t mode = operators.gid ? 02770 : own ? 0700 : 0750;
     struct stat st{};
     int failed = 0;
     if (!own && ::fchown(fd, uid_t(-1), gid) != 0)

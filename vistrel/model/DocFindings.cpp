@@ -12,6 +12,12 @@ QString Number(long long n)
 // What the row says a value may be, as the message puts it after "is".
 QString Meaning(const XmlFinding& f)
 {
+    switch (f.why) {
+    case XMLWHY_NO_ADDRESS: return LoadString(IDS_FINDING_BESIDE_NO_ADDRESS);
+    case XMLWHY_BESIDE_OFF: return LoadFormatMessage(IDS_FINDING_BESIDE_OFF, f.beside);
+    case XMLWHY_NOT_HEX: return LoadString(IDS_FINDING_NOT_HEX);
+    default: break;
+    }
     if (!f.hasRow)
         return LoadString(IDS_FINDING_NO_NUMBER);
     const ValueMeaning& m = f.row;
@@ -40,6 +46,7 @@ QString Outcome(const XmlFinding& f)
     case XMLOUT_WRITES: return LoadFormatMessage(IDS_FINDING_WRITES, f.writes);
     case XMLOUT_NO_ADDRESS: return LoadString(IDS_FINDING_WRITES_NONE);
     case XMLOUT_AS_READ: return LoadString(IDS_FINDING_AS_READ);
+    case XMLOUT_NOT_WRITTEN: return LoadString(IDS_FINDING_NOT_WRITTEN);
     default: return LoadFormatMessage(IDS_FINDING_LEFT_OUT, f.tag);
     }
 }

@@ -59,7 +59,19 @@ inline constexpr ValueMeaning kGenetecValues[] = {ValueRange(u"pnt", 1, 9999999)
 inline constexpr const ValueMeaning& kOnGPanel = ValueNamed(kOnGValues, u"pnl");
 inline constexpr const ValueMeaning& kOnGPoint = ValueNamed(kOnGValues, u"pnt");
 inline constexpr const ValueMeaning& kGenetecAlarm = ValueNamed(kGenetecValues, u"pnt");
+// The descriptions of a logic element and a fan-out, and of an audio channel (its element's text), as the
+// section and their dialogs take them.
+inline constexpr ValueMeaning kAsgnDesc = ValueText(u"desc", ASGN_TEXT_MAX);
+inline constexpr ValueMeaning kAudioDesc = ValueText(u"AUDIO", ASGN_TEXT_MAX);
+// A logic element's var1 and var2 as its dialog takes them, by operation: a pulse's delay and active
+// time, a flash's active and inactive times, in seconds, and a counter's trigger level. The section keeps
+// what the document writes.
+inline constexpr ValueMeaning kLogicPulseValues[] = {ValueRange(u"var1", 0, 3600), ValueRange(u"var2", 1, 3600)};
+inline constexpr ValueMeaning kLogicFlashValues[] = {ValueRange(u"var1", 1, 3600), ValueRange(u"var2", 1, 3600)};
+inline constexpr ValueMeaning kLogicCounterValues[] = {ValueRange(u"var1", 1, 10000)};
+// The assignment texts, of the points as of the redundancy, and what holds them.
 inline constexpr ValueMeaning kGTxtValues[] = {ValueText(u"GTXT_ON", ASGN_TEXT_MAX), ValueText(u"GTXT_OFF", ASGN_TEXT_MAX)};
+static_assert(Text64::kMax == ASGN_TEXT_MAX);
 
 // Whether an element's values, given in the order of its table's rows, all stand within their meanings.
 bool ValuesHold(std::span<const ValueMeaning> rows, std::initializer_list<int> values);

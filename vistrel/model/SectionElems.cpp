@@ -127,3 +127,13 @@ void WriteBnPortElems(CXmlStream& xml, int com, int baud, uint32_t ip, int tcp)
         xml.EndEmptyTag();
     }
 }
+
+void TellPortWithoutAddress(CXmlStream& xml, bool addressSet, int port, int asNone, QStringView portName)
+{
+    if (addressSet || port == asNone)
+        return;
+    if (QString text; xml.Attribute(portName, text))
+        xml.TellValueWhy(XMLWHY_NO_ADDRESS, portName, text, XMLOUT_NOT_WRITTEN);
+    else
+        xml.MarkDamage();
+}

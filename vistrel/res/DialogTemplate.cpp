@@ -69,6 +69,17 @@ QSet<QString> Words(const char* list) {
   return s;
 }
 
+// The styles each kind takes: the common ones and its own (made once, not for every control).
+const QHash<QString, QSet<QString>>& KindStyles() {
+  static const QHash<QString, QSet<QString>> styles = [] {
+    const QSet<QString> common = Words("group disabled hidden border notabstop");
+    QHash<QString, QSet<QString>> all;
+    for (auto it = Kinds().constBegin(); it != Kinds().constEnd(); ++it) all.insert(it.key(), common + Words(it->styles));
+    return all;
+  }();
+  return styles;
+}
+
 bool TakeStyles(const std::vector<Token>& toks, size_t from, const QSet<QString>& allowed, QSet<QString>& styles,
                 int* limit, QString& error) {
   for (size_t i = from; i < toks.size(); ++i) {
@@ -98,13 +109,12 @@ bool ParseDialogTemplate(QByteArrayView text, CDlgTemplate& out, QString& error)
   out = CDlgTemplate();
   const QStringList lines = QString::fromUtf8(text).split(u'\n');
   bool haveDialog = false;
-  static const QSet<QString> common = Words("group disabled hidden border notabstop");
   static const QSet<QString> dialogStyles =
       Words("popup child caption sysmenu modalframe resizable minbox maxbox noborder visible center vscroll hscroll");
+  std::vector<Token> toks;  // one line's, its room kept from line to line
   for (int n = 0; n < lines.size(); ++n) {
     QString line = lines[n];
     if (line.endsWith(u'\r')) line.chop(1);
-    std::vector<Token> toks;
     QString why;
     auto fail = [&](const QString& msg) {
       error = QStringLiteral("line %1: %2").arg(n + 1).arg(msg);
@@ -136,7 +146,7 @@ bool ParseDialogTemplate(QByteArrayView text, CDlgTemplate& out, QString& error)
         !ParseInt(toks[4], item.y) || !ParseInt(toks[5], item.cx) || !ParseInt(toks[6], item.cy))
       return fail(QStringLiteral("expected <KIND> <id> \"<text>\" <x> <y> <width> <height> [style...]"));
     item.text = toks[2].text;
-    QSet<QString> allowed = common + Words(kind->styles);
+    const QSet<QString>& allowed = *KindStyles().constFind(head);
     if (!TakeStyles(toks, 7, allowed, item.styles, item.kind == CtlKind::Edit ? &item.limit : nullptr, why))
       return fail(why);
     if (item.id != IDC_STATIC && out.Item(item.id)) return fail(QStringLiteral("id %1 used twice").arg(item.id));

@@ -24,6 +24,8 @@ SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString&
                                    const std::function<void(CXmlStream& xs)>& writeElements, QString* why)
 {
   if (!QFileInfo(path).absoluteDir().exists()) return SimulFileResult::NoFolder;
+  // Members that were not read from the file would replace what another program wrote.
+  if (WriteRefusedAfterRead(path, why)) return SimulFileResult::Failed;
   // Written aside and put in place whole, so a failed write leaves the old file as it was.
   CFileWriter file(path);
   bool written = file.Open();

@@ -21,7 +21,7 @@ enum class SimulFileResult { Written, NoFolder, Failed };
 // Writes the whole file: the frame with type, desc and db_ver, and inside the root what writeElements
 // writes, all through the element writer (the stream stands at the root's children). Any old content
 // is replaced, once the new content is whole on the disk; Failed with the reason in *why leaves the old
-// file as it was.
+// file as it was, also when the last read of that file was refused.
 SimulFileResult WriteSimulNodeFile(const QString& path, int type, const QString& desc, uint16_t dbVer,
                                    const std::function<void(CXmlStream& xs)>& writeElements, QString* why = nullptr);
 

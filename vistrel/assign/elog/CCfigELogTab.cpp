@@ -9,6 +9,11 @@ CCfigELogTab::CCfigELogTab(ICfigOwner* owner, QWidget* parent) : CCfigTabWnd(IDD
 {
     for (int id : {int(IDC_ELOG), int(IDC_EVAD)})
         OnCommand(id, [this] {
+            // The check boxes first: a day field they turn off is then neither read nor checked.
+            CDataExchange choice(this, true);
+            DDX_Check(&choice, IDC_ELOG, m_data.keepELog);
+            DDX_Check(&choice, IDC_EVAD, m_data.keepEvad);
+            EnableDays();
             UpdateData(true);
             UpdateEnabling();
         });
@@ -36,12 +41,17 @@ void CCfigELogTab::DoDataExchange(CDataExchange* pDX)
     DDV_Meaning(pDX, kELogDays, m_data.evadDays);
 }
 
-void CCfigELogTab::UpdateEnabling()
+void CCfigELogTab::EnableDays()
 {
     EnableDlgItem(IDC_ELOG_DAYS, m_data.keepELog);
     EnableDlgItem(IDC_ELOG_SPIN, m_data.keepELog);
     EnableDlgItem(IDC_EVAD_DAYS, m_data.keepEvad);
     EnableDlgItem(IDC_EVAD_SPIN, m_data.keepEvad);
+}
+
+void CCfigELogTab::UpdateEnabling()
+{
+    EnableDays();
     UpdateData(false);
 }
 

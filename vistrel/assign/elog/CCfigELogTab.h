@@ -35,6 +35,7 @@ protected:
 private:
     // The day fields follow their check boxes; then the members are shown.
     void UpdateEnabling();
+    void EnableDays();
 };
 
 class CCfigDrkTab : public CCfigTabWnd

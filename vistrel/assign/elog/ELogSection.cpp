@@ -5,6 +5,7 @@
 #include "vistrel/assign/redun/FixedSectionText.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 void ReadELogSection(CXmlStream& xml, ELogData& data)
 {
@@ -43,6 +44,7 @@ void WriteELogSection(CXmlStream& xml, const ELogData& data)
 void ReadDrkSection(CXmlStream& xml, DrkClients& clients)
 {
     QString name, value;
+    CXmlIdOnce read;
     for (const XmlPlace drk = xml.Element(); xml.NextChild(drk, name);) {
         if (name != u"CLIENT")
             continue;
@@ -53,6 +55,8 @@ void ReadDrkSection(CXmlStream& xml, DrkClients& clients)
         if ((hasId && !xml.KeyAttribute(u"id", 1, DRK_CLIENTS, client)) || xml.CheckNames({u"id", u"ip"}))
             client = 0;
         static constexpr const ValueMeaning& kIp = ValueNamed(kDrkValues, u"ip");
+        if (client >= 1)
+            read.Once(xml, client);
         if (client >= 1 && xml.Attribute(u"ip", value))
             xml.TakeAddress(kIp, value, clients[size_t(client - 1)]);
         xml.SkipElement();

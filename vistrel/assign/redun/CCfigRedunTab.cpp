@@ -2,6 +2,7 @@
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/config/CfigPageRegistry.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/DataExchange.h"
@@ -59,6 +60,28 @@ CCfigRedunTab::CCfigRedunTab(ICfigOwner* owner, QWidget* parent)
 {
     m_pages.SetKind(ASGNKIND_REDUN);
     OnNotify(IDC_TABS, TCN_SELCHANGE, [this] { OnSelchangeTab(); });
+    AddAddressPairs();
+}
+
+void CCfigRedunTab::AddAddressPairs()
+{
+    const QString page = QStringLiteral("Redundancy");
+    // Without either partner the section goes, and what it holds with it.
+    AddAddressPair({CfigAddressPair::LEAVES_OUT, QStringLiteral("The %1 page").arg(page),
+                    [this] { return m_data.primaryIp == 0 && m_data.alternateIp == 0; },
+                    [this] {
+                        RedunData written = m_data;
+                        written.mateOffline = Collect();
+                        return RedunSettingsBeside(written, NetDescs());
+                    },
+                    [this] { FocusAddressBox(*this, IDC_PRIMARY); }});
+    // With one partner the other is written as 0.0.0.0.
+    AddAddressPair({CfigAddressPair::WRITES_ZERO, EntryOnPage(QStringLiteral("The Primary QV"), page),
+                    [this] { return m_data.primaryIp == 0 && m_data.alternateIp != 0; }, nullptr,
+                    [this] { FocusAddressBox(*this, IDC_PRIMARY); }});
+    AddAddressPair({CfigAddressPair::WRITES_ZERO, EntryOnPage(QStringLiteral("The Alternate QV"), page),
+                    [this] { return m_data.alternateIp == 0 && m_data.primaryIp != 0; }, nullptr,
+                    [this] { FocusAddressBox(*this, IDC_ALTERNATE); }});
 }
 
 bool CCfigRedunTab::OnInitDialog()

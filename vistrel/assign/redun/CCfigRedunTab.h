@@ -68,6 +68,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    // Save's questions on the partners' addresses.
+    void AddAddressPairs();
     bool PagesUp() const { return m_pages.m_qv.IsCreated(); }
     int ServiceNo() const { return m_pOwner ? m_pOwner->ServiceNo() : 0; }
     const CNetDesc* NetDescs() const { return m_pOwner ? m_pOwner->NetDescs() : nullptr; }

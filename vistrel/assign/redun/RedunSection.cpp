@@ -123,6 +123,12 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
         }
         xml.SkipElement();
     }
+    // Save writes no REDUN without a partner address: what else it holds is told, unless it is what a
+    // document without the section reads. Written back, the service would have a mate it has not now.
+    const bool holds = a.pnt > 0 || !a.onText.IsEmpty() || !a.offText.IsEmpty() || a.bnType != 0 || a.onGPnt != 0 ||
+                       a.gtecPnt != 0 || data.mateTime != REDUN_MATE_TIME_DEFAULT;
+    if (data.primaryIp == 0 && data.alternateIp == 0 && holds)
+        xml.MarkDamage();
     // Also at a cut-off end of file: what was read reaches the pages, so the next save keeps it.
     result.children = true;
     return result;
@@ -151,6 +157,25 @@ void WriteRedunSection(CXmlStream& xml, const RedunData& data, const CNetDesc* n
     if (a.gtecPnt != 0)
         WriteGenetecElem(xml, a.gtecPnt);
     xml.EndTag(u"REDUN");
+}
+
+QStringList RedunSettingsBeside(const RedunData& data, const CNetDesc* netDescs)
+{
+    QStringList settings;
+    if (data.mateTime != REDUN_MATE_TIME_DEFAULT)
+        settings << QStringLiteral("timeout of %1 s").arg(data.mateTime);
+    const RedunAsgn& a = data.mateOffline;
+    const std::pair<bool, const char*> parts[] = {
+        {QVOutputNode(netDescs, a.Qv()) != nullptr, "QV output"},
+        {!a.onText.IsEmpty() || !a.offText.IsEmpty(), "text"},
+        {a.bnType != 0, "Brannic output"},
+        {a.onGPnt != 0, "OnGuard zone"},
+        {a.gtecPnt != 0, "Genetec alarm"},
+    };
+    for (const auto& [set, part] : parts)
+        if (set)
+            settings << QStringLiteral("Offline ") + QLatin1String(part);
+    return settings;
 }
 
 void ExportRedunLine(QIODevice& file, int report, const RedunAsgn& a, const CNetDesc* netDescs)

@@ -2,6 +2,7 @@
 // The REDUN section of QV.xml and the redundancy page's report lines, free of widgets: the two partner
 // addresses, the mate timeout and what the service drives while its mate is offline.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,9 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
 // the start tag on one line, the children that are set and the end tag on the next. A QV output whose
 // target node is not found is left out.
 void WriteRedunSection(CXmlStream& xml, const RedunData& data, const CNetDesc* netDescs);
+// What the section holds beyond its addresses that a document without it does not give back: the
+// timeout when not the default and each part of the assignment the writer would write.
+QStringList RedunSettingsBeside(const RedunData& data, const CNetDesc* netDescs);
 
 // The "Mate Offline" line of one report (CfigReport), when the assignment has that part.
 void ExportRedunLine(QIODevice& file, int report, const RedunAsgn& asgn, const CNetDesc* netDescs);

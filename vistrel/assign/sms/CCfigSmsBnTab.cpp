@@ -1,5 +1,6 @@
 #include "vistrel/assign/sms/CCfigSmsBnTab.h"
 
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/ConfigReports.h"
 
@@ -14,14 +15,24 @@ CCfigSmsBnTab::CCfigSmsBnTab(BnLinkSettings& settings, ICfigOwner* owner, QWidge
 {
     for (int id : kSmsBnInterfaceRadios)
         OnCommand(id, [this] {
-            UpdateAll(true);
+            // The interface first: the pages of the others are then out of use.
+            CDataExchange choice(this, true);
+            DDX_Radio(&choice, IDC_SERIAL, m_s.commType);
             ShowItfPage();
+            UpdateAll(true);
             UpdateAll(false);
         });
     OnCommand(IDC_EXPORT, [this] {
         if (Owner())
             Owner()->ExportCsvReport(REPORT_BRANNIC);
     });
+    // The settings, not the pages: they are what Save writes, the pages' windows built or not.
+    m_itf.AddAddressPairs(
+        *this, LoadString(209),
+        [this] {
+            return BnLinkAddresses{m_s.commType, m_s.tcpIp,    m_s.tcpPort,   m_s.client.ip,
+                                   m_s.client.port, m_s.serverIp, m_s.serverPort};
+        });
 }
 
 bool CCfigSmsBnTab::OnInitDialog()

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 
 #include "vistrel/common/CHexEdit.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/framework/EditLimit.h"
@@ -39,8 +41,12 @@ CCfigSmsGTxtTab::CCfigSmsGTxtTab(GTxtSettings& settings, ICfigOwner* owner, QWid
         OnCommand(id, [this] { OnInterface(); });
     for (int id : {int(IDC_KEEP_ALIVE), int(IDC_MIN_SIZE)})
         OnCommand(id, [this] {
-            UpdateAll(true);
+            // The check boxes first: the fields they turn off are then neither read nor checked.
+            CDataExchange choice(this, true);
+            DDX_Check(&choice, IDC_KEEP_ALIVE, m_s.keepAlive);
+            DDX_Check(&choice, IDC_MIN_SIZE, m_s.minSize);
             ShowItfPage();
+            UpdateAll(true);
         });
     OnCommand(IDC_ASCII, [this] { OnEncoding(0); });
     OnCommand(IDC_UNICODE, [this] { OnEncoding(1); });
@@ -48,6 +54,44 @@ CCfigSmsGTxtTab::CCfigSmsGTxtTab(GTxtSettings& settings, ICfigOwner* owner, QWid
         if (Owner())
             Owner()->ExportCsvReport(REPORT_TEXT);
     });
+    AddAddressPairs();
+}
+
+void CCfigSmsGTxtTab::AddAddressPairs()
+{
+    const QString page = LoadString(208);
+    const auto focus = [](CDialog& itf, size_t k) {
+        return [&itf, k] { FocusAddressBox(itf, k == 0 ? CCfigSmsGTxtIp::IDC_IP1 : CCfigSmsGTxtIp::IDC_IP2); };
+    };
+    // A primary and an alternate peer of an interface, each written with its port.
+    const auto peers = [&](const QString& entry, int commType, SmsIpPair& pair, const QString& what, CDialog& itf) {
+        for (size_t k = 0; k < 2; ++k)
+            AddAddressPair(AddressWithPorts(
+                EntryOnPage(entry.arg(k == 0 ? QStringLiteral("primary") : QStringLiteral("alternate")), page),
+                [this, commType, &pair, k] { return m_s.commType == commType && pair.ip[k] == 0; },
+                {{what, [&pair, k] { return pair.port[k]; }, [k] { return SmsIpPair().port[k]; }}}, focus(itf, k)));
+    };
+    const QString tcp = QStringLiteral("TCP port");
+    peers(QStringLiteral("The %1 TCP/IP client"), 2, m_s.client, tcp, m_client);
+    // The server is written with either address; its port goes when both are empty.
+    AddAddressPair(AddressWithPorts(
+        EntryOnPage(QStringLiteral("The TCP/IP server"), page),
+        [this] { return m_s.commType == 3 && m_s.serverIp[0] == 0 && m_s.serverIp[1] == 0; },
+        {{tcp, [this] { return m_s.serverPort; },
+          [this] {
+              GTxtSettings reload;
+              reload.SetDefaults(Owner() ? Owner()->ServiceNo() : 0);
+              return reload.serverPort;
+          }}},
+        focus(m_server, 0)));
+    peers(QStringLiteral("The %1 UDP peer"), 4, m_s.udp, QStringLiteral("UDP port"), m_udp);
+    // The listen port is written with either peer.
+    AddAddressPair(AddressWithPorts(
+        EntryOnPage(QStringLiteral("The UDP interface"), page),
+        [this] { return m_s.commType == 4 && m_s.udp.ip[0] == 0 && m_s.udp.ip[1] == 0; },
+        {{QStringLiteral("listen port"), [this] { return m_s.udpListen; }, [] { return GTxtSettings().udpListen; }}},
+        focus(m_udp, 0)));
+    peers(QStringLiteral("The %1 HTTP server"), 5, m_s.http, tcp, m_http);
 }
 
 bool CCfigSmsGTxtTab::OnInitDialog()
@@ -113,7 +157,7 @@ bool CCfigSmsGTxtTab::UpdateAll(bool saveAndValidate)
         return false;
     for (CDialog* page : {static_cast<CDialog*>(&m_serial), static_cast<CDialog*>(&m_client),
                           static_cast<CDialog*>(&m_server), static_cast<CDialog*>(&m_udp), static_cast<CDialog*>(&m_http)})
-        if (!page->UpdateData(saveAndValidate))
+        if (!UpdatePageInUse(page, saveAndValidate))
             return false;
     return true;
 }
@@ -154,8 +198,11 @@ void CCfigSmsGTxtTab::ShowItfPage()
 
 void CCfigSmsGTxtTab::OnInterface()
 {
-    UpdateAll(true);
+    // The interface first: the pages of the others are then out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_SERIAL, m_s.commType);
     ShowItfPage();
+    UpdateAll(true);
     UpdateAll(false);
 }
 

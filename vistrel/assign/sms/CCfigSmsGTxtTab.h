@@ -39,6 +39,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    // Save's questions on the interfaces' addresses: the ports each takes with it.
+    void AddAddressPairs();
     void OnInterface();
     void OnEncoding(int encoding);
 

@@ -22,6 +22,11 @@ CCfigSmsTab::CCfigSmsTab(ICfigOwner* owner, QWidget* parent)
 {
     m_s.SetDefaults(owner ? owner->ServiceNo() : 0);
     OnNotify(IDC_TABS, TCN_SELCHANGE, [this] { OnSelchangeTabs(); });
+    // The section is the page's: Save asks about its sub-pages' addresses through it.
+    for (const CCfigTab* sub : {static_cast<const CCfigTab*>(&m_tcpTab), static_cast<const CCfigTab*>(&m_gtxtTab),
+                                static_cast<const CCfigTab*>(&m_bnTab)})
+        for (const CfigAddressPair& pair : sub->AddressPairs())
+            AddAddressPair(pair);
 }
 
 // The sub-pages are members; their windows are children of this page and must go before it.
@@ -165,25 +170,6 @@ void CCfigSmsTab::UpdateOnGuardPage()
     } else if (g_OnGuardConfigured && index < 0) {
         m_tabs.InsertItem(m_tabs.GetItemCount(), LoadString(210), SMSTAB_ONGUARD);
     }
-}
-
-std::vector<CfigDroppedEntry> CCfigSmsTab::DroppedEntries() const
-{
-    std::vector<CfigDroppedEntry> dropped;
-    for (int n = 0; n < SMS_CLIENT_COUNT; ++n) {
-        const SmsClient& c = m_s.tcp.client[size_t(n)];
-        if (c.ip != 0 || (!c.tls && !c.qvOutput))
-            continue;
-        QStringList settings;
-        if (c.tls)
-            settings << QStringLiteral("TLS");
-        if (c.qvOutput)
-            settings << QStringLiteral("QV output");
-        QString name = LoadString(314);
-        name.replace(QStringLiteral("%d"), QString::number(n + 1));
-        dropped.push_back({name, settings.join(QStringLiteral(" and ")), n});
-    }
-    return dropped;
 }
 
 void CCfigSmsTab::ClearQVOutputsTo(int service, int node)

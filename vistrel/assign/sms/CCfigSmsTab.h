@@ -11,7 +11,7 @@
 #include "vistrel/config/CCfigPageWnd.h"
 #include "vistrel/model/CfigPages.h"
 
-class CCfigSmsTab : public CCfigTabWnd, public ICfigSmsPage, public ICfigDroppedEntries
+class CCfigSmsTab : public CCfigTabWnd, public ICfigSmsPage
 {
     Q_OBJECT
 public:
@@ -41,10 +41,6 @@ public:
     void ClearQVOutputsTo(int service, int node) override;
     void RefreshQVOutputs() override { m_tcpTab.RefreshQVOutputs(); }
     void UpdateControls() override { m_tcpTab.UpdateControls(); }
-
-    // ---- ICfigDroppedEntries: the SMS clients without an address that have TLS or a QV output set.
-    std::vector<CfigDroppedEntry> DroppedEntries() const override;
-    void ShowDroppedEntry(int client) override { m_tcpTab.FocusClientAddress(client); }
 
     CTabCtrlEx& Tabs() { return m_tabs; }
     // The sub-page of a tab's item data (anything else: the TCP/IP page).

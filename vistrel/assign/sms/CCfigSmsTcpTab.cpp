@@ -40,6 +40,23 @@ CCfigSmsTcpTab::CCfigSmsTcpTab(SmsTcpSettings& settings, ICfigOwner* owner, QWid
         if (Owner())
             Owner()->ExportCsvReport(REPORT_QV_OUTPUTS);
     });
+    // A client without an address is not written, and its TLS and QV output go with it; the reader tells
+    // nothing of them.
+    for (int n = 0; n < SMS_CLIENT_COUNT; ++n) {
+        QString name = LoadString(314);
+        name.replace(QStringLiteral("%d"), QString::number(n + 1));
+        const SmsClient& c = m_s.client[size_t(n)];
+        AddAddressPair({CfigAddressPair::LEAVES_OUT_UNTOLD, name, [&c] { return c.ip == 0; },
+                        [&c] {
+                            QStringList settings;
+                            if (c.tls)
+                                settings << QStringLiteral("TLS");
+                            if (c.qvOutput)
+                                settings << QStringLiteral("QV output");
+                            return settings;
+                        },
+                        [this, n] { FocusClientAddress(n); }});
+    }
 }
 
 bool CCfigSmsTcpTab::OnInitDialog()
@@ -161,11 +178,7 @@ void CCfigSmsTcpTab::FocusClientAddress(int client)
         OnFlip();
     if (client / 2 * 2 != m_first)
         return;  // the pair shown could not be taken
-    const int id = client % 2 ? IDC_IP2 : IDC_IP1;
-    RevealControl(GetDlgItem(id));
-    GotoDlgCtrl(id);
-    if (auto* ip = Item<CIPAddressCtrl>(id))
-        ip->SelectField(0);
+    FocusAddressBox(*this, client % 2 ? IDC_IP2 : IDC_IP1);
 }
 
 void CCfigSmsTcpTab::OnQVOutput(int column)

@@ -10,6 +10,8 @@
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNodeDesc.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/XmlIdOnce.h"
+#include "vistrel/model/XmlReferences.h"
 #include "vistrel/model/ConfigReports.h"
 #include "vistrel/model/NodeRecords.h"
 #include "vistrel/common/core/SerialPorts.h"
@@ -124,17 +126,6 @@ void TakeSmsPort(CXmlStream& xml, QStringView text, int& port)
     xml.Take(SmsRow(kSmsLinkValues, u"port"), text, port);
 }
 
-// An empty element with id 1 or 2, "ip" and a port attribute.
-void ReadIpEntry(CXmlStream& xml, SmsIpPair& pair, QStringView portName)
-{
-    AttrsOfId(xml, 2, [&](int id, const QString& n, const QString& v) {
-        if (n == u"ip")
-            TakeSmsAddress(xml, v, pair.ip[size_t(id - 1)]);
-        else if (n == portName)
-            TakeSmsPort(xml, v, pair.port[size_t(id - 1)]);
-    });
-}
-
 // SERVER: "tcp" listen port, "ip1", "ip2".
 void ReadServer(CXmlStream& xml, int& port, std::array<uint32_t, 2>& ip)
 {
@@ -149,6 +140,19 @@ void ReadServer(CXmlStream& xml, int& port, std::array<uint32_t, 2>& ip)
     }
 }
 
+// A reference to a character XML cannot hold that the password does not take as its own character
+// (SmsXmlUntext takes the decimal form older files wrote) stays as its text: the password is then not
+// the one typed, and is told.
+void TellUnheldReference(CXmlStream& xml, const QString& text)
+{
+    const char16_t* d = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype at = text.indexOf(u'&'); at >= 0; at = text.indexOf(u'&', at + 1))
+        if (!XmlReferenceAt(d, at, text.size()).holdable) {
+            xml.MarkDamage();
+            return;
+        }
+}
+
 int HexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -159,6 +163,16 @@ int HexDigit(QChar c)
     if (u >= u'A' && u <= u'F')
         return u - u'A' + 10;
     return -1;
+}
+
+// A byte field of the generic text (prefix, delimiter, fill) holds hexadecimal digits only: another
+// character is told (Save writes the field as read, upper-cased, which is no byte either).
+// The field as Save writes it, told where it is not bytes in hex: the attribute name of the current tag,
+// its text as read.
+void TellNotHex(CXmlStream& xml, const QString& field, QStringView name, QStringView text)
+{
+    if (std::any_of(field.begin(), field.end(), [](QChar c) { return HexDigit(c) < 0; }))
+        xml.TellValueWhy(XMLWHY_NOT_HEX, name, text, XMLOUT_WRITES, QStringLiteral("\"%1\"").arg(XmlFindingElided(field)));
 }
 
 }  // namespace
@@ -209,12 +223,45 @@ QString RecodeHexField(const QString& text, int encoding)
 
 namespace {
 
+// The section's lists of entries by id, each read once (SmsReader::read).
+enum SmsIdList : int { SMS_LIST_CLIENT, SMS_LIST_ONGUARD, SMS_LIST_TEXT_CLIENT, SMS_LIST_UDP, SMS_LIST_HTTP_CLIENT,
+                       SMS_LIST_BRANNIC_CLIENT };
+
 struct SmsReader {
     CXmlStream& xml;
     SmsSettings& s;
     int ownService;
     const CNetDesc* descs;
+    // What a section without an element gives: the ports Save leaves out with an address not set.
+    const SmsSettings& fresh;
     int problem = 0;
+    CXmlIdOnce read{};
+
+    // The current tag is entry id of that list.
+    void Once(SmsIdList list, int id) { read.Once(xml, qint64(list) * 16 + id); }
+
+    // An empty element with id 1 or 2, "ip" and a port attribute, of that list.
+    void IpEntry(SmsIpPair& pair, const SmsIpPair& asNone, QStringView portName, SmsIdList list)
+    {
+        const int id = AttrsOfId(xml, 2, [&](int id, const QString& n, const QString& v) {
+            if (n == u"ip")
+                TakeSmsAddress(xml, v, pair.ip[size_t(id - 1)]);
+            else if (n == portName)
+                TakeSmsPort(xml, v, pair.port[size_t(id - 1)]);
+        });
+        if (id == 0)
+            return;
+        Once(list, id);
+        const size_t k = size_t(id - 1);
+        TellPortWithoutAddress(xml, pair.ip[k] != 0, pair.port[k], asNone.port[k], portName);
+    }
+
+    // SERVER: "tcp" listen port, "ip1", "ip2".
+    void Server(int& port, std::array<uint32_t, 2>& ip, int asNone)
+    {
+        ReadServer(xml, port, ip);
+        TellPortWithoutAddress(xml, ip[0] != 0 || ip[1] != 0, port, asNone, u"tcp");
+    }
 
     // A serial rate: kept as text. The Brannic link writes back the number it holds, told where it is
     // not plainly one; the GText page refuses Save over a rate not in digits alone, told so.
@@ -275,6 +322,7 @@ struct SmsReader {
         });
         if (id == 0)
             return Skip();
+        Once(SMS_LIST_CLIENT, id);
         SmsClient& c = s.tcp.client[size_t(id - 1)];
         return Children(xml, [&](const QString& name) {
             if (name == u"QV_PNT")
@@ -309,6 +357,7 @@ struct SmsReader {
                 } else {
                     // Cut as written, which is as long as what it stands for, so that a message shows
                     // only what the file holds.
+                    TellUnheldReference(xml, text);
                     QString kept;
                     xml.TakeText(SmsRow(kHttpValues, u"PSWD"), text, kept);
                     ScrambleHttpPswd(g.pswd, kept);
@@ -316,7 +365,7 @@ struct SmsReader {
                 return complete;
             }
             if (name == u"CLIENT")
-                ReadIpEntry(xml, g.http, u"tcp");
+                IpEntry(g.http, fresh.gtxt.http, u"tcp", SMS_LIST_HTTP_CLIENT);
             return Skip();
         });
     }
@@ -346,6 +395,7 @@ struct SmsReader {
             } else if (n == u"msg_fill") {
                 g.fill = SmsXmlUntext(v).toUpper();
                 TellSmsText(xml, SmsRow(kGTextValues, u"msg_fill"), g.fill, n);
+                TellNotHex(xml, g.fill, n, v);
             } else if ((n.startsWith(u"prefix") || n.startsWith(u"delim")) && n.size() == (n[0] == u'p' ? 7 : 6)) {
                 const int k = n.back().unicode() - u'1';
                 if (k < 0 || k > 3)
@@ -353,6 +403,7 @@ struct SmsReader {
                 QString& field = n[0] == u'p' ? g.prefix[size_t(k)] : g.delim[size_t(k)];
                 const QString text = SmsXmlUntext(v);
                 field = k == 0 ? text.trimmed().toUpper() : text.toUpper();
+                TellNotHex(xml, field, n, v);
             }
         }
         // The bytes' width is the encoding's, wherever the encoding stands in the tag.
@@ -399,21 +450,31 @@ struct SmsReader {
                         xml.Take(SmsRow(kGTextSerialValues, u"flow"), v, g.flow);
                 }
             } else if (name == u"CLIENT") {
-                ReadIpEntry(xml, g.client, u"tcp");
+                IpEntry(g.client, fresh.gtxt.client, u"tcp", SMS_LIST_TEXT_CLIENT);
             } else if (name == u"SERVER") {
-                ReadServer(xml, g.serverPort, g.serverIp);
+                Server(g.serverPort, g.serverIp, fresh.gtxt.serverPort);
             } else if (name == u"UDP") {
                 // "listen" stands on a line of its own; the address lines have their id.
                 xml.CheckNames({u"listen", u"id", u"ip", u"udp"});
-                if (xml.Attribute(u"listen", v))
+                if (xml.Attribute(u"listen", v)) {
                     TakeSmsPort(xml, v, g.udpListen);
+                    // Save writes it with the address lines only: whether there are any, the rest of the
+                    // element shows.
+                    xml.Defer([&g, asNone = fresh.gtxt.udpListen] {
+                        const bool held = g.udp.ip[0] != 0 || g.udp.ip[1] != 0 || g.udpListen == asNone;
+                        return uint8_t(held ? XMLDEFER_HELD : XMLDEFER_WRITES);
+                    });
+                }
                 if (xml.Attribute(u"id", v) || xml.Attribute(u"ip", v) || xml.Attribute(u"udp", v)) {
                     int id = 0;
                     if (xml.KeyAttribute(u"id", 1, 2, id)) {
+                        Once(SMS_LIST_UDP, id);
+                        const size_t k = size_t(id - 1);
                         if (xml.Attribute(u"ip", v))
-                            TakeSmsAddress(xml, v, g.udp.ip[size_t(id - 1)]);
+                            TakeSmsAddress(xml, v, g.udp.ip[k]);
                         if (xml.Attribute(u"udp", v))
-                            TakeSmsPort(xml, v, g.udp.port[size_t(id - 1)]);
+                            TakeSmsPort(xml, v, g.udp.port[k]);
+                        TellPortWithoutAddress(xml, g.udp.ip[k] != 0, g.udp.port[k], fresh.gtxt.udp.port[k], u"udp");
                     }
                 }
             }
@@ -434,17 +495,24 @@ struct SmsReader {
                     b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false);
             }
         } else if (name == u"TCP") {
-            while (xml.NextAttribute(n, v)) {
-                if (n == u"ip")
-                    TakeSmsAddress(xml, v, b.tcpIp);
-                else if (n == u"tcp")
-                    TakeSmsPort(xml, v, b.tcpPort);
-            }
+            SerialServer();
         } else if (name == u"CLIENT") {
-            ReadIpEntry(xml, b.client, u"tcp");
+            IpEntry(b.client, fresh.bn.client, u"tcp", SMS_LIST_BRANNIC_CLIENT);
         } else if (name == u"SERVER") {
-            ReadServer(xml, b.serverPort, b.serverIp);
+            Server(b.serverPort, b.serverIp, fresh.bn.serverPort);
         }
+    }
+
+    // The serial server's address and port: a TCP element's, or the older flat form's on BRANNIC.
+    void SerialServer()
+    {
+        BnLinkSettings& b = s.bn;
+        QString v;
+        if (xml.Attribute(u"ip", v))
+            TakeSmsAddress(xml, v, b.tcpIp);
+        if (xml.Attribute(u"tcp", v))
+            TakeSmsPort(xml, v, b.tcpPort);
+        TellPortWithoutAddress(xml, b.tcpIp != 0, b.tcpPort, fresh.bn.tcpPort, u"tcp");
     }
 
     bool Brannic()
@@ -460,11 +528,9 @@ struct SmsReader {
                 b.port = BnComTextOfPort(xml.Number(v));
             else if (n == u"baud")
                 b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false);
-            else if (n == u"ip")
-                TakeSmsAddress(xml, v, b.tcpIp);
-            else if (n == u"tcp")
-                TakeSmsPort(xml, v, b.tcpPort);
         }
+        if (xml.Attribute(u"ip", v) || xml.Attribute(u"tcp", v))
+            SerialServer();
         // An unknown element's start is passed over: its children read as if they stood here.
         return Children(xml, [&](const QString& name) {
             if (name == u"SERIAL" || name == u"TCP" || name == u"CLIENT" || name == u"SERVER") {
@@ -508,10 +574,11 @@ struct SmsReader {
                     s.tcp.tlsKeyFile = SmsXmlUntext(v);
                 xml.SkipElement();
             } else if (name == u"OnGUARD") {
-                AttrsOfId(xml, 2, [&](int id, const QString& an, const QString& av) {
-                    if (an == u"ip")
-                        TakeSmsAddress(xml, av, s.onGuard[size_t(id - 1)]);
-                });
+                if (const int id = AttrsOfId(xml, 2, [&](int id, const QString& an, const QString& av) {
+                        if (an == u"ip")
+                            TakeSmsAddress(xml, av, s.onGuard[size_t(id - 1)]);
+                    }))
+                    Once(SMS_LIST_ONGUARD, id);
                 xml.SkipElement();
             } else if (name == u"GENETEC") {
                 s.genetec = false;
@@ -530,7 +597,9 @@ struct SmsReader {
 
 int ReadSmsSection(CXmlStream& xml, SmsSettings& s, int ownService, const CNetDesc* descs)
 {
-    SmsReader reader{xml, s, ownService, descs};
+    SmsSettings fresh;
+    fresh.SetDefaults(ownService);
+    SmsReader reader{xml, s, ownService, descs, fresh};
     reader.Run();
     g_OnGuardConfigured = s.onGuard[0] != 0 || s.onGuard[1] != 0;
     return reader.problem;

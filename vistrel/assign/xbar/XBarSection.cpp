@@ -6,6 +6,7 @@
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNodeDesc.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/XmlIdOnce.h"
 #include "vistrel/model/ConfigReports.h"
 
 namespace {
@@ -42,6 +43,7 @@ void ReadQvs(CXmlStream& xml, int serviceNo, const CNetDesc* netDescs, QVPnt& en
 void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries, const CNetDesc* netDescs)
 {
     QString name;
+    CXmlIdOnce read;
     for (const XmlPlace xbar = xml.Element(); xml.NextChild(xbar, name);) {
         if (name != u"QVS") {
             xml.SkipElement();
@@ -52,6 +54,7 @@ void ReadXBarSection(CXmlStream& xml, int serviceNo, XBarEntries& entries, const
             xml.SkipElement();
             continue;
         }
+        read.Once(xml, id);
         ReadQvs(xml, serviceNo, netDescs, entries[size_t(id - 1)]);
     }
 }

@@ -39,22 +39,42 @@ QString CSystemdServiceManager::DefaultProgram()
 CSystemdServiceManager::Run CSystemdServiceManager::Call(const QStringList& args, int limitMs) const
 {
     Run run;
+    m_lastFailure.clear();
     // One deadline for the whole call: starting the program counts against it too.
     const QDeadlineTimer deadline(std::clamp(limitMs, 0, m_callTimeoutMs));
-    if (deadline.hasExpired())
+    if (deadline.hasExpired()) {
+        m_lastFailure = QStringLiteral("no time was left to run %1").arg(m_program);
         return run;
+    }
     QProcess p;
     p.setProgram(m_program);
     // Never wait for a password prompt: a refusal must come back as a refusal.
     p.setArguments(QStringList{QStringLiteral("--no-ask-password")} + args);
     p.start();
-    if (!p.waitForStarted(int(deadline.remainingTime())) || !p.waitForFinished(int(deadline.remainingTime()))) {
+    if (!p.waitForStarted(int(deadline.remainingTime()))) {
+        m_lastFailure = p.error() == QProcess::FailedToStart
+                            ? QStringLiteral("%1 could not be run (%2)").arg(m_program, p.errorString())
+                            : QStringLiteral("%1 did not start in time").arg(m_program);
+        p.kill();
+        p.waitForFinished(1000);
+        return run;
+    }
+    if (!p.waitForFinished(int(deadline.remainingTime()))) {
+        m_lastFailure = QStringLiteral("%1 did not answer in time").arg(m_program);
         p.kill();
         p.waitForFinished(1000);
         return run;
     }
     run.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        // Its own lines, as one (it says "Failed to connect to bus" and why, where no manager runs).
+        m_lastFailure = err.simplified();
+        if (m_lastFailure.isEmpty())
+            m_lastFailure = p.exitStatus() == QProcess::NormalExit
+                                ? QStringLiteral("%1 ended with status %2").arg(m_program).arg(p.exitCode())
+                                : QStringLiteral("%1 ended abnormally").arg(m_program);
+    }
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
         run.result = SvcResult::Ok;
     } else if (err.contains(QStringLiteral("Access denied"), Qt::CaseInsensitive) ||
@@ -77,7 +97,10 @@ SvcResult CSystemdServiceManager::Open(const QString& service, int limitMs)
         return run.result;
     if (run.out == QLatin1String("loaded"))
         return SvcResult::Ok;
-    return run.out == QLatin1String("not-found") || run.out.isEmpty() ? SvcResult::NotInstalled : SvcResult::Failed;
+    if (run.out == QLatin1String("not-found") || run.out.isEmpty())
+        return SvcResult::NotInstalled;
+    m_lastFailure = QStringLiteral("its unit is %1").arg(run.out);
+    return SvcResult::Failed;
 }
 
 std::optional<SvcStatus> CSystemdServiceManager::QueryStatus(const QString& service, int limitMs)
@@ -111,15 +134,29 @@ SvcResult CSystemdServiceManager::Start(const QString& service, int limitMs)
 
 void CSystemdServiceManager::Pause(int ms) { QThread::msleep(ulong(std::max(ms, 0))); }
 
+namespace {
+
+// "failed", or "failed: <the manager's words>".
+QString ResultWithFailure(SvcResult result, const QString& failure)
+{
+    QString text = QString::fromLatin1(ResultText(result));
+    QString words = failure.trimmed();
+    while (words.endsWith(u'.'))
+        words.chop(1);
+    return words.isEmpty() ? text : text + QStringLiteral(": ") + words;
+}
+
+}  // namespace
+
 QString RestartOutcome::Describe(const QString& service) const
 {
     switch (result) {
     case NotOpened:
         return QStringLiteral("The service %1 cannot be opened (%2); it was not restarted.")
-            .arg(service, QString::fromLatin1(ResultText(openResult)));
+            .arg(service, ResultWithFailure(openResult, openFailure));
     case StartFailed:
         return QStringLiteral("The service %1 could not be started (%2).")
-            .arg(service, QString::fromLatin1(ResultText(startResult)));
+            .arg(service, ResultWithFailure(startResult, startFailure));
     case Started:
         if (stopTimedOut)
             return QStringLiteral("The service %1 did not stop within %2 s; it was started all the same.")
@@ -144,7 +181,8 @@ RestartOutcome RestartService(IServiceManager& manager, const QString& service, 
 
     outcome.openResult = manager.Open(service, beforeStart());
     if (outcome.openResult != SvcResult::Ok) {
-        TracePrint("Can't open service %s: %s", name, ResultText(outcome.openResult));
+        outcome.openFailure = manager.LastFailure();
+        TracePrint("Can't open service %s: %s %s", name, ResultText(outcome.openResult), outcome.openFailure);
         return outcome;
     }
     const std::optional<SvcStatus> before = query();
@@ -152,7 +190,8 @@ RestartOutcome RestartService(IServiceManager& manager, const QString& service, 
     if (stop == SvcResult::Refused || stop == SvcResult::NotInstalled) {
         // The stop is the first call that needs the rights: a refusal here is the open failing.
         outcome.openResult = stop;
-        TracePrint("Can't stop service %s: %s", name, ResultText(stop));
+        outcome.openFailure = manager.LastFailure();
+        TracePrint("Can't stop service %s: %s %s", name, ResultText(stop), outcome.openFailure);
         return outcome;
     }
     if (stop != SvcResult::Ok)
@@ -172,6 +211,8 @@ RestartOutcome RestartService(IServiceManager& manager, const QString& service, 
         TracePrint("Service %s not seen stopped within %d ms", name, outcome.waitedMs);
 
     outcome.startResult = manager.Start(service, left(0));
+    if (outcome.startResult != SvcResult::Ok)
+        outcome.startFailure = manager.LastFailure();
     outcome.result = outcome.startResult == SvcResult::Ok ? RestartOutcome::Started : RestartOutcome::StartFailed;
     TracePrint("Service %s start: %s (%d ms after the first call)", name, ResultText(outcome.startResult),
                outcome.waitedMs);

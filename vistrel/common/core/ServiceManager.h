@@ -36,6 +36,8 @@ public:
     virtual SvcResult Start(const QString& service, int limitMs) = 0;
     // Sleeps between two status queries (tests move a fake clock instead).
     virtual void Pause(int ms) = 0;
+    // What the manager said of the last call that failed, in its own words; empty when it said nothing.
+    virtual QString LastFailure() const { return QString(); }
 };
 
 // The systemd form: the service is the unit "<service>.service", controlled with systemctl --no-block,
@@ -51,6 +53,8 @@ public:
     SvcResult Stop(const QString& service, int limitMs) override;
     SvcResult Start(const QString& service, int limitMs) override;
     void Pause(int ms) override;
+    // systemctl's own message (its error stream), or why it did not answer.
+    QString LastFailure() const override { return m_lastFailure; }
 
     static QString DefaultProgram();
     const QString& Program() const { return m_program; }
@@ -64,6 +68,7 @@ private:
 
     QString m_program;
     int m_callTimeoutMs;
+    mutable QString m_lastFailure;
 };
 
 // Bounds of the restart: a status query at most every minPollMs (however small the service's hint), at
@@ -84,6 +89,7 @@ struct RestartOutcome {
     } result = NotOpened;
     SvcResult openResult = SvcResult::Ok;
     SvcResult startResult = SvcResult::Ok;
+    QString openFailure, startFailure;  // the manager's words for them (LastFailure)
     bool stopTimedOut = false;  // not seen stopped within the bound; the start was requested all the same
     int waitedMs = 0;           // from the first call to the start request
     // A plain account of what happened, for the trace and the user.

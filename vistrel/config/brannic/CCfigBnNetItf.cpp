@@ -3,12 +3,14 @@
 #include "vistrel/common/core/SerialPorts.h"
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/config/CCfigPageWnd.h"
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/config/CfigNetPorts.h"
 #include "vistrel/config/NiuSection.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/SectionElems.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 namespace {
 enum { IDC_IP1 = 1002, IDC_IP2 = 1015, IDC_PORT1 = 1020, IDC_SPIN1 = 1021, IDC_PORT2 = 1023, IDC_SPIN2 = 1024 };
@@ -30,10 +32,11 @@ void PortField(CDataExchange* pDX, int id, unsigned& port, const ValueMeaning& m
     DDV_Meaning(pDX, m, port);
 }
 
-void SetSpinRange(CDialog& page, int id)
+// A port's spin over its row's range.
+void SetSpinRange(CDialog& page, int id, const ValueMeaning& m)
 {
     if (auto* spin = page.Item<CSpinButtonCtrl>(id))
-        spin->SetRange(0, 65535);
+        spin->SetRange(int(m.lo), int(m.hi));
 }
 }  // namespace
 
@@ -68,7 +71,7 @@ void CCfigBnNetSerial::DoDataExchange(CDataExchange* pDX)
 bool CCfigBnNetTcp::OnInitDialog()
 {
     CCfigBnNetItf::OnInitDialog();
-    SetSpinRange(*this, IDC_SPIN1);
+    SetSpinRange(*this, IDC_SPIN1, kBnTcpPort);
     return true;
 }
 
@@ -81,8 +84,8 @@ void CCfigBnNetTcp::DoDataExchange(CDataExchange* pDX)
 bool CCfigBnNetClient::OnInitDialog()
 {
     CCfigBnNetItf::OnInitDialog();
-    SetSpinRange(*this, IDC_SPIN1);
-    SetSpinRange(*this, IDC_SPIN2);
+    SetSpinRange(*this, IDC_SPIN1, kBnClientPort);
+    SetSpinRange(*this, IDC_SPIN2, kBnClientPort);
     return true;
 }
 
@@ -97,7 +100,7 @@ void CCfigBnNetClient::DoDataExchange(CDataExchange* pDX)
 bool CCfigBnNetServer::OnInitDialog()
 {
     CCfigBnNetItf::OnInitDialog();
-    SetSpinRange(*this, IDC_SPIN1);
+    SetSpinRange(*this, IDC_SPIN1, kBnServerPort);
     return true;
 }
 
@@ -113,10 +116,10 @@ void CBnNetItfPages::SetDefaults()
     m_serialPage.m_baudText = QStringLiteral("19200");
     m_serialPage.m_portText = LoadString(125);
     m_tcpPage.m_ip = 0;
-    m_tcpPage.m_tcpPort = 10001;
+    m_tcpPage.m_tcpPort = kBnPeerPortDefault;
     m_clientPage.m_ip = {0, 0};
-    m_clientPage.m_tcpPort = {10001, 10001};
-    m_serverPage.m_tcpPort = 810;
+    m_clientPage.m_tcpPort = {kBnPeerPortDefault, kBnPeerPortDefault};
+    m_serverPage.m_tcpPort = kBnListenPortDefault;
     m_serverPage.m_ip = {0, 0};
 }
 
@@ -144,7 +147,7 @@ void CBnNetItfPages::PlaceIn(const CDialog& host, int frameId)
 bool CBnNetItfPages::UpdateAll(bool saveAndValidate)
 {
     for (int itf : {BNITF_SERIAL, BNITF_TCP, BNITF_CLIENT, BNITF_SERVER})
-        if (!Page(itf)->UpdateData(saveAndValidate))
+        if (!UpdatePageInUse(Page(itf), saveAndValidate))
             return false;
     return true;
 }
@@ -176,7 +179,7 @@ void CBnNetItfPages::ShowItfPage(int itf)
         Page(itf)->show();
 }
 
-bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& lastSerialCom)
+bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& lastSerialCom, CXmlIdOnce& clientsRead)
 {
     QString attr, value;
     if (name == u"SERIAL") {
@@ -198,14 +201,19 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
             else if (attr == QStringView(kBnTcpPort.name))
                 TakeNiuPort(xml, kBnTcpPort, value, m_tcpPage.m_tcpPort);
         }
+        TellPortWithoutAddress(xml, m_tcpPage.m_ip != 0, int(m_tcpPage.m_tcpPort), int(kBnPeerPortDefault),
+                               kBnTcpPort.name);
     } else if (name == u"CLIENT") {
         int id = 0;
         if (xml.KeyAttribute(kBnClientId.name, int(kBnClientId.lo), int(kBnClientId.hi), id)) {
+            clientsRead.Once(xml, id);
             const size_t entry = size_t(id - kBnClientId.lo);
             if (xml.Attribute(kBnClientIp.name, value))
                 xml.TakeAddress(kBnClientIp, value, m_clientPage.m_ip[entry]);
             if (xml.Attribute(kBnClientPort.name, value))
                 TakeNiuPort(xml, kBnClientPort, value, m_clientPage.m_tcpPort[entry]);
+            TellPortWithoutAddress(xml, m_clientPage.m_ip[entry] != 0, int(m_clientPage.m_tcpPort[entry]),
+                                   int(kBnPeerPortDefault), kBnClientPort.name);
         }
     } else if (name == u"SERVER") {
         while (xml.NextAttribute(attr, value)) {
@@ -215,6 +223,8 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
                 if (attr == QStringView(kBnServerIp[k]->name))
                     xml.TakeAddress(*kBnServerIp[k], value, m_serverPage.m_ip[k]);
         }
+        TellPortWithoutAddress(xml, m_serverPage.m_ip[0] != 0 || m_serverPage.m_ip[1] != 0,
+                               int(m_serverPage.m_tcpPort), int(kBnListenPortDefault), kBnServerPort.name);
     } else {
         return false;
     }
@@ -233,4 +243,48 @@ void CBnNetItfPages::WriteItfElements(CXmlStream& xml)
 bool CBnNetItfPages::SerialPortListed() const
 {
     return PortListed(ComBoxItems(&m_serialPage, CCfigBnNetSerial::IDC_PORT, true), m_serialPage.m_portText);
+}
+
+BnLinkAddresses CBnNetItfPages::Addresses(int itf) const
+{
+    BnLinkAddresses a;
+    a.itf = itf;
+    a.tcpIp = m_tcpPage.m_ip;
+    a.tcpPort = int(m_tcpPage.m_tcpPort);
+    a.clientIp = m_clientPage.m_ip;
+    a.clientPort = {int(m_clientPage.m_tcpPort[0]), int(m_clientPage.m_tcpPort[1])};
+    a.serverIp = m_serverPage.m_ip;
+    a.serverPort = int(m_serverPage.m_tcpPort);
+    return a;
+}
+
+void CBnNetItfPages::AddAddressPairs(CCfigTabWnd& host, const QString& pageName, std::function<BnLinkAddresses()> now)
+{
+    const QString tcp = QStringLiteral("TCP port");
+    const auto fixed = [](int port) { return [port] { return port; }; };
+    host.AddAddressPair(AddressWithPorts(
+        EntryOnPage(QStringLiteral("The serial server"), pageName),
+        [now] {
+            const BnLinkAddresses a = now();
+            return a.itf == BNITF_TCP && a.tcpIp == 0;
+        },
+        {{tcp, [now] { return now().tcpPort; }, fixed(kBnPeerPortDefault)}}, [this] { FocusAddressBox(m_tcpPage, IDC_IP1); }));
+    for (size_t k = 0; k < 2; ++k)
+        host.AddAddressPair(AddressWithPorts(
+            EntryOnPage(k == 0 ? QStringLiteral("The primary TCP/IP client") : QStringLiteral("The alternate TCP/IP client"),
+                        pageName),
+            [now, k] {
+                const BnLinkAddresses a = now();
+                return a.itf == BNITF_CLIENT && a.clientIp[k] == 0;
+            },
+            {{tcp, [now, k] { return now().clientPort[k]; }, fixed(kBnPeerPortDefault)}},
+            [this, k] { FocusAddressBox(m_clientPage, k == 0 ? IDC_IP1 : IDC_IP2); }));
+    // The server is written with either address; its port goes when both are empty.
+    host.AddAddressPair(AddressWithPorts(
+        EntryOnPage(QStringLiteral("The TCP/IP server"), pageName),
+        [now] {
+            const BnLinkAddresses a = now();
+            return a.itf == BNITF_SERVER && a.serverIp[0] == 0 && a.serverIp[1] == 0;
+        },
+        {{tcp, [now] { return now().serverPort; }, fixed(kBnListenPortDefault)}}, [this] { FocusAddressBox(m_serverPage, IDC_IP1); }));
 }

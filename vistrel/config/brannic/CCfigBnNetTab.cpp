@@ -4,6 +4,7 @@
 #include "vistrel/config/NiuSection.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 namespace {
 enum { IDC_SERIAL = 1000, IDC_USB = 1001, IDC_TCP = 1014, IDC_CLIENT = 1110, IDC_SERVER = 1016,
@@ -17,6 +18,7 @@ CCfigBnNetTab::CCfigBnNetTab(ICfigOwner* owner) : CCfigNetTab(173, owner, 0)
     SetDefaults();
     for (int id : {IDC_SERIAL, IDC_USB, IDC_TCP, IDC_CLIENT, IDC_SERVER})
         OnCommand(id, [this] { OnCommType(); });
+    m_itf.AddAddressPairs(*this, LoadString(203), [this] { return m_itf.Addresses(m_commType); });
 }
 
 void CCfigBnNetTab::SetDefaults()
@@ -50,8 +52,11 @@ bool CCfigBnNetTab::UpdateAll(bool saveAndValidate)
 
 void CCfigBnNetTab::OnCommType()
 {
-    UpdateAll(true);
+    // The interface first: the pages of the others are then out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_SERIAL, m_commType);
     ShowItfPage();
+    UpdateAll(true);
     UpdateAll(false);
 }
 
@@ -62,9 +67,10 @@ int CCfigBnNetTab::ReadXml(CXmlStream& xml)
     xml.TakeAttribute(kBnTimeout, m_timeout);
     QString name;
     int lastSerialCom = 0;
+    CXmlIdOnce clientsRead;
     // An unknown element's start is passed over: its children read as if they stood here.
     for (const XmlPlace niu = xml.Element(); xml.NextChild(niu, name);)
-        if (m_itf.ReadItfElement(name, xml, lastSerialCom))
+        if (m_itf.ReadItfElement(name, xml, lastSerialCom, clientsRead))
             xml.SkipElement();
     if (m_commType == BNITF_SERIAL && lastSerialCom != 0 && !m_itf.SerialPortListed())
         MessageBox(LoadString(139), QString(), MB_OK | MB_ICONEXCLAMATION);

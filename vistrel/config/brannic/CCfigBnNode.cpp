@@ -12,10 +12,9 @@ CCfigBnNode::CCfigBnNode(CNode** nodes, int slot, QWidget* parent) : CCfigNode(I
 
 void CCfigBnNode::PrepareControls()
 {
-    for (int id : {IDC_INPUTS_SPIN, IDC_OUTPUTS_SPIN}) {
+    for (const auto& [id, m] : {std::pair{int(IDC_INPUTS_SPIN), &kBnActvInp}, std::pair{int(IDC_OUTPUTS_SPIN), &kBnActvOutp}})
         if (auto* spin = Item<CSpinButtonCtrl>(id))
-            spin->SetRange(0, kMaxCount);
-    }
+            spin->SetRange(int(m->lo), int(m->hi));
 }
 
 void CCfigBnNode::DoDataExchange(CDataExchange* pDX)

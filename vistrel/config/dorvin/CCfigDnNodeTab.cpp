@@ -40,7 +40,9 @@ double LeadingNumber(const QString& text)
 
 int DnNodesAttrs::ToHz(const QString& mhz)
 {
-    const double hz = std::trunc(LeadingNumber(mhz) * 1000000.0);
+    // To the nearest hertz: the text of six decimals that FromHz makes is rarely the exact double, and
+    // truncated it would lose a hertz ("0.065535" gives 65534.99999...).
+    const double hz = std::round(LeadingNumber(mhz) * 1000000.0);
     if (!(hz == hz))
         return 0;
     return int(std::clamp(hz, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
@@ -110,16 +112,9 @@ bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& val
     };
     if (name == u"global_enable") {
         enabled = flag(kDnGlobalEnable);
-    } else if (name == u"global_frequency") {
-        if (int hz = ToHz(s.m_frequency); xml.Take(kDnMainFrequency, value, hz))
-            s.m_frequency = FromHz(hz);
-    } else if (name == u"global_altfrequency") {
-        s.m_altFrequency = FromHz(v());
-    } else if (name == u"enable") {
-        s.m_enable = flag(kDnEnable);
-    } else if (name == u"satu_id") {
-        satuId = v();
-    } else {
+        return true;
+    }
+    const auto inTable = [&] {
         for (const auto& [n, m] : numbers)
             if (name == QLatin1String(n)) {
                 s.*m = v();
@@ -136,7 +131,27 @@ bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& val
                 return true;
             }
         return false;
+    };
+    if (name == u"global_frequency") {
+        if (int hz = ToHz(s.m_frequency); xml.Take(kDnMainFrequency, value, hz))
+            s.m_frequency = FromHz(hz);
+    } else if (name == u"global_altfrequency") {
+        s.m_altFrequency = FromHz(v());
+    } else if (name == u"enable") {
+        s.m_enable = flag(kDnEnable);
+    } else if (name == u"satu_id") {
+        satuId = v();
+    } else if (!inTable()) {
+        return false;
     }
+    // The settings are written only with the switch on: beside one that is off (as the tag has it, or as
+    // the page holds it where the tag has none), Save leaves them out, and they are told. Written back,
+    // they would stand before the service beside a switch it has never had them with.
+    QString on;
+    const bool given = xml.Attribute(u"global_enable", on);
+    if (!(given ? XmlDecimal(on) > 0 : enabled != 0))
+        xml.TellValueWhy(XMLWHY_BESIDE_OFF, name, value, XMLOUT_NOT_WRITTEN, {},
+                         QStringLiteral("global_enable=\"%1\"").arg(given ? XmlFindingElided(on) : QStringLiteral("0")));
     return true;
 }
 
@@ -192,6 +207,13 @@ bool CCfigDnNodeTab::UpdateAll(bool saveAndValidate)
                                   "and below 470 MHz."),
                    std::nullopt, MB_ICONEXCLAMATION);
     return true;
+}
+
+void CCfigDnNodeTab::ForgetKeptValues()
+{
+    m_globalEnable = 0;
+    m_satuId = 0;
+    m_pGlobalDlg->SetDefaults();
 }
 
 void CCfigDnNodeTab::OnGlobalSettings()

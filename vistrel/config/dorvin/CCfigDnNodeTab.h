@@ -35,7 +35,7 @@ inline constexpr ValueMeaning kDnNodesValues[] = {
 // The global settings' part of the NODES start tag, without windows.
 struct DnNodesAttrs {
     // MHz text to Hz as the document holds it: the leading decimal number of the text (none gives 0)
-    // times 1,000,000, truncated toward zero and kept inside the 32-bit range.
+    // times 1,000,000, to the nearest hertz and kept inside the 32-bit range.
     static int ToHz(const QString& mhz);
     // Hz to the settings' text: "%f" of Hz / 1,000,000.
     static QString FromHz(int hz);
@@ -47,7 +47,8 @@ struct DnNodesAttrs {
     // One attribute of the start tag; false when it is none of the settings. A switch that is neither 0
     // nor 1 is told and read as it always was (enable on when not 0, the others when above 0); a main
     // frequency out of its range is told and the old one stays, so that the other settings are still
-    // written; satu_id is kept as written.
+    // written; satu_id is kept as written. A setting beside a switch that is off is told: Save leaves it
+    // out.
     static bool Read(CXmlStream& xml, const QString& name, const QString& value, int& enabled, DnGlobalSettings& s,
                      int& satuId);
 };
@@ -78,6 +79,8 @@ public:
     int RunNodeDlg(int slot, int address, CfigNodeValues& values) override;
     // Settings switched on with a main frequency out of range are not written: the user is told.
     bool UpdateAll(bool saveAndValidate) override;
+    // The global settings as built: off, at their defaults, no SaTU identifier.
+    void ForgetKeptValues() override;
 
     // "Global Settings": the dialog runs; nothing is stamped.
     void OnGlobalSettings();

@@ -3,6 +3,8 @@
 #include "vistrel/framework/WaitCursor.h"
 
 #include "vistrel/common/core/Globals.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/config/kavra/CCfigKvNode.h"
 #include "vistrel/model/CNode.h"
 #include "vistrel/model/CXmlStream.h"
@@ -65,11 +67,35 @@ CConfigKvNodeTab::CConfigKvNodeTab(ICfigOwner* owner, QWidget* parent)
 {
     // Rows built before the page is first shown (the dialog's first read) carry the IP text.
     m_showIp = true;
+    // A camera is written with the address it has, 0.0.0.0 too; its dialog shows the address while the
+    // network reaches the cameras over IP.
+    for (int slot = 0; slot < m_nodeCapacity; ++slot)
+        AddAddressPair({CfigAddressPair::WRITES_ZERO,
+                        EntryOnPage(QStringLiteral("Camera %1").arg(slot + FirstAddr()), LoadString(204)),
+                        [this, slot] {
+                            const CNode* node = GetNode(slot);
+                            return node && node->m_ip == 0 && m_pOwner && m_pOwner->NetCommType() == 3;
+                        },
+                        nullptr, [this, slot] { ShowCameraAddress(slot); }});
+}
+
+void CConfigKvNodeTab::ShowCameraAddress(int slot)
+{
+    const CfigTreeItem row = NodeRow(slot);
+    if (!row)
+        return;
+    if (TreeCtrl())
+        RevealControl(TreeCtrl());
+    Tree().SelectItem(row);
+    m_focusIp = true;
+    OnDblClk(row);
+    m_focusIp = false;
 }
 
 int CConfigKvNodeTab::RunNodeDlg(int /*slot*/, int address, CfigNodeValues& values)
 {
     CCfigKvNode dlg(GetNodeArray(), address, m_showIp, this);
+    dlg.m_focusIp = m_focusIp;
     const int result = dlg.DoModal();
     if (result == IDOK) {
         values.type = dlg.m_type;

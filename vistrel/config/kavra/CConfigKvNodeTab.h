@@ -52,9 +52,14 @@ public:
     void SaveRtspConfig();
     // The page's cameras in address order.
     std::vector<RelayFeedNode> FeedNodes();
+    // The page brought forward with the camera of a slot selected, its node dialog open on the address.
+    void ShowCameraAddress(int slot);
 
     int m_serviceNo = 0;
     // From LoadRtspConfig to SaveRtspConfig: the list as read, and what became of it.
     std::optional<QByteArray> m_rtspConfig;
     RelayFeedOutcome m_rtspOutcome;
+
+private:
+    bool m_focusIp = false;  // the next node dialog opens on its address box
 };

@@ -2,7 +2,14 @@
 
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/framework/DataExchange.h"
+#include "vistrel/config/lumeda/CCfigLdNodeTab.h"
 #include "vistrel/model/CLdNode.h"
+
+namespace {
+constexpr const ValueMeaning& kLdZones = ValueNamed(kLdNodeValues, u"zones");
+// The port typed: the reader keeps the document's 16-bit number, 0 included, but the field takes a port.
+constexpr ValueMeaning kLdPort = ValueRange(u"tcp", 1, 65535);
+}  // namespace
 
 CCfigLdNode::CCfigLdNode(CNode** nodes, int /*capacity*/, int address, int type, QWidget* parent)
     : CCfigNode(IDD, address, type, parent), m_nodes(nodes)
@@ -31,9 +38,9 @@ void CCfigLdNode::PrepareControls()
         topology->AddString(QStringLiteral("Loop"));
     }
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_PORT_SPIN))
-        spin->SetRange(0, 65535);
+        spin->SetRange(int(kLdPort.lo), int(kLdPort.hi));
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_ZONES_SPIN))
-        spin->SetRange(0, LD_MAX_ZONES);
+        spin->SetRange(int(kLdZones.lo), int(kLdZones.hi));
 }
 
 void CCfigLdNode::OnInitFields()
@@ -106,7 +113,7 @@ void CCfigLdNode::DoDataExchange(CDataExchange* pDX)
 {
     CCfigNode::DoDataExchange(pDX);
     DDX_IPAddress(pDX, IDC_IP, m_ip);
-    ExchangeRangedInt(pDX, IDC_PORT, m_port, 1, 65535);
-    ExchangeRangedInt(pDX, IDC_ZONES, m_zones, 1, LD_MAX_ZONES);
+    ExchangeMeaning(pDX, IDC_PORT, m_port, kLdPort);
+    ExchangeMeaning(pDX, IDC_ZONES, m_zones, kLdZones);
     DDX_CBIndex(pDX, IDC_TOPOLOGY, m_topology);
 }

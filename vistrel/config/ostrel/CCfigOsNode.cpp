@@ -5,6 +5,12 @@
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/COsNode.h"
 
+namespace {
+constexpr const ValueMeaning& kOsLoop = ValueNamed(kOsNodeValues, u"loop");
+// The port typed: the reader keeps the document's 16-bit number, 0 for none, but the field takes a port.
+constexpr ValueMeaning kOsPort = ValueRange(u"tcp", 1, 65535);
+}  // namespace
+
 CCfigOsNode::CCfigOsNode(CNode** nodes, int address, bool showIp, QWidget* parent)
     : CCfigNode(IDD, address, -1, parent), m_showIp(showIp)
 {
@@ -28,11 +34,11 @@ std::vector<int> CCfigOsNode::OfferedTypes() const
 void CCfigOsNode::PrepareControls()
 {
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_LOOP_SPIN)) {
-        spin->SetRange(1, 4);
+        spin->SetRange(int(kOsLoop.lo), int(kOsLoop.hi));
         spin->SetPos(m_loop);
     }
     if (auto* spin = Item<CSpinButtonCtrl>(IDC_PORT_SPIN))
-        spin->SetRange(0, 65535);
+        spin->SetRange(int(kOsPort.lo), int(kOsPort.hi));
 }
 
 void CCfigOsNode::OnInitFields()
@@ -48,7 +54,7 @@ void CCfigOsNode::OnInitFields()
 void CCfigOsNode::DoDataExchange(CDataExchange* pDX)
 {
     CCfigNode::DoDataExchange(pDX);
-    ExchangeMeaning(pDX, IDC_LOOP, m_loop, ValueNamed(kOsNodeValues, u"loop"));
-    ExchangeRangedInt(pDX, IDC_PORT, m_port, 1, 65535);
+    ExchangeMeaning(pDX, IDC_LOOP, m_loop, kOsLoop);
+    ExchangeMeaning(pDX, IDC_PORT, m_port, kOsPort);
     DDX_IPAddress(pDX, IDC_IP, m_ip);
 }

@@ -2,6 +2,8 @@
 
 
 #include "vistrel/common/core/SerialPorts.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/config/CfigNetPorts.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CXmlStream.h"
@@ -33,6 +35,8 @@ CCfigPxNetTab::CCfigPxNetTab(ICfigOwner* owner) : CCfigNetTab(200, owner, 0)
     for (int id : {IDC_SERIAL, IDC_USB, IDC_TCP, IDC_STAR})
         OnCommand(id, [this] { OnCommType(); });
     OnNotify(IDC_PORT, CBN_DROPDOWN, [this] { RefreshComBox(Item<CComboBox>(IDC_PORT), false, m_chan.comText); });
+    AddAddressPair(NiuChannelPair(EntryOnPage(QStringLiteral("The converter"), LoadString(203)), m_chan,
+                                  [this] { return m_commType == 2; }, [this] { FocusAddressBox(*this, IDC_IP); }));
 }
 
 void CCfigPxNetTab::SetDefaults()
@@ -47,7 +51,7 @@ bool CCfigPxNetTab::OnInitDialog()
     CCfigNetTab::OnInitDialog();
     FillNiuBaudBox(Item<CComboBox>(IDC_BAUD), kPxBaud, kPxDefaultBaud);
     FillComBox(Item<CComboBox>(IDC_PORT), false, EnumSerialPorts());
-    Item<CSpinButtonCtrl>(IDC_TCP_SPIN)->SetRange(0, 65535);
+    Item<CSpinButtonCtrl>(IDC_TCP_SPIN)->SetRange(int(kNiuChannelTcp.lo), int(kNiuChannelTcp.hi));
     UpdateAll(false);
     OnCommType();
     return true;
@@ -68,11 +72,14 @@ void CCfigPxNetTab::DoDataExchange(CDataExchange* pDX)
 
 void CCfigPxNetTab::OnCommType()
 {
-    UpdateAll(true);
-    m_portLabel = NetInterfaceLabel(m_commType);
+    // The interface first: the fields of the others are then out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_SERIAL, m_commType);
     ShowDlgItem(IDC_PORT, m_commType == 0);
     for (int id : {IDC_IP, IDC_TCP_LABEL, IDC_TCP_PORT, IDC_TCP_SPIN})
         ShowDlgItem(id, m_commType == 2);
+    UpdateAll(true);
+    m_portLabel = NetInterfaceLabel(m_commType);
     UpdateAll(false);
 }
 

@@ -89,7 +89,7 @@ bool CCfigSvAudio::OnInitDialog()
     }
     for (int i = 0; i < kSvAudioChans; ++i)
         if (auto* spin = Item<CSpinButtonCtrl>(kPttIds[i] + 1))
-            spin->SetRange(1, 4);
+            spin->SetRange(int(kSvDlgPtt.lo), int(kSvDlgPtt.hi));
     for (const SvPaRelay& r : m_setup.m_paRelays)
         AddRelayRow(r.primIp, r.secdIp, qint64(r.id) + 1);  // a document's id may be at the int bound
     UpdateData(false);

@@ -6,7 +6,8 @@
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
 
-CSvNodeTraits::CSvNodeTraits(SvAudioSetup* setup) : CIpNodeTraits(NETTYPE_SNV), m_setup(setup)
+CSvNodeTraits::CSvNodeTraits(SvAudioSetup* setup, CXmlIdOnce* channelsRead)
+    : CIpNodeTraits(NETTYPE_SNV), m_setup(setup), m_channelsRead(channelsRead)
 {
     m_pointDescOnScreen = true;
 }
@@ -34,7 +35,7 @@ void CSvNodeTraits::WriteSectionTail(CCfigNodeTab& /*page*/, CXmlStream& xml) co
 bool CSvNodeTraits::ReadSectionChild(CCfigNodeTab& /*page*/, CXmlStream& xml, const QString& name) const
 {
     if (name == u"AUDIO")
-        m_setup->ReadAudio(xml);
+        m_setup->ReadAudio(xml, *m_channelsRead);
     else if (name == u"PA")
         m_setup->ReadPa(xml);
     else
@@ -43,7 +44,7 @@ bool CSvNodeTraits::ReadSectionChild(CCfigNodeTab& /*page*/, CXmlStream& xml, co
 }
 
 CCfigSvNodeTab::CCfigSvNodeTab(ICfigOwner* owner, QWidget* parent)
-    : CCfigNodePage(IDD, std::make_unique<CSvNodeTraits>(&m_audio), owner, parent)
+    : CCfigNodePage(IDD, std::make_unique<CSvNodeTraits>(&m_audio, &m_audioRead), owner, parent)
 {
     OnCommand(IDC_AUDIO_SETUP, [this] { OnAudioSetup(); });
 }
@@ -68,6 +69,7 @@ void CCfigSvNodeTab::SetDefaults()
 int CCfigSvNodeTab::ReadXml(CXmlStream& xml)
 {
     m_audio.Reset();
+    m_audioRead.Begin();
     return CCfigNodePage::ReadXml(xml);
 }
 

@@ -5,12 +5,14 @@
 #include "vistrel/config/CCfigNodePage.h"
 #include "vistrel/config/CIpNodeTraits.h"
 #include "vistrel/config/snv/SvAudioSetup.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 class CSvNodeTraits : public CIpNodeTraits
 {
 public:
-    // The section's audio lines go to and come from setup (the page's).
-    explicit CSvNodeTraits(SvAudioSetup* setup);
+    // The section's audio lines go to and come from setup (the page's), its channels read once each
+    // in the section (channelsRead, the page's).
+    CSvNodeTraits(SvAudioSetup* setup, CXmlIdOnce* channelsRead);
 
     // The IP address, with the IP text on.
     void ApplyNodeValues(CNode& node, const CfigNodeValues& values) const override;
@@ -24,6 +26,7 @@ public:
 
 private:
     SvAudioSetup* m_setup;
+    CXmlIdOnce* m_channelsRead;
 };
 
 class CCfigSvNodeTab : public CCfigNodePage
@@ -44,4 +47,7 @@ public:
     void OnAudioSetup();
 
     SvAudioSetup m_audio;
+
+private:
+    CXmlIdOnce m_audioRead;
 };

@@ -2,6 +2,7 @@
 
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CXmlStream.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 namespace {
 constexpr const ValueMeaning& kSvAuTone = ValueNamed(kSvAudioValues, u"tone");
@@ -38,12 +39,14 @@ void SvAudioSetup::WriteXml(CXmlStream& xml) const
     xml.EndTag(u"PA");
 }
 
-void SvAudioSetup::ReadAudio(CXmlStream& xml)
+void SvAudioSetup::ReadAudio(CXmlStream& xml, CXmlIdOnce& channelsRead)
 {
     SvAudioChan c;
     int channel = 0;
     QString name, value;
     const bool keyed = xml.KeyAttribute(u"channel", 1, kSvAudioChans, channel);
+    if (keyed)
+        channelsRead.Once(xml, channel);
     QString text;
     while (xml.NextAttribute(name, value)) {
         if (name == QLatin1String("label")) {

@@ -10,6 +10,7 @@
 #include "vistrel/model/BoundedText.h"
 
 class CXmlStream;
+class CXmlIdOnce;
 
 inline constexpr int kSvAudioChans = 5;
 
@@ -59,8 +60,9 @@ struct SvAudioSetup {
     // The five AUDIO lines and the PA element, as they stand after the nodes.
     void WriteXml(CXmlStream& xml) const;
     // The reader at an AUDIO start of the section, up to its end: one whose channel is 1..5 replaces
-    // that channel whole; another channel is told as damage.
-    void ReadAudio(CXmlStream& xml);
+    // that channel whole (a channel read before in the section is told as a duplicate); another
+    // channel is told as damage.
+    void ReadAudio(CXmlStream& xml, CXmlIdOnce& channelsRead);
     // The reader at a PA start: channel, then every RELAY up to its end appended.
     void ReadPa(CXmlStream& xml);
 

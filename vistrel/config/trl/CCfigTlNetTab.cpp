@@ -1,6 +1,8 @@
 #include "vistrel/config/trl/CCfigTlNetTab.h"
 
 #include "vistrel/common/core/SerialPorts.h"
+#include "vistrel/common/core/Strings.h"
+#include "vistrel/config/CfigAddressPairs.h"
 #include "vistrel/config/CfigNetPorts.h"
 #include "vistrel/framework/DataExchange.h"
 #include "vistrel/model/CXmlStream.h"
@@ -23,10 +25,15 @@ CCfigTlNetTab::CCfigTlNetTab(ICfigOwner* owner) : CCfigNetTab(160, owner, 0)
     SetDefaults();
     for (int id : {IDC_SERIAL, IDC_TCP, IDC_CONVERTER})
         OnCommand(id, [this] { OnCommType(); });
-    for (int k = 0; k < kChannels; ++k)
+    for (int k = 0; k < kChannels; ++k) {
         OnNotify(kIds[k].com, CBN_DROPDOWN, [this, k] {
             RefreshComBox(Item<CComboBox>(kIds[k].com), k != 0, m_chan[size_t(k)].comText);
         });
+        const QString entry = QStringLiteral("The converter of channel %1").arg(QChar(u'A' + k));
+        AddAddressPair(NiuChannelPair(EntryOnPage(entry, LoadString(203)), m_chan[size_t(k)],
+                                      [this] { return m_commType == 2 || m_commType == 3; },
+                                      [this, k] { FocusAddressBox(*this, kIds[k].ip); }));
+    }
 }
 
 void CCfigTlNetTab::SetDefaults()
@@ -62,20 +69,29 @@ void CCfigTlNetTab::DoDataExchange(CDataExchange* pDX)
     }
 }
 
-void CCfigTlNetTab::UpdateLabels()
+void CCfigTlNetTab::ShowChannelFields()
 {
-    const bool serial = m_commType == 0;
     const bool tcp = m_commType == 2 || m_commType == 3;
     for (int k = 0; k < kChannels; ++k) {
-        m_label[size_t(k)] = NetInterfaceLabel(serial ? 0 : 2);
-        ShowDlgItem(kIds[k].com, serial);
+        ShowDlgItem(kIds[k].com, m_commType == 0);
         for (int id : {kIds[k].ip, kIds[k].tcpLabel, kIds[k].tcp, kIds[k].spin})
             ShowDlgItem(id, tcp);
     }
 }
 
+void CCfigTlNetTab::UpdateLabels()
+{
+    for (int k = 0; k < kChannels; ++k)
+        m_label[size_t(k)] = NetInterfaceLabel(m_commType == 0 ? 0 : 2);
+    ShowChannelFields();
+}
+
 void CCfigTlNetTab::OnCommType()
 {
+    // The interface first: the fields of the others are then out of use.
+    CDataExchange choice(this, true);
+    DDX_Radio(&choice, IDC_SERIAL, m_commType);
+    ShowChannelFields();
     UpdateAll(true);
     UpdateLabels();
     UpdateAll(false);
@@ -97,7 +113,7 @@ int CCfigTlNetTab::ReadXml(CXmlStream& xml)
     UpdateLabels();
     for (const auto& ids : kIds)
         if (auto* spin = Item<CSpinButtonCtrl>(ids.spin))
-            spin->SetRange(0, 65535);
+            spin->SetRange(int(kNiuChannelTcp.lo), int(kNiuChannelTcp.hi));
     if (auto* baud = Item<CComboBox>(IDC_BAUD))
         baud->SelectString(-1, QString::number(m_baud));
     UpdateAll(false);

@@ -41,4 +41,5 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnCommType();
     void UpdateLabels();
+    void ShowChannelFields();
 };

@@ -28,6 +28,11 @@ void CCfigVmNetTab::SetDefaults()
     SetChannelDefaults();
 }
 
+void CCfigVmNetTab::ForgetKeptValues()
+{
+    m_ack = 0;
+}
+
 bool CCfigVmNetTab::OnInitDialog()
 {
     CCfigNetTab::OnInitDialog();

@@ -22,6 +22,8 @@ public:
     explicit CCfigVmNetTab(ICfigOwner* owner);
 
     void SetDefaults() override;
+    // The Ack box unchecked, as built.
+    void ForgetKeptValues() override;
     int ReadXml(CXmlStream& xml) override;
     void WriteXml(CXmlStream& xml) override;
 

@@ -8,6 +8,7 @@
 #include "vistrel/model/CNode.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/DevTypes.h"
+#include "vistrel/model/XmlIdOnce.h"
 
 namespace {
 
@@ -231,6 +232,7 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
             m_logic.desc = desc;
         }
     }
+    CXmlIdOnce sources;
     for (const XmlPlace logic = xml.Element(); xml.NextChild(logic, name);) {
         if (name != u"QV_PNT")
             continue;  // nothing else is written inside
@@ -238,6 +240,8 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
         LogicSrc src;
         // The source by its number; one that cannot be read is told, and the others are still read.
         const bool keyed = xml.KeyAttribute(u"id", 1, LOGIC_SRC_COUNT, id);
+        if (keyed)
+            sources.Once(xml, id);
         xml.CheckNames({u"invert", u"trbl"});
         QVPnt ref = ReadQvPnt(xml, &type);
         if (xml.Attribute(u"invert", value))
@@ -266,12 +270,14 @@ void CVmNodeTraits::ReadFanout(CCfigNodeTab& page, CXmlStream& xml)
             xml.TakeText(kVmDesc, value, desc);
             m_fanout.desc = desc;
         }
+    CXmlIdOnce drives;
     for (const XmlPlace fanout = xml.Element(); xml.NextChild(fanout, name);) {
         int id = 0;
         if (name != u"DRIVE" || !xml.KeyAttribute(u"id", 1, FANOUT_DRIVE_COUNT, id)) {
             xml.SkipElement();
             continue;
         }
+        drives.Once(xml, id);
         PntAsgn drive;
         int qvType = -1;
         for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);)
@@ -406,9 +412,10 @@ bool CVmNodeTraits::DropFamilyPoint(CCfigNodeTab& page, CNode& node, int kind, i
     default: return false;
     }
     // The copy's description is asked for first; Cancel keeps the dragged one.
-    CDescDlg dlg(node.GetTitle(), desc, m_page);
+    const ValueMeaning& row = kind == TREEITEM_AUDIO ? kAudioDesc : kAsgnDesc;
+    CDescDlg dlg(node.GetTitle(), desc, m_page, int(row.hi));
     if (dlg.DoModal() == IDOK)
-        desc = TextCut(dlg.m_desc, ASGN_TEXT_MAX);
+        desc = TextCut(dlg.m_desc, row.hi);
     switch (kind) {
     case TREEITEM_AUDIO: {
         chan.desc = desc;

@@ -22,10 +22,10 @@ inline constexpr ValueMeaning kVmNodesValues[] = {
     ValueWord(u"oper", kLogicOperWords),
     ValueYesNo(u"hold").OnUnlessZero(),
     ValueYesNo(u"elog").OnUnlessZero(),
-    ValueText(u"desc", ASGN_TEXT_MAX),  // a logic element's and a fan-out's
+    kAsgnDesc,  // a logic element's and a fan-out's
     ValueYesNo(u"invert").OnUnlessZero(),
     ValueChoice(u"trbl", 0, 2).OnUnlessZero(),  // use last known, force off, force on
-    ValueText(u"AUDIO", ASGN_TEXT_MAX),  // the channel's description, its text
+    kAudioDesc,  // the channel's description, its text
 };
 
 class CVmNodeTraits : public CIpNodeTraits

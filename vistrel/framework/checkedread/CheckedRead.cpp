@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -16,8 +15,8 @@ FileReadSeam g_seam;
 // A file is read in pieces of this size; between them it may be written by another program.
 constexpr int64_t kReadPiece = 1 << 20;
 constexpr int kAttempts = 3;
-// The longest wait for the clock to pass a file's change time: a file system that keeps two seconds,
-// or a change time ahead of this computer's clock (another computer's file server).
+// The longest wait for the clock to pass a file's change time, a bound beyond the two seconds a file
+// system may keep.
 constexpr int64_t kMaxTickWait = 2500000000;
 
 int64_t Ns(const struct timespec& t)
@@ -25,12 +24,28 @@ int64_t Ns(const struct timespec& t)
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The clock the kernel stamps file times from when it keeps them by the tick.
-int64_t CoarseNow()
+int64_t Now(clockid_t clock)
 {
+    if (g_seam.clock)
+        return g_seam.clock();
     struct timespec t{};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
+    ::clock_gettime(clock, &t);
     return Ns(t);
+}
+
+// The clock the kernel stamps file times from when it keeps them by the tick.
+int64_t CoarseNow() { return Now(CLOCK_REALTIME_COARSE); }
+// This computer's time as finely as it is kept: no stamp of a write made here lies beyond it.
+int64_t FineNow() { return Now(CLOCK_REALTIME); }
+
+void Sleep(int64_t ns)
+{
+    if (g_seam.sleep) {
+        g_seam.sleep(ns);
+        return;
+    }
+    struct timespec t{time_t(ns / 1000000000), long(ns % 1000000000)};
+    ::nanosleep(&t, nullptr);
 }
 
 // The file system's granularity, as far as a stamp shows it: a whole second where it keeps seconds (or
@@ -111,27 +126,72 @@ void WaitPastChangeTime(const struct stat& st)
 {
     const int64_t target = Ns(st.st_ctim) + Granularity(st.st_ctim);
     const int64_t until = CoarseNow() + kMaxTickWait;
-    for (int64_t now = CoarseNow(); now < target && now < until; now = CoarseNow()) {
-        const int64_t wait = std::min(target, until) - now;
-        struct timespec t{time_t(wait / 1000000000), long(wait % 1000000000)};
-        ::nanosleep(&t, nullptr);
-    }
+    for (int64_t now = CoarseNow(); now < target && now < until; now = CoarseNow())
+        Sleep(std::min(target, until) - now);
+}
+
+template <class Call>
+int RetryEintr(Call call)
+{
+    int rc;
+    do rc = call();
+    while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+// What a file's type makes of a read: none for a regular file.
+bool RefusedType(const struct stat& st, CheckedRead& out)
+{
+    if (S_ISREG(st.st_mode))
+        return false;
+    out.result = S_ISDIR(st.st_mode) ? CheckedReadResult::Failed : CheckedReadResult::NotRegular;
+    out.error = S_ISDIR(st.st_mode) ? EISDIR : 0;
+    return true;
 }
 
 }  // namespace
 
+int OpenRegularFile(const char* path, CheckedRead* refusal)
+{
+    CheckedRead out;
+    auto refuse = [&](int fd, int error) {
+        if (fd >= 0)
+            ::close(fd);
+        if (error) {
+            out.error = error;
+            out.result = error == ENOENT ? CheckedReadResult::Missing : CheckedReadResult::Failed;
+        }
+        if (refusal)
+            *refusal = out;
+        return -1;
+    };
+    // The name's type first: a FIFO or a device is never opened at all.
+    struct stat st{};
+    if (::stat(path, &st) != 0)
+        return refuse(-1, errno);
+    if (RefusedType(st, out))
+        return refuse(-1, 0);
+    // Whatever took the name since then: O_NONBLOCK keeps a FIFO's open from waiting for a writer,
+    // O_NOCTTY a terminal from becoming ours, and the open file's own type decides.
+    const int fd = RetryEintr([&] { return ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+    if (fd < 0)
+        return refuse(-1, errno);
+    if (::fstat(fd, &st) != 0)
+        return refuse(fd, errno);
+    if (RefusedType(st, out))
+        return refuse(fd, 0);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return refuse(fd, errno);
+    return fd;
+}
+
 CheckedRead ReadChecked(const char* path, ICheckedReadSink& sink)
 {
-    int fd;
-    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        CheckedRead out;
-        out.error = errno;
-        if (out.error == ENOENT)
-            out.result = CheckedReadResult::Missing;
-        return out;
-    }
+    CheckedRead refused;
+    const int fd = OpenRegularFile(path, &refused);
+    if (fd < 0)
+        return refused;
     CheckedRead out = ReadChecked(fd, 0, sink);
     ::close(fd);
     return out;
@@ -152,11 +212,14 @@ CheckedRead ReadChecked(int fd, int64_t start, ICheckedReadSink& sink)
         struct stat before{}, after{};
         if (!Stat(fd, before))
             return fail(errno);
-        if (S_ISDIR(before.st_mode))
-            return fail(EISDIR);
+        if (RefusedType(before, out))
+            return out;
         const int64_t expect = std::max<int64_t>(0, int64_t(before.st_size) - start);
-        if (expect > int64_t(std::numeric_limits<uint32_t>::max()) * 2)
-            return fail(EFBIG);  // beyond any file of ours
+        if (expect > kLargestReadFile) {
+            out.result = CheckedReadResult::TooLarge;
+            out.size = size_t(before.st_size);
+            return out;
+        }
         char* block = sink.Start(size_t(expect));
         if (!block && expect > 0)
             return fail(ENOMEM);
@@ -171,8 +234,10 @@ CheckedRead ReadChecked(int fd, int64_t start, ICheckedReadSink& sink)
             continue;
         if (Ns(after.st_ctim) + Granularity(after.st_ctim) > began) {
             // Times that a write within this tick would not have moved: the bytes tell, once the clock
-            // has passed it.
-            WaitPastChangeTime(after);
+            // has passed it. A change time ahead of this clock is no write of this tick: no wait here
+            // would pass it, and the bytes are compared at once.
+            if (Ns(after.st_ctim) <= FineNow())
+                WaitPastChangeTime(after);
             struct stat again{}, last{};
             if (!Stat(fd, again))
                 return fail(errno);
@@ -200,6 +265,21 @@ CheckedRead ReadChecked(int fd, int64_t start, ICheckedReadSink& sink)
         return out;
     }
     return out;
+}
+
+std::string CheckedReadReason(CheckedReadResult result, int error, uint64_t size)
+{
+    switch (result) {
+    case CheckedReadResult::Read: return {};
+    case CheckedReadResult::Missing: return std::strerror(ENOENT);
+    case CheckedReadResult::Unsettled: return "it kept changing while it was read";
+    case CheckedReadResult::NotRegular: return "it is not a regular file";
+    case CheckedReadResult::TooLarge:
+        return "it is larger than " + std::to_string(kLargestReadFile >> 20) + " MiB (" + std::to_string(size) +
+               " bytes)";
+    case CheckedReadResult::Failed: break;
+    }
+    return std::strerror(error ? error : EIO);
 }
 
 void SetFileReadSeam(const FileReadSeam& seam)

@@ -7,16 +7,31 @@
 // by that tick (every file system before Linux 6.13, some still). A read whose change time is not older
 // than its own start is therefore read a second time once the clock has passed that tick, and taken
 // only when both reads hold the same bytes; any write after that moves the times. A file whose change
-// time is clearly older than the read pays nothing more.
+// time is clearly older than the read pays nothing more; one whose change time lies ahead of this
+// computer's clock (the clock set back since, another computer's file server) is read the second time
+// at once, as no wait on this clock would pass that time.
+//
+// Only a regular file is read. Anything else a name may stand for (a FIFO, which would hold the open
+// until somebody writes it; a device, which may act on being opened or never end; a socket) is refused
+// before it is opened, and the open itself never waits. A file larger than kLargestReadFile is refused
+// before anything of it is read.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <sys/stat.h>
 
+// The largest real document holds 37 MB; a read holds the file's bytes once, and what a reader builds of
+// them a few times more. 256 MiB is seven times that document and leaves a small machine's memory (1 or
+// 2 GB) room for the rest of the program; a file beyond it is not one of ours.
+inline constexpr int64_t kLargestReadFile = int64_t(256) << 20;
+
 enum class CheckedReadResult {
-    Read,       // the bytes are one whole state of the file
-    Missing,    // no file of that name
-    Failed,     // it could not be opened or read (error)
-    Unsettled,  // it changed under every read: refused
+    Read,        // the bytes are one whole state of the file
+    Missing,     // no file of that name
+    Failed,      // it could not be opened or read (error)
+    Unsettled,   // it changed under every read: refused
+    NotRegular,  // a FIFO, a device, a socket (or a link to one): refused without reading
+    TooLarge,    // beyond kLargestReadFile: refused without reading
 };
 
 // Where a read puts the file's bytes.
@@ -33,7 +48,7 @@ public:
 struct CheckedRead {
     CheckedReadResult result = CheckedReadResult::Failed;
     int error = 0;     // errno of a Failed read
-    size_t size = 0;   // of a Read: the bytes in the last block Start gave
+    size_t size = 0;   // of a Read: the bytes in the last block Start gave; of TooLarge: the file's size
     struct stat st{};  // of a Read: the fstat that found the file unchanged around it
 
     bool Ok() const { return result == CheckedReadResult::Read; }
@@ -44,6 +59,20 @@ CheckedRead ReadChecked(const char* path, ICheckedReadSink& sink);
 // Reads an open file from offset start to its end, through its descriptor (the offset is not moved).
 CheckedRead ReadChecked(int fd, int64_t start, ICheckedReadSink& sink);
 
+// Opens the regular file at path for reading (close-on-exec, blocking reads), never waiting in the open:
+// its descriptor, or -1 with *refusal saying why (Missing, Failed with the errno, NotRegular). A
+// directory is Failed with EISDIR. Its size is not checked.
+int OpenRegularFile(const char* path, CheckedRead* refusal);
+
+// Why a read did not take the file, for the user: the system's text of its errno ("No such file or
+// directory"), "it kept changing while it was read", "it is not a regular file", "it is larger than
+// 256 MiB (N bytes)"; empty for a Read.
+std::string CheckedReadReason(CheckedReadResult result, int error, uint64_t size = 0);
+inline std::string CheckedReadReason(const CheckedRead& read)
+{
+    return CheckedReadReason(read.result, read.error, read.size);
+}
+
 // Tests only: what a test does to a read under way (all empty: nothing).
 struct FileReadSeam {
     // After each piece of a file is read, with its descriptor: a test writes the file under the reader.
@@ -53,5 +82,10 @@ struct FileReadSeam {
     void (*onStat)(int fd, struct stat& st) = nullptr;
     // The size of the pieces (0: the reader's own), so that a small file is read in several.
     int64_t piece = 0;
+    // The clock the read compares the file's times with, in nanoseconds since the epoch (empty: the
+    // system's), and its wait for that clock to pass a time (empty: a real sleep): a test runs the read
+    // on a clock of its own and sees every wait without waiting.
+    int64_t (*clock)() = nullptr;
+    void (*sleep)(int64_t ns) = nullptr;
 };
 void SetFileReadSeam(const FileReadSeam& seam);

@@ -1,13 +1,19 @@
 #include "vistrel/framework/core/FileReader.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QHashFunctions>
+#include <QMutex>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,13 +70,7 @@ QByteArray CFileDigest::Result() const
 
 QString FileRead::Reason() const
 {
-    switch (result) {
-    case Read: return QString();
-    case Missing: return qt_error_string(ENOENT);
-    case Unsettled: return QStringLiteral("it kept changing while it was read");
-    case Failed: break;
-    }
-    return qt_error_string(error ? error : EIO);
+    return QString::fromStdString(CheckedReadReason(checked, error, size));
 }
 
 namespace {
@@ -92,16 +92,27 @@ public:
     CFileDigest m_digest;
 };
 
+FileRead::Result ResultOf(CheckedReadResult result)
+{
+    switch (result) {
+    case CheckedReadResult::Read: return FileRead::Read;
+    case CheckedReadResult::Missing: return FileRead::Missing;
+    case CheckedReadResult::Unsettled: return FileRead::Unsettled;
+    case CheckedReadResult::Failed:
+    case CheckedReadResult::NotRegular:
+    case CheckedReadResult::TooLarge: break;
+    }
+    return FileRead::Failed;
+}
+
 FileRead Taken(const CheckedRead& read, CFileReadSink& sink)
 {
     FileRead out;
     out.error = read.error;
-    switch (read.result) {
-    case CheckedReadResult::Read: out.result = FileRead::Read; break;
-    case CheckedReadResult::Missing: out.result = FileRead::Missing; break;
-    case CheckedReadResult::Failed: out.result = FileRead::Failed; break;
-    case CheckedReadResult::Unsettled: out.result = FileRead::Unsettled; break;
-    }
+    out.checked = read.result;
+    out.result = ResultOf(read.result);
+    if (read.result == CheckedReadResult::TooLarge)
+        out.size = read.size;
     if (read.result == CheckedReadResult::Missing) {
         // A file that is not there: one that comes before Save was written by someone else.
         out.stamp.known = true;
@@ -138,9 +149,58 @@ QString RefusedWriteReason(const QString& refused)
     return QStringLiteral("it could not be read (%1); it is left as it is.").arg(refused);
 }
 
+bool OpenFileForReading(QFile& file, const QString& path, QString* why, FileRead::Result* result)
+{
+    CheckedRead refused;
+    const int fd = OpenRegularFile(QFile::encodeName(path).constData(), &refused);
+    if (fd >= 0) {
+        struct stat st{};
+        if (::fstat(fd, &st) != 0) {
+            refused.result = CheckedReadResult::Failed;
+            refused.error = errno;
+        } else if (int64_t(st.st_size) > kLargestReadFile) {
+            refused.result = CheckedReadResult::TooLarge;
+            refused.size = size_t(st.st_size);
+        } else if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (result)
+                *result = FileRead::Read;
+            return true;
+        } else {
+            refused.result = CheckedReadResult::Failed;
+            refused.error = EIO;
+        }
+        ::close(fd);
+    }
+    if (why)
+        *why = QString::fromStdString(CheckedReadReason(refused));
+    if (result)
+        *result = ResultOf(refused.result);
+    return false;
+}
+
+namespace {
+
+// The paths whose last read refused the file, with why; a program reads few such files.
+QMutex g_refusedMutex;
+QHash<QString, QString> g_refusedReads;
+
+QString RefusalKey(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+}  // namespace
+
 bool ReadFileToBuffer(const QString& path, QBuffer& buffer, QString* refused)
 {
     FileRead read = ReadFileChecked(path);
+    {
+        QMutexLocker lock(&g_refusedMutex);
+        if (read.Ok() || read.result == FileRead::Missing)
+            g_refusedReads.remove(RefusalKey(path));
+        else
+            g_refusedReads.insert(RefusalKey(path), read.Reason());
+    }
     if (!read.Ok()) {
         if (read.result != FileRead::Missing && refused)
             *refused = read.Reason();
@@ -148,4 +208,18 @@ bool ReadFileToBuffer(const QString& path, QBuffer& buffer, QString* refused)
     }
     buffer.setData(std::move(read.bytes));
     return buffer.open(QIODevice::ReadOnly);
+}
+
+bool WriteRefusedAfterRead(const QString& path, QString* why)
+{
+    QString refused;
+    {
+        QMutexLocker lock(&g_refusedMutex);
+        refused = g_refusedReads.value(RefusalKey(path));
+    }
+    if (refused.isEmpty())
+        return false;
+    if (why)
+        *why = RefusedWriteReason(refused);
+    return true;
 }

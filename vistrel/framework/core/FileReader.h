@@ -6,6 +6,7 @@
 #include <QString>
 
 class QBuffer;
+class QFile;
 #include <sys/types.h>
 
 #include "vistrel/framework/checkedread/CheckedRead.h"
@@ -43,17 +44,19 @@ struct FileRead {
     enum Result {
         Read,       // the bytes are one whole state of the file
         Missing,    // no file of that name
-        Failed,     // it could not be opened or read (error)
+        Failed,     // it could not be opened or read, or is no file to read (not a regular file, too large)
         Unsettled,  // it changed under every read: refused
     };
     Result result = Failed;
     QByteArray bytes;
     FileStamp stamp;  // from the fstat that found the file unchanged around the read; known for Missing
     int error = 0;    // errno of a Failed read
+    CheckedReadResult checked = CheckedReadResult::Failed;  // the checked read's own outcome, finer
+    quint64 size = 0;  // the size of a file refused as too large
 
     bool Ok() const { return result == Read; }
     // Why it was not read, for the user ("No such file or directory", "it kept changing while it was
-    // read"); empty when it was.
+    // read", "it is not a regular file"); empty when it was.
     QString Reason() const;
 };
 
@@ -61,9 +64,20 @@ struct FileRead {
 FileRead ReadFileChecked(const QString& path);
 // Reads an open file from offset start to its end, through its descriptor (the offset is not moved).
 FileRead ReadFileChecked(int fd, qint64 start = 0);
+// Opens the file at path into file for reading as a stream (a copy, a file read line by line), under the
+// rules of the checked read: only a regular file, never waiting in the open, none beyond
+// kLargestReadFile. False with why (as FileRead::Reason says it) when it is not opened; a missing file
+// is FileRead::Missing in *result.
+bool OpenFileForReading(QFile& file, const QString& path, QString* why, FileRead::Result* result = nullptr);
+
 // The file at path read whole into buffer, open for reading. False when there is no such file, or when
 // it is there but could not be read whole: then *refused gets why, and nothing of it may be written over.
+// The program remembers such a refusal until a read of that path takes the file or finds none.
 bool ReadFileToBuffer(const QString& path, QBuffer& buffer, QString* refused);
+// A writer of such files asks before it writes over one: true, with the write's message in *why
+// (RefusedWriteReason), when the last ReadFileToBuffer of path in this program was refused, as what it
+// would write was not read from the file.
+bool WriteRefusedAfterRead(const QString& path, QString* why);
 // Why a write over such a file is refused, for the write's message: "it could not be read (why); it is
 // left as it is."
 QString RefusedWriteReason(const QString& refused);

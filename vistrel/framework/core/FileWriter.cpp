@@ -350,11 +350,18 @@ bool CFileWriter::WriteFile(const QString& path, const QByteArray& bytes, QStrin
 bool CFileWriter::WriteInPlace(const QString& path, const QByteArray& bytes, QString* why) {
   IFileWriterOps& ops = FileWriterOps();
   int error = 0;
-  const int fd = ops.Open(QFile::encodeName(path), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0);
+  // Without blocking: a FIFO put where the list was would hold the save up for good.
+  const int fd = ops.Open(QFile::encodeName(path), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
   bool ok = fd >= 0;
   if (!ok) error = errno;
-  if (!ok && error == ELOOP) {
-    if (why) *why = LinkRefusal();
+  if (!ok && (error == ELOOP || error == ENXIO)) {
+    if (why) *why = error == ELOOP ? LinkRefusal() : QStringLiteral("it is not a regular file");
+    return false;
+  }
+  struct stat st {};
+  if (ok && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ops.Close(fd);
+    if (why) *why = QStringLiteral("it is not a regular file");
     return false;
   }
   ok = ok && WriteAll(ops, fd, bytes.constData(), bytes.size(), error);

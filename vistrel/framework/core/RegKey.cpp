@@ -6,9 +6,13 @@
 #include <QStandardPaths>
 
 #include "vistrel/framework/core/Cp1252.h"
+#include "vistrel/framework/core/FileReader.h"
 #include "vistrel/framework/core/FileWriter.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +126,25 @@ bool ParseValueLineImpl(const QString& line, QString& name, RegValue& v) {
   return false;
 }
 
+// A key takes the rights of the key it is made in, whatever the umask of the program that makes it: the
+// machine settings folder is the site's operators' (2770 with their group), so every key in it is theirs
+// to change whoever made it. The folder itself, never what a link there names.
+bool MakeKeyFolder(const QString& dir, mode_t mode) {
+  const QByteArray name = QFile::encodeName(dir);
+  if (::mkdir(name.constData(), 0700) != 0) return errno == EEXIST && QFileInfo(dir).isDir();
+  const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const bool set = fd >= 0 && ::fchmod(fd, mode) == 0;
+  if (fd >= 0) ::close(fd);
+  return set;
+}
+
+// The rights of what is made in the folder: its own mode; for a file, read and write where the folder
+// gives them.
+mode_t FolderMode(const QString& dir) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(dir).constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : mode_t(0700);
+}
+
 QString EnvDir(const char* var, const QString& fallback) {
   QString v = qEnvironmentVariable(var);
   return v.isEmpty() ? fallback : v;
@@ -167,7 +190,16 @@ long CRegKey::Open(HKEY_ROOT root, const QString& path, bool create) {
   if (dir.isEmpty()) return ERROR_INVALID_PARAMETER;
   if (!QFileInfo(dir).isDir()) {
     if (!create) return ERROR_FILE_NOT_FOUND;
-    if (!QDir().mkpath(dir)) return ERROR_ACCESS_DENIED;
+    // The root as the user's umask makes it (the package makes the machine's); each key below it with
+    // the rights of the key it is in.
+    const QString top = RegRootDir(root);
+    if (!QFileInfo(top).isDir() && !QDir().mkpath(top)) return ERROR_ACCESS_DENIED;
+    QString at = top;
+    for (const QString& part : dir.mid(top.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
+      const mode_t mode = FolderMode(at);
+      at += u'/' + part;
+      if (!MakeKeyFolder(at, mode)) return ERROR_ACCESS_DENIED;
+    }
   }
   m_dir = dir;
   m_open = true;
@@ -182,9 +214,11 @@ void CRegKey::Close() {
 long CRegKey::Load(std::map<QString, std::pair<QString, RegValue>>& values) const {
   values.clear();
   if (!m_open) return ERROR_INVALID_HANDLE;
-  QFile f(m_dir + u'/' + QLatin1String(kValuesFile));
-  if (!f.exists()) return ERROR_SUCCESS;
-  if (!f.open(QIODevice::ReadOnly)) return ERROR_ACCESS_DENIED;
+  // The store's folders are the operators' to write: a FIFO or a device there must not hold the program.
+  QFile f;
+  FileRead::Result result = FileRead::Failed;
+  if (!OpenFileForReading(f, m_dir + u'/' + QLatin1String(kValuesFile), nullptr, &result))
+    return result == FileRead::Missing ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
   const QList<QByteArray> lines = f.readAll().split('\n');
   for (const QByteArray& raw : lines) {
     QString line = QString::fromLatin1(raw.endsWith('\r') ? raw.chopped(1) : raw);
@@ -200,6 +234,8 @@ long CRegKey::Save(const std::map<QString, std::pair<QString, RegValue>>& values
   QByteArray data;
   for (const auto& [key, nv] : values) data += FormatRegValueLine(nv.first, nv.second).toLatin1() + '\n';
   CFileWriter f(m_dir + u'/' + QLatin1String(kValuesFile));
+  // Whoever may change the key may change its values; the group is the folder's (set-group folders).
+  f.SetRights(FolderMode(m_dir) & 0666, std::nullopt);
   if (f.Open() && f.write(data) == data.size() && f.Commit()) return ERROR_SUCCESS;
   // The old values stay as they were; the status says why.
   switch (f.Error()) {

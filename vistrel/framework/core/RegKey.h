@@ -7,7 +7,8 @@
 // value written by another process (the elevated writer) is seen by the next open.
 //
 // Status codes are those of the system registry: 0 success, ERROR_FILE_NOT_FOUND for a missing key or
-// value, ERROR_ACCESS_DENIED when the folder cannot be written, ERROR_DISK_FULL when the disk has no room
+// value, ERROR_ACCESS_DENIED when the folder cannot be written or the values cannot be read (also when
+// their file is no regular file, or one far too large for values), ERROR_DISK_FULL when the disk has no room
 // for the new values, ERROR_WRITE_FAULT when writing them failed otherwise (the old values stay).
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "vistrel/framework/core/ValueMeaning.h"
 
+#include "vistrel/framework/ipv4/Ipv4Text.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -102,24 +104,6 @@ QString TextCut(QStringView text, qsizetype limit)
 bool ParseIpv4Address(QStringView text, uint32_t& address)
 {
     const QStringView t = Trimmed(text);
-    uint32_t result = 0;
-    qsizetype i = 0;
-    for (int part = 0; part < 4; ++part) {
-        if (part > 0) {
-            if (i >= t.size() || t[i] != u'.')
-                return false;
-            ++i;
-        }
-        const qsizetype start = i;
-        unsigned value = 0;
-        while (i < t.size() && i - start < 3 && t[i] >= u'0' && t[i] <= u'9')
-            value = value * 10 + unsigned(t[i++].unicode() - u'0');
-        if (i == start || value > 255)
-            return false;
-        result = (result << 8) | value;
-    }
-    if (i != t.size())
-        return false;
-    address = result;
-    return true;
+    return ReadIpv4Address(std::u16string_view(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size())),
+                           address);
 }

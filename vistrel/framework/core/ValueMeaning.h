@@ -167,5 +167,6 @@ qsizetype TextCutLength(QStringView text, qsizetype limit);
 QString TextCut(QStringView text, qsizetype limit);
 
 // Exactly an IPv4 address: blanks around, then four decimal numbers 0 to 255 parted by dots, each of at
-// most three digits, and nothing else. The address in host order.
+// most three digits, and nothing else (ReadIpv4Address, which the relay reads its feed list with). The
+// address in host order.
 bool ParseIpv4Address(QStringView text, uint32_t& address);
