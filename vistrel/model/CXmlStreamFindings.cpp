@@ -61,8 +61,9 @@ void CXmlStream::Tell(XmlFinding f, bool damage)
 {
     if (m_mode != XMLSTREAM_READ || f.at < 0)
         return;
-    f.elem = m_cur;
-    if (!m_findings.empty() && m_findings.back().elem == m_cur) {
+    if (f.elem <= 0)
+        f.elem = m_cur;
+    if (!m_findings.empty() && m_findings.back().elem == f.elem) {
         XmlFinding& last = m_findings.back();
         // A reason told at this element stands for the reader's plain "not read as written"; that the
         // element is dropped says more than that it is not read whole, and more than that an attribute
@@ -139,16 +140,7 @@ void CXmlStream::CheckElementNames(const XmlElem& e)
         m_names = &CXmlNameTable::Of(*st);
     }
     if (e.type >= 0) {
-        if (!st->types[e.type].attrs)
-            return;
-        for (int i = 0; i < m_attrs.Count(); ++i) {
-            const QStringView n = m_attrs.Name(i);
-            ++m_steps;
-            if (m_names->Has(e.type, n))
-                continue;
-            const std::u16string_view known = m_names->CaseOf(e.type, n);
-            TellUnreadAttribute(i, QStringView(known.data(), qsizetype(known.size())));
-        }
+        TellUnknownAttributes(m_attrs, m_cur, e.type, CurrentTagName());
         return;
     }
     // An element its parent does not hold: told where it stands, not each of the elements inside it.
@@ -157,14 +149,35 @@ void CXmlStream::CheckElementNames(const XmlElem& e)
         TellUnheld(e, parentType);
 }
 
+void CXmlStream::TellUnknownAttributes(const CXmlAttrList& attrs, int32_t elem, int type, const QString& tag)
+{
+    if (!m_builder->Structure()->types[type].attrs)
+        return;
+    for (int i = 0; i < attrs.Count(); ++i) {
+        const QStringView n = attrs.Name(i);
+        ++m_steps;
+        if (m_names->Has(type, n))
+            continue;
+        const std::u16string_view known = m_names->CaseOf(type, n);
+        TellUnreadAttribute(attrs, i, elem, tag, QStringView(known.data(), qsizetype(known.size())));
+    }
+}
+
 void CXmlStream::TellUnreadAttribute(int i, QStringView known)
 {
+    TellUnreadAttribute(m_attrs, i, m_cur, CurrentTagName(), known);
+}
+
+void CXmlStream::TellUnreadAttribute(const CXmlAttrList& attrs, int i, int32_t elem, const QString& tag,
+                                     QStringView known)
+{
     XmlFinding f;
-    f.at = qsizetype(m_attrs.At(i).nameB);
+    f.elem = elem;
+    f.at = qsizetype(attrs.At(i).nameB);
     f.kind = XMLFIND_ATTRIBUTE;
-    f.tag = CurrentTagName();
-    f.name = m_attrs.Name(i).toString();
-    f.value = XmlFindingElided(m_attrs.RawValue(i));
+    f.tag = tag;
+    f.name = attrs.Name(i).toString();
+    f.value = XmlFindingElided(attrs.RawValue(i));
     f.known = known.toString();
     Tell(std::move(f));
 }
@@ -173,6 +186,7 @@ void CXmlStream::TellUnheld(const XmlElem& e, int parentType)
 {
     const XmlToken& t = m_lex->Tokens()[e.nameTok];
     XmlFinding f;
+    f.elem = int32_t(&e - m_builder->Elems().data());
     f.at = qsizetype(m_lex->Tokens()[e.start].off);
     f.kind = XMLFIND_CHILD;
     f.tag = QStringView(m_lex->Units() + t.off + t.nameSkip, t.nameLen).toString();
@@ -188,27 +202,54 @@ void CXmlStream::TellUnheld(const XmlElem& e, int parentType)
 
 void CXmlStream::CheckSkippedNames()
 {
-    // A known element passed over whole: what it holds that its type does not is never entered.
+    // A known element passed over whole: what it holds is never entered, so its names are checked here,
+    // at any depth, unless the element is told left out, which says it all.
     if (!m_nameCheck || m_cur <= 0 || m_namesElem != m_cur || !m_names)
+        return;
+    if (!m_findings.empty() && m_findings.back().elem == m_cur && m_findings.back().kind == XMLFIND_ELEMENT &&
+        m_findings.back().outcome == XMLOUT_LEFT_OUT)
         return;
     const std::vector<XmlElem>& elems = m_builder->Elems();
     const XmlElem& e = elems[size_t(m_cur)];
     if (e.type < 0)
         return;
-    for (int32_t c = e.first; c >= 0; c = elems[size_t(c)].next) {
+    CXmlAttrList attrs;
+    std::vector<int32_t> open{e.first};
+    while (!open.empty()) {
+        const int32_t c = open.back();
+        if (c < 0) {
+            open.pop_back();
+            continue;
+        }
         ++m_steps;
-        if (elems[size_t(c)].type < 0)
-            TellUnheld(elems[size_t(c)], e.type);
+        const XmlElem& child = elems[size_t(c)];
+        open.back() = child.next;
+        const XmlElem& parent = elems[size_t(child.parent)];
+        if (child.type < 0) {
+            // Told where it stands, not what it holds, as when it is entered.
+            if (parent.type >= 0)
+                TellUnheld(child, parent.type);
+            continue;
+        }
+        attrs.Read(*m_lex, child.start);
+        const XmlToken& t = m_lex->Tokens()[child.nameTok];
+        TellUnknownAttributes(attrs, c, child.type, QStringView(m_lex->Units() + t.off + t.nameSkip, t.nameLen).toString());
+        m_steps += attrs.TakeSteps();
+        open.push_back(child.first);
     }
 }
 
-std::vector<XmlFinding> CXmlStream::Findings() const
+std::vector<XmlFinding> CXmlStream::InFileOrder(std::vector<XmlFinding> out) const
 {
-    std::vector<XmlFinding> out = m_findings;
     std::stable_sort(out.begin(), out.end(), [](const XmlFinding& a, const XmlFinding& b) { return a.at < b.at; });
     for (XmlFinding& f : out)
         f.line = LineOf(f.at);
     return out;
+}
+
+std::vector<XmlFinding> CXmlStream::Findings() const
+{
+    return InFileOrder(m_findings);
 }
 
 int CXmlStream::FindingCount() const
@@ -218,11 +259,7 @@ int CXmlStream::FindingCount() const
 
 std::vector<XmlFinding> CXmlStream::DeferredFindings() const
 {
-    std::vector<XmlFinding> out = m_deferredFindings;
-    std::stable_sort(out.begin(), out.end(), [](const XmlFinding& a, const XmlFinding& b) { return a.at < b.at; });
-    for (XmlFinding& f : out)
-        f.line = LineOf(f.at);
-    return out;
+    return InFileOrder(m_deferredFindings);
 }
 
 int CXmlStream::LineOf(qsizetype place) const
