@@ -412,7 +412,12 @@ TEST_P(AsgnValuesTest, AReferenceBeyondItsNodeOrOfAnotherTypeIsTold)
             ExpectToldAndWrittenAs(beyond, RefTold({LineAt(last, refAt)}, true), place.with(QString()));
         }
         // Another type: written as the node's.
-        ExpectToldAndWrittenAs(place.with(ref(77, 1)), RefTold({LineAt(last, refAt)}, false), place.with(ref(528, 1)));
+        const int refLine = LineAt(last, refAt);
+        ExpectToldAndWrittenAs(place.with(ref(77, 1)),
+                               Told(refLine, toldlines::Value(refLine, u"type", u"77", u"not the type of its node"_qs,
+                                                              toldlines::Writes(u"528")),
+                                    true),
+                               place.with(ref(528, 1)));
     }
 }
 

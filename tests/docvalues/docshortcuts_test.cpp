@@ -333,17 +333,17 @@ struct Derived {
     const char* doc;
     const char* what;
     Edit edit;
-    const char* tag;  // the element told
+    const char* tag;  // the element told, or the type attribute's value Save writes ("=515")
 };
 
 const Derived kDerived[] = {
-    {"full_vm.xml", "audio source's type", {"<AUDIO node=\"1\" type=\"515\"", "<AUDIO node=\"1\" type=\"516\""}, "AUDIO"},
+    {"full_vm.xml", "audio source's type", {"<AUDIO node=\"1\" type=\"515\"", "<AUDIO node=\"1\" type=\"516\""}, "=515"},
     {"full_vm.xml", "logic source's type", {"<QV_PNT id=\"1\" net=\"1\" node=\"1\" type=\"515\"", "<QV_PNT id=\"1\" net=\"1\" node=\"1\" type=\"516\""},
-     "QV_PNT"},
+     "=515"},
     {"full_vm.xml", "fan-out drive's type", {"<DRIVE id=\"2\"> <QV_PNT net=\"1\" node=\"1\" type=\"515\"",
                                              "<DRIVE id=\"2\"> <QV_PNT net=\"1\" node=\"1\" type=\"516\""},
-     "QV_PNT"},
-    {"full_vm.xml", "redundancy's reference type", {"type=\"528\" pnt=\"3\"", "type=\"529\" pnt=\"3\""}, "QV_PNT"},
+     "=515"},
+    {"full_vm.xml", "redundancy's reference type", {"type=\"528\" pnt=\"3\"", "type=\"529\" pnt=\"3\""}, "=528"},
     {"full_vm.xml", "node's description", {"desc=\"Horvik-4\"", "desc=\"Horvik 4\""}, "NODE"},
     {"full_dn.xml", "node's description", {"desc=\"Sensor Unit Gen 2\"", "desc=\"Sensor\""}, "NODE"},
     {"full_vm.xml", "point's description", {"desc=\"Input 2, Alarm\"", "desc=\"Input 2\""}, "INPT"},
@@ -357,7 +357,13 @@ TEST_P(DocShortcutsTest, ADerivedValueWrittenOtherwiseIsTold)
         const QString sound = Doc(row.doc);
         const qsizetype at = EditAt(sound, row.edit);
         ASSERT_GE(at, 0) << row.edit.from;
-        ExpectToldAndWrittenAs(Edited(sound, row.edit), ToldAt(LineAt(sound, at), NotWhole(row.tag)), sound);
+        // A type is told at its attribute, as read and as Save writes it.
+        const QString edited = QString::fromUtf8(row.edit.to);
+        const QString type = QRegularExpression(uR"re(type="[^"]*")re"_qs).match(edited).captured(0);
+        const QStringList found =
+            row.tag[0] == '=' ? QStringList{type + QStringLiteral(" is not the type of its node; Save writes ") + QLatin1String(row.tag + 1)}
+                              : NotWhole(row.tag);
+        ExpectToldAndWrittenAs(Edited(sound, row.edit), ToldAt(LineAt(sound, at), found), sound);
     }
 }
 

@@ -399,10 +399,10 @@ bool CCfigNodeTab::CheckReadRef(CXmlStream& xml, QVPnt& ref, int type, bool curr
         // Kept as read; Save writes the type of the node it names, so a type that is not that node's is
         // told once every node is read.
         if (type >= 0)
-            xml.Defer([this, address = ref.node, type] {
+            xml.DeferValue(u"type", XMLWHY_NOT_NODES, [this, address = ref.node, type] {
                 const int slot = SlotOf(address);
                 const CNode* target = slot < 0 ? nullptr : m_nodes[size_t(slot)];
-                return uint8_t(!target || target->m_nType == type ? XMLDEFER_HELD : XMLDEFER_WRITES);
+                return !target || target->m_nType == type ? QString() : QString::number(target->m_nType);
             }, at);
         return true;
     }

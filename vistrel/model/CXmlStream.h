@@ -132,6 +132,7 @@ enum XmlWhy : uint8_t {
     XMLWHY_NO_ADDRESS,  // a port beside no address, which the writer leaves out with it
     XMLWHY_BESIDE_OFF,  // a setting beside its switch off (`beside`), which the writer leaves out
     XMLWHY_NOT_HEX,     // bytes not written in hex digits
+    XMLWHY_NOT_NODES,   // a reference's type that is not its node's
 };
 struct XmlFinding {
     qsizetype at = -1;  // its place in the file: the attribute's own where it is one
@@ -275,6 +276,9 @@ public:
     // rest of the file, so it is told after any other damage, wherever that stands (a node lost to a
     // slip below its references).
     void Defer(std::function<uint8_t()> check, qsizetype place = -1);
+    // The same for the value of attribute attr of that tag: the check gives what Save writes in its
+    // place, empty where it stands as read; told as a value (XmlWhy).
+    void DeferValue(QStringView attr, uint8_t why, std::function<QString()> writes, qsizetype place = -1);
     void CheckDeferred();
     // The current tag's key attribute as a decimal number from lo to hi (its leading digits, as
     // XmlDecimal reads them). Where it is missing, written in another case, without digits or out of
@@ -483,6 +487,13 @@ private:
     qsizetype m_leftOutAt = -1;
     QString m_leftOutTag;
     std::vector<std::pair<qsizetype, std::function<uint8_t()>>> m_deferred;  // Defer's checks by place
+    struct DeferredValue {
+        qsizetype place;
+        QString attr;
+        uint8_t why;
+        std::function<QString()> writes;
+    };
+    std::vector<DeferredValue> m_deferredValues;
 
     // writer state
     std::vector<char16_t> m_out;

@@ -200,9 +200,48 @@ void CXmlStream::Defer(std::function<uint8_t()> check, qsizetype place)
         m_deferred.emplace_back(place, std::move(check));
 }
 
+void CXmlStream::DeferValue(QStringView attr, uint8_t why, std::function<QString()> writes, qsizetype place)
+{
+    if (place < 0)
+        place = TagPlace();
+    if (place >= 0)
+        m_deferredValues.push_back({place, attr.toString(), why, std::move(writes)});
+}
+
 void CXmlStream::CheckDeferred()
 {
     const std::vector<XmlToken>& tokens = m_lex->Tokens();
+    CXmlAttrList attrs;
+    for (DeferredValue& d : m_deferredValues) {
+        QString writes = d.writes();
+        if (writes.isEmpty())
+            continue;
+        XmlFinding f;
+        f.at = d.place;
+        f.kind = XMLFIND_ELEMENT;
+        f.outcome = XMLOUT_WRITES;
+        f.tag = TagNameAt(d.place);
+        // At the attribute itself, with its text, where the tag still holds it.
+        const auto t = std::lower_bound(tokens.begin(), tokens.end(), d.place,
+                                        [](const XmlToken& tok, qsizetype at) { return qsizetype(tok.off) < at; });
+        if (t != tokens.end() && qsizetype(t->off) == d.place) {
+            attrs.Read(*m_lex, uint32_t(t - tokens.begin()));
+            if (const int i = attrs.FindLast(d.attr); i >= 0) {
+                f.at = qsizetype(attrs.At(i).nameB);
+                f.kind = XMLFIND_VALUE;
+                f.why = d.why;
+                f.name = d.attr;
+                f.value = XmlFindingElided(attrs.RawValue(i));
+                f.writes = std::move(writes);
+            }
+        }
+        if (m_deferredDamageAt < 0 || f.at < m_deferredDamageAt)
+            m_deferredDamageAt = f.at;
+        if (m_deferredFindings.size() < kFindingsKept)
+            m_deferredFindings.push_back(std::move(f));
+        ++m_deferredFindingCount;
+    }
+    m_deferredValues.clear();
     for (auto& [place, check] : m_deferred) {
         const uint8_t found = check();
         if (found == XMLDEFER_HELD)

@@ -16,6 +16,7 @@ QString Meaning(const XmlFinding& f)
     case XMLWHY_NO_ADDRESS: return LoadString(IDS_FINDING_BESIDE_NO_ADDRESS);
     case XMLWHY_BESIDE_OFF: return LoadFormatMessage(IDS_FINDING_BESIDE_OFF, f.beside);
     case XMLWHY_NOT_HEX: return LoadString(IDS_FINDING_NOT_HEX);
+    case XMLWHY_NOT_NODES: return LoadString(IDS_FINDING_NOT_NODES);
     default: break;
     }
     if (!f.hasRow)

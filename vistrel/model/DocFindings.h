@@ -28,6 +28,7 @@ enum : int {
     IDS_FINDING_BESIDE_OFF = 3341,
     IDS_FINDING_NOT_HEX = 3342,
     IDS_FINDING_NOT_WRITTEN = 3343,
+    IDS_FINDING_NOT_NODES = 3344,
 };
 
 // The message's line for one finding.
