@@ -92,8 +92,10 @@ private:
     {
         QString name, value;
         while (xml.NextAttribute(name, value))
-            if (name == u"v")
+            if (name == u"v") {
                 m_value = value;
+                xml.AcceptAttribute(name);  // written back as read
+            }
         Log(QStringLiteral("%1(%2)%3").arg(what).arg(kind).arg(m_value));
         if (kind == XMLTAG_START)
             xml.SkipElement();

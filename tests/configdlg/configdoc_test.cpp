@@ -186,8 +186,10 @@ TEST_F(ConfigDocTest, OwnDocumentGoesToThePagesInDocumentOrderAndIsWrittenInTheF
         "REDUN.RefillQVOutput",     "XBAR.RefreshList",
     };
     EXPECT_EQ(f.log.calls, expected);
-    // The unknown element around a section is told at its line.
-    EXPECT_EQ(f.doc.m_loadProblems, (std::vector<int>{147, IDS_DOC_UNKNOWN_HOLDS}));
+    // The unknown element around a section is told at its line: damage, as the element the SMS page
+    // passes over (its SUB) is lost to Save as well.
+    EXPECT_EQ(f.doc.m_loadProblems, (std::vector<int>{147}));
+    EXPECT_EQ(f.doc.m_loadDamageLine, 11);
     EXPECT_EQ(f.doc.m_netType, NETTYPE_VM);
     EXPECT_TRUE(f.doc.m_disable);
     EXPECT_EQ(f.doc.NodeTab(), f.nodes[0].get());

@@ -15,9 +15,11 @@
 #include "QvCfgDoc.h"
 #include "tests/support/DocToolTest.h"
 #include "tests/support/TestDocs.h"
+#include "tests/support/ToldLines.h"
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/assign/AsgnDefs.h"
 #include "vistrel/common/core/Globals.h"
+#include "vistrel/common/core/Strings.h"
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/config/CfigPageRegistry.h"
 #include "vistrel/framework/Dialog.h"
@@ -90,6 +92,7 @@ struct Row {
     int line;           // the line named by the damage message
     QString element;    // the start of the damaged element's line in the written document
     bool keptWhole;     // the damaged element itself is written as from the sound document
+    QString listed = {};  // what the message lists below it
 };
 
 void PrintTo(const Row& row, std::ostream* os)
@@ -132,7 +135,8 @@ TEST_P(DocDamageTest, CostsAtMostTheDamagedElementAndIsReported)
     ASSERT_EQ(before.rc, 0);
     ASSERT_EQ(after.rc, 0);
     EXPECT_EQ(after.err, before.err);
-    EXPECT_EQ(after.out, before.out + QStringLiteral("problem %1 line %2\n").arg(IDS_DOC_DAMAGED).arg(row.line));
+    EXPECT_EQ(after.out.toStdString(),
+              (before.out + QStringLiteral("problem %1 line %2\n").arg(IDS_DOC_DAMAGED).arg(row.line) + row.listed).toStdString());
     EXPECT_EQ(WithoutElement(after.written, row.element).toStdString(),
               WithoutElement(before.written, row.element).toStdString());
     if (row.keptWhole) {
@@ -158,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Fanout", u"<FANOUT desc=\"Sirens\""_qs, u"</FANOUT>"_qs, 66, u"   <OUTPT id=\"1\" desc=\"Fanout 1\""_qs, true},
         Row{"PointElement", u"<SMRY id=\"1\""_qs, u"</SMRY>"_qs, 51, u"   <SMRY id=\"1\""_qs, true},
         // The text runs to the point element's end tag and takes the blank before it.
-        Row{"TextElement", u"<GTXT_ON>Tamper"_qs, u"</GTXT_ON>"_qs, 52, u"   <DIAG id=\"1\""_qs, false}),
+        Row{"TextElement", u"<GTXT_ON>Tamper"_qs, u"</GTXT_ON>"_qs, 52, u"   <DIAG id=\"1\""_qs, false,
+            toldlines::Element(52, u"GTXT_ON", false)}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // A slip in a hand-edited document: a line added, changed or moved. It costs no more than the slip, the
@@ -172,6 +177,7 @@ struct Slip {
     QString element;                // the start of the element the slip costs, empty when it costs nothing
     bool lost = false;              // that element is not written at all
     int message = IDS_DOC_DAMAGED;  // what names the line
+    QString listed = {};            // what the message lists below it
 };
 
 void PrintTo(const Slip& row, std::ostream* os)
@@ -202,7 +208,7 @@ TEST_P(DocSlipTest, CostsNoMoreThanTheSlip)
     ASSERT_EQ(after.rc, 0);
     EXPECT_EQ(after.err, before.err);
     const QString message = row.line ? QStringLiteral("problem %1 line %2\n").arg(row.message).arg(row.line) : QString();
-    EXPECT_EQ(after.out, before.out + message);
+    EXPECT_EQ(after.out.toStdString(), (before.out + message + row.listed).toStdString());
     if (row.element.isEmpty())
         EXPECT_EQ(after.written.toStdString(), before.written.toStdString());
     else if (row.lost)
@@ -221,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
              u"  <CLIENT id=\"1\" ip=\"10.0.0.1\"/>\n</QV_Serv>\n  <CLIENT id=\"7\""_qs, 38, {}},
         Slip{"UdpInHttp", "full_vm.xml", {}, {}, u"   <HTTP snd_timeout=\"2000\" rcv_timoeut=\"750\" retries=\"3\">\n"_qs,
              u"   <HTTP snd_timeout=\"2000\" rcv_timoeut=\"750\" retries=\"3\">\n   <UDP id=\"3\" ip=\"192.168.1.32\" udp=\"6003\"/>\n"_qs,
-             17, {}},
+             17, {}, false, IDS_DOC_DAMAGED, u"  line 17: id=\"3\" is outside 1 to 2; Save leaves <UDP> out\n"_qs},
         // A point's element inside its LOGIC is read at the point's level, as where it belongs.
         Slip{"BrannicInLogicIsThePointsOwn", "full_vm.xml", u"</LOGIC> <GTXT_ON>Both"_qs,
              u"</LOGIC> <BRANNIC pnt=\"5\" type=\"1\"/> <GTXT_ON>Both"_qs,
@@ -253,6 +259,8 @@ struct RootSlip {
     std::vector<std::pair<QString, QString>> edits;  // find, replace: in the Velmor document
     enum { kRead, kRefused, kReadOrRefused } outcome;
     int refusal = 0;  // the note of a refused read
+    int listed = 2;   // read: the line the message lists the root at (its start tag, or where it is placed),
+                      // 0 where the stream's own damage is all there is
 };
 
 void PrintTo(const RootSlip& row, std::ostream* os)
@@ -304,10 +312,13 @@ TEST_P(DocRootSlipTest, FindsTheFamilyOrLeavesTheFile)
 
     const bool read = row.outcome == RootSlip::kRead || (row.outcome == RootSlip::kReadOrRefused && after.rc == 0);
     if (read) {
-        // The root's line is named; the rest is read as from the sound document.
+        // The root's line is named, the root listed as read but not as written; the rest is read as from
+        // the sound document.
         EXPECT_EQ(after.rc, 0) << after.err.toStdString();
         EXPECT_EQ(after.out.toStdString(),
-                  QStringLiteral("problem %1 line 2\nkept \"QV damaged 20261216_1433.xml\"\n").arg(IDS_DOC_DAMAGED).toStdString());
+                  toldlines::Damage(2, row.listed ? toldlines::Element(row.listed, u"QV_Serv", false) : QString(),
+                                    "QV damaged 20261216_1433.xml")
+                      .toStdString());
         EXPECT_EQ(Text(after.doc).toStdString(), Text(before.doc).toStdString());
         EXPECT_EQ(after.files, (QStringList{u"QV damaged 20261216_1433.xml"_qs, u"QV.xml"_qs}));
         EXPECT_EQ(ReadFileBytes(m_root.filePath(u"Network 1/QV damaged 20261216_1433.xml"_qs)), bytes);
@@ -336,15 +347,15 @@ INSTANTIATE_TEST_SUITE_P(
                  RootSlip::kRefused, IDS_DOC_NO_FAMILY},
         // Where the stream places no root, the file is left; where it reads the damaged start tag as the
         // root, the nodes tell the family.
-        RootSlip{"RootLineDeleted", {{u"<QV_Serv type=\"Vm\" ver=\"?.??\">\n"_qs, QString()}}, RootSlip::kReadOrRefused},
+        RootSlip{"RootLineDeleted", {{u"<QV_Serv type=\"Vm\" ver=\"?.??\">\n"_qs, QString()}}, RootSlip::kReadOrRefused, 0, 75},
         RootSlip{"RootLineMovedBelowSms",
                  {{u"<QV_Serv type=\"Vm\" ver=\"?.??\">\n <SMS alarm_hold=\"7\" queue_time=\"30\" locn_rprt=\"10\" "
                    "alarm_filter=\"1\" pre_alarm=\"0\">\n"_qs,
                    u" <SMS alarm_hold=\"7\" queue_time=\"30\" locn_rprt=\"10\" alarm_filter=\"1\" pre_alarm=\"0\">\n"
                    "<QV_Serv type=\"Vm\" ver=\"?.??\">\n"_qs}},
-                 RootSlip::kReadOrRefused},
-        RootSlip{"RootLtLost", {{u"<QV_Serv type"_qs, u"QV_Serv type"_qs}}, RootSlip::kReadOrRefused},
-        RootSlip{"RootNameInAnotherCase", {{u"<QV_Serv type"_qs, u"<QV_SERV type"_qs}}, RootSlip::kReadOrRefused}),
+                 RootSlip::kReadOrRefused, 0, 0},
+        RootSlip{"RootLtLost", {{u"<QV_Serv type"_qs, u"QV_Serv type"_qs}}, RootSlip::kReadOrRefused, 0, 76},
+        RootSlip{"RootNameInAnotherCase", {{u"<QV_Serv type"_qs, u"<QV_SERV type"_qs}}, RootSlip::kReadOrRefused, 0, 0}),
     [](const ::testing::TestParamInfo<RootSlip>& info) { return std::string(info.param.name); });
 
 using DocDamageOtherServiceTest = DocDamageTest;
@@ -508,6 +519,46 @@ TEST_F(DocDamageSaveTest, FirstSaveAfterADamagedReadKeepsTheFileAsRead)
     ASSERT_TRUE(WriteFileBytes(doc, Utf16Doc(Fixture("full_vm.xml"))));
     EXPECT_EQ(run({}), QString());
     EXPECT_EQ(files(), QStringList{u"QV.xml"_qs});
+}
+
+// The window's box says what the tool prints: the message, then what it found a line each, the first ten
+// of them and how many more.
+TEST_F(DocDamageSaveTest, TheBoxListsTheFirstTenFindingsAndCountsTheRest)
+{
+    QString attrs, listed;
+    const QString sound = Fixture("full_vm.xml");
+    const int line = int(QStringView(sound).left(sound.indexOf(u"<DRK>"_qs)).count(u'\n')) + 1;
+    for (int i = 1; i <= 12; ++i) {
+        attrs += QStringLiteral(" a%1=\"%1\"").arg(i);
+        listed += QStringLiteral("line %1: a%2=\"%2\" on <DRK> is not read; Save leaves it out\n").arg(line).arg(i);
+    }
+    const QString doc = m_root.filePath(u"Network 1/QV.xml"_qs);
+    ASSERT_TRUE(WriteFileBytes(doc, Utf16Doc(QString(sound).replace(u"<DRK>"_qs, u"<DRK"_qs + attrs + u'>'))));
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    ASSERT_EQ(RunQvCfgDoc({u"--root"_qs, m_root.path(), u"--service"_qs, u"1"_qs, u"--out"_qs, m_root.filePath(u"out.xml"_qs)},
+                          out, err, RegisterVistrelCfigPages),
+              0)
+        << errText.toStdString();
+    out.flush();
+    QString printed = listed;
+    printed.replace(QRegularExpression(QStringLiteral("^line"), QRegularExpression::MultilineOption), u"  line"_qs);
+    EXPECT_EQ(outText.toStdString(), QStringLiteral("problem %1 line %2\n%3").arg(IDS_DOC_DAMAGED).arg(line).arg(printed).toStdString());
+
+    CRecordingUi ui;
+    SetUiService(&ui);
+    RegisterVistrelCfigPages();
+    {
+        CConfigDlg dlg(1);
+        ASSERT_TRUE(dlg.BuildAndInit());
+        const QStringList damage = ui.texts.filter(u"damaged"_qs);
+        ASSERT_EQ(damage.size(), 1) << ui.texts.join(u'\n').toStdString();
+        const QStringList lines = listed.split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(damage.first().toStdString(),
+                  (LoadFormatMessage(IDS_DOC_DAMAGED, line) + u"\n\n"_qs + lines.mid(0, 10).join(u'\n') + u"\nand 2 more"_qs)
+                      .toStdString());
+    }
+    SetUiService(nullptr);
 }
 
 using DocReloadTest = DocDamageTest;

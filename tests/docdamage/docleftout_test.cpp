@@ -102,7 +102,11 @@ TEST_P(DocLeftOutTest, AssignmentsDroppedForWantOfTheirNodeAreToldAndTheFileKept
             continue;
         ++rows;
         const QString edited = QString(sound).insert(m.capturedEnd(0), u" <QV_PNT net=\"2\" node=\"5\" type=\"515\" pnt=\"3\"/>"_qs);
-        ExpectKept(SaveInPlace(edited), edited, QStringLiteral("problem %1\n").arg(d.problem), soundRun);
+        // Told at the reference's line, which the message lists as left out.
+        const int line = LineAt(edited, m.capturedEnd(0));
+        ExpectKept(SaveInPlace(edited), edited,
+                   QStringLiteral("problem %1 line %2\n  line %2: <QV_PNT> is not read; Save leaves it out\n").arg(d.problem).arg(line),
+                   soundRun);
     }
     EXPECT_GE(rows, 2);
 }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -44,6 +45,7 @@ protected:
         const QString twinDoc = docslips::Applied(sound, twinEdits);
         const Saved& twin = Twin(twinDoc);
         QString twinOut = twin.out;
+        TakeFindings(twinOut);
         // A twin that gave a point children it does not keep is told there: the slip's message names
         // the first line of the two. One that lost a node which SMS, the redundancy or the link drive
         // tells those references after any damage: after the slip's message, at their line.
@@ -67,6 +69,9 @@ protected:
         if (twin.rc != 0 || twinOut.contains(QStringLiteral("problem %1").arg(IDS_DOC_DAMAGED)))
             return QStringLiteral("the twin itself does not read sound (rc %1): %2").arg(twin.rc).arg(twin.out);
         const Saved got = Save(slipped);
+        QString gotOut = got.out;
+        const bool listed = ListsInOrder(gotOut);
+        TakeFindings(gotOut);
         QStringList wantProblems = TwinProblems(twinOut);
         if (commentLine)
             wantProblems << QStringLiteral("problem %1 line %2").arg(IDS_DOC_COMMENTS).arg(commentLine);
@@ -77,7 +82,7 @@ protected:
         // reads so may be told as that copy, at its line.
         static const QRegularExpression copy(QStringLiteral("^problem %1 line [0-9]+ line ([0-9]+)$").arg(IDS_DOC_DUPLICATE));
         const bool twinCopies = twin.out.contains(QStringLiteral("problem %1 ").arg(IDS_DOC_DUPLICATE));
-        for (const QString& l : got.out.split(u'\n', Qt::SkipEmptyParts)) {
+        for (const QString& l : gotOut.split(u'\n', Qt::SkipEmptyParts)) {
             const auto m = damage.match(l);
             const auto c = copy.match(l);
             if (m.hasMatch())
@@ -98,6 +103,8 @@ protected:
                              (lines.size() == 2 && lines.last() != refLine)))
             why << "damage lines " << (lines.isEmpty() ? 0 : lines.first()) << (lines.size() > 1 ? u" and more"_qs : QString())
                 << ", expected " << line << (refLine ? u" then "_qs + QString::number(refLine) : QString());
+        else if (!listed)
+            why << "what a message lists is not at or after its line in file order: " << got.out.simplified();
         else if (problems != wantProblems)
             why << "problems \"" << problems.join(u' ') << "\", expected \"" << wantProblems.join(u' ') << '"';
         else if (got.err != twin.err)
@@ -107,6 +114,32 @@ protected:
         if (!what.isEmpty())
             why << "\n    input:\n" << Around(slipped, line ? line : slips.front()->line);
         return what;
+    }
+
+    // What the tool lists below a message ("  line 14: ..."), taken out of its output.
+    static void TakeFindings(QString& out)
+    {
+        static const QRegularExpression finding(QStringLiteral("^  line [0-9]+: .*\n"), QRegularExpression::MultilineOption);
+        out.remove(finding);
+    }
+
+    // Each message lists only what stands at or after its own (first) line, in file order.
+    static bool ListsInOrder(const QString& out)
+    {
+        static const QRegularExpression damage(QStringLiteral("^problem [0-9]+ line ([0-9]+)"));
+        static const QRegularExpression finding(QStringLiteral("^  line ([0-9]+): "));
+        int last = -1;  // the line listed last under the current damage message; -1 under none
+        for (const QString& l : out.split(u'\n', Qt::SkipEmptyParts)) {
+            if (const auto d = damage.match(l); d.hasMatch())
+                last = d.captured(1).toInt();
+            else if (const auto f = finding.match(l); f.hasMatch()) {
+                if (last < 0 || f.captured(1).toInt() < last)
+                    return false;
+                last = f.captured(1).toInt();
+            } else
+                last = -1;
+        }
+        return true;
     }
 
     // A twin that gives an element's children to its parent may make them copies of the parent's own

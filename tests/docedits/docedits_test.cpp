@@ -64,7 +64,7 @@ struct Row {
     std::map<int, QString> docs;  // service -> document
     int service;
     int rc;
-    QString problems;  // what the tool prints, one "problem <id>" a line
+    QString problems;  // what the tool prints, one "problem <id>" a line, what it lists below it indented
     QString message;   // a message box text the run must show ("" for none at all)
     Edits written;     // the document written is the service's own with these edits; none when rc != 0
     std::map<QString, QString> reportLines = {};  // report file -> a line it holds (the reports are written)
@@ -83,20 +83,23 @@ QString VmNodesDoc(const char* nodes)
                    QLatin1String(nodes) + QStringLiteral(" </NODES>\n"));
 }
 
+// What a value the page refuses on Save is told to become.
+const QString kRefused = QStringLiteral("the page shows it as read; Save refuses it while its box is in use");
+
 std::vector<Row> Rows()
 {
     const QString text70(70, u'k');
     const QString uri300 = QStringLiteral("/") + QString(299, u'u');
     return {
-        // A length the radio buttons do not offer is told, and taken as it stands; above 32 it saves as
-        // 60, and the node at 45 stays.
+        // A length the radio buttons do not offer is told with the one Save writes, and taken as it
+        // stands; above 32 it saves as 60, and the node at 45 stays.
         {"VelmorLengthBetween32And60KeepsItsNodes",
          {{1, Doc("Vm", DefaultSms(), QString(), kVmNiu,
                   QStringLiteral(" <NODES net_length=\"45\" time_sync=\"1\" db_ver=\"1234\">\n"
                                  "  <NODE id=\"45\" type=\"530\" desc=\"KD300\" ip=\"10.0.0.45\">\n"
                                  "  </NODE>\n"
                                  " </NODES>\n"))}},
-         1, 0, QStringLiteral("problem 154 line 22\n"), QString(),
+         1, 0, QStringLiteral("problem 154 line 22\n  line 22: net_length=\"45\" is none of 32, 60; Save writes 60\n"), QString(),
          {{QStringLiteral("net_length=\"45\""), QStringLiteral("net_length=\"60\"")}}},
         // Mate Offline drives the third output (Self Test) of another service's Drom-6300.
         {"MateOfflineToAnotherServicesThirdOutputIsKept",
@@ -117,42 +120,56 @@ std::vector<Row> Rows()
         // line: the save refuses them and writes nothing.
         {"PrefixTooLongForAsciiFailsTheSave",
          {{1, SmsDoc({{QStringLiteral("delim1=\"0D\">"), QStringLiteral("delim1=\"0D\" prefix1=\"123\">")}})}},
-         1, 1, QStringLiteral("problem 154 line 4\n"), QStringLiteral("Enter no more than 2 characters."), {}},
+         1, 1, QStringLiteral("problem 154 line 4\n  line 4: prefix1=\"123\" is longer than 2 characters; %1\n").arg(kRefused),
+         QStringLiteral("Enter no more than 2 characters."), {}},
         {"KeepAliveTextOf70FailsTheSave",
          {{1, SmsDoc({{QStringLiteral("enable=\"0\" period=\"15\"></KEEP_ALIVE>"),
                        QStringLiteral("enable=\"1\" period=\"15\">") + text70 + QStringLiteral("</KEEP_ALIVE>")}})}},
-         1, 1, QStringLiteral("problem 154 line 7\n"), QStringLiteral("Enter no more than 64 characters."), {}},
+         1, 1,
+         QStringLiteral("problem 154 line 7\n  line 7: KEEP_ALIVE=\"%1\u2026\" is longer than 64 characters; %2\n")
+             .arg(text70.left(40), kRefused),
+         QStringLiteral("Enter no more than 64 characters."), {}},
         {"UriOf300FailsTheSave",
          {{1, SmsDoc({{QStringLiteral("<GTEXT comm_type=\"0\""), QStringLiteral("<GTEXT comm_type=\"5\"")},
                       {QStringLiteral("retries=\"1\">\n"),
                        QStringLiteral("retries=\"1\">\n    <URI>") + uri300 + QStringLiteral("</URI>\n")}})}},
-         1, 1, QStringLiteral("problem 154 line 6\n"), QStringLiteral("Enter no more than 260 characters."), {}},
+         1, 1,
+         QStringLiteral("problem 154 line 6\n  line 6: URI=\"%1\u2026\" is longer than 260 characters; %2\n")
+             .arg(uri300.left(40), kRefused),
+         QStringLiteral("Enter no more than 260 characters."), {}},
         // The same in a box out of use (keep-alive off, another interface chosen): Save neither checks
         // nor changes it.
         {"KeepAliveTextOf70WhileKeepAliveIsOffIsKept",
          {{1, SmsDoc({{QStringLiteral("period=\"15\"></KEEP_ALIVE>"),
                        QStringLiteral("period=\"15\">") + text70 + QStringLiteral("</KEEP_ALIVE>")}})}},
-         1, 0, QStringLiteral("problem 154 line 7\n"), QString(), {}},
+         1, 0,
+         QStringLiteral("problem 154 line 7\n  line 7: KEEP_ALIVE=\"%1\u2026\" is longer than 64 characters; %2\n")
+             .arg(text70.left(40), kRefused),
+         QString(), {}},
         {"UriOf300UnderAnotherInterfaceIsKept",
          {{1, SmsDoc({{QStringLiteral("retries=\"1\">\n"),
                        QStringLiteral("retries=\"1\">\n    <URI>") + uri300 + QStringLiteral("</URI>\n")}})}},
-         1, 0, QStringLiteral("problem 154 line 6\n"), QString(), {}},
+         1, 0,
+         QStringLiteral("problem 154 line 6\n  line 6: URI=\"%1\u2026\" is longer than 260 characters; %2\n")
+             .arg(uri300.left(40), kRefused),
+         QString(), {}},
         {"NumberOutOfRangeFailsTheSave",
          {{1, SmsDoc({{QStringLiteral("alarm_hold=\"5\""), QStringLiteral("alarm_hold=\"2147483647\"")}})}},
-         1, 1, QStringLiteral("problem 154 line 3\n"), QStringLiteral("Enter an integer between 0 and 60."), {}},
+         1, 1, QStringLiteral("problem 154 line 3\n  line 3: alarm_hold=\"2147483647\" is outside 0 to 60; %1\n").arg(kRefused),
+         QStringLiteral("Enter an integer between 0 and 60."), {}},
         // Under Unicode a prefix takes four digits: three are not cut to the two of ASCII.
         {"PrefixOfThreeUnderUnicodeIsKept",
          {{1, SmsDoc({{QStringLiteral("encoding=\"0\" msg_size=\"-1\" msg_fill=\"00\" delim1=\"0D\">"),
                        QStringLiteral("encoding=\"1\" msg_size=\"-1\" msg_fill=\"00\" delim1=\"000D\" prefix1=\"123\">")}})}},
          1, 0, QString(), QString(), {}},
         // A stray end tag inside BRANNIC ends nothing, and an unknown element inside it is passed over:
-        // the TCP server and the client stay the link's, no SMS client appears; the stray end tag is what
-        // is named, at its line (the unknown element around a known one only where nothing else is).
+        // the TCP server and the client stay the link's, no SMS client appears; the unknown element, whose
+        // tags Save leaves out, is named at its line, the first of the two.
         {"StrayAndUnknownTagsInsideBrannic",
          {{1, SmsDoc({{QStringLiteral("  <BRANNIC comm_type=\"0\">\n"),
                        QStringLiteral("  <BRANNIC comm_type=\"3\">\n   <X>\n   <TCP ip=\"10.1.1.1\" tcp=\"4660\"/>\n"
                                       "   </X>\n   </Y>\n   <CLIENT id=\"1\" ip=\"10.1.1.2\" tcp=\"4661\"/>\n")}})}},
-         1, 0, QStringLiteral("problem 154 line 13\n"), QString(),
+         1, 0, QStringLiteral("problem 154 line 10\n  line 10: <X> is not read; Save leaves it out\n"), QString(),
          {{QStringLiteral("   <X>\n"), QString()}, {QStringLiteral("   </X>\n"), QString()},
           {QStringLiteral("   </Y>\n"), QString()}}},
         // Stray end tags inside CLIENT, GTEXT and HTTP: each element runs to its own end tag; the first
@@ -177,7 +194,12 @@ std::vector<Row> Rows()
                                       "net=\"0\" node=\"-2147483648\" type=\"515\" pnt=\"2147483647\"/> </CLIENT>\n"
                                       "  <CLIENT id=\"3\" ip=\"10.0.0.3\" TLS=\"0\"> <QV_PNT net=\"2147483647\" "
                                       "node=\"2147483647\" type=\"-2147483648\" pnt=\"1\"/> </CLIENT>\n")}})}},
-         1, 0, QStringLiteral("problem 149\nproblem 154 line 4\n"), QString(),
+         1, 0,
+         QStringLiteral("problem 149 line 5\n  line 5: <QV_PNT> is not read; Save leaves it out\n"
+                        "problem 154 line 4\n"
+                        "  line 4: node=\"-2147483648\" is not a number; Save leaves <QV_PNT> out\n"
+                        "  line 5: type=\"-2147483648\" is not a number; Save leaves <QV_PNT> out\n"),
+         QString(),
          {{QStringLiteral(" <QV_PNT net=\"0\" node=\"-2147483648\" type=\"515\" pnt=\"2147483647\"/>"), QString()},
           {QStringLiteral(" <QV_PNT net=\"2147483647\" node=\"2147483647\" type=\"-2147483648\" pnt=\"1\"/>"),
            QString()}}},
@@ -188,7 +210,7 @@ std::vector<Row> Rows()
                          "   <SMRY id=\"2\" desc=\"Comm Fault\"> <GENETEC pnt=\"7\"/> </SMRY>\n"
                          "   </GROUP>\n"
                          "  </NODE>\n")}},
-         1, 0, QStringLiteral("problem 159 line 24\n"), QString(),
+         1, 0, QStringLiteral("problem 159 line 24\n  line 24: <GROUP> is not read; Save leaves it out\n"), QString(),
          {{QStringLiteral("   <GROUP name=\"gate\">\n"), QString()}, {QStringLiteral("   </GROUP>\n"), QString()}}},
         // References to an own address that holds no node stay as read: an audio channel with its
         // description, and a summary point's QV output.
@@ -278,7 +300,7 @@ TEST_P(DocEditsTest, ProblemsAndBytesWritten)
         args << QStringLiteral("--reports") << reportDir;
     const int rc = RunQvCfgDoc(args, out, err, RegisterVistrelCfigPages);
     EXPECT_EQ(rc, row.rc) << errText.toStdString();
-    EXPECT_EQ(outText, row.problems);
+    EXPECT_EQ(outText.toStdString(), row.problems.toStdString());
     if (row.message.isEmpty())
         EXPECT_EQ(errText, QString());
     else

@@ -38,11 +38,21 @@ protected:
         const bool reencoded = file.encoding->code != doclayouts::Encoding::Utf16LE || !file.encoding->bom;
         if (reencoded)
             want << QStringLiteral("problem %1").arg(IDS_DOC_REENCODED);
-        // Save keeps no comment or instruction: the first one past the declaration and the DOCTYPE (whose
-        // own go with it) is told at its line.
+        // Save keeps no DOCTYPE, nor a comment or instruction: the DOCTYPE is told at its line with an
+        // outline of what it declares, and the first comment or instruction past the declaration and
+        // the DOCTYPE (whose own go with it) at its line.
         qsizetype from = text.startsWith(u"<?xml "_qs) ? text.indexOf(u"?>"_qs) + 2 : 0;
-        if (const qsizetype doctype = text.indexOf(u"<!DOCTYPE"_qs); doctype >= 0)
+        QStringList problems = got.out.split(u'\n', Qt::SkipEmptyParts);
+        bool outlined = true;
+        if (const qsizetype doctype = text.indexOf(u"<!DOCTYPE"_qs); doctype >= 0) {
             from = text.indexOf(u"]>\n"_qs, doctype) + 2;
+            want << QStringLiteral("problem %1 line %2").arg(IDS_DOC_DOCTYPE).arg(QStringView(text).left(doctype).count(u'\n') + 1);
+            const qsizetype told = problems.indexOf(want.back());
+            outlined = told >= 0 && told + 1 < problems.size() && problems[told + 1].startsWith(u"  <!DOCTYPE "_qs) &&
+                       problems[told + 1].endsWith(u'>');
+            if (outlined)
+                problems.removeAt(told + 1);
+        }
         static const QRegularExpression note(QStringLiteral("<!--|<\\?"));
         if (const qsizetype at = text.indexOf(note, from); at >= 0)
             want << QStringLiteral("problem %1 line %2").arg(IDS_DOC_COMMENTS).arg(QStringView(text).left(at).count(u'\n') + 1);
@@ -50,8 +60,9 @@ protected:
         QTextStream why(&what);
         if (got.rc != twin.rc)
             why << "rc " << got.rc << " (sound " << twin.rc << ") " << got.err;
-        else if (got.out.split(u'\n', Qt::SkipEmptyParts) != want)
-            why << "problems \"" << got.out.simplified() << "\", expected \"" << want.join(u' ') << '"';
+        else if (problems != want || !outlined)
+            why << "problems \"" << got.out.simplified() << "\", expected \"" << want.join(u' ')
+                << (outlined ? "\"" : "\" with the DOCTYPE's outline below its line");
         else if (got.err != twin.err)
             why << "messages \"" << got.err.simplified() << "\", the sound's \"" << twin.err.simplified() << '"';
         else if (got.written != twin.written)

@@ -1,9 +1,10 @@
 // The values of the assignment pages' sections (SMS, the redundancy, the link, logging and DRK) edited by
 // hand in a full document and saved in place by the document tool. Each row of the sections' tables is
-// written just inside its meaning (silent, written back as typed) and just outside it (told at its line,
-// then written back as typed, replaced by the fallback the pages give, left out with its element, or
-// refused by the page's check while the file stays as it is). References to the own nodes are checked
-// against the node's outputs and type, also in a document that names no network type.
+// written just inside its meaning (silent, written back as typed) and just outside it (told at its line
+// with what it is and what Save does: the fallback the pages give in its place, which a second save
+// reads without a word, its element left out, or refused by the page's check while the file stays as it
+// is). References to the own nodes are checked against the node's outputs and type, also in a document
+// that names no network type.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <climits>
 
 #include "tests/support/DocSlips.h"
+#include "tests/support/ToldLines.h"
 #include "vistrel/assign/elog/ELogSection.h"
 #include "vistrel/assign/redun/RedunSection.h"
 #include "vistrel/assign/sms/SmsSettings.h"
@@ -28,7 +30,7 @@ using docslips::Saved;
 // What Save makes of a value outside its meaning.
 enum Fate {
     REFUSED,     // taken as written: the page's range check refuses Save, the file stays as it is
-    AS_WRITTEN,  // taken and written back as typed
+    AS_WRITTEN,  // taken as written, its box out of use: Save neither checks nor changes it
     FALLBACK,    // the fallback is written in its place: a yes/no on, the four bits, a text cut, or `fallback`
     DROPPED,     // left out with the text `drop` matches
     ASKED,       // it leaves out an entry that holds more: Save asks first, and the tool's default No
@@ -47,6 +49,8 @@ struct Site {
     const char* drop = nullptr;      // DROPPED: what Save leaves out, a pattern after the anchor
     bool belowHasMeaning = false;    // a number below the row's range means something of its own
     bool offLeavesOut = false;       // a 0 is written as no element at all
+    const char16_t* attr = nullptr;  // the attribute the message names, where it is not the row's name
+    const char* is = nullptr;        // what the message says the value is, where not what the row holds
 };
 
 const Site kSites[] = {
@@ -67,17 +71,20 @@ const Site kSites[] = {
     {kGTextValues, u"encoding", "<GTEXT", R"re(encoding="([^"]*)")re", FALLBACK, "0"},
     {kGTextValues, u"msg_size", "<GTEXT", R"re(msg_size="([^"]*)")re", REFUSED, nullptr, nullptr, true},
     {kGTextValues, u"msg_fill", "<GTEXT", R"re(msg_fill="([^"]*)")re", REFUSED},
-    {kGTextValues, u"unicode", "<GTEXT", R"re(prefix1="([^"]*)")re", REFUSED},
+    {kGTextValues, u"unicode", "<GTEXT", R"re(prefix1="([^"]*)")re", REFUSED, nullptr, nullptr, false, false, u"prefix1"},
     {kGTextSerialValues, u"bits", "<GTEXT", R"re(<SERIAL [^>]*bits="([^"]*)")re", FALLBACK, "1"},
     {kGTextSerialValues, u"stop", "<GTEXT", R"re(<SERIAL [^>]*stop="([^"]*)")re", FALLBACK, "2"},
     {kGTextSerialValues, u"parity", "<GTEXT", R"re(<SERIAL [^>]*parity="([^"]*)")re", FALLBACK, "0"},
     {kGTextSerialValues, u"flow", "<GTEXT", R"re(<SERIAL [^>]*flow="([^"]*)")re", FALLBACK, "0"},
-    {kGTextSerialValues, u"baud", "<GTEXT", R"re(<SERIAL [^>]*baud="([^"]*)")re", AS_WRITTEN},
-    {kHttpValues, u"snd_timeout", "<HTTP", R"re(snd_timeout="([^"]*)")re", AS_WRITTEN},
-    {kHttpValues, u"rcv_timoeut", "<HTTP", R"re(rcv_timoeut="([^"]*)")re", AS_WRITTEN},
-    {kHttpValues, u"retries", "<HTTP", R"re(retries="([^"]*)")re", AS_WRITTEN},
+    // The page takes a rate in digits alone (its box out of use here: written back as read).
+    {kGTextSerialValues, u"baud", "<GTEXT", R"re(<SERIAL [^>]*baud="([^"]*)")re", AS_WRITTEN, nullptr, nullptr, false,
+     false, nullptr, "not a number"},
+    // The dialog of the HTTP settings checks them, not Save: outside, the default stands.
+    {kHttpValues, u"snd_timeout", "<HTTP", R"re(snd_timeout="([^"]*)")re", FALLBACK, "10000"},
+    {kHttpValues, u"rcv_timoeut", "<HTTP", R"re(rcv_timoeut="([^"]*)")re", FALLBACK, "500"},
+    {kHttpValues, u"retries", "<HTTP", R"re(retries="([^"]*)")re", FALLBACK, "1"},
     {kHttpValues, u"URI", "<HTTP", R"re(<URI>([^<]*)</URI>)re", AS_WRITTEN},
-    {kHttpValues, u"CRED", "<HTTP", R"re(<CRED>([^<]*)</CRED>)re", AS_WRITTEN},
+    {kHttpValues, u"CRED", "<HTTP", R"re(<CRED>([^<]*)</CRED>)re", FALLBACK},
     {kKeepAliveValues, u"enable", "<KEEP_ALIVE", R"re(enable="([^"]*)")re", FALLBACK},
     {kKeepAliveValues, u"period", "<KEEP_ALIVE", R"re(period="([^"]*)")re", REFUSED},
     {kKeepAliveValues, u"KEEP_ALIVE", "<KEEP_ALIVE", R"re(>([^<]*)</KEEP_ALIVE>)re", REFUSED},
@@ -111,6 +118,7 @@ const std::pair<std::span<const ValueMeaning>, const char16_t*> kNoSite[] = {
 struct Probe {
     QString text;
     bool inside;
+    bool number = true;  // plainly a number (or no number at all is meant)
 };
 
 // Just inside and just outside the row's meaning.
@@ -151,26 +159,37 @@ protected:
         return QString(doc).replace(m.capturedStart(1), m.capturedLength(1), value);
     }
 
-    static std::string Told(int line, bool kept)
+    // The damage message at the line with what it lists, the kept copy named where Save wrote.
+    static std::string Told(int line, const QString& listed, bool kept)
     {
-        QString s = QStringLiteral("problem 154 line %1\n").arg(line);
-        if (kept)
-            s += QStringLiteral("kept \"%1\"\n").arg(QLatin1String(docslips::kKept));
-        return s.toStdString();
+        return toldlines::Damage(line, listed, kept ? docslips::kKept : nullptr).toStdString();
     }
 
-    // A slipped document read and saved in place: told at that line, the file as read kept beside it,
-    // and written as the twin is.
-    void ExpectToldAndWrittenAs(const QString& slipped, int line, const QString& twin)
+    // References the rest of the document does not give, told at the first and each listed: left out
+    // for want of their node or output, or written with their node's type.
+    static std::string RefTold(const std::vector<int>& lines, bool leftOut)
+    {
+        QString listed;
+        for (int line : lines)
+            listed += toldlines::Element(line, u"QV_PNT", leftOut);
+        return Told(lines.front(), listed, true);
+    }
+
+    // A slipped document read and saved in place: told so, the file as read kept beside it, and written
+    // as the twin is; saved again, it says nothing and stays as it is.
+    void ExpectToldAndWrittenAs(const QString& slipped, const std::string& told, const QString& twin)
     {
         const InPlace got = SaveInPlace(slipped);
         EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
-        EXPECT_EQ(got.run.out.toStdString(), Told(line, true));
+        EXPECT_EQ(got.run.out.toStdString(), told);
         EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
         const Saved& want = Twin(twin);
         EXPECT_EQ(want.out.toStdString(), "") << "the twin itself is told";
         const QString& written = got.run.written;
         EXPECT_TRUE(written == want.written) << FirstDifference(written, want.written).toStdString();
+        const InPlace again = SaveAgain(got);
+        EXPECT_EQ(again.run.out.toStdString(), "") << "a second save tells it again";
+        EXPECT_TRUE(again.file == got.file) << "a second save writes another document";
     }
 
 
@@ -218,7 +237,25 @@ TEST_P(AsgnValuesTest, AValueJustOutsideItsMeaningIsToldAtItsLine)
         const QRegularExpressionMatch at = Find(sound, site.anchor, site.pattern);
         ASSERT_TRUE(at.hasMatch()) << site.pattern;
         const int line = LineAt(sound, at.capturedStart(1));
-        for (const Probe& probe : Probes(m, site.belowHasMeaning)) {
+        std::vector<Probe> probes = Probes(m, site.belowHasMeaning);
+        // What is no number at all ("five", an empty value) is told as that.
+        if (site.fate == FALLBACK && (m.kind == VALUE_RANGE || m.kind == VALUE_CHOICE))
+            probes.insert(probes.end(), {{u"five"_qs, false, false}, {QString(), false, false}});
+        const QString name = QString::fromUtf16(site.attr ? site.attr : site.row);
+        for (const Probe& probe : probes) {
+            const QString is = !probe.number ? toldlines::NotANumber()
+                               : site.is     ? QString::fromLatin1(site.is)
+                                             : toldlines::Holds(m);
+            // An address that is none takes the port beside it out too, which says so.
+            QString beside;
+            if (site.fate == DROPPED && m.kind == VALUE_ADDRESS) {
+                static const QRegularExpression port(uR"re( ((tcp|udp)="[^"]+"))re"_qs);
+                if (const auto p = port.match(Find(sound, site.anchor, site.drop).captured(0)); p.hasMatch())
+                    beside = QStringLiteral("  line %1: %2 is beside no address; Save leaves it out\n").arg(line).arg(p.captured(1));
+            }
+            const auto told = [&](const QString& does, bool kept) {
+                return Told(line, toldlines::Value(line, name, probe.text, is, does) + beside, kept);
+            };
             SCOPED_TRACE(QStringLiteral("%1 = \"%2\"").arg(QLatin1String(site.pattern), probe.text.left(12)).toStdString());
             const QString slipped = Replaced(sound, at, probe.text);
             if (probe.inside) {
@@ -233,43 +270,54 @@ TEST_P(AsgnValuesTest, AValueJustOutsideItsMeaningIsToldAtItsLine)
                     EXPECT_EQ(back.captured(1).toStdString(), probe.text.toStdString());
                 continue;
             }
-            if (site.fate == AS_WRITTEN) {
-                const InPlace got = SaveInPlace(slipped);
-                EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
-                EXPECT_EQ(got.run.out.toStdString(), Told(line, true));
-                EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
-                EXPECT_EQ(Find(got.run.written, site.anchor, site.pattern).captured(1).toStdString(), probe.text.toStdString());
-                continue;
-            }
             if (site.fate == ASKED) {
                 const InPlace got = SaveInPlace(slipped);
                 EXPECT_NE(got.run.rc, 0);
-                EXPECT_EQ(got.run.out.toStdString(), Told(line, false));
+                EXPECT_EQ(got.run.out.toStdString(), told(toldlines::WritesNoAddress(), false));
                 EXPECT_TRUE(got.run.err.contains(u"has no address, so Save leaves it out"_qs)) << got.run.err.toStdString();
                 EXPECT_TRUE(got.file == Utf16Doc(slipped)) << "the file is not as it was";
+                continue;
+            }
+            if (site.fate == AS_WRITTEN) {
+                const InPlace got = SaveInPlace(slipped);
+                EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+                EXPECT_EQ(got.run.out.toStdString(), told(toldlines::Refused(), true));
+                EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
+                EXPECT_EQ(Find(got.run.written, site.anchor, site.pattern).captured(1).toStdString(), probe.text.toStdString());
                 continue;
             }
             if (site.fate == REFUSED) {
                 const InPlace got = SaveInPlace(slipped);
                 EXPECT_NE(got.run.rc, 0);
-                EXPECT_EQ(got.run.out.toStdString(), Told(line, false));
+                EXPECT_EQ(got.run.out.toStdString(), told(toldlines::Refused(), false));
                 EXPECT_TRUE(got.file == Utf16Doc(slipped)) << "the refused file is not as it was";
                 continue;
             }
             QString twin = slipped;
+            QString does;
             if (site.fate == FALLBACK) {
                 QString value = site.fallback ? QLatin1String(site.fallback) : u"1"_qs;
-                if (m.kind == VALUE_BITS)
+                // What is no number reads as 0, as ever, which the row may hold.
+                if (!probe.number && ValueHolds(m, 0))
+                    value = u"0"_qs;
+                else if (m.kind == VALUE_BITS)
                     value = QString::number(probe.text.toLongLong() & m.hi);
                 else if (m.kind == VALUE_TEXT)
                     value = TextCut(probe.text, qsizetype(m.hi));
                 twin = Replaced(sound, at, value);
+                does = m.kind == VALUE_ADDRESS ? toldlines::WritesNoAddress()
+                       : m.kind == VALUE_TEXT  ? toldlines::WritesText(value)
+                                               : toldlines::Writes(value);
             } else if (site.fate == DROPPED) {
                 const QRegularExpressionMatch drop = Find(sound, site.anchor, site.drop);
                 EXPECT_TRUE(drop.hasMatch()) << site.drop;
                 twin = QString(sound).remove(drop.capturedStart(0), drop.capturedLength(0));
+                // An address that is none is not written, and its entry with it.
+                does = m.kind == VALUE_ADDRESS
+                           ? toldlines::WritesNoAddress()
+                           : toldlines::LeavesOut(QRegularExpression(u"<(\\w+)"_qs).match(QLatin1String(site.drop)).captured(1));
             }
-            ExpectToldAndWrittenAs(slipped, line, twin);
+            ExpectToldAndWrittenAs(slipped, told(does, true), twin);
         }
     }
 }
@@ -298,7 +346,13 @@ TEST_P(AsgnValuesTest, ATextBeyondItsLimitIsCutBetweenCharacters)
         const QString slipped = Replaced(sound, at, row.text);
         const InPlace first = SaveInPlace(slipped);
         const bool fits = row.cut == row.text;
-        EXPECT_EQ(first.run.out.toStdString(), fits ? "" : Told(LineAt(sound, at.capturedStart(1)), true));
+        const int line = LineAt(sound, at.capturedStart(1));
+        EXPECT_EQ(first.run.out.toStdString(),
+                  fits ? ""
+                       : Told(line,
+                              toldlines::Value(line, u"GTXT_ON", row.text, toldlines::Holds(ValueNamed(kGTxtValues, u"GTXT_ON")),
+                                               toldlines::WritesText(row.cut)),
+                              true));
         const QRegularExpressionMatch back = Find(first.run.written, "<REDUN", R"re(<GTXT_ON>([^<]*)</GTXT_ON>)re");
         EXPECT_EQ(back.captured(1).toStdString(), row.cut.toStdString());
         // The file as saved, read and saved again.
@@ -355,15 +409,20 @@ TEST_P(AsgnValuesTest, AReferenceBeyondItsNodeOrOfAnotherTypeIsTold)
             EXPECT_EQ(got.run.out.toStdString(), "");
             EXPECT_TRUE(got.run.written.contains(ref(528, outputs + 1)));
         } else {
-            ExpectToldAndWrittenAs(beyond, LineAt(last, refAt), place.with(QString()));
+            ExpectToldAndWrittenAs(beyond, RefTold({LineAt(last, refAt)}, true), place.with(QString()));
         }
         // Another type: written as the node's.
-        ExpectToldAndWrittenAs(place.with(ref(77, 1)), LineAt(last, refAt), place.with(ref(528, 1)));
+        const int refLine = LineAt(last, refAt);
+        ExpectToldAndWrittenAs(place.with(ref(77, 1)),
+                               Told(refLine, toldlines::Value(refLine, u"type", u"77", u"not the type of its node"_qs,
+                                                              toldlines::Writes(u"528")),
+                                    true),
+                               place.with(ref(528, 1)));
     }
 }
 
 // References to own nodes are checked in a document that names no network type as in one that does:
-// Save leaves out those whose node is not there, and says so at the first of them.
+// Save leaves out those whose node is not there, and says so at the first of them, listing each.
 TEST_P(AsgnValuesTest, ReferencesAreCheckedWithoutANetworkType)
 {
     QString sound = Sound();
@@ -376,14 +435,19 @@ TEST_P(AsgnValuesTest, ReferencesAreCheckedWithoutANetworkType)
     const QString referred = QString(sound).replace(client, client + ref);
     // What Save can write: every reference to node 5 out (a QVS without one is not written).
     QString twin = referred;
-    twin.remove(QRegularExpression(u" <QV_PNT net=\"1\" node=\"5\" [^>]*>"_qs));
-    const int line = LineAt(referred, referred.indexOf(ref));
+    static const QRegularExpression toNode5(u" <QV_PNT net=\"1\" node=\"5\" [^>]*>"_qs);
+    twin.remove(toNode5);
+    // Told at the first, each at its line.
+    std::vector<int> lines;
+    for (auto it = toNode5.globalMatch(referred); it.hasNext();)
+        lines.push_back(LineAt(referred, it.next().capturedStart()));
+    ASSERT_EQ(lines.front(), LineAt(referred, referred.indexOf(ref)));
     static const QRegularExpression type(u"<QV_Serv type=\"[^\"]*\""_qs);
     ASSERT_TRUE(referred.contains(type));
     for (bool typed : {true, false}) {
         SCOPED_TRACE(typed ? "with its type" : "without a type");
         const QString doc = typed ? referred : QString(referred).replace(type, u"<QV_Serv"_qs);
-        ExpectToldAndWrittenAs(doc, line, typed ? twin : QString(twin).replace(type, u"<QV_Serv"_qs));
+        ExpectToldAndWrittenAs(doc, RefTold(lines, true), typed ? twin : QString(twin).replace(type, u"<QV_Serv"_qs));
     }
 }
 

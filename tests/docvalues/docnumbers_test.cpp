@@ -13,6 +13,7 @@
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CNode.h"
 #include "vistrel/model/NodeFactory.h"
+#include "vistrel/model/NodeRecords.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using docslips::Saved;
 // one group is the value).
 struct Site {
     const char* name;
+    const char* attr;  // the attribute, as the message names it
     const char* anchor;
     const char* pattern;
     bool point;        // a point number: no minus sign belongs in it
@@ -32,19 +34,19 @@ struct Site {
 };
 
 const Site kPointSites[] = {
-    {"a node's first point number", "<NODES", R"re(<(?:QV_PNT|BRANNIC|OnG|GENETEC) [^>]*pnt="([^"]*)")re", true, true,
+    {"a node's first point number", "pnt", "<NODES", R"re(<(?:QV_PNT|BRANNIC|OnG|GENETEC) [^>]*pnt="([^"]*)")re", true, true,
      INT_MAX, ""},
-    {"REDUN's Genetec alarm", "<REDUN", R"re(<GENETEC pnt="([^"]*)")re", true, false, INT_MAX, ""},
-    {"REDUN's OnGuard point", "<REDUN", R"re(<OnG pnl="[^"]*" pnt="([^"]*)")re", true, false, INT_MAX, ""},
-    {"REDUN's Brannic point", "<REDUN", R"re(<BRANNIC pnt="([^"]*)")re", true, false, INT_MAX, ""},
+    {"REDUN's Genetec alarm", "pnt", "<REDUN", R"re(<GENETEC pnt="([^"]*)")re", true, false, INT_MAX, ""},
+    {"REDUN's OnGuard point", "pnt", "<REDUN", R"re(<OnG pnl="[^"]*" pnt="([^"]*)")re", true, false, INT_MAX, ""},
+    {"REDUN's Brannic point", "pnt", "<REDUN", R"re(<BRANNIC pnt="([^"]*)")re", true, false, INT_MAX, ""},
 };
 // Section attributes; a value beyond what the page holds goes to db_ver, which no page bounds (and
 // which Kavra stamps on every save instead of reading it).
-const Site kDbVer = {"NODES db_ver", "<NODES", R"re(db_ver="([^"]*)")re", false, true, INT_MAX, "full_kv.xml"};
+const Site kDbVer = {"NODES db_ver", "db_ver", "<NODES", R"re(db_ver="([^"]*)")re", false, true, INT_MAX, "full_kv.xml"};
 const Site kSectionSites[] = {
-    {"SMS alarm_hold", "<SMS", R"re(alarm_hold="([^"]*)")re", false, true, 60, ""},
+    {"SMS alarm_hold", "alarm_hold", "<SMS", R"re(alarm_hold="([^"]*)")re", false, true, 60, ""},
     kDbVer,
-    {"SMS queue_time", "<SMS", R"re(queue_time="([^"]*)")re", false, true, 300, ""},
+    {"SMS queue_time", "queue_time", "<SMS", R"re(queue_time="([^"]*)")re", false, true, 300, ""},
 };
 
 struct Form {
@@ -117,10 +119,27 @@ TEST_P(DocNumbersTest, ANumberNotPlainlyANumberKeepsItsValueAndIsToldAtItsLine)
             const InPlace got = SaveInPlace(slipped);
             ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
             if (form.told) {
-                EXPECT_EQ(got.run.out.toStdString(), QStringLiteral("problem 154 line %1\nkept \"%2\"\n")
-                                                         .arg(LineAt(sound, m.capturedStart(1)))
-                                                         .arg(QLatin1String(kKept))
-                                                         .toStdString());
+                // At its line, with what it is and what Save does: writes its value, or leaves out its
+                // element where that value is none (a point 0), as the twin is written.
+                const QString tag = QRegularExpression(u"<(\\w+)[^<]*$"_qs).match(sound.left(m.capturedStart(1))).captured(1);
+                const auto count = [&](const QString& text) { return text.count(u'<' + tag + u' '); };
+                const bool leftOut = count(Twin(twin).written) < count(twin);
+                // A point that goes for a number its row does not hold is told by that row.
+                const ValueMeaning* row = tag == u"BRANNIC" ? &kBrannicValues[0]
+                                          : tag == u"OnG"   ? &kOnGPoint
+                                          : tag == u"GENETEC" ? &kGenetecAlarm
+                                                              : &kQvPntValues[3];
+                const QString is = leftOut && XmlIsNumber(QString::fromLatin1(form.text))
+                                       ? QStringLiteral("outside %1 to %2").arg(row->lo).arg(row->hi)
+                                       : QStringLiteral("not a number");
+                EXPECT_EQ(got.run.out.toStdString(),
+                          QStringLiteral("problem 154 line %1\n  line %1: %2=\"%3\" is %6; %4\nkept \"%5\"\n")
+                              .arg(LineAt(sound, m.capturedStart(1)))
+                              .arg(QLatin1String(site.attr), QLatin1String(form.text))
+                              .arg(leftOut ? QStringLiteral("Save leaves <%1> out").arg(tag)
+                                           : QStringLiteral("Save writes %1").arg(form.value))
+                              .arg(QLatin1String(kKept), is)
+                              .toStdString());
                 EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
             } else {
                 EXPECT_EQ(got.run.out.toStdString(), "");
@@ -178,18 +197,26 @@ TEST_P(DocNumbersTest, ANodeLostIsToldAtTheCauseAndWhereItIsReferred)
     twin.replace(QRegularExpression(anyRef.pattern().arg(node.captured(1))), QString());
     twin += deleted.mid(sections);
 
-    const qsizetype firstRef = deleted.indexOf(QRegularExpression(anyRef.pattern().arg(node.captured(1))));
-    const QString refTold = QStringLiteral("problem 154 line %1\n").arg(LineAt(deleted, firstRef));
+    // Told at the first of them, each listed at its line as left out.
+    const QRegularExpression refOfNode(anyRef.pattern().arg(node.captured(1)));
+    const qsizetype firstRef = deleted.indexOf(refOfNode);
+    QString refTold = QStringLiteral("problem 154 line %1\n").arg(LineAt(deleted, firstRef));
+    for (auto it = refOfNode.globalMatch(deleted.left(sections)); it.hasNext();)
+        refTold += QStringLiteral("  line %1: <QV_PNT> is not read; Save leaves it out\n")
+                       .arg(LineAt(deleted, it.next().capturedStart()));
     // The node deleted, or lost to damage in its start tag: that is told first, at its line, and the
     // references after it.
     const QString startTag = node.captured(0).section(u'\n', 1, 1);
     struct Way {
         const char* what;
         QString startTag;  // empty: the node deleted
+        QString told;      // what its message lists
     } ways[] = {
-        {"deleted", QString()},
-        {"its id unreadable", QString(startTag).replace(u"<NODE id=\""_qs, u"<NODE id=\"x"_qs)},
-        {"its type missing", QString(startTag).remove(QRegularExpression(QStringLiteral(" type=\"[0-9]+\"")))},
+        {"deleted", QString(), QString()},
+        {"its id unreadable", QString(startTag).replace(u"<NODE id=\""_qs, u"<NODE id=\"x"_qs),
+         QStringLiteral("id=\"x%1\" is not a number; Save leaves <NODE> out").arg(node.captured(1))},
+        {"its type missing", QString(startTag).remove(QRegularExpression(QStringLiteral(" type=\"[0-9]+\""))),
+         QStringLiteral("<NODE> is not read; Save leaves it out")},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
@@ -198,8 +225,10 @@ TEST_P(DocNumbersTest, ANodeLostIsToldAtTheCauseAndWhereItIsReferred)
                                  : QString(referred).replace(nodeAt + 1, startTag.size(), way.startTag);
         const InPlace got = SaveInPlace(lost);
         ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
-        const QString damageTold =
-            way.startTag.isEmpty() ? QString() : QStringLiteral("problem 154 line %1\n").arg(LineAt(lost, nodeAt + 1));
+        const QString damageTold = way.startTag.isEmpty() ? QString()
+                                                          : QStringLiteral("problem 154 line %1\n  line %1: %2\n")
+                                                                .arg(LineAt(lost, nodeAt + 1))
+                                                                .arg(way.told);
         EXPECT_EQ(got.run.out.toStdString(),
                   (damageTold + refTold + QStringLiteral("kept \"%1\"\n").arg(QLatin1String(kKept))).toStdString());
         EXPECT_TRUE(got.kept == Utf16Doc(lost)) << "the kept copy is not the file as read";

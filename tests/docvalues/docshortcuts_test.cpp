@@ -82,6 +82,20 @@ protected:
     }
 
     static std::string ToldAt(int line) { return QStringLiteral("problem 154 line %1\n").arg(line).toStdString(); }
+    // The same with what the message lists at that line, a finding each.
+    static std::string ToldAt(int line, const QStringList& found)
+    {
+        std::string told = ToldAt(line);
+        for (const QString& f : found)
+            told += QStringLiteral("  line %1: %2\n").arg(line).arg(f).toStdString();
+        return told;
+    }
+public:
+    // An element the reader takes but not as written.
+    static QStringList NotWhole(const char* tag)
+    {
+        return {QStringLiteral("<%1> is not read as written; Save writes what could be read of it").arg(QLatin1String(tag))};
+    }
 };
 
 // An entry of a list keyed by an id: `entry` stands in the document (after `base` is made), `copy` is
@@ -154,6 +168,7 @@ struct Shortcut {
     std::vector<Edit> edits;
     const char* toldAt;
     std::vector<Edit> twin = {};
+    QStringList found = {};  // what the message lists; empty: every Dorvin setting beside the switch off
 };
 
 // The Dorvin settings as the full document holds them, after the switch.
@@ -162,6 +177,16 @@ constexpr const char* kDnSettings =
     "satu_high=\"4095\" satu_id=\"0\" ppd_low=\"1\" ppd_high=\"4000\" enable=\"1\" test=\"0\" pull_pin=\"1\" man_down=\"1\" "
     "push_button=\"0\" low_batt=\"1\" id_oor=\"1\" invalid_id=\"1\" alt_freq_en=\"1\" multi_bc_en=\"0\" "
     "repeat_transmit_en=\"1\"";
+
+// Each of the settings, told as the writer leaves it out beside the switch off.
+QStringList BesideOff(const QString& settings)
+{
+    QStringList found;
+    static const QRegularExpression attr(QStringLiteral(R"re(\w+="[^"]*")re"));
+    for (auto it = attr.globalMatch(settings); it.hasNext();)
+        found << it.next().captured(0) + QStringLiteral(" is beside global_enable=\"0\"; Save leaves it out");
+    return found;
+}
 
 const Shortcut kShortcuts[] = {
     // Dorvin's settings are written with the switch on only.
@@ -172,26 +197,28 @@ const Shortcut kShortcuts[] = {
     {"full_dn.xml", "Dorvin's switch off alone", {{"global_enable=\"1\"", "global_enable=\"0\""}, {kDnSettings, ""}}, nullptr},
     {"full_dn.xml", "one Dorvin setting beside the switch off",
      {{"global_enable=\"1\"", "global_enable=\"0\""}, {kDnSettings, " hold_time=\"7\""}}, "<NODES",
-     {{"global_enable=\"1\"", "global_enable=\"0\""}, {kDnSettings, ""}}},
+     {{"global_enable=\"1\"", "global_enable=\"0\""}, {kDnSettings, ""}}, BesideOff(u" hold_time=\"7\""_qs)},
     // The redundancy is written with a partner's address only.
     {"full_vm.xml", "redundancy without partners",
      {{"ip1=\"192.168.1.5\" ip2=\"192.168.1.20\"", "ip1=\"0.0.0.0\" ip2=\"0.0.0.0\""}}, "<REDUN",
-     {{"re:  <REDUN .*</REDUN>\n", ""}}},
+     {{"re:  <REDUN .*</REDUN>\n", ""}}, DocShortcutsTest::NotWhole("REDUN")},
     {"full_vm.xml", "redundancy without partners, its mate time set",
      {{"re:  <REDUN .*</REDUN>\n", " <REDUN ip1=\"0.0.0.0\" ip2=\"0.0.0.0\" mate_time=\"30\">\n </REDUN>\n"}}, "<REDUN",
-     {{"re:  <REDUN .*</REDUN>\n", ""}}},
+     {{"re:  <REDUN .*</REDUN>\n", ""}}, DocShortcutsTest::NotWhole("REDUN")},
     {"full_vm.xml", "redundancy without partners or more",
      {{"re:  <REDUN .*</REDUN>\n", " <REDUN ip1=\"0.0.0.0\" ip2=\"0.0.0.0\" mate_time=\"10\">\n </REDUN>\n"}}, nullptr},
     // A port is written beside its address only.
     {"full_vm.xml", "NIU channel's port without an address",
      {{" </NIU>", "  <CHANNEL id=\"1\" com=\"3\" ip=\"0.0.0.0\" tcp=\"4001\" />\n </NIU>"}}, "<CHANNEL",
-     {{" </NIU>", "  <CHANNEL id=\"1\" com=\"3\"/>\n </NIU>"}}},
+     {{" </NIU>", "  <CHANNEL id=\"1\" com=\"3\"/>\n </NIU>"}},
+     {u"tcp=\"4001\" is beside no address; Save leaves it out"_qs}},
     {"full_vm.xml", "NIU channel's own port without an address",
      {{" </NIU>", "  <CHANNEL id=\"1\" com=\"3\" ip=\"0.0.0.0\" tcp=\"10001\" />\n </NIU>"}}, nullptr},
     {"full_vm.xml", "generic text UDP listen port without lines",
      {{"   <UDP id=\"1\" ip=\"192.168.1.30\" udp=\"6001\"/>\n   <UDP id=\"2\" ip=\"192.168.1.31\" udp=\"6002\"/>\n", ""}},
      "<UDP listen", {{"   <UDP listen=\"811\"/>\n   <UDP id=\"1\" ip=\"192.168.1.30\" udp=\"6001\"/>\n   <UDP id=\"2\" "
-                      "ip=\"192.168.1.31\" udp=\"6002\"/>\n", ""}}},
+                      "ip=\"192.168.1.31\" udp=\"6002\"/>\n", ""}},
+     DocShortcutsTest::NotWhole("UDP")},
 };
 
 // A port beside its address: `element` of the family's document with `address` made none; Save leaves
@@ -250,7 +277,8 @@ TEST_P(DocShortcutsTest, AValueTheWriterLeavesOutIsTold)
         }
         const qsizetype at = doc.indexOf(QString::fromUtf8(row.toldAt));
         ASSERT_GE(at, 0);
-        ExpectToldAndWrittenAs(doc, ToldAt(LineAt(doc, at)), EditedAll(sound, row.twin));
+        const QStringList found = row.found.isEmpty() ? BesideOff(QString::fromUtf8(kDnSettings)) : row.found;
+        ExpectToldAndWrittenAs(doc, ToldAt(LineAt(doc, at), found), EditedAll(sound, row.twin));
     }
 }
 
@@ -265,7 +293,8 @@ TEST_P(DocShortcutsTest, APortBesideNoAddressIsTold)
         const qsizetype from = sound.lastIndexOf(u'\n', at) + 1, to = sound.indexOf(u'\n', at) + 1;
         const auto with = [&](const QString& e) { return QString(sound).replace(at, element.size(), e); };
         const QString none = Edited(element, row.address);
-        ExpectToldAndWrittenAs(with(none), ToldAt(LineAt(sound, at)), QString(sound).remove(from, to - from));
+        const QString found = QString::fromUtf8(row.port.from) + QStringLiteral(" is beside no address; Save leaves it out");
+        ExpectToldAndWrittenAs(with(none), ToldAt(LineAt(sound, at), {found}), QString(sound).remove(from, to - from));
         ExpectSilent(with(Edited(none, row.port)));
     }
 }
@@ -304,18 +333,21 @@ struct Derived {
     const char* doc;
     const char* what;
     Edit edit;
+    const char* tag;  // the element told, or the type attribute's value Save writes ("=515")
 };
 
 const Derived kDerived[] = {
-    {"full_vm.xml", "audio source's type", {"<AUDIO node=\"1\" type=\"515\"", "<AUDIO node=\"1\" type=\"516\""}},
-    {"full_vm.xml", "logic source's type", {"<QV_PNT id=\"1\" net=\"1\" node=\"1\" type=\"515\"", "<QV_PNT id=\"1\" net=\"1\" node=\"1\" type=\"516\""}},
+    {"full_vm.xml", "audio source's type", {"<AUDIO node=\"1\" type=\"515\"", "<AUDIO node=\"1\" type=\"516\""}, "=515"},
+    {"full_vm.xml", "logic source's type", {"<QV_PNT id=\"1\" net=\"1\" node=\"1\" type=\"515\"", "<QV_PNT id=\"1\" net=\"1\" node=\"1\" type=\"516\""},
+     "=515"},
     {"full_vm.xml", "fan-out drive's type", {"<DRIVE id=\"2\"> <QV_PNT net=\"1\" node=\"1\" type=\"515\"",
-                                             "<DRIVE id=\"2\"> <QV_PNT net=\"1\" node=\"1\" type=\"516\""}},
-    {"full_vm.xml", "redundancy's reference type", {"type=\"528\" pnt=\"3\"", "type=\"529\" pnt=\"3\""}},
-    {"full_vm.xml", "node's description", {"desc=\"Horvik-4\"", "desc=\"Horvik 4\""}},
-    {"full_dn.xml", "node's description", {"desc=\"Sensor Unit Gen 2\"", "desc=\"Sensor\""}},
-    {"full_vm.xml", "point's description", {"desc=\"Input 2, Alarm\"", "desc=\"Input 2\""}},
-    {"full_tl.xml", "point's description", {"desc=\"Self Test\"", "desc=\"\"", "<NODE id=\"4\""}},
+                                             "<DRIVE id=\"2\"> <QV_PNT net=\"1\" node=\"1\" type=\"516\""},
+     "=515"},
+    {"full_vm.xml", "redundancy's reference type", {"type=\"528\" pnt=\"3\"", "type=\"529\" pnt=\"3\""}, "=528"},
+    {"full_vm.xml", "node's description", {"desc=\"Horvik-4\"", "desc=\"Horvik 4\""}, "NODE"},
+    {"full_dn.xml", "node's description", {"desc=\"Sensor Unit Gen 2\"", "desc=\"Sensor\""}, "NODE"},
+    {"full_vm.xml", "point's description", {"desc=\"Input 2, Alarm\"", "desc=\"Input 2\""}, "INPT"},
+    {"full_tl.xml", "point's description", {"desc=\"Self Test\"", "desc=\"\"", "<NODE id=\"4\""}, "OUTPT"},
 };
 
 TEST_P(DocShortcutsTest, ADerivedValueWrittenOtherwiseIsTold)
@@ -325,7 +357,13 @@ TEST_P(DocShortcutsTest, ADerivedValueWrittenOtherwiseIsTold)
         const QString sound = Doc(row.doc);
         const qsizetype at = EditAt(sound, row.edit);
         ASSERT_GE(at, 0) << row.edit.from;
-        ExpectToldAndWrittenAs(Edited(sound, row.edit), ToldAt(LineAt(sound, at)), sound);
+        // A type is told at its attribute, as read and as Save writes it.
+        const QString edited = QString::fromUtf8(row.edit.to);
+        const QString type = QRegularExpression(uR"re(type="[^"]*")re"_qs).match(edited).captured(0);
+        const QStringList found =
+            row.tag[0] == '=' ? QStringList{type + QStringLiteral(" is not the type of its node; Save writes ") + QLatin1String(row.tag + 1)}
+                              : NotWhole(row.tag);
+        ExpectToldAndWrittenAs(Edited(sound, row.edit), ToldAt(LineAt(sound, at), found), sound);
     }
 }
 
@@ -356,7 +394,13 @@ TEST_P(DocShortcutsTest, ABadByteFieldOrPasswordReferenceIsTold)
         const int line = LineAt(sound, EditAt(sound, row.edit));
         const InPlace got = SaveInPlace(Edited(sound, row.edit));
         EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
-        EXPECT_EQ(got.run.out.toStdString(), row.told ? ToldAt(line) + Kept() : std::string());
+        // A byte field is told with what Save writes; the password as an element, its text never shown.
+        const QString to = QString::fromUtf8(row.edit.to);
+        const QStringList found =
+            to.startsWith(u'<') ? NotWhole("PSWD")
+                                : QStringList{to + QStringLiteral(" is not in hex digits; Save writes ") +
+                                              QString::fromUtf8(row.written).section(u'=', 1)};
+        EXPECT_EQ(got.run.out.toStdString(), row.told ? ToldAt(line, found) + Kept() : std::string());
         EXPECT_EQ(!got.kept.isEmpty(), row.told);
         EXPECT_TRUE(got.run.written.contains(QString::fromUtf8(row.written)));
     }

@@ -99,8 +99,21 @@ std::vector<DocRow> Rows()
                            "   <OUTPT id=\"1\" desc=\"Self Test\"> <BRANNIC pnt=\"-2147483649\" type=\"2\"/> </OUTPT>\n"
                            "  </NODE>\n </NODES>\n")),
          // The nodes and the channel whose ids are out of range are dropped, and told (the first at its
-         // line), in the other service's document as well.
-         dn, QStringLiteral("problem 188 service 2 line 4\nproblem 148\nproblem 154 line 21\nkept \"QV damaged 20261216_1433.xml\"\n"),
+         // line, then each with what Save does), in the other service's document as well; the
+         // reference to the node lost there at its line.
+         dn,
+         QStringLiteral("problem 188 service 2 line 4\n"
+                        "problem 148 line 29\n"
+                        "  line 29: <QV_PNT> is not read; Save leaves it out\n"
+                        "problem 154 line 21\n"
+                        "  line 21: id=\"-2147483648\" is outside 1 to 2; Save leaves <CHANNEL> out\n"
+                        "  line 24: id=\"4294967297\" is not a number; Save leaves <NODE> out\n"
+                        "  line 26: <NODE> is not read; Save leaves it out\n"
+                        "  line 29: node=\"-2147483648\" is not a number; Save leaves <QV_PNT> out\n"
+                        "  line 29: pnt=\"4294967299\" is not a number; Save writes 2147483647\n"
+                        "  line 30: type=\"-2147483648\" is outside 1 to 3; Save leaves <INPT> out\n"
+                        "  line 31: pnt=\"-2147483649\" is not a number; Save writes -2147483648\n"
+                        "kept \"QV damaged 20261216_1433.xml\"\n"),
          Tl(QStringLiteral(" <NODES db_ver=\"7\">\n"
                                       "  <NODE id=\"2\" type=\"1536\" desc=\"PAVK (Merrowall)\">\n"
                                       "   <SMRY id=\"1\" desc=\"Comm Fail/Mismatch\"> <BRANNIC pnt=\"2147483647\" "
@@ -142,14 +155,31 @@ std::vector<DocRow> Rows()
                                            " </NODES>\n");
     rows.push_back({"7 a stray end tag inside a point element and a node",
                     Doc("Vm", vmStray.arg(points.arg(QStringLiteral(" </X>"), QStringLiteral("   <FOO a=\"1\"/>\n   </Y>\n")))),
-                    QString(), QStringLiteral("problem 154 line 24\nkept \"QV damaged 20261216_1433.xml\"\n"), Doc("Vm", vmStray.arg(points.arg(QString(), QString())))});
+                    QString(),
+                    QStringLiteral("problem 154 line 24\n  line 25: <FOO> is not read; Save leaves it out\n"
+                                   "kept \"QV damaged 20261216_1433.xml\"\n"),
+                    Doc("Vm", vmStray.arg(points.arg(QString(), QString())))});
 
     // A TRL node without id is skipped (its id is read over -1), not placed at address 0, and told.
     const QString pavk = QStringLiteral("  <NODE id=\"1\" type=\"1536\" desc=\"PAVK (Merrowall)\">\n  </NODE>\n");
     rows.push_back({"8 a TRL node without id",
                     Tl(QStringLiteral(" <NODES db_ver=\"7\">\n  <NODE type=\"1538\" desc=\"MXNA (VRL)\">\n  </NODE>\n") + pavk +
                        QStringLiteral(" </NODES>\n")),
-                    QString(), QStringLiteral("problem 154 line 23\nkept \"QV damaged 20261216_1433.xml\"\n"), Tl(QStringLiteral(" <NODES db_ver=\"7\">\n") + pavk + QStringLiteral(" </NODES>\n"))});
+                    QString(),
+                    QStringLiteral("problem 154 line 23\n  line 23: <NODE> is not read; Save leaves it out\n"
+                                   "kept \"QV damaged 20261216_1433.xml\"\n"),
+                    Tl(QStringLiteral(" <NODES db_ver=\"7\">\n") + pavk + QStringLiteral(" </NODES>\n"))});
+
+    // A start tag over lines: a value outside its meaning is named at its own line, the message too.
+    const QString sms = QString::fromLatin1(kFixedPages).section(u'\n', 0, 0) + u'\n';
+    const QString split = QString(sms)
+                              .replace(u" queue_time"_qs, u"\n      queue_time"_qs)
+                              .replace(u" locn_rprt=\"1\""_qs, u"\n      locn_rprt=\"99\""_qs);
+    rows.push_back({"a value on a later line of its start tag",
+                    Tl(QString(), QLatin1String(kEmptyRest)).replace(sms, split), QString(),
+                    QStringLiteral("problem 154 line 5\n  line 5: locn_rprt=\"99\" is outside 0 to 15; Save writes 3\n"
+                                   "kept \"QV damaged 20261216_1433.xml\"\n"),
+                    Tl(QString()).replace(u"locn_rprt=\"1\""_qs, u"locn_rprt=\"3\""_qs)});
     return rows;
 }
 

@@ -1,8 +1,10 @@
 // The network pages' values edited by hand in every family's full document and saved in place by the
 // document tool, each row of the sections' tables just outside its meaning and just inside it. Outside,
-// a value is told at its line with the file kept as read, and Save writes the page's fallback for it, or
-// keeps it as read and refuses to save until it is mended (written back as read where the document's
-// interface puts its box out of use); inside, it says nothing and is written back as typed. The pages' data exchange refuses and takes what the same rows do.
+// a value is told at its line with what it is and what Save does, the file kept as read, and Save writes
+// the page's fallback for it (which a second save reads without a word), or keeps it as read and refuses
+// to save until it is mended (written back as read where the document's interface puts its box out of
+// use); inside, it says nothing and is written back as typed. The pages' data exchange refuses and takes
+// what the same rows do.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -15,6 +17,7 @@
 
 #include "tests/support/DialogTestEnv.h"
 #include "tests/support/DocSlips.h"
+#include "tests/support/ToldLines.h"
 #include "vistrel/config/CCfigNoteNetTab.h"
 #include "vistrel/config/NiuSection.h"
 #include "vistrel/config/brannic/CCfigBnNetTab.h"
@@ -194,7 +197,22 @@ TEST_P(NetValuesTest, AValueOutsideItsRowIsToldAndOneInsideIsWrittenBackAsTyped)
                 ++probes;
                 const QString slipped = with(value);
                 const InPlace got = SaveInPlace(slipped);
-                const std::string told = QStringLiteral("problem 154 line %1\n").arg(LineAt(base, at)).toStdString();
+                const int lineNo = LineAt(base, at);
+                const QString tag = QRegularExpression(u"<(\\w+)"_qs).match(line).captured(1);
+                const QString does = !how->fallback || how->fallback == kAsRead ? toldlines::Refused()
+                                     : how->fallback == kDropped             ? toldlines::LeavesOut(tag)
+                                     : m.kind == VALUE_ADDRESS               ? toldlines::WritesNoAddress()
+                                                                             : toldlines::Writes(QString::fromLatin1(how->fallback));
+                QString listed = toldlines::Value(lineNo, name, value, toldlines::Holds(m), does);
+                // An address that is none takes the port beside it out too, which says so.
+                static const QRegularExpression port(uR"re( (tcp)="([^"]*)")re"_qs);
+                if (const auto beside = port.match(line);
+                    m.kind == VALUE_ADDRESS && how->fallback != kDropped && beside.hasMatch() && !beside.captured(2).isEmpty() &&
+                    line.count(QRegularExpression(uR"re( ip[12]?=")re"_qs)) == 1)
+                    listed += QStringLiteral("  line %1: %2 is beside no address; Save leaves it out\n")
+                                  .arg(lineNo)
+                                  .arg(beside.captured(0).mid(1));
+                const std::string told = toldlines::Damage(lineNo, listed, how->fallback ? kKept : nullptr).toStdString();
                 if (!how->fallback) {
                     // Kept as read: the page shows it, Save refuses it, and the file stays as it was.
                     EXPECT_NE(got.run.rc, 0);
@@ -207,12 +225,18 @@ TEST_P(NetValuesTest, AValueOutsideItsRowIsToldAndOneInsideIsWrittenBackAsTyped)
                     continue;
                 }
                 ASSERT_EQ(got.run.rc, 0) << got.run.err.toStdString();
-                EXPECT_EQ(got.run.out.toStdString(), told + "kept \"" + kKept + "\"\n");
+                EXPECT_EQ(got.run.out.toStdString(), told);
                 EXPECT_TRUE(got.kept == Utf16Doc(slipped)) << "the kept copy is not the file as read";
                 const QString twin = how->fallback == kDropped  ? QString(base).remove(at, line.size() + 1)
                                      : how->fallback == kAsRead ? slipped
                                                                 : with(QLatin1String(how->fallback));
                 EXPECT_EQ(got.run.written.toStdString(), Twin(twin).written.toStdString());
+                // Written back as read, it is told again at every open until it is mended.
+                if (how->fallback == kAsRead)
+                    continue;
+                const InPlace again = SaveAgain(got);
+                EXPECT_EQ(again.run.out.toStdString(), "") << "a second save tells it again";
+                EXPECT_TRUE(again.file == got.file) << "a second save writes another document";
             }
             for (const QString& value : p.inside) {
                 SCOPED_TRACE(name.toStdString() + "=\"" + value.toStdString() + "\" in " + e.line);

@@ -1,7 +1,8 @@
 // The node pages' values edited by hand in every family's full document, the cases made from the rows
-// of the sections' tables: a value just outside its row's meaning is told at its line with the file kept
-// as read (or, where the page keeps it, written back as typed); just inside it says nothing and is
-// written back. Texts at and past their limits, with a character at the cut; addresses; and a point
+// of the sections' tables: a value just outside its row's meaning is told at its line with what it is and
+// what Save writes, the file kept as read, and Save writes that, which a second save reads without a word
+// (or, where the page keeps it, it is written back as typed); just inside it says nothing and is written
+// back. Texts at and past their limits, with a character at the cut; addresses; and a point
 // written twice in its node.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <span>
 
 #include "tests/support/DocSlips.h"
+#include "tests/support/ToldLines.h"
 #include "vistrel/config/CIpNodeTraits.h"
 #include "vistrel/config/brannic/CCfigBnNodeTab.h"
 #include "vistrel/config/dorvin/CCfigDnNodeTab.h"
@@ -165,9 +167,11 @@ protected:
         return written.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
 
-    static std::string ToldAt(int line)
+    // Told at the line, listing the value with what it is and what Save does.
+    static std::string ToldAt(int line, const ValueMeaning& m, const QString& typed, const QString& does)
     {
-        return QStringLiteral("problem 154 line %1\nkept \"%2\"\n").arg(line).arg(QLatin1String(kKept)).toStdString();
+        return toldlines::Damage(line, toldlines::Value(line, Name(m.name), typed, toldlines::Holds(m), does), kKept)
+            .toStdString();
     }
 
     // Told as a duplicate: the line and the copy's on the next line.
@@ -266,9 +270,48 @@ TEST_P(NodeValuesTest, AValueOutsideItsRowIsToldAtItsLineOrKeptAsWritten)
                     const QString written = name.front().isUpper() ? u'>' + kept + u"</"_qs + name + u'>'
                                                                    : u' ' + name + u"=\""_qs + kept + u'"';
                     EXPECT_TRUE(got.run.written.contains(written)) << "not written back: " << written.toStdString();
-                } else {
-                    EXPECT_EQ(got.run.out.toStdString(), ToldAt(LineAt(doc, at)));
+                } else if (leavesOut) {
+                    // Inside its row, it turns off what stands beside it: each of those is told, and kept.
+                    const QStringList lines = got.run.out.split(u'\n', Qt::SkipEmptyParts);
+                    ASSERT_GE(lines.size(), 3) << got.run.out.toStdString();
+                    EXPECT_EQ(lines.front() + u'\n', toldlines::Damage(LineAt(doc, at), QString()));
+                    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+                        EXPECT_TRUE(lines[i].contains(u" is beside "_qs) && lines[i].endsWith(u"; Save leaves it out"_qs))
+                            << lines[i].toStdString();
+                    EXPECT_EQ(lines.back(), QStringLiteral("kept \"%1\"").arg(QLatin1String(kKept)));
                     EXPECT_TRUE(got.kept == Utf16Doc(doc)) << "the kept copy is not the file as read";
+                } else {
+                    // What Save writes, as the message says and as the file then holds it.
+                    const int line = LineAt(doc, at);
+                    static const QRegularExpression does(
+                        QStringLiteral("; (Save writes ([^\n]*)|Save leaves <([A-Za-z_]+)> out)\n"));
+                    const QRegularExpressionMatch d = does.match(got.run.out);
+                    ASSERT_TRUE(d.hasMatch()) << got.run.out.toStdString();
+                    // A switch read off tells, after itself, what stands beside it (the sweep's leavesOut).
+                    QStringList lines = got.run.out.split(u'\n');
+                    lines.removeIf([](const QString& l) { return l.contains(u" is beside "_qs); });
+                    EXPECT_EQ(lines.join(u'\n').toStdString(), ToldAt(line, m, c.typed, d.captured(1)));
+                    EXPECT_TRUE(got.kept == Utf16Doc(doc)) << "the kept copy is not the file as read";
+                    const QString name = Name(m.name);
+                    QString writes = d.captured(2);
+                    if (const QString tag = d.captured(3); !tag.isEmpty()) {
+                        EXPECT_LT(got.run.written.count(u'<' + tag), doc.count(u'<' + tag)) << "Save does not leave it out";
+                    } else if (writes == u"no address") {
+                        EXPECT_FALSE(got.run.written.contains(c.typed)) << "an address that is none is written";
+                    } else if (m.kind == VALUE_TEXT) {
+                        const QString cut = TextCut(c.typed, qsizetype(m.hi));
+                        EXPECT_EQ(writes.toStdString(), (u'"' + XmlFindingElided(cut) + u'"').toStdString());
+                        EXPECT_TRUE(got.run.written.contains(name.front().isUpper() ? u'>' + cut + u"</"_qs + name
+                                                                                    : u' ' + name + u"=\""_qs + cut + u'"'));
+                    } else {
+                        writes.remove(u'"');
+                        EXPECT_TRUE(got.run.written.contains(name.front().isUpper() ? u'>' + writes + u"</"_qs + name
+                                                                                    : u' ' + name + u"=\""_qs + writes + u'"'))
+                            << "Save does not write what the message says";
+                    }
+                    const InPlace again = SaveAgain(got);
+                    EXPECT_EQ(again.run.out.toStdString(), "") << "a second save tells it again";
+                    EXPECT_TRUE(again.file == got.file) << "a second save writes another document";
                 }
             }
         }
@@ -305,7 +348,7 @@ TEST_P(NodeValuesTest, ATextBeyondItsLimitIsToldAndCutWholeAndSavesAlike)
                 ++rows;
                 SCOPED_TRACE(std::string(rowName) + ": " + c.what);
                 const InPlace got = SaveInPlace(doc);
-                EXPECT_EQ(got.run.out.toStdString(), ToldAt(LineAt(doc, at)));
+                EXPECT_EQ(got.run.out.toStdString(), ToldAt(LineAt(doc, at), m, c.typed, toldlines::WritesText(c.cut)));
                 EXPECT_TRUE(got.kept == Utf16Doc(doc)) << "the kept copy is not the file as read";
                 EXPECT_EQ(got.run.written.toStdString(), Twin(WithValue(sound, *site, m, c.cut)).written.toStdString());
                 // Read again, the text as cut is a sound value: nothing told, nothing changed.
@@ -341,7 +384,10 @@ TEST_P(NodeValuesTest, APointWrittenTwiceInItsNodeIsTold)
         const QString copy = QString(l.captured(1)).replace(QStringLiteral("type=\"1\""), QStringLiteral("type=\"2\""));
         const InPlace twice = SaveInPlace(QString(sound).insert(l.capturedEnd(1) + 1, copy + u'\n'));
         const int at = LineAt(sound, l.capturedStart(1));
-        EXPECT_EQ(twice.run.out.toStdString(), ToldTwice(at));
+        // Its description is the other condition's, which Save writes as built in: told at it as well.
+        std::string told = ToldTwice(at);
+        told.insert(told.find('\n') + 1, toldlines::Element(at + 1, u"INPT", false).toStdString());
+        EXPECT_EQ(twice.run.out.toStdString(), told);
     }
 
     // An input's line copied to a condition its node has no line for.

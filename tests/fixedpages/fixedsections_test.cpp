@@ -73,8 +73,9 @@ TEST_F(FixedSectionsTest, RedunOlderFormTakesTheOwnAddressOnTheMatesSubnet)
          Ip(192, 168, 1, 20), 10},
         {R"(<REDUN ip="0.0.0.0" ip1="1.2.3.4" ip2="5.6.7.8" mate_time="45"/>)", &table, Ip(1, 2, 3, 4),
          Ip(5, 6, 7, 8), 45},
+        // A mate time that is no number shows none as written: the page keeps its own (and tells it).
         {R"(<REDUN ip1="1.2.3.4" ip2="5.6.7.8" mate_time="x" other="9"/>)", &table, Ip(1, 2, 3, 4), Ip(5, 6, 7, 8),
-         0},
+         10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

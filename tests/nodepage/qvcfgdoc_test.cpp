@@ -102,7 +102,9 @@ TEST_F(QvCfgDocTest, AReaderProblemIsPrintedOnceAndTheReferenceGoes)
                    QStringLiteral("--reports"), reports},
                   &out),
               0);
-    EXPECT_EQ(out, u"problem 148\n");
+    // Told at the line of the reference it drops, with what it is and what Save does.
+    const int line = int(doc.left(doc.indexOf(QStringLiteral("node=\"5\" type=\"259\""))).count(u'\n')) + 1;
+    EXPECT_EQ(out, QStringLiteral("problem 148 line %1\n  line %1: <QV_PNT> is not read; Save leaves it out\n").arg(line));
     QString expected = m_doc;
     expected.replace(QStringLiteral(" <QV_PNT net=\"2\" node=\"5\" type=\"256\" pnt=\"3\"/>"), QString());
     EXPECT_EQ(ReadFileBytes(outPath), Utf16Doc(expected));

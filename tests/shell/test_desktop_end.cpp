@@ -133,12 +133,13 @@ TEST_P(DesktopEnd, ModalDialogsEndAsCancelTheSimulationStopsAndTheProgramGoes)
     ASSERT_TRUE(QDir().mkpath(folder.path()));
     QByteArray doc = ReadFileBytes(QStringLiteral(CORPUS_DIR "/own_vm.xml"));
     ASSERT_FALSE(doc.isEmpty());
-    // The seed's logic source (no id, no input), audio channel (no source) and a point's name edited by
-    // hand are told in a box, as Save cannot write them; this test wants the document read whole, so
-    // they go.
+    // The seed's logic source (no id, no input), audio channel (no source), a point's name edited by
+    // hand and an attribute no reader takes are told in a box, as Save cannot write them; this test
+    // wants the document read whole, so they go.
     auto units = [](const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); };
     doc.replace(units(QStringLiteral(" <QV_PNT net=\"1\"/>")), QByteArray());
     doc.replace(units(QStringLiteral(" <AUDIO>Gate &amp; A</AUDIO>")), QByteArray());
+    doc.replace(units(QStringLiteral(" a=\"1\"")), QByteArray());
     doc.replace(units(QStringLiteral(" desc=\"x\"")), QByteArray());
     ASSERT_TRUE(WriteFileBytes(folder.filePath("QV.xml"), doc));
     const QString log = root.filePath("host.log");

@@ -678,7 +678,10 @@ protected:
 
     // The file saved over itself by the tool, as an engineer runs it, at 2026-12-16 14:33 by the fake
     // clock (which names the kept copy, "QV damaged …" or "QV as read …").
-    InPlace SaveInPlace(const QString& doc)
+    InPlace SaveInPlace(const QString& doc) { return SaveFileInPlace(Utf16Doc(doc)); }
+    // The file a save in place wrote, read and saved in place again.
+    InPlace SaveAgain(const InPlace& first) { return SaveFileInPlace(first.file); }
+    InPlace SaveFileInPlace(const QByteArray& file)
     {
         const CFakeClock clock(1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33)));
         const CScopedClock useClock(clock);
@@ -687,7 +690,7 @@ protected:
         for (const QString& old : keptCopies())
             QFile::remove(folder.filePath(old));
         InPlace got;
-        got.run = RunDocTool(Utf16Doc(doc), {});
+        got.run = RunDocTool(file, {});
         got.file = ReadFileBytes(folder.filePath(QStringLiteral("QV.xml")));
         got.raw = QString::fromUtf16(reinterpret_cast<const char16_t*>(got.file.constData()), got.file.size() / 2);
         got.run.written = Masked(got.file);

@@ -307,6 +307,40 @@ TEST(XmlLex, EveryEncodingReadsTheSameAndIsToldReencoded)
                 }
 }
 
+// A DOCTYPE, which Save does not keep, is told at its own line with an outline of what it holds: the
+// comments and instructions of its subset, each declaration by its keyword and name, a few of them named.
+TEST(XmlLex, ADoctypeIsOutlinedAtItsLine)
+{
+    const struct {
+        const char* what;
+        QString body;
+        int line;
+        QString outline;
+    } rows[] = {
+        {"no subset", u"<!DOCTYPE NODES SYSTEM \"nodes.dtd\">\n<NODES/>\n"_qs, 2, u"<!DOCTYPE NODES>"_qs},
+        {"a subset with a comment and an instruction",
+         u"<!-- by hand -->\n<!DOCTYPE NODES [\n <!-- the site's list: [a] > b -->\n <?editor keep?>\n"
+         " <!ELEMENT NODES (NODE)*>\n <!ATTLIST NODE id CDATA #IMPLIED>\n <!ENTITY % pe \"x\">\n"
+         " <!NOTATION gif SYSTEM \"image/gif\">\n]>\n<NODES/>\n"_qs,
+         3,
+         u"<!DOCTYPE NODES [<!-- --> <? ?> <!ELEMENT NODES> <!ATTLIST NODE> <!ENTITY % pe> <!NOTATION gif>]>"_qs},
+        {"more than a few declarations",
+         u"<!DOCTYPE R [<!ENTITY a \"1\"><!ENTITY b \"2\"><!ENTITY c \"3\"><!ENTITY d \"4\"><!ENTITY e \"5\">"
+         "<!ENTITY f \"6\"><!ENTITY g \"7\"><!ENTITY h \"8\"><!ENTITY i \"9\">]>\n<R/>\n"_qs,
+         2,
+         u"<!DOCTYPE R [<!ENTITY a> <!ENTITY b> <!ENTITY c> <!ENTITY d> <!ENTITY e> <!ENTITY f> <!ENTITY g> "
+         "<!ENTITY h> \u2026]>"_qs},
+    };
+    for (const auto& row : rows) {
+        QByteArray bytes = Doc(row.body, "\r\n");
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        CXmlStream s(&buf, XMLSTREAM_READ);
+        EXPECT_EQ(s.LineOf(s.DoctypePlace()), row.line) << row.what;
+        EXPECT_EQ(s.DoctypeOutline(), row.outline) << row.what;
+    }
+}
+
 // Crafted documents cost time in proportion to their size: the names that the lexer's name hash once
 // took for one (same length and same first, middle and last units), a value full of ` a='`, unclosed
 // quotes, and values that each hold a ` b='` on one long line. Each at N and 2N: the reader's work

@@ -14,6 +14,7 @@
 #include "vistrel/framework/core/FileReader.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigReports.h"
+#include "vistrel/model/DocFindings.h"
 
 namespace {
 
@@ -42,12 +43,25 @@ public:
     CToolConfigDlg(int serviceNo, QTextStream& out) : CConfigDlg(serviceNo), m_out(out) {}
 
 protected:
-    void ShowLoadProblem(int stringId) override { m_out << "problem " << stringId << Qt::endl; }
-    void ShowLoadDamage(int line) override { m_out << "problem " << IDS_DOC_DAMAGED << " line " << line << Qt::endl; }
+    // A problem with the line of the first reference it drops, and that line as the box lists it.
+    void ShowLoadProblem(int stringId, int line, const QString& detail) override
+    {
+        m_out << "problem " << stringId;
+        if (line)
+            m_out << " line " << line;
+        m_out << Qt::endl;
+        if (!detail.isEmpty())
+            m_out << "  " << detail << Qt::endl;
+    }
+    void ShowLoadDamage(int line) override
+    {
+        m_out << "problem " << IDS_DOC_DAMAGED << " line " << line << Qt::endl;
+        Findings();
+    }
 
     // The line names the note and its lines (a duplicate's earlier copy first; another service's
-    // document by its number).
-    void ShowLoadNote(int stringId, int line, int otherLine, const QString&) override
+    // document by its number); a document type declaration's outline follows on a line of its own.
+    void ShowLoadNote(int stringId, int line, int otherLine, const QString& what) override
     {
         m_out << "problem " << stringId;
         if (stringId == IDS_DOC_PEER_DAMAGED) {
@@ -62,6 +76,17 @@ protected:
                 m_out << " line " << otherLine;
         }
         m_out << Qt::endl;
+        if (stringId == IDS_DOC_DUPLICATE || stringId == IDS_DOC_UNKNOWN_HOLDS)
+            Findings();
+        if (stringId == IDS_DOC_DOCTYPE)
+            m_out << "  " << what << Qt::endl;
+    }
+
+    // What the damage message lists, every finding, each on a line of its own after two blanks.
+    void Findings()
+    {
+        for (const QString& l : DocFindingLines(LoadFindings(), LoadFindingTotal(), 0))
+            m_out << "  " << l << Qt::endl;
     }
 
     // Nobody to ask: a document another program wrote since the read is left as it is, and the run fails.

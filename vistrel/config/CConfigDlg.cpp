@@ -9,6 +9,7 @@
 #include "vistrel/common/core/Strings.h"
 #include "vistrel/common/core/Trace.h"
 #include "vistrel/config/CCfigPageWnd.h"
+#include "vistrel/model/DocFindings.h"
 #include "vistrel/config/CfigPageRegistry.h"
 #include "vistrel/config/kavra/RelayFeedList.h"
 #include "vistrel/framework/Controls.h"
@@ -226,25 +227,54 @@ bool CConfigDlg::OnInitDialog()
     return true;
 }
 
-void CConfigDlg::ShowLoadProblem(int stringId)
+namespace {
+
+// A message's text with what it lists after it, a line each.
+QString WithList(QString text, const QStringList& lines)
 {
-    // The page's text says what was dropped; ours, that it can be got back.
-    MessageBox(LoadString(unsigned(stringId)) + u' ' + LoadString(IDS_DOC_LEFT_OUT_KEPT), LoadString(147),
-               MB_ICONEXCLAMATION);
+    if (!lines.isEmpty())
+        text += QStringLiteral("\n\n") + lines.join(u'\n');
+    return text;
+}
+
+// The findings a box lists before it says how many more there are.
+constexpr int kFindingsShown = 10;
+
+}  // namespace
+
+void CConfigDlg::ShowLoadProblem(int stringId, int /*line: the detail names it*/, const QString& detail)
+{
+    // The page's text says what was dropped, and where the first of it stands; ours, that it can be got
+    // back.
+    QString text = LoadString(unsigned(stringId));
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail + QStringLiteral("\n\n");
+    else
+        text += u' ';
+    MessageBox(text + LoadString(IDS_DOC_LEFT_OUT_KEPT), LoadString(147), MB_ICONEXCLAMATION);
 }
 
 void CConfigDlg::ShowLoadDamage(int line)
 {
-    MessageBox(LoadFormatMessage(IDS_DOC_DAMAGED, line), LoadString(147), MB_ICONEXCLAMATION);
+    MessageBox(WithList(LoadFormatMessage(IDS_DOC_DAMAGED, line),
+                        DocFindingLines(LoadFindings(), LoadFindingTotal(), kFindingsShown)),
+               LoadString(147), MB_ICONEXCLAMATION);
 }
 
 void CConfigDlg::ShowLoadNote(int stringId, int line, int otherLine, const QString& what)
 {
     QString text;
     switch (stringId) {
-    case IDS_DOC_DUPLICATE: text = LoadFormatMessage(unsigned(stringId), line, otherLine); break;
+    case IDS_DOC_DUPLICATE:
+        text = WithList(LoadFormatMessage(unsigned(stringId), line, otherLine),
+                        DocFindingLines(LoadFindings(), LoadFindingTotal(), kFindingsShown));
+        break;
     case IDS_DOC_UNKNOWN_HOLDS:
+        text = WithList(LoadFormatMessage(unsigned(stringId), line),
+                        DocFindingLines(LoadFindings(), LoadFindingTotal(), kFindingsShown));
+        break;
     case IDS_DOC_COMMENTS: text = LoadFormatMessage(unsigned(stringId), line); break;
+    case IDS_DOC_DOCTYPE: text = LoadFormatMessage(unsigned(stringId), line, what); break;
     case IDS_DOC_PEER_DAMAGED: text = LoadFormatMessage(unsigned(stringId), otherLine, what, line); break;
     case IDS_DOC_UNREADABLE: {
         const qsizetype cut = what.lastIndexOf(u'\n');

@@ -72,7 +72,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
-    void ShowLoadProblem(int stringId) override;
+    void ShowLoadProblem(int stringId, int line, const QString& detail) override;
     void ShowLoadDamage(int line) override;
     void ShowLoadNote(int stringId, int line, int otherLine, const QString& what) override;
     void OnDocumentRead() override;

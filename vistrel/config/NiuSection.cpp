@@ -19,17 +19,11 @@ void SkipNiuContent(CXmlStream& xml)
     }
 }
 
-void TakeNiuAttribute(CXmlStream& xml, const ValueMeaning& m, int& value, int fallback)
+void TakeNiuPort(CXmlStream& xml, const ValueMeaning& m, QStringView text, unsigned& port)
 {
-    QString text;
-    if (xml.Attribute(m.name, text) && !xml.Take(m, text, value))
-        value = fallback;
-}
-
-int TakeNiuAsRead(CXmlStream& xml, const ValueMeaning& m, QStringView text)
-{
-    int value = 0;
-    return xml.Take(m, text, value) ? value : XmlDecimal(text);
+    int value = int(port);
+    xml.Take(m, text, value);
+    port = unsigned(value);
 }
 
 NiuChannel DefaultNiuChannel()
@@ -61,10 +55,10 @@ void ReadNiuChannels(CXmlStream& xml, const NiuChannelForm& form, NiuChannel* ch
                 } else if (attr == QStringView(kChanIp.name)) {
                     xml.TakeAddress(kChanIp, value, c.ip);
                 } else if (attr == QStringView(kNiuChannelTcp.name)) {
-                    c.tcpPort = unsigned(TakeNiuAsRead(xml, kNiuChannelTcp, value));
+                    TakeNiuPort(xml, kNiuChannelTcp, value, c.tcpPort);
                 }
             }
-            TellPortWithoutAddress(xml, c.ip != 0, int(c.tcpPort), int(NiuChannel().tcpPort));
+            TellPortWithoutAddress(xml, c.ip != 0, int(c.tcpPort), int(NiuChannel().tcpPort), kNiuChannelTcp.name);
         }
         xml.SkipElement();
     }

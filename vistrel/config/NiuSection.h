@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of the network pages' NIU sections that several families share: the baud rates, the
 // CHANNEL elements of the pages with numbered channels (Velmor, TRL, Pellix, Ostrel) and their values,
-// and the two ways a page takes a value it cannot keep as the row says.
+// and how a page takes a port it holds unsigned.
 #include <QString>
 #include <climits>
 #include <cstdint>
@@ -19,7 +19,7 @@ inline constexpr int kNiuBaudRates[] = {2400, 4800, 9600, 19200};
 inline constexpr ValueMeaning kNiuChannelValues[] = {
     ValueRange(u"com", INT_MIN, INT_MAX),
     ValueAddress(u"ip"),
-    ValueRange(u"tcp", 1, 65535),
+    ValueRange(u"tcp", 1, 65535).AsRead(),
 };
 // The converter's port, which the reader and every page's exchange check.
 inline constexpr const ValueMeaning& kNiuChannelTcp = ValueNamed(kNiuChannelValues, u"tcp");
@@ -27,12 +27,9 @@ inline constexpr const ValueMeaning& kNiuChannelTcp = ValueNamed(kNiuChannelValu
 // Reads and passes over every tag up to the end tag NIU or the end of the document.
 void SkipNiuContent(CXmlStream& xml);
 
-// The section attribute of the row, when the tag has it: within its meaning it is taken; outside it,
-// it is told and the value becomes the page's fallback for it.
-void TakeNiuAttribute(CXmlStream& xml, const ValueMeaning& m, int& value, int fallback);
-// A value that its page keeps as read although it stands outside its meaning, refusing it on Save
-// until it is mended (a port, a reply time): the number as the document gives it, told when outside.
-int TakeNiuAsRead(CXmlStream& xml, const ValueMeaning& m, QStringView text);
+// A port the page holds unsigned, taken by its row (a port outside it is kept as read, and refused on
+// Save until it is mended).
+void TakeNiuPort(CXmlStream& xml, const ValueMeaning& m, QStringView text, unsigned& port);
 
 // One channel of the interface: its serial port (number and box text), USB serial number, converter
 // address and port.

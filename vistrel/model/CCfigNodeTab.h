@@ -135,12 +135,13 @@ public:
     bool RefWrittenType(const QVPnt& ref, int& type) const;
     // The reader's check of a reference of a point element, with the target type read: net 0 becomes the
     // own service; one to another service whose node is missing or of another type is cleared and noted
-    // (the section reads as 148). A reference to the own service is kept as read, node or not (a node
-    // added at that address makes it valid again) with the type read as its docType. False when it was
-    // cleared.
+    // (the section reads as 148), told at the line of the reference ReadAsgnChild read last, or of the
+    // current tag where that is the reference. A reference to the own service is kept as read, node or
+    // not (a node added at that address makes it valid again) with the type read as its docType. False
+    // when it was cleared.
     // The type of a reference to the own service that is not its node's is told once the document is
     // read (Save writes the node's).
-    bool CheckReadRef(CXmlStream& xml, QVPnt& ref, int type);
+    bool CheckReadRef(CXmlStream& xml, QVPnt& ref, int type, bool current = false);
     // One child of an assignment being read (GTXT_ON/GTXT_OFF start tags, QV_PNT, BRANNIC, OnG, GENETEC
     // empty tags) of a point of that group into rec, the reference's target type into qvType; false
     // for any other tag. A child the group's points do not keep is told.
@@ -260,6 +261,7 @@ private:
     QString m_readName;
     QString m_readDesc;
     mutable QString m_readText;
+    mutable qsizetype m_readRefAt = -1;  // the place of the QV_PNT ReadAsgnChild read last, -1 none
     // The last on and off texts read: a point's text that repeats one shares its memory.
     mutable Text64 m_lastOnText, m_lastOffText;
     CXmlIdOnce m_nodesRead;

@@ -199,7 +199,7 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml)
     if (!node) {
         // An address outside the page, no type, or a type the family has not: nothing to store into,
         // and the node with its points is lost to Save.
-        xml.MarkDamage();
+        xml.MarkDropped();
         xml.SkipElement();
         return 0;
     }
@@ -251,16 +251,17 @@ bool CCfigNodeTab::ReadAsgnChild(CXmlStream& xml, const QString& name, PntAsgn& 
     const bool kept = group == TREEITEM_SMRY || group == TREEITEM_INPT;
     switch (AsgnChildOf(name)) {
     case ASGN_QV_PNT:
+        m_readRefAt = xml.TagPlace();
         rec.qv = ReadQvPnt(xml, &qvType);
         if (group == TREEITEM_OUTPT)
-            xml.MarkDamage();
+            xml.MarkDropped();
         break;
     case ASGN_BRANNIC: ReadBrannic(xml, rec.bnPnt, rec.bnType); break;
     case ASGN_ONG: ReadOnG(xml, rec.onGPnl, rec.onGPnt, rec.onGType); break;
     case ASGN_GENETEC:
         ReadGenetec(xml, rec.gtecPnt);
         if (!kept)
-            xml.MarkDamage();
+            xml.MarkDropped();
         break;
     default: return false;
     }
@@ -296,11 +297,13 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     // A reference to another service must name a node of that type there; the own service's nodes may
     // not all be read yet.
     const bool dropped = !CheckReadRef(xml, rec.qv, qvType);
-    if (!hasId || !keys)
+    if (!hasId || !keys) {
+        xml.MarkDropped();
         return dropped;
+    }
     // The family's records go first; one it cannot store takes the whole element with it.
     if (!m_traits->EndPointElem(node, group, id, set)) {
-        xml.MarkDamage();
+        xml.MarkDropped();
         return dropped;
     }
 
@@ -337,7 +340,7 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
         break;
     }
     if (!stored) {
-        xml.MarkDamage();  // a number or condition the node has not
+        xml.MarkDropped();  // a number or condition the node has not
     } else {
         // A point is read once: written a second time in its node it is told, the later one kept.
         m_pointsRead.Stored(xml, group, id, group == TREEITEM_INPT ? set : 0, m_traits->FamilyRecordKey(node, group, id));
@@ -382,8 +385,11 @@ void CCfigNodeTab::WriteXml(CXmlStream& xml)
     xml.EndTag(u"NODES");
 }
 
-bool CCfigNodeTab::CheckReadRef(CXmlStream& xml, QVPnt& ref, int type)
+bool CCfigNodeTab::CheckReadRef(CXmlStream& xml, QVPnt& ref, int type, bool current)
 {
+    const qsizetype at = current ? -1 : m_readRefAt;
+    if (!current)
+        m_readRefAt = -1;
     if (ref.pnt <= 0)
         return true;
     const int own = m_pOwner ? m_pOwner->ServiceNo() : 0;
@@ -393,11 +399,11 @@ bool CCfigNodeTab::CheckReadRef(CXmlStream& xml, QVPnt& ref, int type)
         // Kept as read; Save writes the type of the node it names, so a type that is not that node's is
         // told once every node is read.
         if (type >= 0)
-            xml.Defer([this, address = ref.node, type] {
+            xml.DeferValue(u"type", XMLWHY_NOT_NODES, [this, address = ref.node, type] {
                 const int slot = SlotOf(address);
                 const CNode* target = slot < 0 ? nullptr : m_nodes[size_t(slot)];
-                return !target || target->m_nType == type;
-            });
+                return !target || target->m_nType == type ? QString() : QString::number(target->m_nType);
+            }, at);
         return true;
     }
     const CNodeDesc* target =
@@ -406,6 +412,7 @@ bool CCfigNodeTab::CheckReadRef(CXmlStream& xml, QVPnt& ref, int type)
         return true;
     ref = QVPnt();
     m_refDropped = true;
+    xml.MarkLeftOut(at, u"QV_PNT");
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include "vistrel/model/CCfigTab.h"
 #include "vistrel/model/CNetDesc.h"
 #include "vistrel/model/CNodeDesc.h"
+#include "vistrel/model/CXmlStream.h"
 
 class CXmlStream;
 struct ServiceDocRights;
@@ -56,6 +57,7 @@ enum : int {
     IDS_DOC_UNREADABLE = 194,    // a file there that could not be read as one state: Save refused
     IDS_DOC_COMMENTS = 196,      // comments or processing instructions, which Save does not keep: the line
     IDS_DOC_LEFT_OUT_KEPT = 197, // told after a page reader's dropped assignments: the file as read is kept
+    IDS_DOC_DOCTYPE = 3339,      // a document type declaration, which Save does not keep: the line, its outline
 };
 
 // Index into kCfigFamilies, -1 for NETTYPE_NONE or a type not known.
@@ -165,17 +167,25 @@ public:
 
 protected:
     // A page reader's problem (a string-table id: assignments it dropped, which Save leaves out, so the
-    // own document as read is kept beside it); the dialog shows it under "Load Configuration", with
-    // IDS_DOC_LEFT_OUT_KEPT.
-    virtual void ShowLoadProblem(int stringId) { m_loadProblems.push_back(stringId); }
+    // own document as read is kept beside it), with the line of the first reference it dropped and the
+    // message's line naming it (0 and empty where none is known); the dialog shows it under "Load
+    // Configuration", with IDS_DOC_LEFT_OUT_KEPT.
+    virtual void ShowLoadProblem(int stringId, int line, const QString& detail)
+    {
+        (void)line;
+        (void)detail;
+        m_loadProblems.push_back(stringId);
+    }
     // The document's structure was damaged at that line (IDS_DOC_DAMAGED): the pages hold what could
-    // be read, and Save writes that. Called a second time for references that lack their node, when
-    // other damage (that may have cost the node) was told first.
+    // be read, and Save writes that; LoadFindings says what was found. Called a second time for
+    // references that lack their node, when other damage (that may have cost the node) was told first.
     virtual void ShowLoadDamage(int line) { m_loadDamageLine = line; }
     // The other things a read tells (IDS_DOC_DUPLICATE, IDS_DOC_REENCODED, IDS_DOC_NOT_DOCUMENT,
-    // IDS_DOC_UNKNOWN_HOLDS, IDS_DOC_PEER_DAMAGED, IDS_DOC_UNREADABLE, IDS_DOC_COMMENTS) with their
-    // lines (0 for none) and the file or encoding they name (IDS_DOC_UNREADABLE: the file, a line feed
-    // and why; another service's document has its number as otherLine).
+    // IDS_DOC_UNKNOWN_HOLDS, IDS_DOC_PEER_DAMAGED, IDS_DOC_UNREADABLE, IDS_DOC_COMMENTS, IDS_DOC_DOCTYPE)
+    // with their lines (0 for none) and the file or encoding they name (IDS_DOC_UNREADABLE: the file, a
+    // line feed and why; another service's document has its number as otherLine; IDS_DOC_DOCTYPE its
+    // outline). A duplicate or an unknown element's notice is the document's damage message: it lists
+    // LoadFindings too.
     virtual void ShowLoadNote(int stringId, int line, int otherLine, const QString& what)
     {
         (void)line;
@@ -200,6 +210,10 @@ public:
     // does not override them.
     std::vector<int> m_loadProblems;
     int m_loadDamageLine = 0;
+    // While the document's damage message is shown: what the read found, in file order, and how many
+    // findings there are in all (more than listed where the file holds thousands).
+    const std::vector<XmlFinding>& LoadFindings() const { return m_loadFindings; }
+    int LoadFindingTotal() const { return m_loadFindingTotal; }
 
 private:
     // Makes a family (or none) current: its pages, and the edited descriptor by its setter with the
@@ -223,6 +237,8 @@ private:
     // Writes the kept bytes under a free name (never over a file), on the disk; false with the reason.
     bool KeepDamagedDoc(const ServiceDocRights& rights, QString* why);
 
+    std::vector<XmlFinding> m_loadFindings;
+    int m_loadFindingTotal = 0;
     // The own document as its damaged read found it, until a write over it has kept it (empty path and
     // bytes: nothing waits).
     QString m_damagedDoc;

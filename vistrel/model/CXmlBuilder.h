@@ -29,6 +29,7 @@ inline constexpr uint32_t kXmlNone = 0xFFFFFFFFu;
 enum : uint8_t {
     XMLELEM_EMPTY = 0x01,   // an empty tag with nothing inside
     XMLELEM_MADEUP = 0x02,  // its end tag was made up: it lost its own
+    XMLELEM_HOLDS_KNOWN = 0x04,  // an unknown element that holds known ones (the builder's notice)
 };
 
 // The rows of the placing table (see CXmlBuilderPick.cpp), each rule in one place, in Pick's order.
@@ -86,6 +87,7 @@ public:
     void BuildRest();
     bool Built() const { return m_built; }
     void SetStructure(const XmlStructure* structure);
+    const XmlStructure* Structure() const { return m_structure; }
 
     const std::vector<XmlElem>& Elems() const { return m_elems; }
     // Its reader read the element as text: the table's row for that is carried out (what stood inside

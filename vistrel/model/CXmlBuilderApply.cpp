@@ -53,6 +53,7 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
         // Without a structure, and inside an element that is not ours, every element is read as it stands.
         if (c.notice) {
             m_frames[top].knownInside = 1;
+            m_elems[size_t(m_frames[top].node)].flags |= XMLELEM_HOLDS_KNOWN;
             Damage(qsizetype(m_t[m_elems[size_t(m_frames[top].node)].start].off), XMLDAMAGE_NOTICE);
         }
         if (m_structure)

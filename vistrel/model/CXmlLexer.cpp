@@ -83,6 +83,8 @@ void CXmlLexer::Decode()
     for (qsizetype at : doctype.unapplied)
         Slip(at);
     m_attrDefaults = std::move(doctype.defaults);
+    m_doctypeAt = doctype.at;
+    m_doctypeOutline = std::move(doctype.outline);
     if (doctype.expanded) {
         m_decoded = std::move(doctype.units);
         m_units = reinterpret_cast<const char16_t*>(m_decoded.utf16());
@@ -312,7 +314,14 @@ qsizetype CXmlLexer::LexTag(qsizetype lt, bool textBefore)
             return end;
         }
         // A DOCTYPE or another declaration: to its ">". Once one ran to the end of the file unclosed, a
-        // later one is taken as unclosed too: each is looked through once at the most.
+        // later one is taken as unclosed too: each is looked through once at the most. Save keeps none.
+        if (m_doctypeAt < 0) {
+            m_doctypeAt = lt;
+            qsizetype e = afterLt + 1;
+            while (e < n && e - lt < 40 && IsDeclNameUnit(d[e]))
+                ++e;
+            m_doctypeOutline = QStringView(d + lt, e - lt).toString() + u'>';
+        }
         const qsizetype gt = m_declUnclosed >= 0 ? -1 : DeclarationEnd(d, afterLt + 1, n, m_steps);
         if (gt >= 0)
             return gt + 1;

@@ -119,6 +119,10 @@ public:
     // Where the first comment or processing instruction stands (the declaration is neither), -1 when
     // none does: our writer never writes them back.
     qsizetype FirstAside() const { return m_firstAside; }
+    // Where the document type declaration stands (or, without one, the first other declaration such as
+    // "<!ELEMENT"), -1 when none does; and its outline (XmlDoctype::outline).
+    qsizetype DoctypeAt() const { return m_doctypeAt; }
+    const QString& DoctypeOutline() const { return m_doctypeOutline; }
     // The 1-based line of a place: LF, CR and CR LF each end a line.
     int LineOf(qsizetype off) const;
     // Units looked at so far.
@@ -171,6 +175,8 @@ private:
     qsizetype m_pendingTextAt = -1;
     qsizetype m_trailingText = -1;
     qsizetype m_firstAside = -1;
+    qsizetype m_doctypeAt = -1;
+    QString m_doctypeOutline;
     bool m_declSeen = false;  // a comment, processing instruction or CDATA came: no declaration follows
     bool m_pendingText = false;
     struct Ahead {

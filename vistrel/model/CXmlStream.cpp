@@ -9,6 +9,7 @@
 
 #include "vistrel/model/CXmlBuilder.h"
 #include "vistrel/model/CXmlLexer.h"
+#include "vistrel/model/CXmlNameTable.h"
 #include "vistrel/model/XmlCharValidity.h"
 
 // The pull side of the reader: the elements as the builder placed them, handed out in order.
@@ -95,10 +96,17 @@ int CXmlStream::Enter(int32_t elem)
     m_tagKind = XMLTAG_START;
     m_attrs.Read(*m_lex, e.start);
     m_attrNext = m_attrs.Count() ? 0 : -1;
+    m_lastAttr = -1;
     m_endMadeUp = false;
     m_path.push_back(elem);
     ++m_steps;
     CheckTwice();
+    if (m_nameCheck && m_builder->Structure()) {
+        m_namesElem = elem;
+        m_damageBeforeNames = m_readerDamageAt;
+        m_duplicateBeforeNames = m_readerDuplicateOf;
+        CheckElementNames(e);
+    }
     m_steps += m_attrs.TakeSteps();
     return m_tagKind;
 }
@@ -198,6 +206,7 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
         return false;
     const int i = m_attrNext;
     m_attrNext = i + 1 < m_attrs.Count() ? i + 1 : -1;
+    m_lastAttr = i;
     const QStringView n = m_attrs.Name(i);
     Assign(name, n.utf16(), n.size());
     ValueOf(i, value);
@@ -212,6 +221,7 @@ bool CXmlStream::Attribute(QStringView name, QString& value)
     m_steps += m_attrs.TakeSteps();
     if (i < 0)
         return false;
+    m_lastAttr = i;
     ValueOf(i, value);
     return true;
 }
@@ -251,67 +261,80 @@ bool CXmlStream::KeyAttribute(QStringView name, int lo, int hi, int& value)
 {
     QString text;
     if (!Attribute(name, text)) {
-        MarkDamage();
+        // Without its key the element has no place to go.
+        XmlFinding f;
+        f.at = TagPlace();
+        f.kind = XMLFIND_CHILD;
+        f.tag = CurrentTagName();
+        Tell(std::move(f));
         return false;
     }
     // Its leading digits as ever ("2abc" is 2); a value that is no plain number is told all the same.
     const QStringView t = QStringView(text).trimmed();
-    const int n = Number(t);
+    const int n = XmlDecimal(t);
     const qsizetype sign = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
     const bool digits = t.size() > sign && t[sign] >= u'0' && t[sign] <= u'9';
     const bool ok = digits && n >= lo && n <= hi;
-    if (!ok)
-        MarkDamage();
-    if (ok)
-        value = n;
-    return ok;
-}
-
-namespace {
-
-// The same name in another case. Our names are ASCII and compared here unit by unit; a name with any
-// other character is left to Qt's case folding.
-bool OnlyCaseDiffers(QStringView n, QStringView want)
-{
-    if (n.size() != want.size())
+    if (!ok) {
+        const ValueMeaning row = ValueRange({}, lo, hi);
+        TellValue(digits && XmlIsNumber(t) ? &row : nullptr, name, text, XMLOUT_LEFT_OUT, {});
         return false;
-    bool differs = false;
-    for (qsizetype i = 0; i < n.size(); ++i) {
-        const char16_t a = n[i].unicode(), b = want[i].unicode();
-        if (a == b)
-            continue;
-        if (a >= 0x80 || b >= 0x80)
-            return n.compare(want, Qt::CaseInsensitive) == 0;
-        const char16_t la = a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a;
-        const char16_t lb = b >= u'A' && b <= u'Z' ? char16_t(b + 32) : b;
-        if (la != lb)
-            return false;
-        differs = true;
     }
-    return differs;
+    if (!XmlIsNumber(t))
+        TellValue(nullptr, name, text, XMLOUT_WRITES, QString::number(n));
+    value = n;
+    return true;
 }
-
-}  // namespace
 
 bool CXmlStream::CheckNames(std::initializer_list<QStringView> names)
 {
     if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_tagKind != XMLTAG_START)
         return false;
+    bool found = false;
     for (int i = 0; i < m_attrs.Count(); ++i) {
         const QStringView n = m_attrs.Name(i);
         ++m_steps;
-        for (QStringView want : names)
-            if (OnlyCaseDiffers(n, want)) {
-                MarkDamage();
-                return true;
-            }
+        for (QStringView want : names) {
+            if (!XmlOnlyCaseDiffers(n, std::u16string_view(reinterpret_cast<const char16_t*>(want.utf16()),
+                                                           size_t(want.size()))))
+                continue;
+            TellUnreadAttribute(i, want);
+            // Beside the name itself it changes nothing.
+            found = found || m_attrs.FindLast(want) < 0;
+        }
     }
-    return false;
+    return found;
+}
+
+XmlFinding CXmlStream::ElementFinding(uint8_t outcome) const
+{
+    XmlFinding f;
+    f.at = TagPlace();
+    f.kind = XMLFIND_ELEMENT;
+    f.outcome = outcome;
+    f.tag = CurrentTagName();
+    return f;
 }
 
 void CXmlStream::MarkDamage()
 {
-    MarkDamageAt(TagPlace());
+    Tell(ElementFinding(XMLOUT_WRITES));
+}
+
+void CXmlStream::MarkDropped()
+{
+    XmlFinding f = ElementFinding(XMLOUT_LEFT_OUT);
+    // What was told in it goes with it: from its start tag to its end tag, or on where it has none.
+    qsizetype to = std::numeric_limits<qsizetype>::max();
+    if (m_cur > 0) {
+        const XmlElem& e = m_builder->Elems()[size_t(m_cur)];
+        if (e.end != kXmlNone)
+            to = qsizetype(m_lex->Tokens()[e.end].off) + qsizetype(m_lex->Tokens()[e.end].len);
+        else if (e.flags & XMLELEM_EMPTY)
+            to = f.at + qsizetype(m_lex->Tokens()[e.start].len);
+    }
+    if (!LeftOutIn(f.at, to, f.tag))
+        Tell(std::move(f));
 }
 
 bool CXmlStream::ReadText(QString& text)
@@ -336,7 +359,9 @@ bool CXmlStream::ReadText(QString& text)
     if (m_lex->HoldsUnheld())
         XmlSpellUnheld(text);
     if (e.flags & XMLELEM_MADEUP) {
-        // Without its end tag a text runs to the next tag: the blank before that is layout.
+        // Without its end tag a text runs to the next tag: the blank before that is layout, and what
+        // stood after that tag is not the text's. The builder tells the line where it ended.
+        Tell(ElementFinding(XMLOUT_WRITES), false);
         qsizetype n = text.size();
         while (n > 0 && (text[n - 1] == u' ' || text[n - 1] == u'\t'))
             --n;
@@ -353,6 +378,7 @@ void CXmlStream::SkipElement()
 {
     if (m_tagKind != XMLTAG_START)
         return;
+    CheckSkippedNames();
     Ended(m_endMadeUp);
 }
 
@@ -411,7 +437,7 @@ int CXmlStream::DamageLine() const
 {
     if (m_mode != XMLSTREAM_READ)
         return 0;
-    // The builder's notice gives way to a slip anywhere, as it does among its own.
+    // The builder's notice gives way to a slip anywhere, as it does among its own, in its message.
     const bool notice = m_builder->DamageKind() == XMLDAMAGE_NOTICE;
     qsizetype at = notice ? -1 : m_builder->DamageAt();
     const std::vector<uint32_t>& slips = m_lex->Slips();
@@ -419,8 +445,12 @@ int CXmlStream::DamageLine() const
         at = slips.front();
     if (m_readerDamageAt >= 0 && (at < 0 || m_readerDamageAt < at))
         at = m_readerDamageAt;
-    if (at < 0 && notice)
+    // The line of an unknown element around known ones still stands where it is the first: what it
+    // held is left out there.
+    if (notice && (at < 0 || m_builder->DamageAt() < at))
         at = m_builder->DamageAt();
+    if (at >= 0 && m_wrapperAt >= 0 && m_wrapperAt < at)
+        at = m_wrapperAt;
     return at < 0 ? DeferredDamageLine() : m_lex->LineOf(at);
 }
 

@@ -74,7 +74,7 @@ int XmlDecimal(QStringView text);
 enum XmlNumberField : int {
     XMLNUM_INT = 0,       // a signed 32-bit value
     XMLNUM_UNSIGNED = 1,  // an address, a count, a point number: 0 up, no minus sign
-    XMLNUM_PORT = 2,      // a port: 0 to 65535
+    XMLNUM_PORT = 2,      // a port: 0 to 65535 (of another number its readers keep the low 16 bits)
 };
 // The text is exactly a number of the field as XmlDecimal reads it: blanks, a sign (no minus in an
 // unsigned field), decimal digits, blanks, within the field's width. "+5", "05" and " 5 " are.
@@ -93,6 +93,10 @@ struct XmlElemType {
     int count;
     bool text = false;               // holds text only: it ends at the next tag
     const char16_t* key = nullptr;   // may stand once in its parent: u"" by its name, else by that attribute
+    // The attributes it has (a reader takes no other): the stream tells any other where it stands.
+    // Null: not looked at.
+    const std::u16string_view* attrs = nullptr;
+    int attrCount = 0;
 };
 struct XmlStructure {
     const XmlElemType* types;
@@ -101,6 +105,54 @@ struct XmlStructure {
 
 class CXmlLexer;
 class CXmlBuilder;
+class CXmlNameTable;
+struct XmlElem;
+
+// What a reader met that Save does not write back as the file holds it: each is told at open with its
+// line, what it is and what Save does with it.
+enum XmlFindingKind : uint8_t {
+    XMLFIND_ELEMENT,    // the element is not read as it is written (a reader's MarkDamage), or not at
+                        //   all (MarkDropped: outcome XMLOUT_LEFT_OUT)
+    XMLFIND_VALUE,      // a value outside its row, or not plainly a number (no row)
+    XMLFIND_ATTRIBUTE,  // an attribute its element does not have (known: the one it is but for case)
+    XMLFIND_CHILD,      // an element that is not read where it stands, its parent does not hold it or
+                        //   it lacks its key (known: the one it is but for case)
+    XMLFIND_LEFT_OUT,   // a reference a page drops, with the assignments its message names
+};
+enum XmlOutcome : uint8_t {
+    XMLOUT_WRITES,      // Save writes `writes` in its place
+    XMLOUT_NO_ADDRESS,  // Save writes no address there
+    XMLOUT_AS_READ,     // the page keeps it as read; Save refuses it while its box is in use
+    XMLOUT_LEFT_OUT,    // Save leaves its element out
+    XMLOUT_NOT_WRITTEN, // Save leaves the value out, its element written
+};
+// Why a value is told, where not for the row it stands outside.
+enum XmlWhy : uint8_t {
+    XMLWHY_ROW,         // outside its row (hasRow), or not a number
+    XMLWHY_NO_ADDRESS,  // a port beside no address, which the writer leaves out with it
+    XMLWHY_BESIDE_OFF,  // a setting beside its switch off (`beside`), which the writer leaves out
+    XMLWHY_NOT_HEX,     // bytes not written in hex digits
+    XMLWHY_NOT_NODES,   // a reference's type that is not its node's
+};
+struct XmlFinding {
+    qsizetype at = -1;  // its place in the file: the attribute's own where it is one
+    int32_t elem = 0;   // the element it was found in
+    uint8_t kind = XMLFIND_ELEMENT;
+    uint8_t outcome = XMLOUT_LEFT_OUT;
+    uint8_t why = XMLWHY_ROW;
+    bool hasRow = false;
+    ValueMeaning row{};  // what the value may be (hasRow)
+    QString tag, name, value, known, writes, beside;
+    int line = 0;  // given by CXmlStream::Findings
+};
+// What a deferred check finds of a value (CXmlStream::Defer).
+enum XmlDeferred : uint8_t {
+    XMLDEFER_HELD,       // it stands as read
+    XMLDEFER_WRITES,     // Save writes what could be read of it (a reference with its node's type)
+    XMLDEFER_LEFT_OUT,   // Save leaves its element out (a reference to a node or output not there)
+};
+// A value as a message shows it: its first 40 characters, then "…".
+QString XmlFindingElided(QStringView text);
 
 // An element as the stream reached it: for NextChild.
 struct XmlPlace {
@@ -156,8 +208,24 @@ public:
     // cursor of NextAttribute does not move.
     bool Attribute(QStringView name, QString& value);
     // A reader that drops a known element, or does not take a value (its key missing, misspelt, out of
-    // range or unreadable), says so here: damage at the current tag's line.
+    // range or unreadable), says so here: damage at the current tag's line. Where the stream already
+    // told why at this tag, that stands.
     void MarkDamage();
+    // The same where the reader drops the current element whole (a node it cannot place, a point
+    // number the node has not): told as an element Save leaves out.
+    void MarkDropped();
+    // A reader that has no use for the attribute NextAttribute gave last says so here: told at its line
+    // as an attribute that is not read, which Save leaves out.
+    void MarkAttributeUnread();
+    // A reader that writes back an attribute of the current tag as it read it, whatever its name (a
+    // stand-in page of a test): it is not told as one the element does not have.
+    void AcceptAttribute(QStringView name);
+    // A page reader drops a reference (an assignment to a device the document does not define): told
+    // with its page's message, at the line of the first it drops (TakeLeftOut): at the place of the
+    // element named, a reference read earlier in the current element, else at the current tag.
+    void MarkLeftOut(qsizetype place = -1, QStringView tag = {});
+    // The line of the first reference MarkLeftOut noted since the last call (0 for none), and its tag.
+    int TakeLeftOut(QString* tag);
     // A reader that finds an element it reads once (a point of a node) standing a second time says so
     // here, with the place of the first copy (TagPlace then): damage at the current tag's line, told as
     // a duplicate with both lines.
@@ -173,31 +241,44 @@ public:
     // when the tag has none.
     bool NumberAttribute(QStringView name, int& value, XmlNumberField field = XMLNUM_INT);
     // A value read by its meaning (ValueMeaning, the row of its section's table): true, and the value
-    // set, when the text stands within that meaning; otherwise damage at the current tag's line, false,
-    // and the value as it was, so that the caller's fallback holds (the old value, the default). A
-    // number that is not plainly a number is told as Number tells it, and is then outside its meaning
-    // only when its number is.
+    // set, when the text stands within that meaning; otherwise it is told at the value's line with what
+    // Save writes, false, and the value becomes what the row's rule makes of it (ValueOutside: the old
+    // value, the row's fallback, its number as read...). A number that is not plainly a number is told
+    // as Number tells it, and is then outside its meaning only when its number is.
     //   Take: a number of a numeric kind (range, choice, listed, bits, yes/no).
     bool Take(const ValueMeaning& m, QStringView text, int& value);
     bool Take(const ValueMeaning& m, QStringView text, bool& value);
     //   TakeWord: a word of the row's words, in any case and with blanks around (which say nothing);
-    //   value is its index.
+    //   value is its index, and another word leaves it as it was.
     bool TakeWord(const ValueMeaning& m, QStringView text, int& value);
     //   TakeAddress: exactly an IPv4 address (ParseIpv4Address); another text never becomes a host.
     bool TakeAddress(const ValueMeaning& m, QStringView text, uint32_t& value);
     //   TakeText: the text, cut to the row's limit where it is longer (told, false), never inside a
-    //   character (TextCutLength).
+    //   character (TextCutLength); kept whole where the row keeps it as read.
     bool TakeText(const ValueMeaning& m, QStringView text, QString& value);
+    // A value a reader judges itself, told at its line (the attribute's, else the element's text's): the
+    // row it stands outside (null: it is not a number), and what Save does (XmlOutcome, with what it
+    // writes for XMLOUT_WRITES).
+    void TellValue(const ValueMeaning* row, QStringView name, QStringView text, uint8_t outcome, QString writes = {});
+    // The same for a value told for another reason than a row (XmlWhy; beside: the switch it stands
+    // beside, as the message names it).
+    void TellValueWhy(uint8_t why, QStringView name, QStringView text, uint8_t outcome, QString writes = {},
+                      QString beside = {});
     // The same for the current tag's attribute of the row's name: false, and the value untouched, when
     // the tag has none (a missing attribute is no damage here).
     bool TakeAttribute(const ValueMeaning& m, int& value);
     bool TakeAttribute(const ValueMeaning& m, bool& value);
     bool TakeAddressAttribute(const ValueMeaning& m, uint32_t& value);
     // A value that only the rest of the document can show to be lost (a reference to a node read
-    // later): held is asked by CheckDeferred, once the document is read; when it says no, that is
-    // damage at the line of the tag current now. It follows from the rest of the file, so it is told
-    // after any other damage, wherever that stands (a node lost to a slip below its references).
-    void Defer(std::function<bool()> held);
+    // later): the check is asked by CheckDeferred, once the document is read, and says what Save does
+    // with it (XmlDeferred); anything but XMLDEFER_HELD is damage at the line of the tag current now
+    // (or of the tag at the place given, one read earlier in the current element). It follows from the
+    // rest of the file, so it is told after any other damage, wherever that stands (a node lost to a
+    // slip below its references).
+    void Defer(std::function<uint8_t()> check, qsizetype place = -1);
+    // The same for the value of attribute attr of that tag: the check gives what Save writes in its
+    // place, empty where it stands as read; told as a value (XmlWhy).
+    void DeferValue(QStringView attr, uint8_t why, std::function<QString()> writes, qsizetype place = -1);
     void CheckDeferred();
     // The current tag's key attribute as a decimal number from lo to hi (its leading digits, as
     // XmlDecimal reads them). Where it is missing, written in another case, without digits or out of
@@ -205,7 +286,7 @@ public:
     // after the digits ("2abc") is damage too, but the number is taken.
     bool KeyAttribute(QStringView name, int lo, int hi, int& value);
     // Damage where the tag holds one of these names written in another case (`ID=`, `Net=`): a value
-    // the reader does not take. True when it does.
+    // the reader does not take. True when one stands without the name itself, as if that were missing.
     bool CheckNames(std::initializer_list<QStringView> names);
     // The text of the element whose start tag was read last, unescaped (CDATA as it stands, comments
     // passed over), up to the next tag; "" for `<X/>`. A text with its end tag keeps its line breaks,
@@ -252,6 +333,21 @@ public:
     bool ReadFailed() const;
     // Work the reader has done: units looked at and tags placed, for checks that it stays linear.
     qint64 Steps() const;
+    // Whether the attributes and elements that the structure does not give are told (as findings and
+    // damage): on with a structure, off for a reader that only looks a document over.
+    void SetNameCheck(bool on) { m_nameCheck = on; }
+    // What readers and the names check found, in file order of their places; with their lines.
+    std::vector<XmlFinding> Findings() const;
+    // How many there are in all (the file may hold more than Findings keeps).
+    int FindingCount() const;
+    // The same for the values CheckDeferred found lost, each told as an element not read as written.
+    std::vector<XmlFinding> DeferredFindings() const;
+    int DeferredFindingCount() const { return m_deferredFindingCount; }
+    int LineOf(qsizetype place) const;
+    // Where a document type declaration stands (-1 none), and a short form of what its internal subset
+    // declares ("<!DOCTYPE QV_Serv [<!ENTITY site> <!-- -->]>").
+    qsizetype DoctypePlace() const;
+    QString DoctypeOutline() const;
 
     // ---- writing
     // Raw text; every line feed goes out as CR LF. For tests and tools that need a line as it stands;
@@ -312,6 +408,37 @@ private:
     void Ended(bool madeUp);
     int Leave(int32_t elem);
     void CheckTwice();
+    // The names check of the element just entered: its attributes against its type's, and the element
+    // against what its parent holds.
+    void CheckElementNames(const XmlElem& e);
+    // An element the element's type does not hold, at the element's own place; and those inside the
+    // current element when it is skipped.
+    void TellUnheld(const XmlElem& e, int parentType);
+    // The current tag's attribute i, which no reader takes (known: the name it stands for in another
+    // case, empty for none).
+    void TellUnreadAttribute(int i, QStringView known);
+    void TellUnreadAttribute(const CXmlAttrList& attrs, int i, int32_t elem, const QString& tag, QStringView known);
+    // The attributes of element elem's start tag, of that type, that no reader takes, each told at its
+    // place.
+    void TellUnknownAttributes(const CXmlAttrList& attrs, int32_t elem, int type, const QString& tag);
+    // Findings sorted by their place, each with its line.
+    std::vector<XmlFinding> InFileOrder(std::vector<XmlFinding> out) const;
+    // A finding of the current element as a whole.
+    XmlFinding ElementFinding(uint8_t outcome) const;
+    void CheckSkippedNames();
+    // A finding at the current element, damage there unless told otherwise; a generic one gives way to
+    // any other there.
+    void Tell(XmlFinding f, bool damage = true);
+    // Where the value of the row's name (an attribute, else the element's text) stands.
+    qsizetype ValuePlace(QStringView name) const;
+    QString CurrentTagName() const;
+    // The name of the tag that starts at that place.
+    QString TagNameAt(qsizetype place) const;
+    // What was told from place up to end goes with the element `tag` there: Save leaves it out. False
+    // when nothing was.
+    bool LeftOutIn(qsizetype place, qsizetype end, const QString& tag);
+    // A document that holds thousands of slips is told by the first of them; the rest are counted.
+    static constexpr size_t kFindingsKept = 1000;
     // The value of the current tag's attribute i, unescaped.
     void ValueOf(int i, QString& value);
     // Damage at a place.
@@ -343,9 +470,30 @@ private:
     bool m_endMadeUp = false;
     qint64 m_steps = 0;
     qsizetype m_readerDamageAt = -1;  // the first place a reader dropped something, -1 none
+    qsizetype m_wrapperAt = -1;       // the first unknown element told around known ones, -1 none
     qsizetype m_readerDuplicateOf = -1;  // when that place is a duplicate: its first copy's, else -1
     qsizetype m_deferredDamageAt = -1;  // the first place CheckDeferred found lost, -1 none
-    std::vector<std::pair<qsizetype, std::function<bool()>>> m_deferred;  // Defer's checks by place
+    int m_lastAttr = -1;               // the attribute NextAttribute or Attribute gave last, in this tag
+    bool m_nameCheck = true;
+    const CXmlNameTable* m_names = nullptr;  // of the structure the builder places by
+    const XmlStructure* m_namesOf = nullptr;
+    int32_t m_namesElem = 0;                // the element the names check looked at last
+    qsizetype m_damageBeforeNames = -1;     // the reader damage before it, for AcceptAttribute
+    qsizetype m_duplicateBeforeNames = -1;
+    std::vector<XmlFinding> m_findings;
+    int m_findingCount = 0;
+    std::vector<XmlFinding> m_deferredFindings;
+    int m_deferredFindingCount = 0;
+    qsizetype m_leftOutAt = -1;
+    QString m_leftOutTag;
+    std::vector<std::pair<qsizetype, std::function<uint8_t()>>> m_deferred;  // Defer's checks by place
+    struct DeferredValue {
+        qsizetype place;
+        QString attr;
+        uint8_t why;
+        std::function<QString()> writes;
+    };
+    std::vector<DeferredValue> m_deferredValues;
 
     // writer state
     std::vector<char16_t> m_out;

@@ -45,9 +45,13 @@ bool XmlIsNumber(QStringView text, XmlNumberField field)
 
 int CXmlStream::Number(QStringView text, XmlNumberField field)
 {
-    if (!XmlIsNumber(text, field))
-        MarkDamage();
-    return XmlDecimal(text);
+    const int n = XmlDecimal(text);
+    if (!XmlIsNumber(text, field)) {
+        const QStringView name = m_lastAttr >= 0 && m_cur > 0 ? m_attrs.Name(m_lastAttr) : QStringView();
+        // A port field keeps the low 16 bits, as its readers store it.
+        TellValue(nullptr, name, text, XMLOUT_WRITES, QString::number(field == XMLNUM_PORT ? int(uint16_t(n)) : n));
+    }
+    return n;
 }
 
 bool CXmlStream::NumberAttribute(QStringView name, int& value, XmlNumberField field)
@@ -62,75 +66,106 @@ bool CXmlStream::NumberAttribute(QStringView name, int& value, XmlNumberField fi
 
 namespace {
 
-// A value read within its meaning is taken; one outside it is damage, and the value stays as it was.
-template <typename T>
-bool Took(CXmlStream& xml, bool within, T& value, const T& read)
+QStringView NameOf(const ValueMeaning& m)
 {
-    if (!within) {
-        xml.MarkDamage();
-        return false;
-    }
-    value = read;
-    return true;
+    return QStringView(m.name.data(), qsizetype(m.name.size()));
+}
+
+QString DottedAddress(uint32_t a)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF).arg(a & 0xFF);
 }
 
 }  // namespace
 
 bool CXmlStream::Take(const ValueMeaning& m, QStringView text, int& value)
 {
-    const int n = Number(text);
-    return Took(*this, ValueHolds(m, n), value, n);
+    const bool plain = XmlIsNumber(text);
+    const int n = XmlDecimal(text);
+    const bool within = ValueHolds(m, n);
+    if (plain && within) {
+        value = n;
+        return true;
+    }
+    uint8_t outcome = XMLOUT_WRITES;
+    int becomes = n;  // "12abc" within its meaning: its number, as ever, and told
+    if (!within) {
+        ValueMeaning rule = m;
+        // What is not plainly a number cannot be kept as read: it takes the old value.
+        if (m.outside == OUTSIDE_AS_READ && !plain)
+            rule.outside = OUTSIDE_OLD;
+        becomes = int(ValueOutsideBecomes(rule, n, value));
+        if (rule.outside == OUTSIDE_AS_READ)
+            outcome = XMLOUT_AS_READ;
+    }
+    // What is not plainly a number is told as that, whatever its number.
+    TellValue(within || !plain ? nullptr : &m, NameOf(m), text, outcome, QString::number(becomes));
+    value = becomes;
+    return within;
 }
 
 bool CXmlStream::Take(const ValueMeaning& m, QStringView text, bool& value)
 {
-    int n = 0;
-    if (!Take(m, text, n))
-        return false;
+    int n = value ? 1 : 0;
+    const bool took = Take(m, text, n);
     value = n != 0;
-    return true;
+    return took;
 }
 
 bool CXmlStream::TakeWord(const ValueMeaning& m, QStringView text, int& value)
 {
     const int index = ValueWordIndex(m, text);
-    return Took(*this, index >= 0, value, index);
+    if (index >= 0) {
+        value = index;
+        return true;
+    }
+    // Another word changes nothing: the old one (or none) is written.
+    const bool named = value >= 0 && size_t(value) < m.words.size();
+    const std::u16string_view word = named ? m.words[size_t(value)] : std::u16string_view();
+    TellValue(&m, NameOf(m), text, XMLOUT_WRITES,
+              u'"' + QStringView(word.data(), qsizetype(word.size())).toString() + u'"');
+    return false;
 }
 
 bool CXmlStream::TakeAddress(const ValueMeaning& m, QStringView text, uint32_t& value)
 {
-    (void)m;
     uint32_t address = 0;
-    const bool whole = ParseIpv4Address(text, address);
-    return Took(*this, whole, value, address);
+    if (ParseIpv4Address(text, address)) {
+        value = address;
+        return true;
+    }
+    TellValue(&m, NameOf(m), text, value ? XMLOUT_WRITES : XMLOUT_NO_ADDRESS, DottedAddress(value));
+    return false;
 }
 
 bool CXmlStream::TakeText(const ValueMeaning& m, QStringView text, QString& value)
 {
-    const qsizetype kept = TextCutLength(text, qsizetype(m.hi));
+    const qsizetype kept = m.outside == OUTSIDE_AS_READ ? text.size() : TextCutLength(text, qsizetype(m.hi));
     value = text.left(kept).toString();
-    if (kept == text.size())
+    if (text.size() <= m.hi)
         return true;
-    MarkDamage();
+    const bool asRead = m.outside == OUTSIDE_AS_READ;
+    TellValue(&m, NameOf(m), text, asRead ? XMLOUT_AS_READ : XMLOUT_WRITES,
+              u'"' + XmlFindingElided(value) + u'"');
     return false;
 }
 
 bool CXmlStream::TakeAttribute(const ValueMeaning& m, int& value)
 {
     thread_local QString text;
-    return Attribute(QStringView(m.name.data(), qsizetype(m.name.size())), text) && Take(m, text, value);
+    return Attribute(NameOf(m), text) && Take(m, text, value);
 }
 
 bool CXmlStream::TakeAttribute(const ValueMeaning& m, bool& value)
 {
     thread_local QString text;
-    return Attribute(QStringView(m.name.data(), qsizetype(m.name.size())), text) && Take(m, text, value);
+    return Attribute(NameOf(m), text) && Take(m, text, value);
 }
 
 bool CXmlStream::TakeAddressAttribute(const ValueMeaning& m, uint32_t& value)
 {
     thread_local QString text;
-    return Attribute(QStringView(m.name.data(), qsizetype(m.name.size())), text) && TakeAddress(m, text, value);
+    return Attribute(NameOf(m), text) && TakeAddress(m, text, value);
 }
 
 qsizetype CXmlStream::TagPlace() const
@@ -157,17 +192,77 @@ void CXmlStream::MarkDuplicate(qsizetype earlier)
     }
 }
 
-void CXmlStream::Defer(std::function<bool()> held)
+void CXmlStream::Defer(std::function<uint8_t()> check, qsizetype place)
 {
-    const qsizetype place = TagPlace();
+    if (place < 0)
+        place = TagPlace();
     if (place >= 0)
-        m_deferred.emplace_back(place, std::move(held));
+        m_deferred.emplace_back(place, std::move(check));
+}
+
+void CXmlStream::DeferValue(QStringView attr, uint8_t why, std::function<QString()> writes, qsizetype place)
+{
+    if (place < 0)
+        place = TagPlace();
+    if (place >= 0)
+        m_deferredValues.push_back({place, attr.toString(), why, std::move(writes)});
 }
 
 void CXmlStream::CheckDeferred()
 {
-    for (auto& [place, held] : m_deferred)
-        if (!held() && (m_deferredDamageAt < 0 || place < m_deferredDamageAt))
+    const std::vector<XmlToken>& tokens = m_lex->Tokens();
+    CXmlAttrList attrs;
+    for (DeferredValue& d : m_deferredValues) {
+        QString writes = d.writes();
+        if (writes.isEmpty())
+            continue;
+        XmlFinding f;
+        f.at = d.place;
+        f.kind = XMLFIND_ELEMENT;
+        f.outcome = XMLOUT_WRITES;
+        f.tag = TagNameAt(d.place);
+        // At the attribute itself, with its text, where the tag still holds it.
+        const auto t = std::lower_bound(tokens.begin(), tokens.end(), d.place,
+                                        [](const XmlToken& tok, qsizetype at) { return qsizetype(tok.off) < at; });
+        if (t != tokens.end() && qsizetype(t->off) == d.place) {
+            attrs.Read(*m_lex, uint32_t(t - tokens.begin()));
+            if (const int i = attrs.FindLast(d.attr); i >= 0) {
+                f.at = qsizetype(attrs.At(i).nameB);
+                f.kind = XMLFIND_VALUE;
+                f.why = d.why;
+                f.name = d.attr;
+                f.value = XmlFindingElided(attrs.RawValue(i));
+                f.writes = std::move(writes);
+            }
+        }
+        if (m_deferredDamageAt < 0 || f.at < m_deferredDamageAt)
+            m_deferredDamageAt = f.at;
+        if (m_deferredFindings.size() < kFindingsKept)
+            m_deferredFindings.push_back(std::move(f));
+        ++m_deferredFindingCount;
+    }
+    m_deferredValues.clear();
+    for (auto& [place, check] : m_deferred) {
+        const uint8_t found = check();
+        if (found == XMLDEFER_HELD)
+            continue;
+        if (m_deferredDamageAt < 0 || place < m_deferredDamageAt)
             m_deferredDamageAt = place;
+        XmlFinding f;
+        f.at = place;
+        f.kind = XMLFIND_ELEMENT;
+        f.outcome = found == XMLDEFER_LEFT_OUT ? XMLOUT_LEFT_OUT : XMLOUT_WRITES;
+        f.tag = TagNameAt(place);
+        // A value already told in it goes with it, and says so itself.
+        if (found == XMLDEFER_LEFT_OUT) {
+            const auto t = std::lower_bound(tokens.begin(), tokens.end(), place,
+                                            [](const XmlToken& tok, qsizetype at) { return qsizetype(tok.off) < at; });
+            if (t != tokens.end() && LeftOutIn(place, qsizetype(t->off) + qsizetype(t->len), f.tag))
+                continue;
+        }
+        if (m_deferredFindings.size() < kFindingsKept)
+            m_deferredFindings.push_back(std::move(f));
+        ++m_deferredFindingCount;
+    }
     m_deferred.clear();
 }

@@ -80,6 +80,20 @@ bool ValuesHold(std::span<const ValueMeaning> rows, std::initializer_list<int> v
     return true;
 }
 
+namespace {
+
+// The element goes for the value of that row: told with the value where the tag holds it.
+void DroppedFor(CXmlStream& xml, const ValueMeaning& m)
+{
+    thread_local QString text;
+    const QStringView name(m.name.data(), qsizetype(m.name.size()));
+    if (xml.Attribute(name, text))
+        xml.TellValue(&m, name, text, XMLOUT_LEFT_OUT);
+    xml.MarkDropped();
+}
+
+}  // namespace
+
 QVPnt ReadQvPnt(CXmlStream& xml, int* type)
 {
     QVPnt qv;
@@ -92,7 +106,7 @@ QVPnt ReadQvPnt(CXmlStream& xml, int* type)
     // No writer writes a reference without an output: Save would leave it out.
     static constexpr const ValueMeaning& kPnt = ValueNamed(kQvPntValues, u"pnt");
     if (!ValueHolds(kPnt, qv.pnt))
-        xml.MarkDamage();
+        DroppedFor(xml, kPnt);
     if (type)
         *type = named;
     return qv;
@@ -104,7 +118,7 @@ void ReadBrannic(CXmlStream& xml, int& pnt, int& type)
     xml.NumberAttribute(u"pnt", pnt, XMLNUM_UNSIGNED);
     xml.NumberAttribute(u"type", type, XMLNUM_UNSIGNED);
     if (type == 0)
-        xml.MarkDamage();  // a Brannic point without its type is never written
+        DroppedFor(xml, kBrannicValues[1]);  // a Brannic point without its type is never written
 }
 
 void ReadOnG(CXmlStream& xml, int& pnl, int& pnt, int& type)
@@ -114,7 +128,7 @@ void ReadOnG(CXmlStream& xml, int& pnl, int& pnt, int& type)
     xml.NumberAttribute(u"pnt", pnt, XMLNUM_UNSIGNED);
     xml.NumberAttribute(u"type", type, XMLNUM_UNSIGNED);
     if (pnt == 0)
-        xml.MarkDamage();  // point 0 is none, never written
+        DroppedFor(xml, kOnGPoint);  // point 0 is none, never written
 }
 
 void ReadGenetec(CXmlStream& xml, int& pnt)
@@ -122,5 +136,5 @@ void ReadGenetec(CXmlStream& xml, int& pnt)
     xml.CheckNames({u"pnt"});
     xml.NumberAttribute(u"pnt", pnt, XMLNUM_UNSIGNED);
     if (pnt == 0)
-        xml.MarkDamage();  // alarm 0 is none, never written
+        DroppedFor(xml, kGenetecAlarm);  // alarm 0 is none, never written
 }

@@ -33,19 +33,29 @@ bool TakeOtherNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, i
         return false;
     default:
         *problem = true;
+        xml.MarkLeftOut();
         return false;
     }
 }
 
 void DeferOwnNetRef(CXmlStream& xml, const CNetDesc* descs, const QVPnt& ref, int type, bool anyOutput)
 {
-    if (descs)
-        xml.Defer([descs, ref, type, anyOutput] {
-            // One that names no type takes its node's, as Save writes it.
-            const CNodeDesc* node = type < 0 ? LookupNetNode(descs, ref.net, ref.node) : nullptr;
-            const QvRefFit fit = QvRefFits(descs, ref, node ? node->m_nType : type);
-            return fit == QVREF_FITS || (anyOutput && fit == QVREF_NO_OUTPUT);
-        });
+    if (!descs)
+        return;
+    // One that names no type takes its node's, as Save writes it; one of another type is told at its type.
+    const auto fit = [descs, ref, type] {
+        const CNodeDesc* node = type < 0 ? LookupNetNode(descs, ref.net, ref.node) : nullptr;
+        return QvRefFits(descs, ref, node ? node->m_nType : type);
+    };
+    xml.Defer([fit, anyOutput] {
+        const QvRefFit f = fit();
+        const bool held = f == QVREF_FITS || f == QVREF_OTHER_TYPE || (anyOutput && f == QVREF_NO_OUTPUT);
+        return uint8_t(held ? XMLDEFER_HELD : XMLDEFER_LEFT_OUT);
+    });
+    xml.DeferValue(u"type", XMLWHY_NOT_NODES, [fit, descs, ref] {
+        const CNodeDesc* node = fit() == QVREF_OTHER_TYPE ? LookupNetNode(descs, ref.net, ref.node) : nullptr;
+        return node ? QString::number(node->m_nType) : QString();
+    });
 }
 
 void WriteQvPntElem(CXmlStream& xml, const QVPnt& ref, int type)
@@ -125,8 +135,12 @@ void WriteBnPortElems(CXmlStream& xml, int com, int baud, uint32_t ip, int tcp)
     }
 }
 
-void TellPortWithoutAddress(CXmlStream& xml, bool addressSet, int port, int asNone)
+void TellPortWithoutAddress(CXmlStream& xml, bool addressSet, int port, int asNone, QStringView portName)
 {
-    if (!addressSet && port != asNone)
+    if (addressSet || port == asNone)
+        return;
+    if (QString text; xml.Attribute(portName, text))
+        xml.TellValueWhy(XMLWHY_NO_ADDRESS, portName, text, XMLOUT_NOT_WRITTEN);
+    else
         xml.MarkDamage();
 }

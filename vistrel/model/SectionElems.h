@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include <QStringView>
+
 class CNetDesc;
 class CNodeDesc;
 class CXmlStream;
@@ -54,6 +56,6 @@ void WritePeerElems(CXmlStream& xml, const char16_t* element, const std::array<u
 // <SERVER tcp ip1 ip2/>, each address only when set; nothing when neither is.
 void WriteServerElem(CXmlStream& xml, int port, const std::array<uint32_t, 2>& ip);
 // The writers above leave a port out with its address where no address is set (0.0.0.0): a port read
-// beside none is told at the current tag, unless it is the one a document without it reads (asNone).
-// Written back, it would be a peer or a listener the service does not have now.
-void TellPortWithoutAddress(CXmlStream& xml, bool addressSet, int port, int asNone);
+// beside none is told at its attribute (portName of the current tag), unless it is the one a document
+// without it reads (asNone). Written back, it would be a peer or a listener the service does not have now.
+void TellPortWithoutAddress(CXmlStream& xml, bool addressSet, int port, int asNone, QStringView portName);

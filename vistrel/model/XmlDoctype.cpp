@@ -137,13 +137,17 @@ public:
                        aside.kind != ASIDE_NONE) {
                 if (aside.end < 0)
                     return -1;
+                Outline(aside.kind == ASIDE_COMMENT ? QStringLiteral("<!-- -->") : QStringLiteral("<? ?>"));
                 m_out.steps += aside.end - i;
                 i = aside.end;
             } else if (IsDecl(i, "<!ENTITY")) {
+                OutlineDecl(i, 8);
                 i = Entity(i);
             } else if (IsDecl(i, "<!ATTLIST")) {
+                OutlineDecl(i, 9);
                 i = AttList(i);
             } else if (IsDecl(i, "<!ELEMENT") || IsDecl(i, "<!NOTATION")) {
+                OutlineDecl(i, IsDecl(i, "<!ELEMENT") ? 9 : 10);
                 i = ToDeclEnd(i + 2);  // changes nothing in the document
             } else if (u == u'%') {
                 // A parameter entity's reference brings declarations the reader does not read.
@@ -166,6 +170,31 @@ public:
     }
 
 private:
+    // One more piece of the outline: a few are named, the rest are "…".
+    void Outline(const QString& piece)
+    {
+        constexpr int kNamed = 8;
+        if (m_pieces == kNamed)
+            m_out.outline += QStringLiteral(" \u2026");
+        if (m_pieces++ >= kNamed)
+            return;
+        if (m_pieces > 1)
+            m_out.outline += u' ';
+        m_out.outline += piece;
+    }
+
+    // A declaration by its keyword and the name after it: "<!ENTITY site>".
+    void OutlineDecl(qsizetype i, qsizetype keywordLen)
+    {
+        const qsizetype nameB = Blanks(i + keywordLen);
+        qsizetype nameE = nameB < m_size && m_units[nameB] == u'%' ? Blanks(nameB + 1) : nameB;
+        nameE = std::min(NameEnd(nameE), nameB + 40);
+        Outline(QStringView(m_units + i, keywordLen).toString() + u' ' + QStringView(m_units + nameB, nameE - nameB).toString() +
+                u'>');
+    }
+
+    int m_pieces = 0;
+
     // The declaration's keyword ("<!ENTITY") at i, followed by a blank.
     bool IsDecl(qsizetype i, const char* keyword) const
     {
@@ -387,10 +416,15 @@ XmlDoctype XmlReadDoctype(const char16_t* d, qsizetype n, qsizetype firstBad)
     }
     if (!At(d, p, n, "<!DOCTYPE"))
         return out;
+    out.at = p;
     // Its name, and an external subset, which is never fetched: what it declares cannot be applied.
     qsizetype i = p + 9;
     while (i < n && IsSpace(d[i]))
         ++i;
+    const qsizetype nameB = i;
+    while (i < n && IsDeclNameUnit(d[i]) && i - nameB < 40)
+        ++i;
+    out.outline = QStringLiteral("<!DOCTYPE ") + QStringView(d + nameB, i - nameB).toString();
     while (i < n && IsDeclNameUnit(d[i]))
         ++i;
     while (i < n && IsSpace(d[i]))
@@ -404,10 +438,14 @@ XmlDoctype XmlReadDoctype(const char16_t* d, qsizetype n, qsizetype firstBad)
         }
     }
     out.steps += i - p;
-    if (i >= n || d[i] != u'[')
+    if (i >= n || d[i] != u'[') {
+        out.outline += u'>';
         return out;
+    }
     EntityTable table;
+    out.outline += QStringLiteral(" [");
     const qsizetype subsetEnd = SubsetReader(d, n, out, table).Read(i + 1);
+    out.outline += QStringLiteral("]>");
     if (subsetEnd < 0 || table.isEmpty())
         return out;
     Expand(d, n, subsetEnd, table, out, firstBad);

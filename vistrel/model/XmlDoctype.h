@@ -16,6 +16,10 @@ struct XmlAttrDefault {
 };
 
 struct XmlDoctype {
+    qsizetype at = -1;                     // its "<!DOCTYPE", -1 when the document has none before its root
+    // Its name and what its internal subset holds, declaration by declaration, a comment too:
+    // "<!DOCTYPE QV_Serv [<!ENTITY site> <!-- -->]>".
+    QString outline;
     std::vector<qsizetype> unapplied;      // places of what cannot be applied, in file order
     std::vector<XmlAttrDefault> defaults;  // in file order
     bool expanded = false;                 // entities were expanded: the units are `units`

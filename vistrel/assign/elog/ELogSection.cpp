@@ -16,8 +16,7 @@ void ReadELogSection(CXmlStream& xml, ELogData& data)
             xml.CheckNames({u"days"});
             if (xml.Attribute(u"days", value)) {
                 int& days = elog ? data.elogDays : data.evadDays;
-                if (!xml.Take(kELogDays, value, days))
-                    days = XmlDecimal(value);  // shown as written; the page's range check refuses Save
+                xml.Take(kELogDays, value, days);
                 (elog ? data.keepELog : data.keepEvad) = true;
             }
         }

@@ -11,7 +11,8 @@ class CXmlStream;
 enum : int { ELOG_DAYS_DEFAULT = 180, DRK_CLIENTS = 7 };
 
 // What the values of LOGGING (its ELOG and EVAD) and DRK (its CLIENT) mean.
-inline constexpr ValueMeaning kELogValues[] = {ValueRange(u"days", 1, 400)};
+// Days outside the range are shown as written; the page's range check refuses Save.
+inline constexpr ValueMeaning kELogValues[] = {ValueRange(u"days", 1, 400).AsRead()};
 inline constexpr const ValueMeaning& kELogDays = ValueNamed(kELogValues, u"days");
 inline constexpr ValueMeaning kDrkValues[] = {ValueAddress(u"ip")};
 

@@ -1,6 +1,7 @@
 #include "vistrel/assign/redun/RedunSection.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 #include "vistrel/assign/redun/FixedSectionText.h"
 #include "vistrel/model/SectionElems.h"
@@ -31,7 +32,16 @@ bool PageHolds(CXmlStream& xml, std::span<const ValueMeaning> rows, std::initial
 {
     if (ValuesHold(rows, values))
         return true;
-    xml.MarkDamage();
+    // Each value outside its row is told with its text, and the part goes.
+    size_t i = 0;
+    QString text;
+    for (const int v : values) {
+        const ValueMeaning& m = rows[std::min(i++, rows.size() - 1)];
+        const QStringView name(m.name.data(), qsizetype(m.name.size()));
+        if (!ValueHolds(m, v) && xml.Attribute(name, text))
+            xml.TellValue(&m, name, text, XMLOUT_LEFT_OUT);
+    }
+    xml.MarkDropped();
     return false;
 }
 
@@ -56,16 +66,15 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
     uint32_t mateIp = 0;
     while (xml.NextAttribute(name, value)) {
         if (name == u"primary") {
-            if (!xml.Take(RedunRow(u"primary"), value, primary))
-                primary = XmlDecimal(value) != 0;  // not 0: the primary, as ever
+            xml.Take(RedunRow(u"primary"), value, primary);
         } else if (name == u"ip") {
             xml.TakeAddress(RedunRow(u"ip"), value, mateIp);
         } else if (name == u"ip1") {
             xml.TakeAddress(RedunRow(u"ip1"), value, data.primaryIp);
         } else if (name == u"ip2") {
             xml.TakeAddress(RedunRow(u"ip2"), value, data.alternateIp);
-        } else if (name == u"mate_time" && !xml.Take(RedunRow(u"mate_time"), value, data.mateTime)) {
-            data.mateTime = XmlDecimal(value);  // shown as written; the page's range check refuses Save
+        } else if (name == u"mate_time") {
+            xml.Take(RedunRow(u"mate_time"), value, data.mateTime);
         }
     }
     // The older form names only the mate; this service's own address on that subnet fills the other slot.

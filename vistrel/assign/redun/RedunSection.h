@@ -40,11 +40,11 @@ struct RedunAsgn {
 enum : int { REDUN_MATE_TIME_DEFAULT = 10 };
 // What the values of REDUN mean; its children are the assignment elements (kQvPntValues and the rest).
 inline constexpr ValueMeaning kRedunValues[] = {
-    ValueYesNo(u"primary"),  // the older form: this service is the primary one
+    ValueYesNo(u"primary").OnUnlessZero(),  // the older form: this service is the primary one (not 0)
     ValueAddress(u"ip"),     // the older form: the mate
     ValueAddress(u"ip1"),
     ValueAddress(u"ip2"),
-    ValueRange(u"mate_time", 10, 60),
+    ValueRange(u"mate_time", 10, 60).AsRead(),  // shown as written; the page refuses Save
 };
 // "Some point assignments have been deleted from the Redundancy configuration as targeted device not
 // defined."

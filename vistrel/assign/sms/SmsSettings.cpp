@@ -1,7 +1,6 @@
 #include "vistrel/assign/sms/SmsSettings.h"
 
 #include <QIODevice>
-
 #include <algorithm>
 
 #include "vistrel/assign/AsgnDefs.h"
@@ -109,25 +108,12 @@ consteval const ValueMeaning& SmsRow(std::span<const ValueMeaning> table, std::u
     return ValueNamed(table, name);
 }
 
-// A number the Parts take as written, told where it is outside its row (the page refuses Save over it).
-void TakeSmsNumber(CXmlStream& xml, const ValueMeaning& m, QStringView text, int& value)
-{
-    if (!xml.Take(m, text, value))
-        value = XmlDecimal(text);
-}
-
-// A yes/no: a number that is neither is told, and on as the Parts read any number but 0.
-void TakeSmsFlag(CXmlStream& xml, const ValueMeaning& m, QStringView text, bool& on)
-{
-    if (!xml.Take(m, text, on))
-        on = XmlDecimal(text) != 0;
-}
-
-// A text the Parts take as written, told where it is beyond its row's limit (the page refuses Save).
-void TellSmsText(CXmlStream& xml, const ValueMeaning& m, const QString& text)
+// A text the Parts take as written, told where it is beyond its row's limit (the page refuses Save),
+// as the attribute of that name.
+void TellSmsText(CXmlStream& xml, const ValueMeaning& m, const QString& text, QStringView name)
 {
     if (text.size() > m.hi)
-        xml.MarkDamage();
+        xml.TellValue(&m, name, text, XMLOUT_AS_READ);
 }
 
 void TakeSmsAddress(CXmlStream& xml, QStringView text, uint32_t& ip)
@@ -137,7 +123,7 @@ void TakeSmsAddress(CXmlStream& xml, QStringView text, uint32_t& ip)
 
 void TakeSmsPort(CXmlStream& xml, QStringView text, int& port)
 {
-    TakeSmsNumber(xml, SmsRow(kSmsLinkValues, u"port"), text, port);
+    xml.Take(SmsRow(kSmsLinkValues, u"port"), text, port);
 }
 
 // SERVER: "tcp" listen port, "ip1", "ip2".
@@ -181,10 +167,12 @@ int HexDigit(QChar c)
 
 // A byte field of the generic text (prefix, delimiter, fill) holds hexadecimal digits only: another
 // character is told (Save writes the field as read, upper-cased, which is no byte either).
-void TellNotHex(CXmlStream& xml, const QString& field)
+// The field as Save writes it, told where it is not bytes in hex: the attribute name of the current tag,
+// its text as read.
+void TellNotHex(CXmlStream& xml, const QString& field, QStringView name, QStringView text)
 {
     if (std::any_of(field.begin(), field.end(), [](QChar c) { return HexDigit(c) < 0; }))
-        xml.MarkDamage();
+        xml.TellValueWhy(XMLWHY_NOT_HEX, name, text, XMLOUT_WRITES, QStringLiteral("\"%1\"").arg(XmlFindingElided(field)));
 }
 
 }  // namespace
@@ -265,22 +253,26 @@ struct SmsReader {
             return;
         Once(list, id);
         const size_t k = size_t(id - 1);
-        TellPortWithoutAddress(xml, pair.ip[k] != 0, pair.port[k], asNone.port[k]);
+        TellPortWithoutAddress(xml, pair.ip[k] != 0, pair.port[k], asNone.port[k], portName);
     }
 
     // SERVER: "tcp" listen port, "ip1", "ip2".
     void Server(int& port, std::array<uint32_t, 2>& ip, int asNone)
     {
         ReadServer(xml, port, ip);
-        TellPortWithoutAddress(xml, ip[0] != 0 || ip[1] != 0, port, asNone);
+        TellPortWithoutAddress(xml, ip[0] != 0 || ip[1] != 0, port, asNone, u"tcp");
     }
 
-    // A serial rate: kept as text (the Brannic link writes back the number it holds); told where it is
-    // not a number as the page takes one.
-    const QString& BaudText(const ValueMeaning& m, const QString& v)
+    // A serial rate: kept as text. The Brannic link writes back the number it holds, told where it is
+    // not plainly one; the GText page refuses Save over a rate not in digits alone, told so.
+    const QString& BaudText(const ValueMeaning& m, const QString& v, bool digitsOnly)
     {
-        int n = 0;
-        xml.Take(m, v, n);
+        if (!digitsOnly) {
+            int n = 0;
+            xml.Take(m, v, n);
+        } else if (v.isEmpty() || std::any_of(v.begin(), v.end(), [](QChar c) { return c < u'0' || c > u'9'; })) {
+            xml.TellValue(nullptr, u"baud", v, XMLOUT_AS_READ);  // not a number as the page takes one
+        }
         return v;
     }
 
@@ -326,7 +318,7 @@ struct SmsReader {
             if (n == u"ip")
                 xml.TakeAddress(SmsRow(kSmsClientValues, u"ip"), v, c.ip);
             else if (n == u"TLS")
-                TakeSmsFlag(xml, SmsRow(kSmsClientValues, u"TLS"), v, c.tls);
+                xml.Take(SmsRow(kSmsClientValues, u"TLS"), v, c.tls);
         });
         if (id == 0)
             return Skip();
@@ -345,11 +337,11 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"snd_timeout")
-                TakeSmsNumber(xml, SmsRow(kHttpValues, u"snd_timeout"), v, g.sndTimeout);
+                xml.Take(SmsRow(kHttpValues, u"snd_timeout"), v, g.sndTimeout);
             else if (n == u"rcv_timoeut")
-                TakeSmsNumber(xml, SmsRow(kHttpValues, u"rcv_timoeut"), v, g.rcvTimeout);
+                xml.Take(SmsRow(kHttpValues, u"rcv_timoeut"), v, g.rcvTimeout);
             else if (n == u"retries")
-                TakeSmsNumber(xml, SmsRow(kHttpValues, u"retries"), v, g.retries);
+                xml.Take(SmsRow(kHttpValues, u"retries"), v, g.retries);
         }
         return Children(xml, [&](const QString& name) {
             if (name == u"URI" || name == u"CRED" || name == u"PSWD") {
@@ -359,15 +351,16 @@ struct SmsReader {
                 const bool complete = xml.ReadText(text);
                 text = SmsXmlUntext(text);
                 if (name == u"URI") {
-                    g.uri = text;
-                    TellSmsText(xml, SmsRow(kHttpValues, u"URI"), g.uri);
+                    xml.TakeText(SmsRow(kHttpValues, u"URI"), text, g.uri);
                 } else if (name == u"CRED") {
-                    g.cred = text;
-                    TellSmsText(xml, SmsRow(kHttpValues, u"CRED"), g.cred);
+                    xml.TakeText(SmsRow(kHttpValues, u"CRED"), text, g.cred);
                 } else {
+                    // Cut as written, which is as long as what it stands for, so that a message shows
+                    // only what the file holds.
                     TellUnheldReference(xml, text);
-                    ScrambleHttpPswd(g.pswd, text);
-                    TellSmsText(xml, SmsRow(kHttpValues, u"PSWD"), g.pswd);
+                    QString kept;
+                    xml.TakeText(SmsRow(kHttpValues, u"PSWD"), text, kept);
+                    ScrambleHttpPswd(g.pswd, kept);
                 }
                 return complete;
             }
@@ -391,16 +384,18 @@ struct SmsReader {
             } else if (n == u"encoding") {
                 xml.Take(SmsRow(kGTextValues, u"encoding"), v, g.encoding);
             } else if (n == u"msg_size") {
-                // Any size below 0 is none; one beyond the page's range is taken and told.
-                const int size = xml.Number(v);
-                g.minSize = size >= 0;
-                g.size = size >= 0 ? size : 0;
-                if (size >= 0 && !ValueHolds(SmsRow(kGTextValues, u"msg_size"), size))
-                    xml.MarkDamage();
+                // Any size below 0 is none; one beyond the page's range is kept as read and told.
+                g.minSize = XmlDecimal(v) >= 0;
+                if (g.minSize)
+                    xml.Take(SmsRow(kGTextValues, u"msg_size"), v, g.size);
+                else {
+                    xml.Number(v);  // told where it is not plainly a number
+                    g.size = 0;
+                }
             } else if (n == u"msg_fill") {
                 g.fill = SmsXmlUntext(v).toUpper();
-                TellSmsText(xml, SmsRow(kGTextValues, u"msg_fill"), g.fill);
-                TellNotHex(xml, g.fill);
+                TellSmsText(xml, SmsRow(kGTextValues, u"msg_fill"), g.fill, n);
+                TellNotHex(xml, g.fill, n, v);
             } else if ((n.startsWith(u"prefix") || n.startsWith(u"delim")) && n.size() == (n[0] == u'p' ? 7 : 6)) {
                 const int k = n.back().unicode() - u'1';
                 if (k < 0 || k > 3)
@@ -408,14 +403,14 @@ struct SmsReader {
                 QString& field = n[0] == u'p' ? g.prefix[size_t(k)] : g.delim[size_t(k)];
                 const QString text = SmsXmlUntext(v);
                 field = k == 0 ? text.trimmed().toUpper() : text.toUpper();
-                TellNotHex(xml, field);
+                TellNotHex(xml, field, n, v);
             }
         }
         // The bytes' width is the encoding's, wherever the encoding stands in the tag.
         const ValueMeaning& width = g.encoding == 1 ? SmsRow(kGTextValues, u"unicode") : SmsRow(kGTextValues, u"ascii");
         for (size_t k = 0; k < 4; ++k) {
-            TellSmsText(xml, width, g.prefix[k]);
-            TellSmsText(xml, width, g.delim[k]);
+            TellSmsText(xml, width, g.prefix[k], QStringLiteral("prefix%1").arg(k + 1));
+            TellSmsText(xml, width, g.delim[k], QStringLiteral("delim%1").arg(k + 1));
         }
     }
 
@@ -430,14 +425,13 @@ struct SmsReader {
             if (name == u"KEEP_ALIVE") {
                 while (xml.NextAttribute(n, v)) {
                     if (n == u"enable")
-                        TakeSmsFlag(xml, SmsRow(kKeepAliveValues, u"enable"), v, g.keepAlive);
+                        xml.Take(SmsRow(kKeepAliveValues, u"enable"), v, g.keepAlive);
                     else if (n == u"period")
-                        TakeSmsNumber(xml, SmsRow(kKeepAliveValues, u"period"), v, g.period);
+                        xml.Take(SmsRow(kKeepAliveValues, u"period"), v, g.period);
                 }
                 QString text;
                 const bool complete = xml.ReadText(text);
-                g.keepAliveMsg = SmsXmlUntext(text);
-                TellSmsText(xml, SmsRow(kKeepAliveValues, u"KEEP_ALIVE"), g.keepAliveMsg);
+                xml.TakeText(SmsRow(kKeepAliveValues, u"KEEP_ALIVE"), SmsXmlUntext(text), g.keepAliveMsg);
                 return complete;
             }
             if (name == u"SERIAL") {
@@ -445,7 +439,7 @@ struct SmsReader {
                     if (n == u"com")
                         g.port = ComTextOfPort(xml.Number(v));
                     else if (n == u"baud")
-                        g.baud = SmsXmlUntext(BaudText(SmsRow(kGTextSerialValues, u"baud"), v));
+                        g.baud = SmsXmlUntext(BaudText(SmsRow(kGTextSerialValues, u"baud"), v, true));
                     else if (n == u"bits")
                         xml.Take(SmsRow(kGTextSerialValues, u"bits"), v, g.bits);
                     else if (n == u"stop")
@@ -467,7 +461,8 @@ struct SmsReader {
                     // Save writes it with the address lines only: whether there are any, the rest of the
                     // element shows.
                     xml.Defer([&g, asNone = fresh.gtxt.udpListen] {
-                        return g.udp.ip[0] != 0 || g.udp.ip[1] != 0 || g.udpListen == asNone;
+                        const bool held = g.udp.ip[0] != 0 || g.udp.ip[1] != 0 || g.udpListen == asNone;
+                        return uint8_t(held ? XMLDEFER_HELD : XMLDEFER_WRITES);
                     });
                 }
                 if (xml.Attribute(u"id", v) || xml.Attribute(u"ip", v) || xml.Attribute(u"udp", v)) {
@@ -479,7 +474,7 @@ struct SmsReader {
                             TakeSmsAddress(xml, v, g.udp.ip[k]);
                         if (xml.Attribute(u"udp", v))
                             TakeSmsPort(xml, v, g.udp.port[k]);
-                        TellPortWithoutAddress(xml, g.udp.ip[k] != 0, g.udp.port[k], fresh.gtxt.udp.port[k]);
+                        TellPortWithoutAddress(xml, g.udp.ip[k] != 0, g.udp.port[k], fresh.gtxt.udp.port[k], u"udp");
                     }
                 }
             }
@@ -497,7 +492,7 @@ struct SmsReader {
                 if (n == u"com")
                     b.port = BnComTextOfPort(xml.Number(v));
                 else if (n == u"baud")
-                    b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v);
+                    b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false);
             }
         } else if (name == u"TCP") {
             SerialServer();
@@ -517,7 +512,7 @@ struct SmsReader {
             TakeSmsAddress(xml, v, b.tcpIp);
         if (xml.Attribute(u"tcp", v))
             TakeSmsPort(xml, v, b.tcpPort);
-        TellPortWithoutAddress(xml, b.tcpIp != 0, b.tcpPort, fresh.bn.tcpPort);
+        TellPortWithoutAddress(xml, b.tcpIp != 0, b.tcpPort, fresh.bn.tcpPort, u"tcp");
     }
 
     bool Brannic()
@@ -532,7 +527,7 @@ struct SmsReader {
             else if (n == u"com")
                 b.port = BnComTextOfPort(xml.Number(v));
             else if (n == u"baud")
-                b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v);
+                b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false);
         }
         if (xml.Attribute(u"ip", v) || xml.Attribute(u"tcp", v))
             SerialServer();
@@ -551,18 +546,18 @@ struct SmsReader {
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"alarm_hold") {
-                TakeSmsNumber(xml, SmsRow(kSmsValues, u"alarm_hold"), v, s.alarmHold);
+                xml.Take(SmsRow(kSmsValues, u"alarm_hold"), v, s.alarmHold);
             } else if (n == u"queue_time" || n == u"hold_time") {
-                TakeSmsNumber(xml, SmsRow(kSmsValues, u"queue_time"), v, s.queueTime);
+                xml.Take(SmsRow(kSmsValues, u"queue_time"), v, s.queueTime);
             } else if (n == u"locn_rprt") {
                 // Bits past the four are told; the four are read from them as ever.
                 int bits = 0;
-                TakeSmsNumber(xml, SmsRow(kSmsValues, u"locn_rprt"), v, bits);
+                xml.Take(SmsRow(kSmsValues, u"locn_rprt"), v, bits);
                 s.tcp.SetLocnBits(bits);
             } else if (n == u"alarm_filter") {
-                TakeSmsFlag(xml, SmsRow(kSmsValues, u"alarm_filter"), v, s.tcp.alarmFilter);
+                xml.Take(SmsRow(kSmsValues, u"alarm_filter"), v, s.tcp.alarmFilter);
             } else if (n == u"pre_alarm") {
-                TakeSmsFlag(xml, SmsRow(kSmsValues, u"pre_alarm"), v, s.tcp.preAlarm);
+                xml.Take(SmsRow(kSmsValues, u"pre_alarm"), v, s.tcp.preAlarm);
             }
         }
         QString name;
@@ -588,7 +583,7 @@ struct SmsReader {
             } else if (name == u"GENETEC") {
                 s.genetec = false;
                 if (xml.Attribute(u"enable", v))
-                    TakeSmsFlag(xml, SmsRow(kSmsGenetecValues, u"enable"), v, s.genetec);
+                    xml.Take(SmsRow(kSmsGenetecValues, u"enable"), v, s.genetec);
                 xml.SkipElement();
             }
             // Any other start is passed over: its children read as if they stood here.

@@ -21,23 +21,23 @@ enum : int { SMS_CLIENT_COUNT = 4 };
 
 // SMS itself.
 inline constexpr ValueMeaning kSmsValues[] = {
-    ValueRange(u"alarm_hold", 0, 60),
-    ValueRange(u"queue_time", 0, 300),  // also as hold_time
-    ValueBits(u"locn_rprt", 0xF),       // reporting, tracking, classification, cut location
-    ValueYesNo(u"alarm_filter"),
-    ValueYesNo(u"pre_alarm"),
+    ValueRange(u"alarm_hold", 0, 60).AsRead(),
+    ValueRange(u"queue_time", 0, 300).AsRead(),  // also as hold_time
+    ValueBits(u"locn_rprt", 0xF).Masked(),       // reporting, tracking, classification, cut location
+    ValueYesNo(u"alarm_filter").OnUnlessZero(),
+    ValueYesNo(u"pre_alarm").OnUnlessZero(),
 };
 // CLIENT, an SMS client (its QV_PNT: kQvPntValues).
-inline constexpr ValueMeaning kSmsClientValues[] = {ValueAddress(u"ip"), ValueYesNo(u"TLS")};
+inline constexpr ValueMeaning kSmsClientValues[] = {ValueAddress(u"ip"), ValueYesNo(u"TLS").OnUnlessZero()};
 // The links' peers and ports: the ip, ip1, ip2 of CLIENT, SERVER, UDP, TCP and OnGUARD; their tcp, udp
 // and listen ports.
-inline constexpr ValueMeaning kSmsLinkValues[] = {ValueAddress(u"ip"), ValueRange(u"port", 0, 65535)};
+inline constexpr ValueMeaning kSmsLinkValues[] = {ValueAddress(u"ip"), ValueRange(u"port", 0, 65535).AsRead()};
 // GTEXT. A prefix, delimiter or fill byte is hexadecimal: two digits in ASCII, four in Unicode (the
 // fill always two).
 inline constexpr ValueMeaning kGTextValues[] = {
     ValueChoice(u"comm_type", 0, 5),  // serial, USB, TCP client, TCP server, UDP, HTTP
     ValueChoice(u"encoding", 0, 1),   // ASCII, Unicode
-    ValueRange(u"msg_size", 0, 1024), // below 0: no minimum size
+    ValueRange(u"msg_size", 0, 1024).AsRead(),  // below 0: no minimum size
     ValueText(u"msg_fill", 2),
     ValueText(u"ascii", 2),
     ValueText(u"unicode", 4),
@@ -53,19 +53,20 @@ inline constexpr ValueMeaning kGTextSerialValues[] = {
 // GTEXT's HTTP and its texts (the password as typed).
 inline constexpr ValueMeaning kHttpValues[] = {
     ValueRange(u"snd_timeout", 100, 60000), ValueRange(u"rcv_timoeut", 100, 60000),
-    ValueRange(u"retries", 1, 5),           ValueText(u"URI", 260),
+    ValueRange(u"retries", 1, 5),           ValueText(u"URI", 260).AsRead(),
     ValueText(u"CRED", 256),                ValueText(u"PSWD", 64),
 };
 // GTEXT's KEEP_ALIVE and its message.
-inline constexpr ValueMeaning kKeepAliveValues[] = {ValueYesNo(u"enable"), ValueRange(u"period", 5, 300),
-                                                    ValueText(u"KEEP_ALIVE", 64)};
+inline constexpr ValueMeaning kKeepAliveValues[] = {ValueYesNo(u"enable").OnUnlessZero(),
+                                                    ValueRange(u"period", 5, 300).AsRead(),
+                                                    ValueText(u"KEEP_ALIVE", 64).AsRead()};
 // BRANNIC, the link to a Brannic panel (its rate as on the Brannic network page).
 inline constexpr ValueMeaning kBnLinkValues[] = {
     ValueChoice(u"comm_type", 0, 4),  // serial, USB, serial server, TCP/IP client, TCP/IP server
     ValueRange(u"baud", 0, INT_MAX),
 };
 // GENETEC.
-inline constexpr ValueMeaning kSmsGenetecValues[] = {ValueYesNo(u"enable")};
+inline constexpr ValueMeaning kSmsGenetecValues[] = {ValueYesNo(u"enable").OnUnlessZero()};
 
 // One SMS client of the TCP/IP page.
 struct SmsClient {

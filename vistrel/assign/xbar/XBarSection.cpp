@@ -29,7 +29,7 @@ void ReadQvs(CXmlStream& xml, int serviceNo, const CNetDesc* netDescs, QVPnt& en
             // The link drives outputs of the own network only, and Save writes one whose node is there
             // (with that node's type).
             if (qv.pnt > 0 && qv.net != serviceNo)
-                xml.MarkDamage();
+                xml.MarkDropped();
             else if (qv.pnt > 0)
                 DeferOwnNetRef(xml, netDescs, qv, type, true);
         }

@@ -199,9 +199,10 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
             if (attr == QStringView(kBnTcpIp.name))
                 xml.TakeAddress(kBnTcpIp, value, m_tcpPage.m_ip);
             else if (attr == QStringView(kBnTcpPort.name))
-                m_tcpPage.m_tcpPort = unsigned(TakeNiuAsRead(xml, kBnTcpPort, value));
+                TakeNiuPort(xml, kBnTcpPort, value, m_tcpPage.m_tcpPort);
         }
-        TellPortWithoutAddress(xml, m_tcpPage.m_ip != 0, int(m_tcpPage.m_tcpPort), int(kBnPeerPortDefault));
+        TellPortWithoutAddress(xml, m_tcpPage.m_ip != 0, int(m_tcpPage.m_tcpPort), int(kBnPeerPortDefault),
+                               kBnTcpPort.name);
     } else if (name == u"CLIENT") {
         int id = 0;
         if (xml.KeyAttribute(kBnClientId.name, int(kBnClientId.lo), int(kBnClientId.hi), id)) {
@@ -210,20 +211,20 @@ bool CBnNetItfPages::ReadItfElement(const QString& name, CXmlStream& xml, int& l
             if (xml.Attribute(kBnClientIp.name, value))
                 xml.TakeAddress(kBnClientIp, value, m_clientPage.m_ip[entry]);
             if (xml.Attribute(kBnClientPort.name, value))
-                m_clientPage.m_tcpPort[entry] = unsigned(TakeNiuAsRead(xml, kBnClientPort, value));
+                TakeNiuPort(xml, kBnClientPort, value, m_clientPage.m_tcpPort[entry]);
             TellPortWithoutAddress(xml, m_clientPage.m_ip[entry] != 0, int(m_clientPage.m_tcpPort[entry]),
-                                   int(kBnPeerPortDefault));
+                                   int(kBnPeerPortDefault), kBnClientPort.name);
         }
     } else if (name == u"SERVER") {
         while (xml.NextAttribute(attr, value)) {
             if (attr == QStringView(kBnServerPort.name))
-                m_serverPage.m_tcpPort = unsigned(TakeNiuAsRead(xml, kBnServerPort, value));
+                TakeNiuPort(xml, kBnServerPort, value, m_serverPage.m_tcpPort);
             for (size_t k = 0; k < 2; ++k)
                 if (attr == QStringView(kBnServerIp[k]->name))
                     xml.TakeAddress(*kBnServerIp[k], value, m_serverPage.m_ip[k]);
         }
         TellPortWithoutAddress(xml, m_serverPage.m_ip[0] != 0 || m_serverPage.m_ip[1] != 0,
-                               int(m_serverPage.m_tcpPort), int(kBnListenPortDefault));
+                               int(m_serverPage.m_tcpPort), int(kBnListenPortDefault), kBnServerPort.name);
     } else {
         return false;
     }

@@ -41,15 +41,15 @@ inline constexpr ValueMeaning kBnSerialValues[] = {
 };
 inline constexpr ValueMeaning kBnTcpValues[] = {
     ValueAddress(u"ip"),
-    ValueRange(u"tcp", 1, 65535),
+    ValueRange(u"tcp", 1, 65535).AsRead(),
 };
 inline constexpr ValueMeaning kBnClientValues[] = {
     ValueRange(u"id", 1, 2),
     ValueAddress(u"ip"),
-    ValueRange(u"tcp", 0, 65535),
+    ValueRange(u"tcp", 0, 65535).AsRead(),
 };
 inline constexpr ValueMeaning kBnServerValues[] = {
-    ValueRange(u"tcp", 0, 65535),
+    ValueRange(u"tcp", 0, 65535).AsRead(),
     ValueAddress(u"ip1"),
     ValueAddress(u"ip2"),
 };

@@ -62,7 +62,7 @@ void CCfigBnNetTab::OnCommType()
 
 int CCfigBnNetTab::ReadXml(CXmlStream& xml)
 {
-    TakeNiuAttribute(xml, kBnCommType, m_commType, -1);
+    xml.TakeAttribute(kBnCommType, m_commType);
     // A timeout out of range: the old value stays.
     xml.TakeAttribute(kBnTimeout, m_timeout);
     QString name;

@@ -8,7 +8,7 @@
 // The values of the section's NIU attributes: the interface of the radio group (BnItf; none
 // checked: -1) and the timeout in seconds.
 inline constexpr ValueMeaning kBnNiuValues[] = {
-    ValueChoice(u"comm_type", -1, BNITF_SERVER),
+    ValueChoice(u"comm_type", -1, BNITF_SERVER).Or(-1),
     ValueRange(u"timeout", 0, 30),
 };
 

@@ -61,18 +61,14 @@ void CBnNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) c
 void CBnNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"time_sync") {
-        // Neither 0 nor 1 is told, and read as it always was: on when not 0.
-        bool on = false;
-        if (!xml.Take(kBnTimeSync, value, on))
-            on = XmlDecimal(value) != 0;
-        m_page->m_timeSync = on ? 1 : 0;
+        xml.Take(kBnTimeSync, value, m_page->m_timeSync);
     } else
         CCfigNodeTraits::ReadNodesAttr(page, xml, name, value);
 }
 
 void CBnNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const QString& name, const QString& value) const
 {
-    // A count beyond the device's points is told, and cut when it is applied.
+    // A count beyond the device's points is told, and held at the row's bound.
     const bool inputs = name == u"actv_inp";
     if (inputs || name == u"actv_outp") {
         int count = XmlDecimal(value);

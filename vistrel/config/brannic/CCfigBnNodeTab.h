@@ -8,9 +8,9 @@ class CCfigBnNodeTab;
 // The values of the Brannic section: the time synchronisation, and how many of the device's inputs and
 // outputs are in use.
 inline constexpr ValueMeaning kBnNodesValues[] = {
-    ValueYesNo(u"time_sync"),
-    ValueRange(u"actv_inp", 0, 1024),
-    ValueRange(u"actv_outp", 0, 1024),
+    ValueYesNo(u"time_sync").OnUnlessZero(),  // neither 0 nor 1: on when not 0, as ever
+    ValueRange(u"actv_inp", 0, 1024).Nearest(),
+    ValueRange(u"actv_outp", 0, 1024).Nearest(),
 };
 // The two counts, which the section's reader and the node dialog's exchange share.
 inline constexpr const ValueMeaning& kBnActvInp = ValueNamed(kBnNodesValues, u"actv_inp");

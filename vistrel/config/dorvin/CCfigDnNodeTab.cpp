@@ -87,12 +87,11 @@ bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& val
 {
     // Only a known attribute's value is a number.
     const auto v = [&] { return xml.Number(value); };
-    // A switch by its row: neither 0 nor 1 is told, and read as it always was.
-    const auto flag = [&](const ValueMeaning& m, bool onWhenNotZero) -> uint8_t {
+    // A switch by its row: neither 0 nor 1 is told, and read as it always was (the row's rule).
+    const auto flag = [&](const ValueMeaning& m) -> uint8_t {
         int n = 0;
-        if (!xml.Take(m, value, n))
-            n = XmlDecimal(value);
-        return (onWhenNotZero ? n != 0 : n > 0) ? 1 : 0;
+        xml.Take(m, value, n);
+        return n != 0 ? 1 : 0;
     };
     const std::pair<const char*, int DnGlobalSettings::*> numbers[] = {
         {"hold_time", &DnGlobalSettings::m_holdTime}, {"bad_id", &DnGlobalSettings::m_badId},
@@ -112,7 +111,7 @@ bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& val
         {"repeat_transmit_en", &DnGlobalSettings::m_repeatTransmitEn},
     };
     if (name == u"global_enable") {
-        enabled = flag(kDnGlobalEnable, false);
+        enabled = flag(kDnGlobalEnable);
         return true;
     }
     const auto inTable = [&] {
@@ -123,23 +122,23 @@ bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& val
             }
         for (const auto& [n, m] : events)
             if (name == QLatin1String(n)) {
-                s.*m = flag(DnRow(name), false);
+                s.*m = flag(DnRow(name));
                 return true;
             }
         for (const auto& [n, m] : options)
             if (name == QLatin1String(n)) {
-                s.*m = flag(DnRow(name), false);
+                s.*m = flag(DnRow(name));
                 return true;
             }
         return false;
     };
     if (name == u"global_frequency") {
-        if (int hz = 0; xml.Take(kDnMainFrequency, value, hz))
+        if (int hz = ToHz(s.m_frequency); xml.Take(kDnMainFrequency, value, hz))
             s.m_frequency = FromHz(hz);
     } else if (name == u"global_altfrequency") {
         s.m_altFrequency = FromHz(v());
     } else if (name == u"enable") {
-        s.m_enable = flag(kDnEnable, true);
+        s.m_enable = flag(kDnEnable);
     } else if (name == u"satu_id") {
         satuId = v();
     } else if (!inTable()) {
@@ -148,8 +147,11 @@ bool DnNodesAttrs::Read(CXmlStream& xml, const QString& name, const QString& val
     // The settings are written only with the switch on: beside one that is off (as the tag has it, or as
     // the page holds it where the tag has none), Save leaves them out, and they are told. Written back,
     // they would stand before the service beside a switch it has never had them with.
-    if (QString on; !(xml.Attribute(u"global_enable", on) ? XmlDecimal(on) > 0 : enabled != 0))
-        xml.MarkDamage();
+    QString on;
+    const bool given = xml.Attribute(u"global_enable", on);
+    if (!(given ? XmlDecimal(on) > 0 : enabled != 0))
+        xml.TellValueWhy(XMLWHY_BESIDE_OFF, name, value, XMLOUT_NOT_WRITTEN, {},
+                         QStringLiteral("global_enable=\"%1\"").arg(given ? XmlFindingElided(on) : QStringLiteral("0")));
     return true;
 }
 

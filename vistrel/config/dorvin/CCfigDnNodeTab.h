@@ -14,21 +14,22 @@ struct DnGlobalSettings;
 class CXmlStream;
 
 // The values of the global settings on the NODES start tag that have a meaning beyond a number: the
-// main frequency's range (in Hz, above 420 MHz and below 470 MHz) and the yes/no switches.
+// main frequency's range (in Hz, above 420 MHz and below 470 MHz) and the yes/no switches, which
+// read another number as they always did: on above 0, enable on for any but 0.
 inline constexpr ValueMeaning kDnNodesValues[] = {
-    ValueYesNo(u"global_enable"),
+    ValueYesNo(u"global_enable").OnAboveZero(),
     ValueRange(u"global_frequency", 420000001, 469999999),
-    ValueYesNo(u"enable"),
-    ValueYesNo(u"test"),
-    ValueYesNo(u"pull_pin"),
-    ValueYesNo(u"man_down"),
-    ValueYesNo(u"push_button"),
-    ValueYesNo(u"low_batt"),
-    ValueYesNo(u"id_oor"),
-    ValueYesNo(u"invalid_id"),
-    ValueYesNo(u"alt_freq_en"),
-    ValueYesNo(u"multi_bc_en"),
-    ValueYesNo(u"repeat_transmit_en"),
+    ValueYesNo(u"enable").OnUnlessZero(),
+    ValueYesNo(u"test").OnAboveZero(),
+    ValueYesNo(u"pull_pin").OnAboveZero(),
+    ValueYesNo(u"man_down").OnAboveZero(),
+    ValueYesNo(u"push_button").OnAboveZero(),
+    ValueYesNo(u"low_batt").OnAboveZero(),
+    ValueYesNo(u"id_oor").OnAboveZero(),
+    ValueYesNo(u"invalid_id").OnAboveZero(),
+    ValueYesNo(u"alt_freq_en").OnAboveZero(),
+    ValueYesNo(u"multi_bc_en").OnAboveZero(),
+    ValueYesNo(u"repeat_transmit_en").OnAboveZero(),
 };
 
 // The global settings' part of the NODES start tag, without windows.

@@ -5,7 +5,7 @@
 
 int CCfigLdNetTab::ReadXml(CXmlStream& xml)
 {
-    TakeNiuAttribute(xml, kLdNiuValues[0], m_commType, int(kLdNiuValues[0].lo));
+    xml.TakeAttribute(kLdNiuValues[0], m_commType);
     SkipNiuContent(xml);
     return 0;
 }

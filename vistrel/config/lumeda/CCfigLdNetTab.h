@@ -5,7 +5,7 @@
 
 // The section's one value: the interface type, which is TCP only.
 inline constexpr ValueMeaning kLdNiuValues[] = {
-    ValueChoice(u"comm_type", 3, 3),
+    ValueChoice(u"comm_type", 3, 3).Or(3),
 };
 
 class CCfigLdNetTab : public CCfigNoteNetTab

@@ -126,8 +126,10 @@ void CLdNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const 
     } else if (name == u"tcp") {
         values.port = int(uint16_t(xml.Number(value, XMLNUM_PORT)));
     } else if (name == u"zones") {
-        if (int zones = 0; xml.Take(kLdZoneCount, value, zones))
-            values.extra[kZones] = zones;
+        // A count outside the row: the default's.
+        int zones = kDefaultZones;
+        xml.Take(kLdZoneCount, value, zones);
+        values.extra[kZones] = zones;
     }
 }
 
@@ -168,7 +170,9 @@ bool CLdNodeTraits::ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& x
     if (name == u"TOPOL") {
         QString text;
         xml.ReadText(text);
-        xml.TakeWord(kLdTopol, text, ld->m_nTopology);
+        // Another word leaves the topology as it was: none is not written.
+        if (!xml.TakeWord(kLdTopol, text, ld->m_nTopology) && ld->m_nTopology == LD_TOPOLOGY_NONE)
+            xml.MarkDropped();
     } else if (name == u"SRC") {
         QString value;
         xml.CheckNames({u"prim", u"alt"});

@@ -9,7 +9,7 @@ enum { IDC_SERIAL = 1000, IDC_BAUD = 1007, IDC_REPLY = 1074, IDC_REPLY_SPIN = 10
 constexpr const ValueMeaning& kOsCommType = ValueNamed(kOsNiuValues, u"comm_type");
 constexpr const ValueMeaning& kOsBaud = ValueNamed(kOsNiuValues, u"baud");
 constexpr const ValueMeaning& kOsReplyTime = ValueNamed(kOsNiuValues, u"rply_time");
-constexpr int kOsDefaultBaud = 19200;
+constexpr int kOsDefaultBaud = int(kOsBaud.fallback);
 }  // namespace
 
 const NiuChannelForm CCfigOsNetTab::kForm = {ValueRange(u"id", 1, kChannels), true, false, true};
@@ -50,11 +50,11 @@ void CCfigOsNetTab::DoDataExchange(CDataExchange* pDX)
 
 int CCfigOsNetTab::ReadXml(CXmlStream& xml)
 {
-    TakeNiuAttribute(xml, kOsCommType, m_commType, -1);
+    xml.TakeAttribute(kOsCommType, m_commType);
     QString text;
     if (xml.Attribute(kOsReplyTime.name, text))
-        m_replyTime = TakeNiuAsRead(xml, kOsReplyTime, text);
-    TakeNiuAttribute(xml, kOsBaud, m_baud, kOsDefaultBaud);
+        xml.Take(kOsReplyTime, text, m_replyTime);
+    xml.TakeAttribute(kOsBaud, m_baud);
     ReadChannels(xml);
     m_baudText = QString::number(m_baud);
     UpdateAll(false);

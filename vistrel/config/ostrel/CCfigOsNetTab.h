@@ -7,9 +7,9 @@
 // The values of the section's NIU attributes (none checked: -1). A reply time out of range is kept
 // as read, and refused on Save.
 inline constexpr ValueMeaning kOsNiuValues[] = {
-    ValueChoice(u"comm_type", -1, 3),
-    ValueListed(u"baud", kNiuBaudRates),
-    ValueRange(u"rply_time", 50, 500),
+    ValueChoice(u"comm_type", -1, 3).Or(-1),
+    ValueListed(u"baud", kNiuBaudRates).Or(19200),
+    ValueRange(u"rply_time", 50, 500).AsRead(),
 };
 
 class CCfigOsNetTab : public CCfigLoopNetTab

@@ -24,7 +24,7 @@ enum {
 };
 constexpr const ValueMeaning& kPxCommType = ValueNamed(kPxNiuValues, u"comm_type");
 constexpr const ValueMeaning& kPxBaud = ValueNamed(kPxNiuValues, u"baud");
-constexpr int kPxDefaultBaud = 9600;
+constexpr int kPxDefaultBaud = int(kPxBaud.fallback);
 }  // namespace
 
 const NiuChannelForm CCfigPxNetTab::kForm = {ValueRange(u"id", 1, 1), false, false, false};
@@ -85,8 +85,8 @@ void CCfigPxNetTab::OnCommType()
 
 int CCfigPxNetTab::ReadXml(CXmlStream& xml)
 {
-    TakeNiuAttribute(xml, kPxCommType, m_commType, -1);
-    TakeNiuAttribute(xml, kPxBaud, m_baud, kPxDefaultBaud);
+    xml.TakeAttribute(kPxCommType, m_commType);
+    xml.TakeAttribute(kPxBaud, m_baud);
     ReadNiuChannels(xml, kForm, &m_chan);
     if (m_commType == 0) {
         const ComChannel check = {m_chan.comPort, IDC_PORT, false};

@@ -7,8 +7,8 @@
 // The values of the section's NIU attributes. The USB button is hidden but checks; a type no button
 // stands for (the star, 3, among them) leaves none checked: -1.
 inline constexpr ValueMeaning kPxNiuValues[] = {
-    ValueChoice(u"comm_type", -1, 2),
-    ValueListed(u"baud", kNiuBaudRates),
+    ValueChoice(u"comm_type", -1, 2).Or(-1),
+    ValueListed(u"baud", kNiuBaudRates).Or(9600),
 };
 
 class CCfigPxNetTab : public CCfigNetTab

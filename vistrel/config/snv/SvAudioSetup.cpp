@@ -55,11 +55,9 @@ void SvAudioSetup::ReadAudio(CXmlStream& xml, CXmlIdOnce& channelsRead)
         } else if (name == QLatin1String("ptt")) {
             c.ptt = xml.Number(value);  // as written: the dialog checks it
         } else if (name == QLatin1String("tone")) {
-            // Neither 0 nor 1 is told, and read as it always was: on when not 0.
-            bool on = false;
-            if (!xml.Take(kSvAuTone, value, on))
-                on = XmlDecimal(value) != 0;
-            c.tone = on ? 1 : 0;
+            int on = c.tone;
+            xml.Take(kSvAuTone, value, on);
+            c.tone = uint8_t(on);
         } else if (name == QLatin1String("folder")) {
             xml.TakeText(kSvAudioFolder, value, text);
             c.folder = text;

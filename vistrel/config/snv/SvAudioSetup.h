@@ -21,7 +21,7 @@ inline constexpr int kSvAudioChans = 5;
 inline constexpr ValueMeaning kSvAudioValues[] = {
     ValueText(u"label", 40),
     ValueRange(u"ptt", 0, 4),
-    ValueYesNo(u"tone"),
+    ValueYesNo(u"tone").OnUnlessZero(),  // neither 0 nor 1: on when not 0, as ever
     ValueText(u"folder", 259),
     ValueRange(u"channel", 0, kSvAudioChans),  // PA's: 0 none
     ValueAddress(u"prim_ip"),

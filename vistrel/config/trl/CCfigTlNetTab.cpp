@@ -99,7 +99,7 @@ void CCfigTlNetTab::OnCommType()
 
 int CCfigTlNetTab::ReadXml(CXmlStream& xml)
 {
-    TakeNiuAttribute(xml, kTlCommType, m_commType, -1);
+    xml.TakeAttribute(kTlCommType, m_commType);
     // The line's only rate, whatever the document's baud says (another is told).
     int baud = kTlBaudRates[0];
     xml.TakeAttribute(kTlBaud, baud);

@@ -11,7 +11,7 @@
 // ones too (none checked: -1); the line runs at one rate only.
 inline constexpr int kTlBaudRates[] = {1200};
 inline constexpr ValueMeaning kTlNiuValues[] = {
-    ValueChoice(u"comm_type", -1, 3),
+    ValueChoice(u"comm_type", -1, 3).Or(-1),
     ValueListed(u"baud", kTlBaudRates),
 };
 

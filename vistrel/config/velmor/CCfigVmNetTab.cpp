@@ -58,7 +58,7 @@ void CCfigVmNetTab::DoDataExchange(CDataExchange* pDX)
 
 int CCfigVmNetTab::ReadXml(CXmlStream& xml)
 {
-    TakeNiuAttribute(xml, kVmCommType, m_commType, -1);
+    xml.TakeAttribute(kVmCommType, m_commType);
     // Times out of range: the old values stay.
     xml.TakeAttribute(kVmTimeout, m_timeout);
     xml.TakeAttribute(kVmStartup, m_startup);

@@ -7,7 +7,7 @@
 // The values of the section's NIU attributes. A type no button stands for leaves none checked: the
 // page holds -1, no type chosen.
 inline constexpr ValueMeaning kVmNiuValues[] = {
-    ValueChoice(u"comm_type", -1, 3),
+    ValueChoice(u"comm_type", -1, 3).Or(-1),
     ValueRange(u"timeout", 15, 60),
     ValueRange(u"startup", 5, 120),
     ValueYesNo(u"ack"),

@@ -24,13 +24,12 @@ constexpr const ValueMeaning& kVmInvert = ValueNamed(kVmNodesValues, u"invert");
 constexpr const ValueMeaning& kVmTrbl = ValueNamed(kVmNodesValues, u"trbl");
 constexpr const ValueMeaning& kVmAudioText = ValueNamed(kVmNodesValues, u"AUDIO");
 
-// A yes/no that is neither is told, and read as it always was: on when not 0.
-bool TakeOnOff(CXmlStream& xml, const ValueMeaning& m, QStringView text)
+// A yes/no the record holds in a byte, by its row.
+void TakeFlag(CXmlStream& xml, const ValueMeaning& m, QStringView text, uint8_t& flag)
 {
-    bool on = false;
-    if (!xml.Take(m, text, on))
-        on = XmlDecimal(text) != 0;
-    return on;
+    int on = flag;
+    xml.Take(m, text, on);
+    flag = uint8_t(on);
 }
 
 bool DriveHoldsAnything(const PntAsgn& d)
@@ -85,13 +84,13 @@ void CVmNodeTraits::WriteNodesAttrs(const CCfigNodeTab& page, CXmlStream& xml) c
 void CVmNodeTraits::ReadNodesAttr(CCfigNodeTab& page, CXmlStream& xml, const QString& name, const QString& value) const
 {
     if (name == u"net_length") {
-        // A length the radio buttons do not offer is told; the rows follow it as it stands, at most
-        // the 60 slots.
-        int length = XmlDecimal(value);
+        // A length the radio buttons do not offer is told with the one Save writes, the radio's; the
+        // rows follow it as it stands, at most the 60 slots.
+        int length = page.RowCount();
         xml.Take(kVmNetLength, value, length);
-        page.SetReadRowCount(length);
+        page.SetReadRowCount(XmlDecimal(value));
     } else if (name == u"time_sync") {
-        m_page->m_timeSync = TakeOnOff(xml, kVmTimeSync, value) ? 1 : 0;
+        xml.Take(kVmTimeSync, value, m_page->m_timeSync);
     } else {
         CIpNodeTraits::ReadNodesAttr(page, xml, name, value);
     }
@@ -194,10 +193,10 @@ bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QS
         xml.NumberAttribute(u"type", type, XMLNUM_UNSIGNED);
         xml.NumberAttribute(u"pnt", m_audio.src.pnt, XMLNUM_UNSIGNED);
         if (m_audio.src.pnt <= 0)
-            xml.MarkDamage();  // a channel without its source input is never written
+            xml.MarkDropped();  // a channel without its source input is never written
         // A source on this service, kept unchecked as every own reference is.
         m_audio.src.net = page.Owner() ? page.Owner()->ServiceNo() : 0;
-        page.CheckReadRef(xml, m_audio.src, type);
+        page.CheckReadRef(xml, m_audio.src, type, true);
         QString text, desc;
         xml.ReadText(text);
         xml.TakeText(kVmAudioText, text, desc);
@@ -225,9 +224,9 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
             if (!QStringView(value).trimmed().isEmpty())
                 xml.TakeWord(kVmOper, value, m_logic.oper);
         } else if (attr == u"hold") {
-            m_logic.hold = TakeOnOff(xml, kVmHold, value);
+            TakeFlag(xml, kVmHold, value, m_logic.hold);
         } else if (attr == u"elog") {
-            m_logic.elog = TakeOnOff(xml, kVmElog, value);
+            TakeFlag(xml, kVmElog, value, m_logic.elog);
         } else if (attr == u"var1") {
             m_logic.var1 = xml.Number(value);
         } else if (attr == u"var2") {
@@ -251,11 +250,11 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
         xml.CheckNames({u"invert", u"trbl"});
         QVPnt ref = ReadQvPnt(xml, &type);
         if (xml.Attribute(u"invert", value))
-            src.invert = TakeOnOff(xml, kVmInvert, value);
-        // One of the three choices; another is told, and read as it always was: on when not 0.
-        if (xml.Attribute(u"trbl", value) && !xml.Take(kVmTrbl, value, src.onTrbl))
-            src.onTrbl = XmlDecimal(value) != 0 ? 1 : 0;
-        if (!page.CheckReadRef(xml, ref, type))
+            TakeFlag(xml, kVmInvert, value, src.invert);
+        // One of the three choices; another is read as it always was: on when not 0.
+        if (xml.Attribute(u"trbl", value))
+            xml.Take(kVmTrbl, value, src.onTrbl);
+        if (!page.CheckReadRef(xml, ref, type, true))
             src = LogicSrc();
         src.net = ref.net;
         src.node = ref.node;

@@ -15,15 +15,16 @@ inline constexpr std::u16string_view kLogicOperWords[] = {u"AND",   u"OR",   u"P
                                                            u"LATCH", u"CNTR", u"LOOP"};
 // The values of the Velmor section beyond the common ones: the NODES attributes, and those of the
 // family's children of the point elements (a logic element, its sources, an audio channel, a fan-out).
+// A yes/no that is neither is read as it always was: on when not 0.
 inline constexpr ValueMeaning kVmNodesValues[] = {
-    ValueListed(u"net_length", kVmNetLengths),
-    ValueYesNo(u"time_sync"),
+    ValueListed(u"net_length", kVmNetLengths).Nearest(),  // what the radio shows and Save writes
+    ValueYesNo(u"time_sync").OnUnlessZero(),
     ValueWord(u"oper", kLogicOperWords),
-    ValueYesNo(u"hold"),
-    ValueYesNo(u"elog"),
+    ValueYesNo(u"hold").OnUnlessZero(),
+    ValueYesNo(u"elog").OnUnlessZero(),
     kAsgnDesc,  // a logic element's and a fan-out's
-    ValueYesNo(u"invert"),
-    ValueChoice(u"trbl", 0, 2),  // use last known, force off, force on
+    ValueYesNo(u"invert").OnUnlessZero(),
+    ValueChoice(u"trbl", 0, 2).OnUnlessZero(),  // use last known, force off, force on
     kAudioDesc,  // the channel's description, its text
 };
 

@@ -25,25 +25,29 @@ QStringView Trimmed(QStringView text)
 
 }  // namespace
 
-bool ValueHolds(const ValueMeaning& m, long long n)
+long long ValueOutsideBecomes(const ValueMeaning& m, long long read, long long old)
 {
-    switch (m.kind) {
-    case VALUE_RANGE:
-    case VALUE_CHOICE:
-    case VALUE_YESNO:
-        return n >= m.lo && n <= m.hi;
-    case VALUE_LISTED:
-        return std::find(m.listed.begin(), m.listed.end(), n) != m.listed.end();
-    case VALUE_BITS:
-        return n >= 0 && (n & ~m.hi) == 0;
-    case VALUE_ADDRESS:
-        return n >= 0 && n <= 0xFFFFFFFFll;
-    case VALUE_WORD:
-        return n >= 0 && n < qsizetype(m.words.size());
-    case VALUE_TEXT:
-        break;
+    switch (m.outside) {
+    case OUTSIDE_OLD: return ValueHolds(m, old) ? old : m.fallback;
+    case OUTSIDE_FALLBACK: return m.fallback;
+    case OUTSIDE_AS_READ: return read;
+    case OUTSIDE_ON: return read != 0 ? 1 : 0;
+    case OUTSIDE_ON_ABOVE: return read > 0 ? 1 : 0;
+    case OUTSIDE_MASKED: return read & m.hi;
+    case OUTSIDE_NEAREST:
+        if (m.kind == VALUE_LISTED && !m.listed.empty()) {
+            long long up = 0;
+            bool found = false;
+            for (int v : m.listed)
+                if (v >= read && (!found || v < up)) {
+                    up = v;
+                    found = true;
+                }
+            return found ? up : ValueHighest(m);
+        }
+        return std::clamp(read, ValueLowest(m), ValueHighest(m));
     }
-    return false;
+    return m.fallback;
 }
 
 long long ValueLowest(const ValueMeaning& m)

@@ -20,6 +20,21 @@ enum ValueKind : uint8_t {
     VALUE_ADDRESS,  // an IPv4 address: four numbers 0 to 255, dotted, and nothing else
 };
 
+// What a value outside its row becomes: the row's own rule, so that every reader does the same, and
+// a document saved after it reads back without a word (each fallback lies inside the row).
+enum ValueOutside : uint8_t {
+    OUTSIDE_OLD,       // the value stays as it was (the page's default or an earlier value); one that
+                       //   is not inside the row itself takes the row's fallback
+    OUTSIDE_FALLBACK,  // the row's fallback
+    OUTSIDE_NEAREST,   // the nearest the row holds: a range's bound, the next listed number up, else
+                       //   the largest listed
+    OUTSIDE_AS_READ,   // its number as written: the page shows it and refuses Save until it is changed
+                       //   (a text: kept whole); what is not plainly a number takes the old value
+    OUTSIDE_ON,        // a yes/no: on for any number but 0, as the value was always read
+    OUTSIDE_ON_ABOVE,  // a yes/no: on for a number above 0
+    OUTSIDE_MASKED,    // a set of bits: the bits of the mask it holds
+};
+
 struct ValueMeaning {
     std::u16string_view name;  // the attribute (or element) that holds it
     ValueKind kind = VALUE_RANGE;
@@ -27,32 +42,94 @@ struct ValueMeaning {
     long long hi = 0;
     std::span<const int> listed{};
     std::span<const std::u16string_view> words{};
+    ValueOutside outside = OUTSIDE_OLD;
+    long long fallback = 0;  // inside the row; a text's is none (it is cut), a word's an index
+
+    // The same row with another rule for a value outside it. A fallback outside the row does not
+    // compile where the row is a constant.
+    constexpr ValueMeaning Or(long long value) const;
+    constexpr ValueMeaning Nearest() const { return With(OUTSIDE_NEAREST); }
+    constexpr ValueMeaning AsRead() const { return With(OUTSIDE_AS_READ); }
+    constexpr ValueMeaning OnUnlessZero() const { return With(OUTSIDE_ON); }
+    constexpr ValueMeaning OnAboveZero() const { return With(OUTSIDE_ON_ABOVE); }
+    constexpr ValueMeaning Masked() const { return With(OUTSIDE_MASKED); }
+
+private:
+    constexpr ValueMeaning With(ValueOutside rule) const
+    {
+        ValueMeaning m = *this;
+        m.outside = rule;
+        return m;
+    }
 };
+
+// A number of a numeric kind (range, choice, listed, bits, yes/no) stands within its meaning.
+constexpr bool ValueHolds(const ValueMeaning& m, long long n)
+{
+    switch (m.kind) {
+    case VALUE_RANGE:
+    case VALUE_CHOICE:
+    case VALUE_YESNO:
+        return n >= m.lo && n <= m.hi;
+    case VALUE_LISTED:
+        for (int v : m.listed)
+            if (v == n)
+                return true;
+        return false;
+    case VALUE_BITS:
+        return n >= 0 && (n & ~m.hi) == 0;
+    case VALUE_ADDRESS:
+        return n >= 0 && n <= 0xFFFFFFFFll;
+    case VALUE_WORD:
+        return n >= 0 && n < (long long)m.words.size();
+    case VALUE_TEXT:
+        break;
+    }
+    return false;
+}
+
+constexpr ValueMeaning ValueMeaning::Or(long long value) const
+{
+    ValueMeaning m = With(OUTSIDE_FALLBACK);
+    m.fallback = value;
+    if (!ValueHolds(m, value))
+        throw "a fallback outside its row";
+    return m;
+}
+
+namespace valuemeaning {
+// A row's first value, the fallback of the rules that need one until a row names its own.
+constexpr ValueMeaning Row(ValueMeaning m)
+{
+    m.fallback = m.kind == VALUE_LISTED && !m.listed.empty() ? m.listed[0] : m.kind == VALUE_BITS ? 0 : m.lo;
+    return m;
+}
+}  // namespace valuemeaning
 
 constexpr ValueMeaning ValueRange(std::u16string_view name, long long lo, long long hi)
 {
-    return {name, VALUE_RANGE, lo, hi, {}, {}};
+    return valuemeaning::Row({name, VALUE_RANGE, lo, hi, {}, {}});
 }
 // Choices numbered lo to hi (0 to count - 1 for most lists).
 constexpr ValueMeaning ValueChoice(std::u16string_view name, long long lo, long long hi)
 {
-    return {name, VALUE_CHOICE, lo, hi, {}, {}};
+    return valuemeaning::Row({name, VALUE_CHOICE, lo, hi, {}, {}});
 }
 constexpr ValueMeaning ValueListed(std::u16string_view name, std::span<const int> listed)
 {
-    return {name, VALUE_LISTED, 0, 0, listed, {}};
+    return valuemeaning::Row({name, VALUE_LISTED, 0, 0, listed, {}});
 }
 constexpr ValueMeaning ValueBits(std::u16string_view name, long long mask)
 {
-    return {name, VALUE_BITS, 0, mask, {}, {}};
+    return valuemeaning::Row({name, VALUE_BITS, 0, mask, {}, {}});
 }
 constexpr ValueMeaning ValueYesNo(std::u16string_view name)
 {
-    return {name, VALUE_YESNO, 0, 1, {}, {}};
+    return valuemeaning::Row({name, VALUE_YESNO, 0, 1, {}, {}});
 }
 constexpr ValueMeaning ValueWord(std::u16string_view name, std::span<const std::u16string_view> words)
 {
-    return {name, VALUE_WORD, 0, 0, {}, words};
+    return valuemeaning::Row({name, VALUE_WORD, 0, 0, {}, words});
 }
 constexpr ValueMeaning ValueText(std::u16string_view name, long long limit)
 {
@@ -73,8 +150,9 @@ constexpr const ValueMeaning& ValueNamed(std::span<const ValueMeaning> table, st
     throw "no value of that name in the table";
 }
 
-// A number of a numeric kind (range, choice, listed, bits, yes/no) stands within its meaning.
-bool ValueHolds(const ValueMeaning& m, long long n);
+// What the rule makes of a number read outside the row, from the old value (a number of a numeric
+// kind only; the text and the address rows keep theirs).
+long long ValueOutsideBecomes(const ValueMeaning& m, long long read, long long old);
 // The smallest and the largest number the row holds (a list's or a mask's own), for the range message.
 long long ValueLowest(const ValueMeaning& m);
 long long ValueHighest(const ValueMeaning& m);
