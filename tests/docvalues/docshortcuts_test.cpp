@@ -201,10 +201,10 @@ const Shortcut kShortcuts[] = {
     // The redundancy is written with a partner's address only.
     {"full_vm.xml", "redundancy without partners",
      {{"ip1=\"192.168.1.5\" ip2=\"192.168.1.20\"", "ip1=\"0.0.0.0\" ip2=\"0.0.0.0\""}}, "<REDUN",
-     {{"re:  <REDUN .*</REDUN>\n", ""}}, DocShortcutsTest::NotWhole("REDUN")},
+     {{"re:  <REDUN .*</REDUN>\n", ""}}, {"ip1=\"0.0.0.0\" is beside ip2=\"0.0.0.0\"; Save leaves <REDUN> out"}},
     {"full_vm.xml", "redundancy without partners, its mate time set",
      {{"re:  <REDUN .*</REDUN>\n", " <REDUN ip1=\"0.0.0.0\" ip2=\"0.0.0.0\" mate_time=\"30\">\n </REDUN>\n"}}, "<REDUN",
-     {{"re:  <REDUN .*</REDUN>\n", ""}}, DocShortcutsTest::NotWhole("REDUN")},
+     {{"re:  <REDUN .*</REDUN>\n", ""}}, {"ip1=\"0.0.0.0\" is beside ip2=\"0.0.0.0\"; Save leaves <REDUN> out"}},
     {"full_vm.xml", "redundancy without partners or more",
      {{"re:  <REDUN .*</REDUN>\n", " <REDUN ip1=\"0.0.0.0\" ip2=\"0.0.0.0\" mate_time=\"10\">\n </REDUN>\n"}}, nullptr},
     // A port is written beside its address only.

@@ -277,8 +277,10 @@ public:
     // slip below its references).
     void Defer(std::function<uint8_t()> check, qsizetype place = -1);
     // The same for the value of attribute attr of that tag: the check gives what Save writes in its
-    // place, empty where it stands as read; told as a value (XmlWhy).
-    void DeferValue(QStringView attr, uint8_t why, std::function<QString()> writes, qsizetype place = -1);
+    // place, empty where it stands as read; told as a value (XmlWhy, beside as TellValueWhy takes it).
+    // With another outcome than XMLOUT_WRITES, any text the check gives tells it.
+    void DeferValue(QStringView attr, uint8_t why, std::function<QString()> writes, qsizetype place = -1,
+                    uint8_t outcome = XMLOUT_WRITES, QString beside = {});
     void CheckDeferred();
     // The current tag's key attribute as a decimal number from lo to hi (its leading digits, as
     // XmlDecimal reads them). Where it is missing, written in another case, without digits or out of
@@ -492,6 +494,8 @@ private:
         QString attr;
         uint8_t why;
         std::function<QString()> writes;
+        uint8_t outcome;
+        QString beside;
     };
     std::vector<DeferredValue> m_deferredValues;
 

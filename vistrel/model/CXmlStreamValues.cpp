@@ -200,12 +200,13 @@ void CXmlStream::Defer(std::function<uint8_t()> check, qsizetype place)
         m_deferred.emplace_back(place, std::move(check));
 }
 
-void CXmlStream::DeferValue(QStringView attr, uint8_t why, std::function<QString()> writes, qsizetype place)
+void CXmlStream::DeferValue(QStringView attr, uint8_t why, std::function<QString()> writes, qsizetype place,
+                            uint8_t outcome, QString beside)
 {
     if (place < 0)
         place = TagPlace();
     if (place >= 0)
-        m_deferredValues.push_back({place, attr.toString(), why, std::move(writes)});
+        m_deferredValues.push_back({place, attr.toString(), why, std::move(writes), outcome, std::move(beside)});
 }
 
 void CXmlStream::CheckDeferred()
@@ -219,7 +220,7 @@ void CXmlStream::CheckDeferred()
         XmlFinding f;
         f.at = d.place;
         f.kind = XMLFIND_ELEMENT;
-        f.outcome = XMLOUT_WRITES;
+        f.outcome = d.outcome;
         f.tag = TagNameAt(d.place);
         // At the attribute itself, with its text, where the tag still holds it.
         const auto t = std::lower_bound(tokens.begin(), tokens.end(), d.place,
@@ -233,6 +234,7 @@ void CXmlStream::CheckDeferred()
                 f.name = d.attr;
                 f.value = XmlFindingElided(attrs.RawValue(i));
                 f.writes = std::move(writes);
+                f.beside = d.beside;
             }
         }
         if (m_deferredDamageAt < 0 || f.at < m_deferredDamageAt)

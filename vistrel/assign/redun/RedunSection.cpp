@@ -61,7 +61,8 @@ uint32_t OwnAddressOnSubnet(const std::vector<IpAddrRow>* table, uint32_t mateIp
 RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, RedunData& data)
 {
     RedunReadResult result;
-    QString name, value;
+    const qsizetype redunAt = xml.TagPlace();
+    QString name, value, ip1Text, ip2Text;
     bool primary = false;
     uint32_t mateIp = 0;
     while (xml.NextAttribute(name, value)) {
@@ -71,8 +72,10 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
             xml.TakeAddress(RedunRow(u"ip"), value, mateIp);
         } else if (name == u"ip1") {
             xml.TakeAddress(RedunRow(u"ip1"), value, data.primaryIp);
+            ip1Text = value;
         } else if (name == u"ip2") {
             xml.TakeAddress(RedunRow(u"ip2"), value, data.alternateIp);
+            ip2Text = value;
         } else if (name == u"mate_time") {
             xml.Take(RedunRow(u"mate_time"), value, data.mateTime);
         }
@@ -127,8 +130,18 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
     // document without the section reads. Written back, the service would have a mate it has not now.
     const bool holds = a.pnt > 0 || !a.onText.IsEmpty() || !a.offText.IsEmpty() || a.bnType != 0 || a.onGPnt != 0 ||
                        a.gtecPnt != 0 || data.mateTime != REDUN_MATE_TIME_DEFAULT;
-    if (data.primaryIp == 0 && data.alternateIp == 0 && holds)
-        xml.MarkDamage();
+    if (data.primaryIp == 0 && data.alternateIp == 0 && holds) {
+        // Told at the first partner as written, beside the second; an element with neither is told whole.
+        const auto told = [] { return QStringLiteral("told"); };
+        if (!ip1Text.isNull())
+            xml.DeferValue(u"ip1", XMLWHY_BESIDE_OFF, told, redunAt, XMLOUT_LEFT_OUT,
+                           ip2Text.isNull() ? QStringLiteral("no ip2")
+                                            : QStringLiteral("ip2=\"%1\"").arg(XmlFindingElided(ip2Text)));
+        else if (!ip2Text.isNull())
+            xml.DeferValue(u"ip2", XMLWHY_BESIDE_OFF, told, redunAt, XMLOUT_LEFT_OUT, QStringLiteral("no ip1"));
+        else
+            xml.MarkDropped();
+    }
     // Also at a cut-off end of file: what was read reaches the pages, so the next save keeps it.
     result.children = true;
     return result;
