@@ -218,7 +218,7 @@ const Shortcut kShortcuts[] = {
      {{"   <UDP id=\"1\" ip=\"192.168.1.30\" udp=\"6001\"/>\n   <UDP id=\"2\" ip=\"192.168.1.31\" udp=\"6002\"/>\n", ""}},
      "<UDP listen", {{"   <UDP listen=\"811\"/>\n   <UDP id=\"1\" ip=\"192.168.1.30\" udp=\"6001\"/>\n   <UDP id=\"2\" "
                       "ip=\"192.168.1.31\" udp=\"6002\"/>\n", ""}},
-     DocShortcutsTest::NotWhole("UDP")},
+     {u"listen=\"811\" is beside no address; Save leaves it out"_qs}},
 };
 
 // A port beside its address: `element` of the family's document with `address` made none; Save leaves
@@ -360,9 +360,12 @@ TEST_P(DocShortcutsTest, ADerivedValueWrittenOtherwiseIsTold)
         // A type is told at its attribute, as read and as Save writes it.
         const QString edited = QString::fromUtf8(row.edit.to);
         const QString type = QRegularExpression(uR"re(type="[^"]*")re"_qs).match(edited).captured(0);
+        // A description is told at its own, with the name Save gives it.
+        const QString desc = QRegularExpression(uR"re(desc="[^"]*")re"_qs).match(edited).captured(0);
+        const QString given = QRegularExpression(uR"re(desc="([^"]*)")re"_qs).match(QString::fromUtf8(row.edit.from)).captured(1);
         const QStringList found =
             row.tag[0] == '=' ? QStringList{type + QStringLiteral(" is not the type of its node; Save writes ") + QLatin1String(row.tag + 1)}
-                              : NotWhole(row.tag);
+                              : QStringList{desc + QStringLiteral(" is not the name Save gives it; Save writes \"%1\"").arg(given)};
         ExpectToldAndWrittenAs(Edited(sound, row.edit), ToldAt(LineAt(sound, at), found), sound);
     }
 }

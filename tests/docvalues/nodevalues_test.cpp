@@ -386,7 +386,11 @@ TEST_P(NodeValuesTest, APointWrittenTwiceInItsNodeIsTold)
         const int at = LineAt(sound, l.capturedStart(1));
         // Its description is the other condition's, which Save writes as built in: told at it as well.
         std::string told = ToldTwice(at);
-        told.insert(told.find('\n') + 1, toldlines::Element(at + 1, u"INPT", false).toStdString());
+        const QString desc = QRegularExpression(uR"re(desc="([^"]*)")re"_qs).match(copy).captured(1);
+        const QString given = QString(desc).replace(u", Alarm"_qs, u", Suprv"_qs);
+        told.insert(told.find('\n') + 1, toldlines::Value(at + 1, u"desc", desc, u"not the name Save gives it"_qs,
+                                                           toldlines::WritesText(given))
+                                              .toStdString());
         EXPECT_EQ(twice.run.out.toStdString(), told);
     }
 

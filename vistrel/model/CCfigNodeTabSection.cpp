@@ -45,6 +45,12 @@ OutptAsgn cfignodetab::ToOutptAsgn(const PntAsgn& a)
 
 namespace {
 
+// A text as a message names what Save writes.
+QString Quoted(const QString& text)
+{
+    return QStringLiteral("\"%1\"").arg(XmlFindingElided(text));
+}
+
 const char16_t* PointElemName(int group)
 {
     switch (group) {
@@ -206,7 +212,7 @@ int CCfigNodeTab::ReadNode(CXmlStream& xml)
     // A node is read once by its address; its model's name is the writer's, not the document's.
     m_nodesRead.Once(xml, id);
     if (xml.Attribute(u"desc", value) && value != node->GetTypeNameBuiltIn())
-        xml.MarkDamage();
+        xml.TellValueWhy(XMLWHY_NOT_BUILT_IN, u"desc", value, XMLOUT_WRITES, Quoted(node->GetTypeNameBuiltIn()));
     int result = 0;
     m_pointsRead.Begin(*node);
     for (const XmlPlace in = xml.Element(); xml.NextChild(in, name);) {
@@ -285,6 +291,7 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
     const int set = cond >= 1 && cond <= 3 ? cond - 1 : -1;
     QString& desc = m_readDesc;
     const bool described = xml.Attribute(u"desc", desc);
+    const qsizetype tagAt = xml.TagPlace();
     PntAsgn rec;
     int qvType = -1;
     m_traits->BeginPointElem(group, id, set);
@@ -346,9 +353,11 @@ bool CCfigNodeTab::ReadPointElem(CXmlStream& xml, CNode& node, int group)
         m_pointsRead.Stored(xml, group, id, group == TREEITEM_INPT ? set : 0, m_traits->FamilyRecordKey(node, group, id));
         // Its name is the writer's: one edited by hand is told (as the screen shows it, or as built in,
         // which a document saved in another language has).
+        const bool onScreen = m_traits->m_pointDescOnScreen;
         if (described && desc != PointElemDesc(node, group, id, set, false) &&
-            !(m_traits->m_pointDescOnScreen && desc == PointElemDesc(node, group, id, set, true)))
-            xml.MarkDamage();
+            !(onScreen && desc == PointElemDesc(node, group, id, set, true)))
+            xml.DeferValue(u"desc", XMLWHY_NOT_BUILT_IN,
+                           [writes = Quoted(PointElemDesc(node, group, id, set, onScreen))] { return writes; }, tagAt);
     }
     if (CfigTreeItem row = FindPointRow(node.m_nAddr, group, id); row && !m_deferRows) {
         const TreeItemData d(m_tree->GetItemData(row));

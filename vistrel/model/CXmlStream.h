@@ -133,6 +133,7 @@ enum XmlWhy : uint8_t {
     XMLWHY_BESIDE_OFF,  // a setting beside its switch off (`beside`), which the writer leaves out
     XMLWHY_NOT_HEX,     // bytes not written in hex digits
     XMLWHY_NOT_NODES,   // a reference's type that is not its node's
+    XMLWHY_NOT_BUILT_IN,  // a description the writer gives itself, edited by hand
 };
 struct XmlFinding {
     qsizetype at = -1;  // its place in the file: the attribute's own where it is one

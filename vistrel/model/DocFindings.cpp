@@ -17,6 +17,7 @@ QString Meaning(const XmlFinding& f)
     case XMLWHY_BESIDE_OFF: return LoadFormatMessage(IDS_FINDING_BESIDE_OFF, f.beside);
     case XMLWHY_NOT_HEX: return LoadString(IDS_FINDING_NOT_HEX);
     case XMLWHY_NOT_NODES: return LoadString(IDS_FINDING_NOT_NODES);
+    case XMLWHY_NOT_BUILT_IN: return LoadString(IDS_FINDING_NOT_BUILT_IN);
     default: break;
     }
     if (!f.hasRow)

@@ -460,10 +460,13 @@ struct SmsReader {
                     TakeSmsPort(xml, v, g.udpListen);
                     // Save writes it with the address lines only: whether there are any, the rest of the
                     // element shows.
-                    xml.Defer([&g, asNone = fresh.gtxt.udpListen] {
-                        const bool held = g.udp.ip[0] != 0 || g.udp.ip[1] != 0 || g.udpListen == asNone;
-                        return uint8_t(held ? XMLDEFER_HELD : XMLDEFER_WRITES);
-                    });
+                    xml.DeferValue(
+                        u"listen", XMLWHY_NO_ADDRESS,
+                        [&g, asNone = fresh.gtxt.udpListen] {
+                            const bool held = g.udp.ip[0] != 0 || g.udp.ip[1] != 0 || g.udpListen == asNone;
+                            return held ? QString() : QStringLiteral("told");
+                        },
+                        -1, XMLOUT_NOT_WRITTEN);
                 }
                 if (xml.Attribute(u"id", v) || xml.Attribute(u"ip", v) || xml.Attribute(u"udp", v)) {
                     int id = 0;
