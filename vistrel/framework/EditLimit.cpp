@@ -118,6 +118,24 @@ qsizetype LimitedInsertLength(QStringView inserted, qsizetype current, qsizetype
 
 // ------------------------------------------------------------------------------------------- CTextEdit
 
+namespace {
+
+// A key that types more than the box's limit leaves: what fits goes in, the rest is refused with a
+// sound. False where the key goes on to the box as it is.
+template <class Insert>
+bool TypedPastLimit(QKeyEvent* e, const QString& typed, qsizetype insertable, Insert insert)
+{
+    if (insertable == typed.size())
+        return false;
+    if (insertable > 0)
+        insert(typed.left(insertable));
+    CPasteEdit::Refuse();
+    e->accept();
+    return true;
+}
+
+}  // namespace
+
 qsizetype CTextEdit::Insertable(QStringView text) const
 {
     return LimitedInsertLength(text, this->text().size(), selectionLength(), EditLimit(this));
@@ -126,15 +144,8 @@ qsizetype CTextEdit::Insertable(QStringView text) const
 void CTextEdit::keyPressEvent(QKeyEvent* e)
 {
     const QString typed = isReadOnly() ? QString() : TypedText(e);
-    const qsizetype n = Insertable(typed);
-    if (n == typed.size()) {
+    if (!TypedPastLimit(e, typed, Insertable(typed), [this](const QString& fits) { insert(fits); }))
         CPasteEdit::keyPressEvent(e);
-        return;
-    }
-    if (n > 0)
-        insert(typed.left(n));
-    Refuse();
-    e->accept();
 }
 
 void CTextEdit::inputMethodEvent(QInputMethodEvent* e)
@@ -176,15 +187,8 @@ void CTextBox::keyPressEvent(QKeyEvent* e)
         const bool lineEnd = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
         typed = lineEnd && !(e->modifiers() & Qt::ControlModifier) ? QStringLiteral("\n") : TypedText(e);
     }
-    const qsizetype n = Insertable(typed);
-    if (n == typed.size()) {
+    if (!TypedPastLimit(e, typed, Insertable(typed), [this](const QString& fits) { InsertAtCaret(fits); }))
         QPlainTextEdit::keyPressEvent(e);
-        return;
-    }
-    if (n > 0)
-        InsertAtCaret(typed.left(n));
-    CPasteEdit::Refuse();
-    e->accept();
 }
 
 void CTextBox::inputMethodEvent(QInputMethodEvent* e)
