@@ -189,7 +189,7 @@ TEST_F(TraceInfoTest, SaveWritesTheSelectedLinesOrAll)
 
     // Written over the old file, but its folder not synced: the user hears that it may not last.
     struct FolderSyncFails : CPosixFileWriterOps {
-        int SyncFolder(const QByteArray&) override
+        int SyncFolder(int, const QByteArray&) override
         {
             errno = EIO;
             return -1;

@@ -52,9 +52,9 @@ public:
     // The mode of each file at its rename, by the target's name.
     std::map<std::string, mode_t> modeAtRename;
 
-    int Open(const QByteArray& path, int flags, mode_t mode) override
+    int Open(int folder, const QByteArray& path, int flags, mode_t mode) override
     {
-        const int fd = CPosixFileWriterOps::Open(path, flags, mode);
+        const int fd = CPosixFileWriterOps::Open(folder, path, flags, mode);
         if (fd >= 0) {
             m_paths[fd] = path;
             struct stat st {};
@@ -90,22 +90,22 @@ public:
         m_paths.erase(fd);
         return CPosixFileWriterOps::Close(fd);
     }
-    int Rename(const QByteArray& from, const QByteArray& to, bool noReplace) override
+    int Rename(int folder, const QByteArray& from, const QByteArray& to, bool noReplace) override
     {
         log.push_back("rename " + WrittenName(to).toStdString());
         struct stat st {};
         if (::stat(from.constData(), &st) == 0)
             modeAtRename[WrittenName(to).toStdString()] = st.st_mode & 07777;
-        return CPosixFileWriterOps::Rename(from, to, noReplace);
+        return CPosixFileWriterOps::Rename(folder, from, to, noReplace);
     }
-    int SyncFolder(const QByteArray& path) override
+    int SyncFolder(int folder, const QByteArray& path) override
     {
         log.push_back("folder");
         if (folderSyncError && picks(path + '/')) {
             errno = folderSyncError;
             return -1;
         }
-        return CPosixFileWriterOps::SyncFolder(path);
+        return CPosixFileWriterOps::SyncFolder(folder, path);
     }
 
 private:

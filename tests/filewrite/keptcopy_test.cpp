@@ -358,9 +358,9 @@ TEST_F(KeptCopy, DialogAsksBeforeWritingOverAChangedDocument)
 class CWriteAfterRename : public CFaultyOps
 {
 public:
-    int Rename(const QByteArray& from, const QByteArray& to, bool noReplace) override
+    int Rename(int folder, const QByteArray& from, const QByteArray& to, bool noReplace) override
     {
-        const int rc = CFaultyOps::Rename(from, to, noReplace);
+        const int rc = CFaultyOps::Rename(folder, from, to, noReplace);
         if (rc == 0 && writeAfter && WrittenName(to) == "QV.xml") {
             writeAfter = false;
             QFile f(QFile::decodeName(to));

@@ -15,6 +15,7 @@
 #include "vistrel/framework/Controls.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/WaitCursor.h"
+#include "vistrel/framework/checkedread/SafePath.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/model/CfigPages.h"
 #include "vistrel/model/ConfigReports.h"
@@ -517,7 +518,8 @@ void CConfigDlg::OnOK()
     m_disable = IsDlgButtonChecked(IDC_DISABLE) == BST_CHECKED;
     const QString folder = ServiceFolder(m_serviceNo);
     if (!QDir(folder).exists()) {
-        if (!QDir().mkpath(folder)) {
+        // Made in the root folder held open, never through a link put in its way.
+        if (!OpenSafeFolder(QFile::encodeName(folder).toStdString(), true, kMakeByUmask).Ok()) {
             TracePrint("Can't create network directory - %s", folder);
         } else {
             // A folder without the rights the others need is no place for the document: it goes again,

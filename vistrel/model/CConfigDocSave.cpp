@@ -99,12 +99,13 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
     // A folder that takes no file is named as the folder, not as the file it would not take.
     auto failWrite = [&](const QString& why, AccessUse use = AccessUse::Save) {
         int folderError = 0;
-        if (!error || CFileWriter::FolderTakesFiles(path, &folderError))
+        QString refused;
+        if (!error || CFileWriter::FolderTakesFiles(path, &folderError, &refused))
             return fail(why, use);
         *error = withAdvice(
             QStringLiteral("The configuration could not be written to %1: the folder %2 cannot be written to: %3")
                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
-                     CFileWriter::ErrorText(folderError)),
+                     refused.isEmpty() ? CFileWriter::ErrorText(folderError) : refused),
             AccessUse::Save);
         return false;
     };

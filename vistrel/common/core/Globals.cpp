@@ -1,5 +1,9 @@
 #include "vistrel/common/core/Globals.h"
 
+#include <QFile>
+
+#include "vistrel/framework/checkedread/SafePath.h"
+
 const QString g_RegKeyPath = QStringLiteral("Software\\Orvane\\Quorvel");
 const QString g_GatewayRegKeyPath = QStringLiteral("Software\\Orvane\\Genetec-Orvane Gateway");
 QString g_ModuleDir;
@@ -12,6 +16,18 @@ QString g_CmdLineIp;
 QString g_RetrieveToolPath;
 QString g_RetrieveToolCmdLine;
 QRecursiveMutex g_SendQueueLock;
+
+namespace {
+
+// The root folder is the operators': no write or read of a program of ours follows a link they put there.
+void RootFolderGuarded(std::vector<std::string>& folders)
+{
+    folders.push_back(QFile::encodeName(g_RootDir).toStdString());
+}
+
+const bool g_rootFolderGuarded = (AddGuardedFolders(&RootFolderGuarded), true);
+
+}  // namespace
 
 void ResetProgramGlobals()
 {

@@ -1,5 +1,7 @@
 #include "vistrel/framework/checkedread/CheckedRead.h"
 
+#include "vistrel/framework/checkedread/SafePath.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -154,34 +156,61 @@ bool RefusedType(const struct stat& st, CheckedRead& out)
 int OpenRegularFile(const char* path, CheckedRead* refusal)
 {
     CheckedRead out;
-    auto refuse = [&](int fd, int error) {
+    auto refuse = [&](int fd, int error, const std::string& refused = {}) {
         if (fd >= 0)
             ::close(fd);
         if (error) {
             out.error = error;
             out.result = error == ENOENT ? CheckedReadResult::Missing : CheckedReadResult::Failed;
         }
+        out.refused = refused;
         if (refusal)
             *refusal = out;
         return -1;
     };
-    // The name's type first: a FIFO or a device is never opened at all.
+    // Below a folder that others may write in, no link on the way is followed.
+    const SafeFolder folder = OpenSafeFolder(path, false, kMakeNoFolder, SafeUse::Read);
+    if (!folder.Ok())
+        return refuse(-1, folder.Error(), folder.Error() == ELOOP || folder.Error() == EPERM ? folder.Refused() : "");
+    const std::string whole = folder.Folder() + (folder.Folder() == "/" ? "" : "/") + folder.Name();
+    // The name is looked up once, into a descriptor that opens nothing (a FIFO waits for no writer, a
+    // device does not act): what it stands for is decided on that descriptor, and only a regular file
+    // is then opened, through it, so nothing put at the name meanwhile is opened in its place.
+    const int flags = folder.Guarded() ? O_NOFOLLOW : 0;
+    const int looked = RetryEintr([&] { return ::openat(folder.Fd(), folder.Name().c_str(), O_PATH | O_CLOEXEC | flags); });
+    if (looked < 0)
+        return refuse(-1, errno);
     struct stat st{};
-    if (::stat(path, &st) != 0)
-        return refuse(-1, errno);
+    if (::fstat(looked, &st) != 0)
+        return refuse(looked, errno);
+    if (const int refused = folder.Refuses(st))
+        return refuse(looked, refused, whole);
     if (RefusedType(st, out))
-        return refuse(-1, 0);
-    // Whatever took the name since then: O_NONBLOCK keeps a FIFO's open from waiting for a writer,
-    // O_NOCTTY a terminal from becoming ours, and the open file's own type decides.
-    const int fd = RetryEintr([&] { return ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+        return refuse(looked, 0);
+    int fd = -1;
+    if (g_seam.beforeOpen)
+        g_seam.beforeOpen(path);
+    const std::string self = "/proc/self/fd/" + std::to_string(looked);
+    fd = RetryEintr([&] { return ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+    if (fd < 0 && errno == ENOENT) {
+        // No /proc: the name again, never through a link, and it must be the file looked at (a regular
+        // file's open does nothing; O_NONBLOCK keeps a FIFO's from waiting, O_NOCTTY a terminal ours).
+        fd = RetryEintr([&] {
+            return ::openat(folder.Fd(), folder.Name().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+        });
+    }
     if (fd < 0)
-        return refuse(-1, errno);
-    if (::fstat(fd, &st) != 0)
+        return refuse(looked, errno);
+    ::close(looked);
+    struct stat opened{};
+    if (::fstat(fd, &opened) != 0)
         return refuse(fd, errno);
-    if (RefusedType(st, out))
+    if (RefusedType(opened, out))
         return refuse(fd, 0);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+        return refuse(fd, ESTALE);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         return refuse(fd, errno);
     return fd;
 }
@@ -267,8 +296,10 @@ CheckedRead ReadChecked(int fd, int64_t start, ICheckedReadSink& sink)
     return out;
 }
 
-std::string CheckedReadReason(CheckedReadResult result, int error, uint64_t size)
+std::string CheckedReadReason(CheckedReadResult result, int error, uint64_t size, const std::string& refused)
 {
+    if (!refused.empty() && result == CheckedReadResult::Failed)
+        return SafeFolder::RefusalText(refused, error);
     switch (result) {
     case CheckedReadResult::Read: return {};
     case CheckedReadResult::Missing: return std::strerror(ENOENT);

@@ -13,7 +13,9 @@
 //
 // Only a regular file is read. Anything else a name may stand for (a FIFO, which would hold the open
 // until somebody writes it; a device, which may act on being opened or never end; a socket) is refused
-// before it is opened, and the open itself never waits. A file larger than kLargestReadFile is refused
+// on a descriptor that opens nothing, and only the file that descriptor holds is opened: nothing put at
+// the name meanwhile is opened in its place. Below a folder that others may write in (SafePath.h), no
+// link on the way to the file, nor at its name, is followed. A file larger than kLargestReadFile is refused
 // before anything of it is read.
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +52,7 @@ struct CheckedRead {
     int error = 0;     // errno of a Failed read
     size_t size = 0;   // of a Read: the bytes in the last block Start gave; of TooLarge: the file's size
     struct stat st{};  // of a Read: the fstat that found the file unchanged around it
+    std::string refused;  // of a Failed one: the link it met on the way
 
     bool Ok() const { return result == CheckedReadResult::Read; }
 };
@@ -61,16 +64,17 @@ CheckedRead ReadChecked(int fd, int64_t start, ICheckedReadSink& sink);
 
 // Opens the regular file at path for reading (close-on-exec, blocking reads), never waiting in the open:
 // its descriptor, or -1 with *refusal saying why (Missing, Failed with the errno, NotRegular). A
-// directory is Failed with EISDIR. Its size is not checked.
+// directory is Failed with EISDIR; a link below a guarded folder Failed with ELOOP, naming it. Its size
+// is not checked.
 int OpenRegularFile(const char* path, CheckedRead* refusal);
 
 // Why a read did not take the file, for the user: the system's text of its errno ("No such file or
 // directory"), "it kept changing while it was read", "it is not a regular file", "it is larger than
-// 256 MiB (N bytes)"; empty for a Read.
-std::string CheckedReadReason(CheckedReadResult result, int error, uint64_t size = 0);
+// 256 MiB (N bytes)", "<path> is a symbolic link, which is not followed"; empty for a Read.
+std::string CheckedReadReason(CheckedReadResult result, int error, uint64_t size = 0, const std::string& refused = {});
 inline std::string CheckedReadReason(const CheckedRead& read)
 {
-    return CheckedReadReason(read.result, read.error, read.size);
+    return CheckedReadReason(read.result, read.error, read.size, read.refused);
 }
 
 // Tests only: what a test does to a read under way (all empty: nothing).
@@ -87,5 +91,7 @@ struct FileReadSeam {
     // on a clock of its own and sees every wait without waiting.
     int64_t (*clock)() = nullptr;
     void (*sleep)(int64_t ns) = nullptr;
+    // Between the look at the name and the open of what it stands for: a test swaps another file in.
+    void (*beforeOpen)(const char* path) = nullptr;
 };
 void SetFileReadSeam(const FileReadSeam& seam);

@@ -70,7 +70,7 @@ QByteArray CFileDigest::Result() const
 
 QString FileRead::Reason() const
 {
-    return QString::fromStdString(CheckedReadReason(checked, error, size));
+    return QString::fromStdString(CheckedReadReason(checked, error, size, refused));
 }
 
 namespace {
@@ -110,6 +110,7 @@ FileRead Taken(const CheckedRead& read, CFileReadSink& sink)
     FileRead out;
     out.error = read.error;
     out.checked = read.result;
+    out.refused = read.refused;
     out.result = ResultOf(read.result);
     if (read.result == CheckedReadResult::TooLarge)
         out.size = read.size;

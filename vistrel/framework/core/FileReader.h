@@ -53,6 +53,7 @@ struct FileRead {
     int error = 0;    // errno of a Failed read
     CheckedReadResult checked = CheckedReadResult::Failed;  // the checked read's own outcome, finer
     quint64 size = 0;  // the size of a file refused as too large
+    std::string refused;  // the link a Failed read met on the way
 
     bool Ok() const { return result == Read; }
     // Why it was not read, for the user ("No such file or directory", "it kept changing while it was

@@ -73,8 +73,15 @@ bool FolderSyncUnsupported(int error) { return error == EINVAL || error == ENOTS
 
 }  // namespace
 
-int CPosixFileWriterOps::Open(const QByteArray& path, int flags, mode_t mode) {
-  return RetryEintr([&] { return ::open(path.constData(), flags, mode); });
+namespace {
+
+QByteArray LastName(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+}  // namespace
+
+int CPosixFileWriterOps::Open(int folder, const QByteArray& path, int flags, mode_t mode) {
+  const QByteArray name = LastName(path);
+  return RetryEintr([&] { return ::openat(folder, name.constData(), flags, mode); });
 }
 
 ssize_t CPosixFileWriterOps::Write(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
@@ -83,25 +90,18 @@ int CPosixFileWriterOps::Sync(int fd) { return RetryEintr([&] { return ::fsync(f
 
 int CPosixFileWriterOps::Close(int fd) { return ::close(fd); }
 
-int CPosixFileWriterOps::Rename(const QByteArray& from, const QByteArray& to, bool noReplace) {
-  if (!noReplace) return ::rename(from.constData(), to.constData());
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+int CPosixFileWriterOps::Rename(int folder, const QByteArray& from, const QByteArray& to, bool noReplace) {
+  const QByteArray source = LastName(from), target = LastName(to);
+  if (!noReplace) return ::renameat(folder, source.constData(), folder, target.constData());
+  if (::renameat2(folder, source.constData(), folder, target.constData(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // A file system without the flag: a link never replaces a file either.
-  if (::link(from.constData(), to.constData()) != 0) return -1;
-  ::unlink(from.constData());
+  if (::linkat(folder, source.constData(), folder, target.constData(), 0) != 0) return -1;
+  ::unlinkat(folder, source.constData(), 0);
   return 0;
 }
 
-int CPosixFileWriterOps::SyncFolder(const QByteArray& path) {
-  const int fd = RetryEintr([&] { return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) return -1;
-  const int rc = RetryEintr([&] { return ::fsync(fd); });
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return rc;
-}
+int CPosixFileWriterOps::SyncFolder(int folder, const QByteArray&) { return RetryEintr([&] { return ::fsync(folder); }); }
 
 IFileWriterOps& FileWriterOps() {
   static CPosixFileWriterOps system;
@@ -139,6 +139,7 @@ QString LinkRefusal() {
 
 QString CFileWriter::Reason() const {
   if (!m_errno) return QString();
+  if (!m_refused.isEmpty()) return QString::fromStdString(SafeFolder::RefusalText(QFile::encodeName(m_refused).toStdString(), m_errno));
   if (m_link) return LinkRefusal();
   if (m_rightsFailed) return QStringLiteral("its access rights could not be set: %1").arg(ErrorText(m_errno));
   if (m_folderUnsynced)
@@ -152,42 +153,58 @@ bool CFileWriter::Fail(int error) {
   return false;
 }
 
-bool CFileWriter::FolderTakesFiles(const QString& path, int* error) {
-  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-  struct stat st {};
-  int e = 0;
-  if (::stat(folder.constData(), &st) != 0) e = errno;
-  else if (!S_ISDIR(st.st_mode)) e = ENOTDIR;
-  else if (::access(folder.constData(), W_OK | X_OK) != 0) e = errno;
+namespace {
+
+// Whether the folder held open takes new files from this user.
+int FolderRefusesFiles(const SafeFolder& folder) {
+  if (!folder.Ok()) return folder.Error();
+  return ::faccessat(folder.Fd(), ".", W_OK | X_OK, 0) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+bool CFileWriter::FolderTakesFiles(const QString& path, int* error, QString* refused) {
+  const SafeFolder folder = OpenSafeFolder(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+  const int e = FolderRefusesFiles(folder);
   if (error) *error = e;
+  if (refused && !folder.Ok() && (e == ELOOP || e == EPERM))
+    *refused = QString::fromStdString(SafeFolder::RefusalText(folder.Refused(), e));
   return e == 0;
 }
 
-bool CFileWriter::CheckReplaceable(const QString& path, QString* why, int* error) {
-  auto refuse = [&](int e) {
-    if (why) *why = ErrorText(e);
-    if (error) *error = e;
-    return false;
-  };
-  const QFileInfo at(path);
-  int folderError = 0;
-  if (!FolderTakesFiles(path, &folderError)) return refuse(folderError);
-  struct stat st {};
-  const QByteArray file = QFile::encodeName(at.absoluteFilePath());
-  if (::lstat(file.constData(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) {
-      if (why) *why = LinkRefusal();
-      if (error) *error = ELOOP;
-      return false;
-    }
-    if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
-    // A file without any write right is read-only for everybody, the superuser included.
-    if ((st.st_mode & 0222) == 0) return refuse(EACCES);
-    if (::access(file.constData(), W_OK) != 0) return refuse(errno);
-  } else if (errno != ENOENT) {
-    return refuse(errno);
+int CFileWriter::Replaceable(const SafeFolder& folder, struct stat* out, bool* exists, std::string* refused) {
+  if (const int e = FolderRefusesFiles(folder)) {
+    if (!folder.Ok() && refused) *refused = folder.Refused();
+    return e;
   }
-  return true;
+  struct stat st {};
+  *exists = false;
+  if (::fstatat(folder.Fd(), folder.Name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+  *exists = true;
+  if (out) *out = st;
+  if (const int e = folder.Refuses(st)) {
+    // A link at the target has its own text; a file that is not the site's is named.
+    if (e != ELOOP && refused) *refused = folder.Folder() + "/" + folder.Name();
+    return e;
+  }
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  // A file without any write right is read-only for everybody, the superuser included.
+  if ((st.st_mode & 0222) == 0) return EACCES;
+  if (::faccessat(folder.Fd(), folder.Name().c_str(), W_OK, 0) != 0) return errno;
+  return 0;
+}
+
+bool CFileWriter::CheckReplaceable(const QString& path, QString* why, int* error) {
+  const SafeFolder folder = OpenSafeFolder(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+  bool exists = false;
+  std::string refused;
+  const int e = Replaceable(folder, nullptr, &exists, &refused);
+  if (error) *error = e;
+  if (e && why)
+    *why = !refused.empty() ? QString::fromStdString(SafeFolder::RefusalText(refused, e))
+           : e == ELOOP     ? LinkRefusal()
+                            : ErrorText(e);
+  return e == 0;
 }
 
 bool CFileWriter::open(OpenMode mode) {
@@ -204,15 +221,24 @@ bool CFileWriter::Open() {
   m_rightsFailed = false;
   m_written = FileStamp{};
   m_digest = CFileDigest{};
+  m_refused.clear();
   const QFileInfo at(m_path);
-  const QByteArray target = QFile::encodeName(m_path);
+  // The folder once, from the guarded folder down without following a link; every name after is
+  // looked up in it.
+  m_folder = OpenSafeFolder(QFile::encodeName(m_path).toStdString());
   struct stat st {};
+  bool exists = false;
+  std::string refused;
+  const int error = Replaceable(m_folder, &st, &exists, &refused);
   // A name taken (a link too) is never written over without replacing it.
-  const bool exists = ::lstat(target.constData(), &st) == 0;
-  if (exists && m_target == Target::NoReplace) return Fail(EEXIST);
-  int error = 0;
-  if (!CheckReplaceable(m_path, nullptr, &error)) {
-    m_link = error == ELOOP;
+  if (exists && m_target == Target::NoReplace && refused.empty()) {
+    m_folder = SafeFolder();
+    return Fail(EEXIST);
+  }
+  if (error) {
+    m_link = error == ELOOP && refused.empty();
+    m_refused = QFile::decodeName(QByteArray::fromStdString(refused));
+    m_folder = SafeFolder();
     return Fail(error);
   }
   // The rights: of the file named for them, else of the file replaced; never wider than the file
@@ -233,14 +259,19 @@ bool CFileWriter::Open() {
   for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
     const QByteArray name = stem + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16);
     // The owner's alone until Commit gives it its rights, whatever the umask.
-    m_fd = ops.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    m_fd = ops.Open(m_folder.Fd(), name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd >= 0) {
       m_temporary = name;
     } else if (errno != EEXIST) {
-      return Fail(errno);
+      const int failed = errno;
+      m_folder = SafeFolder();
+      return Fail(failed);
     }
   }
-  if (m_fd < 0) return Fail(EEXIST);
+  if (m_fd < 0) {
+    m_folder = SafeFolder();
+    return Fail(EEXIST);
+  }
   m_buffer.clear();
   m_buffer.reserve(kBufferSize);
   QIODevice::open(WriteOnly | Unbuffered);
@@ -301,7 +332,8 @@ bool CFileWriter::Commit() {
   const int fd = m_fd;
   m_fd = -1;
   if (ops.Close(fd) != 0 && !m_errno) Fail(errno);
-  if (!m_errno && ops.Rename(m_temporary, QFile::encodeName(m_path), m_target == Target::NoReplace) != 0) Fail(errno);
+  if (!m_errno && ops.Rename(m_folder.Fd(), m_temporary, QFile::encodeName(m_path), m_target == Target::NoReplace) != 0)
+    Fail(errno);
   if (m_errno) {
     RemoveTemporary();
     QIODevice::close();
@@ -318,7 +350,9 @@ bool CFileWriter::Commit() {
   QIODevice::close();
   // The rename itself on the disk. Where that fails the old bytes are gone already, but the new name
   // may not last: the write failed. A file system that offers no folder sync is no failure.
-  if (ops.SyncFolder(QFile::encodeName(QFileInfo(m_path).absolutePath())) != 0 && !FolderSyncUnsupported(errno)) {
+  const SafeFolder folder = std::move(m_folder);
+  if (ops.SyncFolder(folder.Fd(), QFile::encodeName(QFileInfo(m_path).absolutePath())) != 0 &&
+      !FolderSyncUnsupported(errno)) {
     m_folderUnsynced = true;
     return Fail(errno);
   }
@@ -336,8 +370,9 @@ void CFileWriter::close() {
 }
 
 void CFileWriter::RemoveTemporary() {
-  if (!m_temporary.isEmpty()) ::unlink(m_temporary.constData());
+  if (!m_temporary.isEmpty() && m_folder.Ok()) ::unlinkat(m_folder.Fd(), LastName(m_temporary).constData(), 0);
   m_temporary.clear();
+  m_folder = SafeFolder();
 }
 
 bool CFileWriter::WriteFile(const QString& path, const QByteArray& bytes, QString* why, Target target) {
@@ -349,9 +384,15 @@ bool CFileWriter::WriteFile(const QString& path, const QByteArray& bytes, QStrin
 
 bool CFileWriter::WriteInPlace(const QString& path, const QByteArray& bytes, QString* why) {
   IFileWriterOps& ops = FileWriterOps();
+  const QByteArray whole = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  const SafeFolder folder = OpenSafeFolder(whole.toStdString());
+  if (!folder.Ok()) {
+    if (why) *why = QString::fromStdString(SafeFolder::RefusalText(folder.Refused(), folder.Error()));
+    return false;
+  }
   int error = 0;
   // Without blocking: a FIFO put where the list was would hold the save up for good.
-  const int fd = ops.Open(QFile::encodeName(path), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+  const int fd = ops.Open(folder.Fd(), whole, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0);
   bool ok = fd >= 0;
   if (!ok) error = errno;
   if (!ok && (error == ELOOP || error == ENXIO)) {
@@ -359,10 +400,17 @@ bool CFileWriter::WriteInPlace(const QString& path, const QByteArray& bytes, QSt
     return false;
   }
   struct stat st {};
-  if (ok && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (ok && ::fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || folder.Refuses(st))) {
     ops.Close(fd);
-    if (why) *why = QStringLiteral("it is not a regular file");
+    if (why)
+      *why = S_ISREG(st.st_mode) ? QString::fromStdString(SafeFolder::RefusalText(whole.toStdString(), folder.Refuses(st)))
+                                 : QStringLiteral("it is not a regular file");
     return false;
+  }
+  // Cut only once it is known to be the site's regular file.
+  if (ok && ::ftruncate(fd, 0) != 0) {
+    error = errno;
+    ok = false;
   }
   ok = ok && WriteAll(ops, fd, bytes.constData(), bytes.size(), error);
   if (ok && ops.Sync(fd) != 0) {

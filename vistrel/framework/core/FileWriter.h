@@ -9,6 +9,7 @@
 #include <optional>
 #include <sys/types.h>
 
+#include "vistrel/framework/checkedread/SafePath.h"
 #include "vistrel/framework/core/FileReader.h"
 
 // The system calls the writer makes, so that a test can make one of them fail where it cannot mount a
@@ -16,25 +17,27 @@
 class IFileWriterOps {
  public:
   virtual ~IFileWriterOps() = default;
-  virtual int Open(const QByteArray& path, int flags, mode_t mode) = 0;
+  // Each file is named by its whole path (for the record) and reached by its last name in folder, the
+  // descriptor of its folder the writer opened without following a link; no name above is looked up.
+  virtual int Open(int folder, const QByteArray& path, int flags, mode_t mode) = 0;
   virtual ssize_t Write(int fd, const char* data, size_t size) = 0;
   // The file's data and rights on the disk (fsync).
   virtual int Sync(int fd) = 0;
   virtual int Close(int fd) = 0;
-  // noReplace: an existing target is never replaced (EEXIST).
-  virtual int Rename(const QByteArray& from, const QByteArray& to, bool noReplace) = 0;
-  virtual int SyncFolder(const QByteArray& path) = 0;
+  // In the one folder. noReplace: an existing target is never replaced (EEXIST).
+  virtual int Rename(int folder, const QByteArray& from, const QByteArray& to, bool noReplace) = 0;
+  virtual int SyncFolder(int folder, const QByteArray& path) = 0;
 };
 
 // The system itself.
 class CPosixFileWriterOps : public IFileWriterOps {
  public:
-  int Open(const QByteArray& path, int flags, mode_t mode) override;
+  int Open(int folder, const QByteArray& path, int flags, mode_t mode) override;
   ssize_t Write(int fd, const char* data, size_t size) override;
   int Sync(int fd) override;
   int Close(int fd) override;
-  int Rename(const QByteArray& from, const QByteArray& to, bool noReplace) override;
-  int SyncFolder(const QByteArray& path) override;
+  int Rename(int folder, const QByteArray& from, const QByteArray& to, bool noReplace) override;
+  int SyncFolder(int folder, const QByteArray& path) override;
 };
 
 // The calls every writer makes; a test installs a double (not owned; null restores the system's).
@@ -81,7 +84,9 @@ class CFileWriter : public QIODevice {
 
   bool isSequential() const override { return true; }
   // The target. A symbolic link there is not written through: Open and CheckReplaceable refuse it,
-  // naming it, and the file it names is left as it is.
+  // naming it, and the file it names is left as it is. Below a folder that others may write in
+  // (SafePath.h) the same holds for every folder on the way, and a folder or file there that is neither
+  // the user's nor the site's group's is refused too, naming it.
   QString Path() const { return m_path; }
   // The first failure's errno (0 for none) and its text.
   int Error() const { return m_errno; }
@@ -94,10 +99,11 @@ class CFileWriter : public QIODevice {
   static bool WriteInPlace(const QString& path, const QByteArray& bytes, QString* why);
   // True when a write may replace path: its folder is there and may be written, and the file, when it is
   // there, is a file that is not read-only and no symbolic link. Else false with the reason (and errno
-  // in *error: ELOOP for a link).
+  // in *error: ELOOP for a link, EPERM for what is not the site's).
   static bool CheckReplaceable(const QString& path, QString* why, int* error = nullptr);
-  // True when path's folder is there and takes new files; else false with the errno.
-  static bool FolderTakesFiles(const QString& path, int* error = nullptr);
+  // True when path's folder is there and takes new files; else false with the errno and, where a
+  // folder on the way was refused (a link, not the site's), the refusal naming it.
+  static bool FolderTakesFiles(const QString& path, int* error = nullptr, QString* refused = nullptr);
   // The system's text for an errno.
   static QString ErrorText(int error);
 
@@ -107,6 +113,7 @@ class CFileWriter : public QIODevice {
 
  private:
   bool Fail(int error);
+  static int Replaceable(const SafeFolder& folder, struct stat* st, bool* exists, std::string* refused);
   bool WriteOut();
   bool ApplyRights();
   void RemoveTemporary();
@@ -115,6 +122,8 @@ class CFileWriter : public QIODevice {
   Target m_target;
   std::optional<QString> m_rightsFrom;
   QByteArray m_temporary;
+  SafeFolder m_folder;           // the target's, from Open to Commit
+  QString m_refused;             // the folder or file that the walk refused
   int m_fd = -1;
   int m_errno = 0;
   QByteArray m_buffer;

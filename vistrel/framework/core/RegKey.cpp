@@ -126,18 +126,6 @@ bool ParseValueLineImpl(const QString& line, QString& name, RegValue& v) {
   return false;
 }
 
-// A key takes the rights of the key it is made in, whatever the umask of the program that makes it: the
-// machine settings folder is the site's operators' (2770 with their group), so every key in it is theirs
-// to change whoever made it. The folder itself, never what a link there names.
-bool MakeKeyFolder(const QString& dir, mode_t mode) {
-  const QByteArray name = QFile::encodeName(dir);
-  if (::mkdir(name.constData(), 0700) != 0) return errno == EEXIST && QFileInfo(dir).isDir();
-  const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  const bool set = fd >= 0 && ::fchmod(fd, mode) == 0;
-  if (fd >= 0) ::close(fd);
-  return set;
-}
-
 // The rights of what is made in the folder: its own mode; for a file, read and write where the folder
 // gives them.
 mode_t FolderMode(const QString& dir) {
@@ -145,10 +133,32 @@ mode_t FolderMode(const QString& dir) {
   return ::stat(QFile::encodeName(dir).constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : mode_t(0700);
 }
 
+// The keys in a key's folder, by name, never listed through a link.
+QStringList KeyFolderNames(const QString& dir) {
+  std::vector<std::string> found;
+  QStringList names;
+  if (!ListSafeFolders(QFile::encodeName(dir).toStdString(), found)) return names;
+  for (const std::string& name : found) names << QFile::decodeName(QByteArray::fromStdString(name));
+  names.sort();
+  return names;
+}
+
 QString EnvDir(const char* var, const QString& fallback) {
   QString v = qEnvironmentVariable(var);
   return v.isEmpty() ? fallback : v;
 }
+
+}  // namespace
+
+namespace {
+
+// The settings folders are written by every operator: no key or value is reached through a link.
+void SettingsFoldersGuarded(std::vector<std::string>& folders) {
+  folders.push_back(QFile::encodeName(RegRootDir(HKEY_ROOT::HKLM)).toStdString());
+  folders.push_back(QFile::encodeName(RegRootDir(HKEY_ROOT::HKCU)).toStdString());
+}
+
+const bool g_settingsFoldersGuarded = (AddGuardedFolders(&SettingsFoldersGuarded), true);
 
 }  // namespace
 
@@ -171,8 +181,7 @@ QString RegKeyDir(HKEY_ROOT root, const QString& path) {
     QString name = EscapeComponent(p);
     // Key names ignore case: an existing key spelt otherwise is the same key.
     if (!QFileInfo(dir + u'/' + name).isDir()) {
-      const QStringList existing = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-      for (const QString& e : existing) {
+      for (const QString& e : KeyFolderNames(dir)) {
         if (UnescapeComponent(e).compare(p, Qt::CaseInsensitive) == 0) {
           name = e;
           break;
@@ -190,16 +199,13 @@ long CRegKey::Open(HKEY_ROOT root, const QString& path, bool create) {
   if (dir.isEmpty()) return ERROR_INVALID_PARAMETER;
   if (!QFileInfo(dir).isDir()) {
     if (!create) return ERROR_FILE_NOT_FOUND;
-    // The root as the user's umask makes it (the package makes the machine's); each key below it with
-    // the rights of the key it is in.
+    // The root as the user's umask makes it (the package makes the machine's). A key takes the rights
+    // of the key it is made in, whatever the umask of the program that makes it: the machine settings
+    // folder is the site's operators' (2770 with their group), so every key in it is theirs to change
+    // whoever made it. Each is made in the one above, held open, never through a link.
     const QString top = RegRootDir(root);
     if (!QFileInfo(top).isDir() && !QDir().mkpath(top)) return ERROR_ACCESS_DENIED;
-    QString at = top;
-    for (const QString& part : dir.mid(top.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
-      const mode_t mode = FolderMode(at);
-      at += u'/' + part;
-      if (!MakeKeyFolder(at, mode)) return ERROR_ACCESS_DENIED;
-    }
+    if (!OpenSafeFolder(QFile::encodeName(dir).toStdString(), true, kMakeLikeParent).Ok()) return ERROR_ACCESS_DENIED;
   }
   m_dir = dir;
   m_open = true;
@@ -312,8 +318,7 @@ QStringList CRegKey::ValueNames() const {
 QStringList CRegKey::SubKeyNames() const {
   QStringList names;
   if (!m_open) return names;
-  const QStringList dirs = QDir(m_dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-  for (const QString& d : dirs) names << UnescapeComponent(d);
+  for (const QString& d : KeyFolderNames(m_dir)) names << UnescapeComponent(d);
   return names;
 }
 
@@ -347,6 +352,8 @@ long CRegKey::DeleteKey(HKEY_ROOT root, const QString& path) {
   QString dir = RegKeyDir(root, path);
   if (dir.isEmpty()) return ERROR_INVALID_PARAMETER;
   if (!QFileInfo(dir).isDir()) return ERROR_FILE_NOT_FOUND;
+  // Never what a link on the way, or at the key, names.
+  if (!OpenSafeFolder(QFile::encodeName(dir).toStdString(), true).Ok()) return ERROR_ACCESS_DENIED;
   return QDir(dir).removeRecursively() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
