@@ -56,7 +56,8 @@ const struct {
     {Kind::Fifo, "a FIFO", "it is not a regular file"},
     {Kind::Device, "a device", "it is not a regular file"},
     {Kind::Socket, "a socket", "it is not a regular file"},
-    {Kind::LinkToDevice, "a link to a device", "it is not a regular file"},
+    // Every reader's file lies in the site or the settings, where no link is followed at all.
+    {Kind::LinkToDevice, "a link to a device", "is a symbolic link, which is not followed"},
     {Kind::SparseHuge, "a sparse file beyond the bound", "it is larger than 256 MiB (268435457 bytes)"},
 };
 

@@ -18,6 +18,7 @@
 #include "tests/filewrite/FileMode.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/common/core/Globals.h"
+#include "vistrel/config/kavra/RelayFeedList.h"
 #include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "tests/support/DialogTestEnv.h"
@@ -249,6 +250,8 @@ TEST(WriterRights, RootAndAnOperatorSaveOverEachOthersDocument)
     qputenv("VISTREL_OPERATOR_GROUP", groupName);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // The site's root folder: every save below it walks from there, folder by folder.
+    g_RootDir = dir.path();
     // The root folder the package makes (its group's, setgid), and in it the service folder as Vistrel makes it.
     ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), 0, groupId), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 03775), 0);
@@ -304,6 +307,36 @@ TEST(WriterRights, RootAndAnOperatorSaveOverEachOthersDocument)
     EXPECT_NE(refused.find(QFile::encodeName(path).toStdString()), std::string::npos) << refused;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_uid, operatorId) << "the outsider's try left the document as it was";
+
+    // The relay's folder is the package's, root's, and takes no new file from an operator; its feed list
+    // is the group's, rewritten in place by an operator and replaced by root.
+    const QString relay = dir.filePath(QStringLiteral("GStreamer"));
+    const QString list = QDir(relay).filePath(QStringLiteral("config.txt"));
+    ASSERT_TRUE(WriteFileBytes(list, "5,192.0.2.1,10009,KV5_1\r\n"));
+    ASSERT_EQ(::chown(QFile::encodeName(relay).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(relay).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(list).constData(), 0, groupId), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0664), 0);
+    for (const uid_t uid : {operatorId, uid_t(0)}) {
+        SCOPED_TRACE(uid == 0 ? "root saves the feed list" : "an operator saves the feed list");
+        const QByteArray bytes = "5,192.0.2." + QByteArray::number(uid % 200 + 2) + ",10009,KV5_1\r\n";
+        const std::string said = InChild([&](int&) -> std::string {
+                                     const gid_t groups[] = {groupId};
+                                     if (uid != 0 && (::setgroups(1, groups) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+                                         return "could not become the user";
+                                     CFeedListFiles files;
+                                     QString why;
+                                     const IFeedListFiles::Replaced replaced = files.Replace(list, bytes, why);
+                                     if (replaced == IFeedListFiles::Replaced::NoTemporary && !files.Overwrite(list, bytes, why))
+                                         return "cannot rewrite: " + why.toStdString();
+                                     if (replaced == IFeedListFiles::Replaced::Failed)
+                                         return "cannot replace: " + why.toStdString();
+                                     return std::string();
+                                 }).said;
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(ReadFileBytes(list), bytes);
+    }
+    ResetProgramGlobals();
     if (oldGroup.isNull())
         qunsetenv("VISTREL_OPERATOR_GROUP");
     else

@@ -130,8 +130,10 @@ int SafeFolder::Refuses(const struct stat& st) const
     if (S_ISLNK(st.st_mode))
         return ELOOP;
     // Below a guarded folder an operator may put there a file of somebody else's (a hard link to it, a
-    // file moved in): only what the user or the site's group holds is the site's.
-    if (m_guarded && !m_reading && st.st_uid != ::geteuid() && st.st_gid != m_group)
+    // file moved in): only what the user or the site's group holds is the site's. A folder of root's is
+    // none an operator could have put there (the relay's folder of the package is one).
+    if (m_guarded && !m_reading && st.st_uid != ::geteuid() && st.st_gid != m_group &&
+        !(S_ISDIR(st.st_mode) && st.st_uid == 0))
         return EPERM;
     return 0;
 }

@@ -2,8 +2,8 @@
 // The way to a file in a folder that others may write in: the site's root folder and the settings
 // folders, where every operator may rename what she made and put a link in its place. Below such a
 // guarded folder each folder is opened by its name in the folder above, already open, without following
-// a link, and one that is a link, or that is neither the user's own nor the site's group's (the guarded
-// folder's group), is refused with its path. What is then written or read there is reached by its name
+// a link, and one that is a link, or (for a write) that is neither the user's own nor the site's group's
+// (the guarded folder's group) nor a folder of root's, is refused with its path. What is then written or read there is reached by its name
 // in the folder held open, so nothing put in the way after the walk is written through.
 //
 // Elsewhere (a report saved in the user's own folder) a path is opened as the system finds it.
