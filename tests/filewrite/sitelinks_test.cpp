@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "QvCfgDoc.h"
+#include "tests/support/RecordingUi.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/app/CfigPagesSetup.h"
 #include "vistrel/common/core/Globals.h"
@@ -37,24 +38,10 @@
 
 namespace {
 
-class CQuietUi : public IUiService
-{
-public:
-    int MessageBox(QWidget*, const QString& text, const QString&, unsigned type) override
-    {
-        texts << text;
-        return DefaultMessageBoxButton(type);
-    }
-    int RunFileDialog(CFileDialog&) override { return IDCANCEL; }
-    int RunModal(CDialog&) override { return IDCANCEL; }
-    int TrackPopupMenu(QMenu&, const QPoint&) override { return 0; }
-    QStringList texts;
-};
-
 // Everything under a folder as it stands: kind, bytes, mode, owner, group, a link's target.
-std::map<QString, QString> TreeState(const QString& folder)
+std::map<std::string, std::string> TreeState(const QString& folder)
 {
-    std::map<QString, QString> state;
+    std::map<std::string, std::string> state;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -64,7 +51,7 @@ std::map<QString, QString> TreeState(const QString& folder)
         QString entry = QStringLiteral("%1 %2:%3 ").arg(st.st_mode, 0, 8).arg(st.st_uid).arg(st.st_gid);
         if (S_ISREG(st.st_mode))
             entry += QString::fromLatin1(ReadFileBytes(path).toHex());
-        state[QDir(folder).relativeFilePath(path)] = entry;
+        state[QDir(folder).relativeFilePath(path).toStdString()] = entry.toStdString();
     }
     return state;
 }
@@ -118,7 +105,7 @@ struct Site {
     QString root;     // the root folder of the services' data
     QString hklm;     // the machine settings folder
     QString outside;  // what the plant points at: root's own files elsewhere
-    CQuietUi* ui;
+    CRecordingUi* ui;
 };
 
 QByteArray SoundDoc() { return ReadFileBytes(QStringLiteral(CORPUS_DIR "/full_vm.xml")); }
@@ -214,6 +201,13 @@ std::vector<Attack> Attacks()
              return Outcome{rc == ERROR_SUCCESS, QString()};
          },
          ""},
+        {"settings_key_deleted",
+         [](const Site& s) {
+             ASSERT_TRUE(QDir().mkpath(KeyFolder(s, QStringLiteral("Software\\Orvane"))));
+             ASSERT_TRUE(QFile::link(PrivateFolder(s), KeyFolder(s, g_RegKeyPath)));
+         },
+         [](const Site&) { return Outcome{CRegKey::DeleteKey(HKEY_LOCAL_MACHINE, g_RegKeyPath) == ERROR_SUCCESS, QString()}; },
+         ""},
         {"hardware_key",
          [](const Site& s) {
              ASSERT_TRUE(QDir().mkpath(s.hklm));
@@ -260,7 +254,7 @@ protected:
     CScopedClock m_useClock{m_clock};
     CScopedRegistryDirs m_reg;
     QTemporaryDir m_root, m_outside;
-    CQuietUi m_ui;
+    CRecordingUi m_ui;
 };
 
 TEST_P(SiteLinks, ArePlantedInVainAndNamed)
@@ -271,7 +265,7 @@ TEST_P(SiteLinks, ArePlantedInVainAndNamed)
     const Site site{m_root.path(), m_reg.HklmDir(), m_outside.path(), &m_ui};
     attack.plant(site);
     ASSERT_FALSE(HasFailure());
-    const std::map<QString, QString> before = TreeState(m_outside.path());
+    const std::map<std::string, std::string> before = TreeState(m_outside.path());
     Outcome outcome;
     int touches = 0;
     {
@@ -348,7 +342,6 @@ TEST(CheckedOpen, NeverOpensWhatItRefusesNorWhatIsSwappedIn)
 // Below a folder others write in, a link at the file itself is not read through either.
 TEST(CheckedOpen, BelowTheRootFolderNamesALinkAtTheFile)
 {
-    EnsureCoreTestApp();
     QTemporaryDir root, outside;
     ASSERT_TRUE(root.isValid() && outside.isValid());
     g_RootDir = root.path();

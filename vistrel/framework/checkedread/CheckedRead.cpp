@@ -1,5 +1,6 @@
 #include "vistrel/framework/checkedread/CheckedRead.h"
 
+#include "vistrel/framework/checkedread/RetryEintr.h"
 #include "vistrel/framework/checkedread/SafePath.h"
 
 #include <algorithm>
@@ -130,15 +131,6 @@ void WaitPastChangeTime(const struct stat& st)
     const int64_t until = CoarseNow() + kMaxTickWait;
     for (int64_t now = CoarseNow(); now < target && now < until; now = CoarseNow())
         Sleep(std::min(target, until) - now);
-}
-
-template <class Call>
-int RetryEintr(Call call)
-{
-    int rc;
-    do rc = call();
-    while (rc < 0 && errno == EINTR);
-    return rc;
 }
 
 // What a file's type makes of a read: none for a regular file.

@@ -1,5 +1,7 @@
 #include "vistrel/framework/checkedread/SafePath.h"
 
+#include "vistrel/framework/checkedread/RetryEintr.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -13,18 +15,9 @@ namespace {
 constexpr int kMaxSources = 4;
 std::atomic<GuardedFoldersSource> g_sources[kMaxSources];
 
-template <class Call>
-int RetryWalkCall(Call call)
-{
-    int rc;
-    do rc = call();
-    while (rc < 0 && errno == EINTR);
-    return rc;
-}
-
 int OpenFolderAt(int at, const char* name, int flags)
 {
-    return RetryWalkCall([&] { return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags); });
+    return RetryEintr([&] { return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags); });
 }
 
 // The guarded folder that holds folder: the longest one that is folder or one of its ancestors.

@@ -1,5 +1,7 @@
 #include "vistrel/framework/core/FileWriter.h"
 
+#include "vistrel/framework/checkedread/RetryEintr.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -18,14 +20,6 @@ namespace {
 constexpr qsizetype kBufferSize = 64 * 1024;
 
 IFileWriterOps* g_ops = nullptr;
-
-template <class F>
-int RetryEintr(F&& call) {
-  int rc;
-  do rc = call();
-  while (rc < 0 && errno == EINTR);
-  return rc;
-}
 
 // Writes all of it, a short count being no failure yet; errno of the first call that fails.
 bool WriteAll(IFileWriterOps& ops, int fd, const char* data, qsizetype size, int& error) {
