@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,10 @@
 #include "vistrel/framework/core/RegKey.h"
 #include "vistrel/framework/core/SerialComm.h"
 #include "vistrel/model/CConfigDoc.h"
+
+#ifdef HAVE_RELAY
+#include "relay/ConfigLoader.h"
+#endif
 
 namespace {
 
@@ -295,46 +301,80 @@ void SwapBeforeOpen(const char*)
     ::symlink(g_swapTo.constData(), g_swapFrom.constData());
 }
 
+// What a program took of the file at a path: its bytes, or nothing when it refused it.
+struct ProgramReader {
+    const char* name;
+    std::function<std::optional<QByteArray>(const QByteArray& path)> read;
+};
+
+std::vector<ProgramReader> ProgramReaders()
+{
+    return {
+        {"Vistrel",
+         [](const QByteArray& path) -> std::optional<QByteArray> {
+             FileRead read = ReadFileChecked(QFile::decodeName(path));
+             if (!read.Ok())
+                 return std::nullopt;
+             return std::move(read.bytes);
+         }},
+#ifdef HAVE_RELAY
+        {"the relay",
+         [](const QByteArray& path) -> std::optional<QByteArray> {
+             try {
+                 QByteArray text;
+                 for (const ConfigEntry& e : LoadConfigFile(path.toStdString()))
+                     text += QByteArray::fromStdString(e.reserved + "," + e.ip + "," + e.port + "," + e.endpoint + "\r\n");
+                 return text;
+             } catch (const std::runtime_error&) {
+                 return std::nullopt;
+             }
+         }},
+#endif
+    };
+}
+
 // A FIFO, or a link to one, put where a file is read: looked at through a descriptor that opens nothing,
 // and never opened (its open would wait for a writer, a device's would act); a name swapped for one
-// after the look still reads the file looked at.
+// after the look still reads the file looked at. In both programs.
 TEST(CheckedOpen, NeverOpensWhatItRefusesNorWhatIsSwappedIn)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-    const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("QV.xml")));
+    const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("config.txt")));
+    const QByteArray content = "5,192.0.2.1,10009,KV5_1\r\n";
     const struct {
         const char* name;
         bool regular;  // a regular file at the name at the look, a link to the FIFO swapped in after it
-        CheckedReadResult expected;
     } rows[] = {
-        {"a link to a FIFO", false, CheckedReadResult::NotRegular},
-        {"a file swapped for a link to a FIFO after the look", true, CheckedReadResult::Read},
+        {"a link to a FIFO", false},
+        {"a file swapped for a link to a FIFO after the look", true},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        ::unlink(name.constData());
-        if (row.regular)
-            ASSERT_TRUE(WriteFileBytes(QFile::decodeName(name), "the file looked at"));
-        else
-            ASSERT_EQ(::symlink(fifo.constData(), name.constData()), 0);
-        g_swapFrom = name;
-        g_swapTo = fifo;
-        FileReadSeam seam;
-        seam.beforeOpen = SwapBeforeOpen;
-        SetFileReadSeam(seam);
-        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        ASSERT_GE(::inotify_add_watch(watch, fifo.constData(), IN_OPEN), 0);
-        const FileRead read = ReadFileChecked(QFile::decodeName(name));
-        SetFileReadSeam({});
-        char buf[256];
-        EXPECT_LT(::read(watch, buf, sizeof buf), 0) << "the FIFO was opened";
-        ::close(watch);
-        EXPECT_EQ(read.checked, row.expected) << read.Reason().toStdString();
-        if (row.regular) {
-            EXPECT_EQ(read.bytes, QByteArray("the file looked at"));
+    for (const ProgramReader& reader : ProgramReaders()) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(reader.name) + ", " + row.name);
+            ::unlink(name.constData());
+            if (row.regular)
+                ASSERT_TRUE(WriteFileBytes(QFile::decodeName(name), content));
+            else
+                ASSERT_EQ(::symlink(fifo.constData(), name.constData()), 0);
+            g_swapFrom = name;
+            g_swapTo = fifo;
+            FileReadSeam seam;
+            seam.beforeOpen = SwapBeforeOpen;
+            SetFileReadSeam(seam);
+            const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            ASSERT_GE(::inotify_add_watch(watch, fifo.constData(), IN_OPEN), 0);
+            const std::optional<QByteArray> taken = reader.read(name);
+            SetFileReadSeam({});
+            char buf[256];
+            EXPECT_LT(::read(watch, buf, sizeof buf), 0) << "the FIFO was opened";
+            ::close(watch);
+            EXPECT_EQ(taken.has_value(), row.regular);
+            if (row.regular && taken) {
+                EXPECT_EQ(*taken, content);
+            }
         }
     }
 }

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "vistrel/framework/core/FileReader.h"
+
 namespace {
 constexpr int kThinBorder = 1;
 }
@@ -13,8 +15,9 @@ constexpr int kThinBorder = 1;
 bool LoadPictureFile(const QString& path, QImage& picture)
 {
     picture = QImage();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The checked open: a FIFO or a device put at its name is refused, never opened.
+    QFile file;
+    if (!OpenFileForReading(file, path, nullptr))
         return false;
     const QByteArray bytes = file.readAll();
     picture.loadFromData(bytes);  // an undecodable file leaves the picture null

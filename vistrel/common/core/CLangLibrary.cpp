@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "vistrel/framework/core/FileReader.h"
+
 namespace CLangLibrary {
 
 QString LibraryFileName(const QString& abbreviation)
@@ -30,8 +32,9 @@ std::shared_ptr<const CStringTable> Parse(const QByteArray& bytes)
 
 std::shared_ptr<const CStringTable> Load(const QString& fullPath)
 {
-    QFile f(fullPath);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileSize)
+    // The checked open: a FIFO or a device put at its name is refused, never opened.
+    QFile f;
+    if (!OpenFileForReading(f, fullPath, nullptr) || f.size() > kMaxFileSize)
         return nullptr;
     return Parse(f.read(kMaxFileSize + 1));
 }
