@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vistrel/common/core/RegHelpers.h"
+#include "vistrel/framework/checkedread/SafePath.h"
 #include "vistrel/framework/core/FileWriter.h"
 
 QString ServiceAccountName()
@@ -180,10 +181,11 @@ bool ApplyServiceFolderAccess(const QString& path, QString* error)
     // Neither the group nor the account here (a workstation): the folder stays the writer's as made.
     if (!operators.gid && !LookUpAccount(ServiceAccountName(), uid, gid))
         return true;
-    // The folder itself, never what a link there names.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return fail(CFileWriter::ErrorText(errno));
+    // The folder itself, reached from the root folder without following a link, never what one names.
+    const SafeFolder folder = OpenSafeFolder(QFile::encodeName(path).toStdString(), true);
+    if (!folder.Ok())
+        return fail(QString::fromStdString(SafeFolder::RefusalText(folder.Refused(), folder.Error())));
+    const int fd = folder.Fd();
     const bool own = !operators.gid && uid == geteuid();
     if (operators.gid)
         gid = *operators.gid;
@@ -194,7 +196,6 @@ bool ApplyServiceFolderAccess(const QString& path, QString* error)
         failed = errno;
     else if (::fchmod(fd, mode) != 0 || ::fstat(fd, &st) != 0)
         failed = errno;
-    ::close(fd);
     if (failed)
         return fail(CFileWriter::ErrorText(failed));
     if ((st.st_mode & 07777) != mode || (!own && st.st_gid != gid))

@@ -172,26 +172,30 @@ SafeFolder OpenSafeFolder(const std::string& path, bool folderItself, int create
         return std::move(out);
     };
 
+    // Elsewhere the folder is opened as the system finds it; a folder asked for itself is still opened
+    // by its name in the one above, never through a link at that name.
     const std::string guard = GuardOf(out.m_folder);
-    const std::string top = guard.empty() ? out.m_folder : guard;
+    std::string top = guard;
+    if (guard.empty()) {
+        const size_t slash = out.m_folder.rfind('/');
+        top = !folderItself || out.m_folder == "/" ? out.m_folder
+              : slash == 0                          ? std::string("/")
+                                                    : out.m_folder.substr(0, slash);
+    }
     int fd = OpenFolderAt(AT_FDCWD, top.c_str(), 0);
     if (fd < 0 && errno == ENOENT && make && MakeFoldersAsFound(top, createMode >= 0 ? mode_t(createMode) : 0777))
         fd = OpenFolderAt(AT_FDCWD, top.c_str(), 0);
     if (fd < 0)
         return fail(-1, errno, top);
-    if (guard.empty()) {
-        out.m_fd = fd;
-        return out;
-    }
 
     // The guarded folder itself is the administrator's choice; its group is the site's.
     struct stat st{};
     if (::fstat(fd, &st) != 0)
         return fail(fd, errno, top);
     out.m_group = st.st_gid;
-    out.m_guarded = true;
-    std::string at = top;
-    for (size_t from = top.size() + 1; from <= out.m_folder.size();) {
+    out.m_guarded = !guard.empty();
+    std::string at = top == "/" ? std::string() : top;
+    for (size_t from = at.size() + 1; from <= out.m_folder.size();) {
         size_t end = out.m_folder.find('/', from);
         if (end == std::string::npos)
             end = out.m_folder.size();
