@@ -17,7 +17,11 @@ std::atomic<GuardedFoldersSource> g_sources[kMaxSources];
 
 int OpenFolderAt(int at, const char* name, int flags)
 {
-    return RetryEintr([&] { return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags); });
+    const int fd = RetryEintr([&] { return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags); });
+    // A folder the user may pass through but not list is still on the way.
+    if (fd < 0 && errno == EACCES)
+        return RetryEintr([&] { return ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC | flags); });
+    return fd;
 }
 
 // The guarded folder that holds folder: the longest one that is folder or one of its ancestors.

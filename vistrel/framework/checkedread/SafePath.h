@@ -46,7 +46,8 @@ public:
     ~SafeFolder();
 
     bool Ok() const { return m_fd >= 0; }
-    // The folder, open for reading (close-on-exec); -1 when the walk failed.
+    // The folder, open for reading (close-on-exec; only for looking up names where the user may not
+    // list it); -1 when the walk failed.
     int Fd() const { return m_fd; }
     // The last name of the path, to be opened in Fd().
     const std::string& Name() const { return m_name; }
