@@ -33,6 +33,7 @@
 #include "vistrel/framework/checkedread/SafePath.h"
 #include "vistrel/framework/core/Clock.h"
 #include "vistrel/framework/core/FileReader.h"
+#include "vistrel/framework/core/FileWriter.h"
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/framework/core/RegKey.h"
 #include "vistrel/framework/core/SerialComm.h"
@@ -186,6 +187,15 @@ std::vector<Attack> Attacks()
                                      QDir(s.root).filePath(QStringLiteral("Network 1/QV damaged 20261216_1433.xml"))));
          },
          Tool, nullptr},
+        {"kept_copy_removed",
+         [](const Site& s) { LinkServiceFolder(s, 1); },
+         [](const Site& s) {
+             // As a save that failed after it kept its copy takes the copy away again.
+             QString why;
+             const bool ok = CFileWriter::RemoveFile(QDir(s.root).filePath(QStringLiteral("Network 1/QV.xml")), &why);
+             return Outcome{ok, why};
+         },
+         "Network 1 is a symbolic link"},
         {"archive",
          [](const Site& s) {
              ASSERT_TRUE(WriteFileBytes(CConfigDoc::ServiceDocPath(1), SoundDoc()));

@@ -113,7 +113,7 @@ EvadExportSummary RunEvadExport(const EvadExportJob& job, IEvadExportUi& ui) {
           sum.failures << error;
       }
       // A source goes only when the destination holds exactly its bytes, whatever was answered above.
-      if (job.deleteAfter && SameFileContent(src, dst) && QFile::remove(src)) ++sum.deleted;
+      if (job.deleteAfter && SameFileContent(src, dst) && CFileWriter::RemoveFile(src)) ++sum.deleted;
     }
   }
   return sum;

@@ -173,7 +173,7 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
         file.close();
         if (keep && !file.Replaced()) {
             // The document keeps its bytes: the copy would stand for a save that did not happen.
-            QFile::remove(m_keptCopy);
+            CFileWriter::RemoveFile(m_keptCopy);
             m_keptCopy.clear();
         } else if (keep) {
             // Only the folder's sync failed: the document has its new bytes, and the copy is all that

@@ -376,6 +376,17 @@ bool CFileWriter::WriteFile(const QString& path, const QByteArray& bytes, QStrin
   return false;
 }
 
+bool CFileWriter::RemoveFile(const QString& path, QString* why) {
+  const SafeFolder folder = OpenSafeFolder(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+  if (!folder.Ok()) {
+    if (why) *why = QString::fromStdString(SafeFolder::RefusalText(folder.Refused(), folder.Error()));
+    return false;
+  }
+  if (::unlinkat(folder.Fd(), folder.Name().c_str(), 0) == 0) return true;
+  if (why) *why = ErrorText(errno);
+  return false;
+}
+
 bool CFileWriter::WriteInPlace(const QString& path, const QByteArray& bytes, QString* why) {
   IFileWriterOps& ops = FileWriterOps();
   const QByteArray whole = QFile::encodeName(QFileInfo(path).absoluteFilePath());

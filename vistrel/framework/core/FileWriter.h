@@ -97,6 +97,10 @@ class CFileWriter : public QIODevice {
   // Over the file itself, which must exist and be no symbolic link: for a folder that allows no new
   // file. A failure part way leaves the file incomplete.
   static bool WriteInPlace(const QString& path, const QByteArray& bytes, QString* why);
+  // Removes the file at path, reached as a write reaches it (no link on the way followed, and none at
+  // the name removed in place of a file: a link there is removed, never what it names); false with
+  // the reason.
+  static bool RemoveFile(const QString& path, QString* why = nullptr);
   // True when a write may replace path: its folder is there and may be written, and the file, when it is
   // there, is a file that is not read-only and no symbolic link. Else false with the reason (and errno
   // in *error: ELOOP for a link, EPERM for what is not the site's).
