@@ -40,6 +40,8 @@ if(TARGET vistrel)
 
   install(TARGETS vistrel RUNTIME DESTINATION ${vistrel_program_dir})
   install(FILES ${vistrel_pkg_src}/Splash.jpg ${vistrel_lang_enu} DESTINATION ${vistrel_program_dir})
+  # Where an administrator installs the companion programs: root's, so that they run as every operator.
+  install(DIRECTORY DESTINATION ${vistrel_program_dir}/companions)
   # The entry names the program by its absolute path, which depends on the prefix of this install.
   install(CODE "
     include(\"${vistrel_pkg_src}/DesktopEntry.cmake\")
