@@ -223,10 +223,10 @@ grep -v '^running with root privileges' "$work/lintian.log" || true
 
 echo "-- contents"
 version=$(dpkg-deb -f "$deb" Version)
-# The product's version, which the programs show, with the build's count: above the earlier package's.
-product=${version%+*}
-[[ "$version" =~ ^[0-9]+(\.[0-9]+)*\+[0-9]+$ ]] && dpkg --compare-versions "$version" gt "$product" ||
-  fail "the package's version $version is not the product's with the build's count"
+# The product's version, which the programs show, with the build's key: above the earlier package's.
+product=${version%%+*}
+[[ "$version" =~ ^[0-9]+(\.[0-9]+)*\+[0-9]+(\+[0-9]+)?$ ]] && dpkg --compare-versions "$version" gt "$product" ||
+  fail "the package's version $version is not the product's with the build's key"
 depends=$(dpkg-deb -f "$deb" Depends)
 # From dpkg-shlibdeps, the libraries of both programs; the plugins the relay's pipelines load by name; the
 # tool that makes the operators' group.
