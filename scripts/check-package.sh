@@ -494,8 +494,7 @@ DPKG_MAINTSCRIPT_PACKAGE=$pkgname deb-systemd-helper --quiet was-enabled KavraRT
   fail "the relay is no longer enabled"
 echo "upgraded from 2.6.0.4 to $version: the earlier version's folders, documents, kept copy, archive and"
 echo "  serial ports' key have the operators' rights, the administrator's settings are root's (2750, 0640),"
-echo "  a planted link was left alone, the feed list and the drop-in"
-echo "  stay, the enable link names the packaged unit"
+echo "  a planted link was left alone, the feed list and the drop-in stay, the enable link names the packaged unit"
 
 # Two operators and the user outside the group, added after the upgrade made the group.
 useradd --no-create-home --shell /usr/sbin/nologin "$operator2"
@@ -617,12 +616,12 @@ attack_planted_companion() {
   grep -qF "refused: $planted is not started, because $planted belongs to $operator:$group with the rights 0755." \
     "$work/launch.log" && grep -qF "installs the companion programs in $prog/companions," "$work/launch.log" ||
     fail "the planted companion was not refused naming it, whose it is and where companions go: $(cat "$work/launch.log")"
+  echo "refused: $(grep -o "$planted is not started, because .* with the rights 0755" "$work/launch.log")"
   install -m 0755 "$work/companion" "$installed"
   launch_as "$operator2" >"$work/launch.log" 2>&1 || fail "the administrator's companion did not start: $(cat "$work/launch.log")"
   [ -e "$marks/ran-as-$operator2" ] || fail "the administrator's companion did not run: $(cat "$work/launch.log")"
   rm -f "$installed" "$planted" "$marks"/*
-  echo "refused: $(grep -o "refused: .* with the rights 0755" "$work/launch.log" || true)"
-  echo "  (the administrator's in $prog/companions runs)"
+  echo "  (the administrator's, in $prog/companions, runs)"
 }
 launch_as() {
   runuser -u "$1" -- env QT_QPA_PLATFORM=offscreen VISTREL_HKCU_DIR="$work/hkcu-$1" XDG_RUNTIME_DIR="$work/run-$1" \
