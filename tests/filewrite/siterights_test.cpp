@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -240,6 +241,43 @@ TEST(SiteRights, NamesAreToldEscaped)
     };
     for (const auto& row : rows)
         EXPECT_EQ(EscapedName(row.name), row.told) << row.told;
+}
+
+// The services' account whose private files stay private: as the settings name it, read as root without
+// following a link or opening anything but a regular file.
+TEST(SiteRights, TheServicesAccountIsReadFromTheSettingsAlone)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string base = tmp.path().toStdString(), key = base + "/hklm/Software/Orvane/Quorvel";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(key)));
+    std::ofstream(base + "/elsewhere") << "\"ServiceAccount\" sz \"planted\"\n";
+    enum Kind { Text, Link, Fifo, None };
+    const struct {
+        const char* what;
+        Kind kind;
+        const char* values;
+        const char* account;
+    } rows[] = {
+        {"as 8-bit text", Text, "\"LanguageId\" dword 1033\n\"ServiceAccount\" a 71766f7000\n", "qvop"},
+        {"as wide text", Text, "\"ServiceAccount\" sz \"svc\\\\\\u0041\\\"x\"\n", "svc\\A\"x"},
+        {"a name only like it", Text, "\"ServiceAccounts\" sz \"no\"\n\"XServiceAccount\" sz \"no\"\n", ""},
+        {"none", None, "", ""},
+        {"a link to another file", Link, "", ""},
+        {"a FIFO, which would block the configuration", Fifo, "", ""},
+    };
+    const std::string values = key + "/%values";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ::unlink(values.c_str());
+        switch (row.kind) {
+        case Text: std::ofstream(values) << row.values; break;
+        case Link: ASSERT_EQ(::symlink((base + "/elsewhere").c_str(), values.c_str()), 0); break;
+        case Fifo: ASSERT_EQ(::mkfifo(values.c_str(), 0600), 0); break;
+        case None: break;
+        }
+        EXPECT_EQ(ServiceAccountIn(base + "/hklm"), row.account);
+    }
 }
 
 TEST(SiteRights, CoverWhatTheWalkGivesItsRights)
