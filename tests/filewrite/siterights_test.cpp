@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <string>
 
 #include "vistrel/framework/siterights/SiteRights.h"
@@ -241,6 +243,57 @@ TEST(SiteRights, NamesAreToldEscaped)
     };
     for (const auto& row : rows)
         EXPECT_EQ(EscapedName(row.name), row.told) << row.told;
+}
+
+// An operator swaps a service folder and a document for links to what is not the site's while the walk
+// runs: whatever moment the swap meets, the walk never follows them, never fails for them, and tells what
+// it left alone.
+TEST(SiteRights, FoldersAndFilesSwappedForLinksDuringTheWalkAreLeftAlone)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string base = tmp.path().toStdString();
+    const std::string root = base + "/root", outside = base + "/outside";
+    const gid_t own = ::getegid(), operators = OperatorsStandIn();
+    MakeFolder(outside, 0755);
+    MakeFile(outside + "/QV.xml", 0600);
+    MakeFolder(root, 03775);
+    MakeFolder(root + "/Network 1", 02770);
+    MakeFolder(root + "/Network 2", 02770);
+    MakeFile(root + "/Network 2/QV.xml", 0660);
+    const std::string folder = root + "/Network 1", file = root + "/Network 2/QV.xml";
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop) {
+            ::rename(folder.c_str(), (root + "/kept").c_str());
+            ::symlink(outside.c_str(), folder.c_str());
+            ::rename(file.c_str(), (root + "/Network 2/kept").c_str());
+            ::symlink((outside + "/QV.xml").c_str(), file.c_str());
+            ::unlink(folder.c_str());
+            ::rename((root + "/kept").c_str(), folder.c_str());
+            ::unlink(file.c_str());
+            ::rename((root + "/Network 2/kept").c_str(), file.c_str());
+        }
+    });
+    // Enough walks (a second or two) that the swap meets the moment between the look and the open.
+    size_t told = 0;
+    std::vector<std::string> failed;
+    for (int walk = 0; walk < 30000 && failed.empty(); ++walk) {
+        const SiteRightsRun run = ShareSiteWithOperators(root, base + "/no-hklm", operators, [](uid_t) { return false; });
+        failed = run.failed;
+        told += run.leftAlone.size();
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_TRUE(failed.empty()) << failed.front();
+    EXPECT_GT(told, 0u) << "the swaps were never met";
+    for (const std::string& path : {outside, outside + "/QV.xml"}) {
+        SCOPED_TRACE(path);
+        const Rights kept = RightsOf(path);
+        EXPECT_EQ(kept.mode, path == outside ? mode_t(0755) : mode_t(0600));
+        EXPECT_EQ(kept.gid, own);
+    }
 }
 
 // The services' account whose private files stay private: as the settings name it, read as root without
