@@ -22,7 +22,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const gid_t gid = gr->gr_gid;
-    // The services' account reads through the group, but its private files are no operator's.
+    // The services' account reads through the group, but its private files are no operator's: the one
+    // the settings name, and Vistrel's default when they name none (DocAccess.h).
     std::vector<std::string> notOperators{"quorvel"};
     if (const std::string account = ServiceAccountIn(argv[2]); !account.empty())
         notOperators.push_back(account);
