@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "vistrel/framework/EditLimit.h"
 #include "vistrel/framework/WaitCursor.h"
 
 namespace {
@@ -73,7 +74,12 @@ int FindFrom(int count, int start, const std::function<bool(int)>& match) {
 CComboBox::CComboBox(QWidget* parent, bool editable, bool sorted) : QComboBox(parent), m_sorted(sorted) {
   setEditable(editable);
   setInsertPolicy(QComboBox::NoInsert);
-  if (editable) setCompleter(nullptr);  // the user's text stays as typed
+  if (editable) {
+    // The edit field is a one-line box like any other: a pasted line break or control character is
+    // refused, not shown as a blank.
+    setLineEdit(new CTextEdit(this));
+    setCompleter(nullptr);  // the user's text stays as typed
+  }
 }
 
 void CComboBox::showPopup() {
