@@ -15,6 +15,7 @@
 
 #include "vistrel/common/CHexEdit.h"
 #include "vistrel/framework/Controls.h"
+#include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/DigitsValidator.h"
 #include "vistrel/framework/EditLimit.h"
 #include "vistrel/framework/IPAddressCtrl.h"
