@@ -197,4 +197,45 @@ TEST_F(Boxes, EveryBoxTakesAClickSelectAllAndUndoAlike)
   }
 }
 
+// An empty address box takes a number into its first field however the caret came to its end: by a
+// click, a drop there, or the End key before a paste.
+TEST_F(Boxes, AnEmptyAddressBoxStartsAtItsFirstField)
+{
+  const struct {
+    const char* name;
+    std::function<void(CIPAddressCtrl&, QPoint end)> put;
+  } rows[] = {
+      {"clicked at its end, then typed",
+       [](CIPAddressCtrl& b, QPoint end) {
+         QTest::mouseClick(&b, Qt::LeftButton, {}, end);
+         QTest::keyClicks(&b, "20");
+       }},
+      {"a number dropped at its end",
+       [](CIPAddressCtrl& b, QPoint end) {
+         QMimeData data;
+         data.setText(QStringLiteral("20"));
+         QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(&b, &enter);
+         QDropEvent drop(QPointF(end), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(&b, &drop);
+       }},
+      {"a number pasted after End",
+       [](CIPAddressCtrl& b, QPoint) {
+         QTest::keyClick(&b, Qt::Key_End);
+         QGuiApplication::clipboard()->setText(QStringLiteral("20"));
+         QTest::keyClick(&b, Qt::Key_V, Qt::ControlModifier);
+       }},
+  };
+  const BoxKind& address = kBoxes[2];
+  ASSERT_STREQ(address.name, "address");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto box = Make(address);
+    auto* ip = static_cast<CIPAddressCtrl*>(box.get());
+    r.put(*ip, QPoint(ip->width() - 3, ip->height() / 2));
+    EXPECT_EQ(ip->text(), QStringLiteral("20..."));
+    EXPECT_EQ(ui.beeps, 0);
+  }
+}
+
 }  // namespace
