@@ -14,7 +14,6 @@
 #include <algorithm>
 
 #include "vistrel/framework/EditLimit.h"
-#include "vistrel/framework/WaitCursor.h"
 
 namespace {
 constexpr int kDataRole = Qt::UserRole + 1;
