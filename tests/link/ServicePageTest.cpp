@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <QElapsedTimer>
+
 #include <array>
+#include <cstdlib>
 #include <ostream>
 
 #include <arpa/inet.h>
@@ -16,6 +19,7 @@
 
 #include "LinkTestSupport.h"
 #include "QvStandIn.h"
+#include "tests/support/PrivateNetwork.h"
 #include "vistrel/app/CQVSocket.h"
 #include "vistrel/app/CServiceTab.h"
 #include "vistrel/framework/core/Clock.h"
@@ -700,6 +704,69 @@ TEST_F(LinkedPageTest, PicturesAreUnknownWhileTheLinkIsDownAndBackWithTheNextSta
       return PicturesOf(*page) == linked;
     })) << PicturesOf(*page);
   }
+}
+
+// The cable pulled: every packet of the link dropped (loopback down in a network of the test's own), once
+// while nothing is on its way and once with a frame waiting for its acknowledgement. Within the silence
+// bound the page shows every picture unknown, as on any other loss; the stand-in lets its side go by the
+// same bound, so that once the packets flow again the page's next attempt is not refused as busy, and
+// the statuses of that link bring the pictures back.
+TEST_F(LinkedPageTest, SilentLinkIsLostWithinTheBoundAndNotHeldByTheService)
+{
+  if (geteuid() != 0 || !testnet::EnterPrivateNetwork()) GTEST_SKIP() << "needs root for a network of its own";
+  constexpr int kBoundMs = 1500;
+  ::setenv("VISTREL_LINK_SILENCE_MS", "1500", 1);
+  struct RestoreBound {
+    ~RestoreBound() { ::unsetenv("VISTREL_LINK_SILENCE_MS"); }
+  } restoreBound;
+  qvs::ServiceScript script = qvs::DefaultService(1);
+  script.runStatus = 0x33;
+  StartStandIn(script);
+  MakePage();
+  page->Connect();
+  Pictures linked;
+  auto showsLinked = [&] {
+    linked = PicturesOf(*page);
+    return page->NodeList()->topLevelItemCount() == 5 && linked.transfer && linked.nodes[3][0] == 2;
+  };
+  ASSERT_TRUE(Pump(showsLinked));
+  PumpFor(30);
+  linked = PicturesOf(*page);
+  const Pictures unknown = Unknown(5);
+
+  const struct {
+    const char* name;
+    bool frameOnItsWay;
+  } cases[] = {{"nothing on its way: the keep-alive probes find the silence", false},
+               {"a poll waits for its acknowledgement", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(StatusOf(*page), "QV Service Active.");
+    ASSERT_TRUE(testnet::SetLoopbackUp(false));
+    QElapsedTimer silent;
+    silent.start();
+    if (c.frameOnItsWay) page->SendToService({QVMSG_KEEPALIVE});
+    ASSERT_TRUE(Pump([&] { return StatusOf(*page) == "Connection to QV Service lost."; }, 10 * kBoundMs));
+    EXPECT_LT(silent.elapsed(), kBoundMs + 2000);
+    EXPECT_EQ(PicturesOf(*page), unknown);
+    EXPECT_TRUE(standIn->WaitFor([&] { return !standIn->Connected(1); }, std::chrono::milliseconds(3 * kBoundMs)))
+        << "the stand-in still holds the dead link";
+    // Attempts while the cable is out fail; the one after it is back links again.
+    clock->Advance(CServiceTab::kReconnectMs);
+    page->Poll();
+    ASSERT_TRUE(testnet::SetLoopbackUp(true));
+    ASSERT_TRUE(Pump([&] {
+      const int state = page->Link() ? page->Link()->State() : LINK_NONE;
+      if (state == LINK_FAILED || state == LINK_CLOSED) {
+        clock->Advance(CServiceTab::kReconnectMs);
+        page->Poll();
+      }
+      return PicturesOf(*page) == linked && StatusOf(*page) == "QV Service Active.";
+    })) << PicturesOf(*page);
+  }
+  EXPECT_EQ(trace.Count("QVS 1: Connection busy"), 0);
+  EXPECT_EQ(standIn->Connections(1), 3);
+  standIn->Stop();
 }
 
 }  // namespace
