@@ -648,8 +648,9 @@ TEST_F(LinkedPageTest, BusyServiceKeepsTheBusyTextWhileReconnecting)
 }
 
 // Over a real link: the service stopped, Connect to an address with no service behind it, and a new
-// connection over a live one (after a configuration save). Each leaves the pictures unknown at once; the
-// statuses of the next connection bring them back as they were.
+// connection over a live one (after a configuration save). Each leaves the pictures unknown at once (and
+// Connect elsewhere no node of the last computer); the statuses of the next connection bring them back
+// as they were.
 TEST_F(LinkedPageTest, PicturesAreUnknownWhileTheLinkIsDownAndBackWithTheNextStatus)
 {
   qvs::ServiceScript script = qvs::DefaultService(1);
@@ -664,36 +665,36 @@ TEST_F(LinkedPageTest, PicturesAreUnknownWhileTheLinkIsDownAndBackWithTheNextSta
   }));
   PumpFor(30);
   linked = PicturesOf(*page);
-  const Pictures unknown = Unknown(5);
-  ASSERT_NE(linked, unknown);
+  ASSERT_NE(linked, Unknown(5));
 
   struct Way {
     const char* name;
     std::function<void()> down;
     const char* text;
+    size_t rows;  // node rows left, all grey
   };
   const int dead = FreePort();
   const Way ways[] = {
-      {"the service stops", [&] { standIn->CloseLink(1); }, "Connection to QV Service lost."},
+      {"the service stops", [&] { standIn->CloseLink(1); }, "Connection to QV Service lost.", 5},
       {"connect to an address without a service",
        [&] {
          page->Disconnect();
-         EXPECT_EQ(PicturesOf(*page), unknown) << "at once";
+         EXPECT_EQ(PicturesOf(*page), Unknown(0)) << "at once";
          page->SetServicePort(dead);
          page->SetRetries(CServiceTab::kRetries);
          page->Connect();
          ASSERT_TRUE(WaitLink(LINK_FAILED));
          page->SetServicePort(port);
        },
-       "No connection to QV Service."},
-      {"a new connection over a live one", [&] { page->Connect(); }, "No connection to QV Service."},
+       "No connection to QV Service.", 0},
+      {"a new connection over a live one", [&] { page->Connect(); }, "No connection to QV Service.", 5},
   };
   for (const Way& w : ways) {
     SCOPED_TRACE(w.name);
     w.down();
     // The text and the pictures change in the same step.
     ASSERT_TRUE(Pump([&] { return StatusOf(*page) == w.text; }));
-    EXPECT_EQ(PicturesOf(*page), unknown);
+    EXPECT_EQ(PicturesOf(*page), Unknown(w.rows));
     // Retried as the page's timer would: an attempt may end before the stand-in listens again.
     ASSERT_TRUE(Pump([&] {
       const int state = page->Link() ? page->Link()->State() : LINK_NONE;

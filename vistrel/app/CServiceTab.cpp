@@ -332,6 +332,9 @@ void CServiceTab::Disconnect()
   EndLink();
   m_nRunStatus = kRunNone;
   ShowStateUnknown();
+  // The page may be linked to another computer next: its nodes are not that computer's.
+  ClearNodeList();
+  ClearNodeTable();
 }
 
 void CServiceTab::EndLink()

@@ -96,6 +96,7 @@ class CServiceTab : public CDialog, public ISimulOwner {
   static int PortBase();
 
   bool Connect();
+  // Ends the link and forgets the node list with it.
   void Disconnect();
   void Poll();
 
