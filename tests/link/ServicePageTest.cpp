@@ -459,6 +459,35 @@ class LinkedPageTest : public ::testing::Test {
     return Pump([&] { return page->Link() && page->Link()->State() == state; });
   }
   size_t Received() { return standIn->Received(1).size(); }
+  // A page linked to an active service with a partner and five nodes; what its pictures show then.
+  Pictures LinkActivePage()
+  {
+    qvs::ServiceScript script = qvs::DefaultService(1);
+    script.runStatus = 0x33;
+    StartStandIn(script);
+    MakePage();
+    page->Connect();
+    Pictures linked;
+    EXPECT_TRUE(Pump([&] {
+      linked = PicturesOf(*page);
+      return page->NodeList()->topLevelItemCount() == 5 && linked.transfer && linked.nodes[3][0] == 2;
+    }));
+    PumpFor(30);
+    return PicturesOf(*page);
+  }
+  // Retries as the page's timer would (an attempt may end before the stand-in listens again) until the
+  // pictures show what they showed when linked.
+  bool RelinkUntilPictures(const Pictures& linked)
+  {
+    return Pump([&] {
+      const int state = page->Link() ? page->Link()->State() : LINK_NONE;
+      if (state == LINK_FAILED || state == LINK_CLOSED) {
+        clock->Advance(CServiceTab::kReconnectMs);
+        page->Poll();
+      }
+      return PicturesOf(*page) == linked;
+    });
+  }
 
   CTraceCapture trace;
   CFakeHost host;
@@ -653,18 +682,7 @@ TEST_F(LinkedPageTest, BusyServiceKeepsTheBusyTextWhileReconnecting)
 // as they were.
 TEST_F(LinkedPageTest, PicturesAreUnknownWhileTheLinkIsDownAndBackWithTheNextStatus)
 {
-  qvs::ServiceScript script = qvs::DefaultService(1);
-  script.runStatus = 0x33;
-  StartStandIn(script);
-  MakePage();
-  page->Connect();
-  Pictures linked;
-  ASSERT_TRUE(Pump([&] {
-    linked = PicturesOf(*page);
-    return page->NodeList()->topLevelItemCount() == 5 && linked.transfer && linked.nodes[3][0] == 2;
-  }));
-  PumpFor(30);
-  linked = PicturesOf(*page);
+  const Pictures linked = LinkActivePage();
   ASSERT_NE(linked, Unknown(5));
 
   struct Way {
@@ -695,15 +713,7 @@ TEST_F(LinkedPageTest, PicturesAreUnknownWhileTheLinkIsDownAndBackWithTheNextSta
     // The text and the pictures change in the same step.
     ASSERT_TRUE(Pump([&] { return StatusOf(*page) == w.text; }));
     EXPECT_EQ(PicturesOf(*page), Unknown(w.rows));
-    // Retried as the page's timer would: an attempt may end before the stand-in listens again.
-    ASSERT_TRUE(Pump([&] {
-      const int state = page->Link() ? page->Link()->State() : LINK_NONE;
-      if (state == LINK_FAILED || state == LINK_CLOSED) {
-        clock->Advance(CServiceTab::kReconnectMs);
-        page->Poll();
-      }
-      return PicturesOf(*page) == linked;
-    })) << PicturesOf(*page);
+    ASSERT_TRUE(RelinkUntilPictures(linked)) << PicturesOf(*page);
   }
 }
 
@@ -720,20 +730,8 @@ TEST_F(LinkedPageTest, SilentLinkIsLostWithinTheBoundAndNotHeldByTheService)
   struct RestoreBound {
     ~RestoreBound() { ::unsetenv("VISTREL_LINK_SILENCE_MS"); }
   } restoreBound;
-  qvs::ServiceScript script = qvs::DefaultService(1);
-  script.runStatus = 0x33;
-  StartStandIn(script);
-  MakePage();
-  page->Connect();
-  Pictures linked;
-  auto showsLinked = [&] {
-    linked = PicturesOf(*page);
-    return page->NodeList()->topLevelItemCount() == 5 && linked.transfer && linked.nodes[3][0] == 2;
-  };
-  ASSERT_TRUE(Pump(showsLinked));
-  PumpFor(30);
-  linked = PicturesOf(*page);
-  const Pictures unknown = Unknown(5);
+  const Pictures linked = LinkActivePage();
+  ASSERT_EQ(linked.nodes.size(), 5u);
 
   const struct {
     const char* name;
@@ -749,21 +747,15 @@ TEST_F(LinkedPageTest, SilentLinkIsLostWithinTheBoundAndNotHeldByTheService)
     if (c.frameOnItsWay) page->SendToService({QVMSG_KEEPALIVE});
     ASSERT_TRUE(Pump([&] { return StatusOf(*page) == "Connection to QV Service lost."; }, 10 * kBoundMs));
     EXPECT_LT(silent.elapsed(), kBoundMs + 2000);
-    EXPECT_EQ(PicturesOf(*page), unknown);
+    EXPECT_EQ(PicturesOf(*page), Unknown(5));
     EXPECT_TRUE(standIn->WaitFor([&] { return !standIn->Connected(1); }, std::chrono::milliseconds(3 * kBoundMs)))
         << "the stand-in still holds the dead link";
     // Attempts while the cable is out fail; the one after it is back links again.
     clock->Advance(CServiceTab::kReconnectMs);
     page->Poll();
     ASSERT_TRUE(testnet::SetLoopbackUp(true));
-    ASSERT_TRUE(Pump([&] {
-      const int state = page->Link() ? page->Link()->State() : LINK_NONE;
-      if (state == LINK_FAILED || state == LINK_CLOSED) {
-        clock->Advance(CServiceTab::kReconnectMs);
-        page->Poll();
-      }
-      return PicturesOf(*page) == linked && StatusOf(*page) == "QV Service Active.";
-    })) << PicturesOf(*page);
+    ASSERT_TRUE(RelinkUntilPictures(linked)) << PicturesOf(*page);
+    EXPECT_EQ(StatusOf(*page), "QV Service Active.");
   }
   EXPECT_EQ(trace.Count("QVS 1: Connection busy"), 0);
   EXPECT_EQ(standIn->Connections(1), 3);
