@@ -20,8 +20,17 @@ set(vistrel_pkg_out ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${vistrel_pkg_out})
 set(VISTREL_PACKAGE_MAINTAINER "Orvane <support@orvane.example>" CACHE STRING
     "Maintainer field of the Debian package (name <address>)")
-set(VISTREL_BUILD_COUNT "" CACHE STRING
-    "The build's count in the package's version (empty: the source tree's commits, or 0 without git)")
+# A key given by hand (-DVISTREL_BUILD_COUNT=N) serves this configuration only: kept in the cache, it
+# would give every later build from a newer tree the same version.
+set(vistrel_build_count "")
+if(DEFINED CACHE{VISTREL_BUILD_COUNT})
+  set(vistrel_build_count "$CACHE{VISTREL_BUILD_COUNT}")
+  unset(VISTREL_BUILD_COUNT CACHE)
+endif()
+if(NOT vistrel_build_count MATCHES "^([0-9]+)?$")
+  message(FATAL_ERROR "VISTREL_BUILD_COUNT is \"${vistrel_build_count}\": give a number, the key after the \"+\" "
+                      "of the package's version")
+endif()
 include(${vistrel_pkg_src}/PackageVersion.cmake)
 
 # The package's configuration gives what the operators share their rights with it.
@@ -40,6 +49,8 @@ if(TARGET vistrel)
 
   install(TARGETS vistrel RUNTIME DESTINATION ${vistrel_program_dir})
   install(FILES ${vistrel_pkg_src}/Splash.jpg ${vistrel_lang_enu} DESTINATION ${vistrel_program_dir})
+  # Where an administrator installs the companion programs: root's, so that they run as every operator.
+  install(DIRECTORY DESTINATION ${vistrel_program_dir}/companions)
   # The entry names the program by its absolute path, which depends on the prefix of this install.
   install(CODE "
     include(\"${vistrel_pkg_src}/DesktopEntry.cmake\")
@@ -103,7 +114,8 @@ endif()
 # The Debian package: what a Debian package carries besides the programs, then CPack's settings. The
 # changelog names the package's version, which cpack works out again when it makes the package.
 find_program(VISTREL_GZIP gzip REQUIRED)
-vistrel_package_version(vistrel_package_version ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR} "${VISTREL_BUILD_COUNT}")
+vistrel_package_version(vistrel_package_version ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR} "${vistrel_build_count}"
+                        ${PROJECT_BINARY_DIR})
 vistrel_package_changelog(${vistrel_pkg_src}/changelog.in ${vistrel_pkg_out}/changelog ${vistrel_package_version}
                           ${vistrel_group} "${VISTREL_PACKAGE_MAINTAINER}" ${VISTREL_GZIP})
 install(FILES ${vistrel_pkg_src}/copyright ${vistrel_pkg_out}/changelog.gz DESTINATION share/doc/${vistrel_package})
@@ -130,7 +142,8 @@ set(CPACK_PACKAGE_VERSION ${vistrel_package_version})
 set(CPACK_PROJECT_CONFIG_FILE ${vistrel_pkg_src}/PackageVersion.cmake)
 set(CPACK_VISTREL_PRODUCT_VERSION ${PROJECT_VERSION})
 set(CPACK_VISTREL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_VISTREL_BUILD_COUNT "${VISTREL_BUILD_COUNT}")
+set(CPACK_VISTREL_BUILD_COUNT "${vistrel_build_count}")
+set(CPACK_VISTREL_BINARY_DIR ${PROJECT_BINARY_DIR})
 set(CPACK_VISTREL_CHANGELOG_IN ${vistrel_pkg_src}/changelog.in)
 set(CPACK_VISTREL_CHANGELOG ${vistrel_pkg_out}/changelog)
 set(CPACK_VISTREL_GROUP ${vistrel_group})

@@ -21,7 +21,10 @@
 # settings, a link planted in a service folder): the rights after it, the link left alone, the drop-in and
 # the enable link; two operators each read and save every document, one's dialog makes a settings key the
 # other's changes, an outsider reads nothing and is told the command that adds them; then what root makes
-# by hand (mkdir, cp) is refused with whose it is, its rights and the command, until dpkg-reconfigure.
+# by hand (mkdir, cp) is refused with whose it is, its rights and the command, until dpkg-reconfigure;
+# then what one operator plants against the other and root, each refused or left alone: a change of the
+# administrator's values, a companion program in the root folder, root's private file renamed into a
+# document's name, a link at a service folder before root saves.
 # Whatever it made (the packages, the users, the group, the service folders) goes again when it ends, also
 # on a failure.
 set -euo pipefail
@@ -171,7 +174,7 @@ fi
 
 build=${1:-build/ci}
 [ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build"
-for p in qvcfgdoc kavra-camera kavra-unit; do
+for p in qvcfgdoc kavra-camera kavra-unit companion-launch; do
   [ -x "$build/bin/$p" ] || fail "$build/bin/$p is missing: build $build first"
 done
 [ "$(id -u)" -eq 0 ] || fail "needs root: it installs the package and makes users"
@@ -196,6 +199,7 @@ chmod 755 "$work"
 cleanup() {
   set +e
   [ "$installed" -eq 1 ] && dpkg --purge "$pkgname" >>"$work/purge.log" 2>&1
+  rm -f "/usr/lib/qvs-vistrel/companions/QV Status.exe"
   rm -f /etc/systemd/system/KavraRTSPServer.service /etc/systemd/system/KavraRTSPServer.service.d/override.conf
   rmdir /etc/systemd/system/KavraRTSPServer.service.d 2>/dev/null
   for u in "$operator" "$operator2" "$outsider"; do
@@ -223,10 +227,10 @@ grep -v '^running with root privileges' "$work/lintian.log" || true
 
 echo "-- contents"
 version=$(dpkg-deb -f "$deb" Version)
-# The product's version, which the programs show, with the build's count: above the earlier package's.
-product=${version%+*}
-[[ "$version" =~ ^[0-9]+(\.[0-9]+)*\+[0-9]+$ ]] && dpkg --compare-versions "$version" gt "$product" ||
-  fail "the package's version $version is not the product's with the build's count"
+# The product's version, which the programs show, with the build's key: above the earlier package's.
+product=${version%%+*}
+[[ "$version" =~ ^[0-9]+(\.[0-9]+)*\+[0-9]+(\+[0-9]+)?$ ]] && dpkg --compare-versions "$version" gt "$product" ||
+  fail "the package's version $version is not the product's with the build's key"
 depends=$(dpkg-deb -f "$deb" Depends)
 # From dpkg-shlibdeps, the libraries of both programs; the plugins the relay's pipelines load by name; the
 # tool that makes the operators' group.
@@ -276,7 +280,9 @@ $root root:$group 3775
 $reldir root:root 755
 $reldir/config.txt root:$group 664
 $reldir/KavraRTSPServer root:root 755
-/var/lib/vistrel/hklm root:$group 2770
+/var/lib/vistrel/hklm root:$group 2750
+/var/lib/vistrel/hklm/Hardware/DeviceMap root:$group 2750
+/var/lib/vistrel/hklm/Hardware/DeviceMap/SerialComm root:$group 2770
 EOF
 [ ! -e /etc/systemd/system/KavraRTSPServer.service ] || fail "the installation wrote a unit into /etc/systemd/system"
 [ "$(dpkg -S "$unit" 2>/dev/null)" = "$pkgname: $unit" ] || fail "$unit is not the package's"
@@ -286,7 +292,8 @@ KAVRA_SYSTEMD_UNIT_DIR=$work/units KAVRA_SYSTEMCTL=true "$reldir/KavraRTSPServer
   fail "-install: $(cat "$work/install-unit.log")"
 cmp -s "$unit" "$work/units/KavraRTSPServer.service" ||
   fail "-install writes another unit than the package's: $(diff "$unit" "$work/units/KavraRTSPServer.service")"
-echo "installed: the group $group owns $root (3775), the feed list (664) and /var/lib/vistrel/hklm (2770);"
+echo "installed: the group $group owns $root (3775), the feed list (664) and /var/lib/vistrel/hklm (2750, root's),"
+echo "  whose key of the serial ports is the operators' (2770);"
 echo "  the unit is the package's, restarts the relay on failure and is the one -install writes"
 
 if command -v node >/dev/null; then
@@ -368,7 +375,7 @@ adduser --quiet "$operator" "$group"
 useradd --no-create-home --shell /usr/sbin/nologin "$outsider"
 mkdir -p "$work/bin" "$work/gst"
 chmod 1777 "$work/gst"
-cp "$build/bin/qvcfgdoc" "$work/bin/"
+cp "$build/bin/qvcfgdoc" "$build/bin/companion-launch" "$work/bin/"
 for u in "$operator" "$outsider"; do
   install -d -o "$u" "$work/hkcu-$u"
   install -d -m 700 -o "$u" "$work/run-$u"
@@ -442,7 +449,9 @@ plain_doc "$archive"
 chmod 0640 "$root/Network 1/QV.xml" "$root/Network 2/QV.xml" "$kept" "$archive"
 hklm=/var/lib/vistrel/hklm
 install -d -m 0755 "$hklm/Software/Orvane/Quorvel"
-printf '"LanguageId" dword 1033\n' >"$hklm/Software/Orvane/Quorvel/%values"
+# What an administrator set: the root folder, the two locks' passwords (scrambled), the services' account.
+printf '%s\n' '"LanguageId" dword 1033' "\"ROOTDIR\" sz \"$root\"" '"Password_Cfig" a 5a3c1e' '"Password_Simul" a 7b2d0f' \
+  '"ServiceAccount" a 71756f7276656c' >"$hklm/Software/Orvane/Quorvel/%values"
 chmod 0644 "$hklm/Software/Orvane/Quorvel/%values"
 printf '3,192.0.2.3,10009,KV3_1\r\n' >"$reldir/config.txt"
 sed -i 's/^RestartSec=5$/RestartSec=9/' "$etcunit"
@@ -467,9 +476,10 @@ $root/Network 2/QV.xml|root:$group 660
 $kept|root:$group 660
 $archive|root:$group 660
 $reldir/config.txt|root:$group 664
-$hklm|root:$group 2770
-$hklm/Software/Orvane/Quorvel|root:$group 2770
-$hklm/Software/Orvane/Quorvel/%values|root:$group 660
+$hklm|root:$group 2750
+$hklm/Software/Orvane/Quorvel|root:$group 2750
+$hklm/Software/Orvane/Quorvel/%values|root:$group 640
+$hklm/Hardware/DeviceMap/SerialComm|root:$group 2770
 $work/secret|root:root 600
 RIGHTS
 grep -qF "left as it is: $root/Network 2/QV as read 20261201_1200.xml: a symbolic link" "$work/upgrade.log" ||
@@ -483,8 +493,8 @@ grep -qx 'RestartSec=9' "$etcunit.d/override.conf" || fail "the upgrade lost the
 DPKG_MAINTSCRIPT_PACKAGE=$pkgname deb-systemd-helper --quiet was-enabled KavraRTSPServer.service ||
   fail "the relay is no longer enabled"
 echo "upgraded from 2.6.0.4 to $version: the earlier version's folders, documents, kept copy, archive and"
-echo "  settings have the operators' rights, a planted link was left alone, the feed list and the drop-in"
-echo "  stay, the enable link names the packaged unit"
+echo "  serial ports' key have the operators' rights, the administrator's settings are root's (2750, 0640),"
+echo "  a planted link was left alone, the feed list and the drop-in stay, the enable link names the packaged unit"
 
 # Two operators and the user outside the group, added after the upgrade made the group.
 useradd --no-create-home --shell /usr/sbin/nologin "$operator2"
@@ -536,15 +546,17 @@ save_as "$operator2" "$root" 1 --out "$root/QVS 1 $operator.xml" >"$work/save.lo
 echo "operators: $operator and $operator2 each read and saved both services' documents over each other's"
 echo "  and the earlier version's, and read every archive; the user outside the group reads none of them"
 
-# The settings: a key one operator's dialog made (the serial ports', written again when the dialog opens)
-# is the other's to change: a port that went away since is taken out of it by the other's dialog.
+# The settings: the key the programs keep (the serial ports', written again when the dialog opens), which
+# the package makes, is every operator's to change: a port that went away since one operator's dialog
+# wrote it is taken out of it by the other's dialog.
 serial=$hklm/Hardware/DeviceMap/SerialComm
-[ "$(rights "$serial")" = "$operator:$group 2770" ] || fail "$operator's dialog made $serial $(rights "$serial")"
+[ "$(rights "$serial")" = "root:$group 2770" ] || fail "the package made $serial $(rights "$serial")"
+[ "$(stat -c %U "$serial/%values")" = "$operator" ] || fail "$operator's dialog did not write $serial: $(rights "$serial/%values")"
 runuser -u "$operator" -- sh -c "umask 007; echo '\"/dev/ttyS99\" sz \"COM100\"' >>'$serial/%values'"
 save_as "$operator2" "$root" 1 >"$work/save.log" 2>&1 || fail "$operator2 could not save: $(cat "$work/save.log")"
 ! grep -q ttyS99 "$serial/%values" || fail "$operator2's dialog could not change $operator's key: $(rights "$serial/%values")"
 [ "$(rights "$serial/%values")" = "$operator2:$group 660" ] || fail "the key's values are $(rights "$serial/%values")"
-echo "settings: the key $operator's dialog made ($operator:$group 2770) was changed by $operator2's"
+echo "settings: the serial ports' key $operator's dialog wrote was changed by $operator2's"
 
 echo "-- made by hand, and dpkg-reconfigure"
 # Root copies a document in: into a folder made with mkdir (2755 in the root folder), and over a
@@ -573,6 +585,93 @@ DEBIAN_FRONTEND=noninteractive dpkg-reconfigure "$pkgname" >"$work/reconfigure.l
 each_operator_saves 1 2 3
 outsider_reads_nothing "$root/Network 1/QV.xml" "$root/Network 2/QV.xml" "$root/Network 3/QV.xml"
 echo "reconfigured: both operators read and saved what root made by hand; the outsider reads none of it"
+
+echo "-- what an operator plants, against the other operator and root"
+# One row an attack, each as $operator against the installed site: refused, or left alone.
+marks=$work/marks
+install -d -m 1777 "$marks"
+# The administrator's values: no operator changes, deletes or replaces them, and the locks hold.
+attack_administrator_values() {
+  local admin=$hklm/Software/Orvane/Quorvel try before
+  before=$(cat "$admin/%values")
+  for try in "printf '\"ROOTDIR\" sz \"$marks\"\\n' >>'$admin/%values'" ": >'$admin/%values'" "rm -f '$admin/%values'" \
+    "mv '$admin/%values' '$admin/old'" "mv '$hklm/Software' '$hklm/old'" "mkdir '$hklm/Software2'" "mkdir '$admin/Key'"; do
+    ! runuser -u "$operator" -- sh -c "$try" 2>/dev/null || fail "as an operator, this was allowed: $try"
+  done
+  [ "$(cat "$admin/%values")" = "$before" ] && [ "$(rights "$admin/%values")" = "root:$group 640" ] ||
+    fail "the administrator's values are now $(rights "$admin/%values"): $(cat "$admin/%values")"
+  grep -q '^"Password_Cfig" a 5a3c1e$' "$admin/%values" && grep -q '^"Password_Simul" a 7b2d0f$' "$admin/%values" ||
+    fail "a lock's password is gone: $(cat "$admin/%values")"
+  runuser -u "$operator2" -- cat "$admin/%values" >/dev/null || fail "an operator cannot read the administrator's values"
+  echo "refused: $operator writes, deletes and replaces none of the administrator's values; both locks hold"
+}
+# A companion program one operator put in the root folder never runs as the other; the administrator's,
+# in the package's folder, does.
+attack_planted_companion() {
+  local planted="$root/QV Status.exe" installed="$prog/companions/QV Status.exe"
+  printf '#!/bin/sh\ntouch "%s/ran-as-$(id -un)"\n' "$marks" >"$work/companion"
+  runuser -u "$operator" -- install -m 0755 "$work/companion" "$planted"
+  launch_as "$operator2" >"$work/launch.log" 2>&1 || true
+  [ -z "$(ls "$marks")" ] || fail "$operator's planted program ran: $(ls "$marks")"
+  grep -qF "refused: $planted is not started, because $planted belongs to $operator:$group with the rights 0755." \
+    "$work/launch.log" && grep -qF "installs the companion programs in $prog/companions," "$work/launch.log" ||
+    fail "the planted companion was not refused naming it, whose it is and where companions go: $(cat "$work/launch.log")"
+  echo "refused: $(grep -o "$planted is not started, because .* with the rights 0755" "$work/launch.log")"
+  install -m 0755 "$work/companion" "$installed"
+  launch_as "$operator2" >"$work/launch.log" 2>&1 || fail "the administrator's companion did not start: $(cat "$work/launch.log")"
+  [ -e "$marks/ran-as-$operator2" ] || fail "the administrator's companion did not run: $(cat "$work/launch.log")"
+  rm -f "$installed" "$planted" "$marks"/*
+  echo "  (the administrator's, in $prog/companions, runs)"
+}
+launch_as() {
+  runuser -u "$1" -- env QT_QPA_PLATFORM=offscreen VISTREL_HKCU_DIR="$work/hkcu-$1" XDG_RUNTIME_DIR="$work/run-$1" \
+    HOME="$work" "$work/bin/companion-launch" "$root" "$prog"
+}
+# Root's private file, renamed by an operator into a shared name, stays root's; what the configuration says
+# of it and of a name made to write lines of its own and clear root's terminal is escaped.
+attack_private_file() {
+  local docs="$root/Network 1" key="$root/Network 1/service.key" renamed="$root/Network 1/QV damaged 20990101_0000.xml"
+  local odd="$root/Network 1/QV as read "$'\n'"x"$'\e'"[2J.xml"
+  printf 'root only\n' >"$key"
+  chmod 0600 "$key"
+  runuser -u "$operator" -- mv "$key" "$renamed"
+  runuser -u "$operator" -- ln -s /etc/shadow "$odd"
+  DEBIAN_FRONTEND=noninteractive dpkg-reconfigure "$pkgname" >"$work/reconfigure2.log" 2>&1 ||
+    fail "dpkg-reconfigure: $(cat "$work/reconfigure2.log")"
+  [ "$(rights "$renamed")" = "root:$group 600" ] || fail "root's renamed private file is now $(rights "$renamed")"
+  ! runuser -u "$operator2" -- cat "$renamed" >/dev/null 2>&1 || fail "an operator reads root's private file"
+  grep -qF "left as it is: $renamed: private to root (rights 0600)" "$work/reconfigure2.log" ||
+    fail "the configuration did not tell the private file it left alone: $(cat "$work/reconfigure2.log")"
+  grep -qF "left as it is: $docs/QV as read \\x0Ax\\x1B[2J.xml: a symbolic link" "$work/reconfigure2.log" &&
+    ! grep -q $'\e' "$work/reconfigure2.log" || fail "the configuration told a name unescaped: $(od -c "$work/reconfigure2.log" | head)"
+  rm -f "$renamed" "$odd"
+  echo "left alone: root's private file renamed to a document's name stays root:$group 600, told escaped"
+}
+# A link an operator put at a service folder of her own, to a folder of root's: root's save writes nothing
+# there, and root's document there stays root's.
+# This row passes once every save opens its folders without following links.
+attack_link_at_service_folder() {
+  local target=$work/roots-folder
+  install -d -m 0755 "$target"
+  plain_doc "$target/QV.xml"
+  chmod 0600 "$target/QV.xml"
+  cp -p "$target/QV.xml" "$work/roots-document"
+  runuser -u "$operator" -- mkdir "$root/Network 5"
+  runuser -u "$operator" -- mv "$root/Network 5" "$root/Network 5 away"
+  runuser -u "$operator" -- ln -s "$target" "$root/Network 5"
+  rc=0
+  save_as root "$root" 5 >"$work/save-link.log" 2>&1 || rc=$?
+  [ "$(ls -A "$target")" = QV.xml ] && cmp -s "$target/QV.xml" "$work/roots-document" &&
+    [ "$(rights "$target/QV.xml")" = "root:root 600" ] ||
+    fail "root's save wrote through $operator's link ($rc): $(ls -lA "$target"; cat "$work/save-link.log")"
+  [ "$rc" -ne 0 ] || fail "root's save through a link was told as done: $(cat "$work/save-link.log")"
+  rm -rf "$root/Network 5" "$root/Network 5 away" "$target"
+  echo "refused: root's save through $operator's link at a service folder: $(head -n 1 "$work/save-link.log")"
+}
+attack_administrator_values
+attack_planted_companion
+attack_private_file
+attack_link_at_service_folder
 
 echo "-- purge"
 dpkg --purge "$pkgname" >"$work/purge.log" 2>&1 || fail "dpkg --purge: $(cat "$work/purge.log")"

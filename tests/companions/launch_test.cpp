@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <functional>
@@ -208,6 +209,37 @@ TEST_F(CompanionTest, MissingProgramIsLocatedAndKept) {
   ASSERT_FALSE(LaunchAndWait(CompanionTool::EventLog, 0).isEmpty());
   EXPECT_EQ(locator.asked.last(), "/gone/QV Event Log.exe");
   EXPECT_EQ(settings.hkcu["Path_EventLogTool"], located);
+}
+
+// Another user's file is never started as this user: a planted file in the root folder is refused, saying
+// whose it is and where an administrator installs it.
+TEST_F(CompanionTest, APlantedCompanionIsRefusedSayingWhereItBelongs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "owners are set only as root";
+  QStringList refused;
+  launcher->m_refused = [&](const QString& text) { refused << text; };
+  launcher->m_user = 64301;
+  const QString planted = root + "/QV Event Log.exe";
+  ASSERT_TRUE(QFile::copy(kStandin, planted));
+  ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 64302, 0), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 03775), 0);
+  launcher->LaunchTool(CompanionTool::EventLog, 0, 0x7F000001, 255);
+  EXPECT_TRUE(launcher->Record(0, 1).IsEmpty());
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_TRUE(refused[0].startsWith(planted + " is not started, because " + planted + " belongs to 64302:root with "
+                                    "the rights 0755.")) << refused[0].toStdString();
+  EXPECT_TRUE(refused[0].endsWith("installs the companion programs in /opt/vistrel/companions, a folder that only "
+                                  "root can write.")) << refused[0].toStdString();
+  EXPECT_EQ(traces, refused);
+  EXPECT_TRUE(locator.asked.isEmpty());
+  EXPECT_EQ(settings.hkcuWrites, 0);
+
+  // A located file another user can change is not kept either.
+  settings.hkcu["Path_EventLogTool"] = "/gone/QV Event Log.exe";
+  locator.answer = planted;
+  launcher->LaunchTool(CompanionTool::EventLog, 0, 0x7F000001, 255);
+  EXPECT_EQ(refused.size(), 2);
+  EXPECT_EQ(settings.hkcu["Path_EventLogTool"], "/gone/QV Event Log.exe");
+  EXPECT_EQ(CountLines(log, "start\t"), 0);
 }
 
 TEST_F(CompanionTest, NoCurrentPageStartsNothing) {

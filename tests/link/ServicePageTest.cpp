@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <QElapsedTimer>
+
 #include <array>
+#include <cstdlib>
 #include <ostream>
 
 #include <arpa/inet.h>
@@ -16,6 +19,7 @@
 
 #include "LinkTestSupport.h"
 #include "QvStandIn.h"
+#include "tests/support/PrivateNetwork.h"
 #include "vistrel/app/CQVSocket.h"
 #include "vistrel/app/CServiceTab.h"
 #include "vistrel/framework/core/Clock.h"
@@ -455,6 +459,35 @@ class LinkedPageTest : public ::testing::Test {
     return Pump([&] { return page->Link() && page->Link()->State() == state; });
   }
   size_t Received() { return standIn->Received(1).size(); }
+  // A page linked to an active service with a partner and five nodes; what its pictures show then.
+  Pictures LinkActivePage()
+  {
+    qvs::ServiceScript script = qvs::DefaultService(1);
+    script.runStatus = 0x33;
+    StartStandIn(script);
+    MakePage();
+    page->Connect();
+    Pictures linked;
+    EXPECT_TRUE(Pump([&] {
+      linked = PicturesOf(*page);
+      return page->NodeList()->topLevelItemCount() == 5 && linked.transfer && linked.nodes[3][0] == 2;
+    }));
+    PumpFor(30);
+    return PicturesOf(*page);
+  }
+  // Retries as the page's timer would (an attempt may end before the stand-in listens again) until the
+  // pictures show what they showed when linked.
+  bool RelinkUntilPictures(const Pictures& linked)
+  {
+    return Pump([&] {
+      const int state = page->Link() ? page->Link()->State() : LINK_NONE;
+      if (state == LINK_FAILED || state == LINK_CLOSED) {
+        clock->Advance(CServiceTab::kReconnectMs);
+        page->Poll();
+      }
+      return PicturesOf(*page) == linked;
+    });
+  }
 
   CTraceCapture trace;
   CFakeHost host;
@@ -644,62 +677,89 @@ TEST_F(LinkedPageTest, BusyServiceKeepsTheBusyTextWhileReconnecting)
 }
 
 // Over a real link: the service stopped, Connect to an address with no service behind it, and a new
-// connection over a live one (after a configuration save). Each leaves the pictures unknown at once; the
-// statuses of the next connection bring them back as they were.
+// connection over a live one (after a configuration save). Each leaves the pictures unknown at once (and
+// Connect elsewhere no node of the last computer); the statuses of the next connection bring them back
+// as they were.
 TEST_F(LinkedPageTest, PicturesAreUnknownWhileTheLinkIsDownAndBackWithTheNextStatus)
 {
-  qvs::ServiceScript script = qvs::DefaultService(1);
-  script.runStatus = 0x33;
-  StartStandIn(script);
-  MakePage();
-  page->Connect();
-  Pictures linked;
-  ASSERT_TRUE(Pump([&] {
-    linked = PicturesOf(*page);
-    return page->NodeList()->topLevelItemCount() == 5 && linked.transfer && linked.nodes[3][0] == 2;
-  }));
-  PumpFor(30);
-  linked = PicturesOf(*page);
-  const Pictures unknown = Unknown(5);
-  ASSERT_NE(linked, unknown);
+  const Pictures linked = LinkActivePage();
+  ASSERT_NE(linked, Unknown(5));
 
   struct Way {
     const char* name;
     std::function<void()> down;
     const char* text;
+    size_t rows;  // node rows left, all grey
   };
   const int dead = FreePort();
   const Way ways[] = {
-      {"the service stops", [&] { standIn->CloseLink(1); }, "Connection to QV Service lost."},
+      {"the service stops", [&] { standIn->CloseLink(1); }, "Connection to QV Service lost.", 5},
       {"connect to an address without a service",
        [&] {
          page->Disconnect();
-         EXPECT_EQ(PicturesOf(*page), unknown) << "at once";
+         EXPECT_EQ(PicturesOf(*page), Unknown(0)) << "at once";
          page->SetServicePort(dead);
          page->SetRetries(CServiceTab::kRetries);
          page->Connect();
          ASSERT_TRUE(WaitLink(LINK_FAILED));
          page->SetServicePort(port);
        },
-       "No connection to QV Service."},
-      {"a new connection over a live one", [&] { page->Connect(); }, "No connection to QV Service."},
+       "No connection to QV Service.", 0},
+      {"a new connection over a live one", [&] { page->Connect(); }, "No connection to QV Service.", 5},
   };
   for (const Way& w : ways) {
     SCOPED_TRACE(w.name);
     w.down();
     // The text and the pictures change in the same step.
     ASSERT_TRUE(Pump([&] { return StatusOf(*page) == w.text; }));
-    EXPECT_EQ(PicturesOf(*page), unknown);
-    // Retried as the page's timer would: an attempt may end before the stand-in listens again.
-    ASSERT_TRUE(Pump([&] {
-      const int state = page->Link() ? page->Link()->State() : LINK_NONE;
-      if (state == LINK_FAILED || state == LINK_CLOSED) {
-        clock->Advance(CServiceTab::kReconnectMs);
-        page->Poll();
-      }
-      return PicturesOf(*page) == linked;
-    })) << PicturesOf(*page);
+    EXPECT_EQ(PicturesOf(*page), Unknown(w.rows));
+    ASSERT_TRUE(RelinkUntilPictures(linked)) << PicturesOf(*page);
   }
+}
+
+// The cable pulled: every packet of the link dropped (loopback down in a network of the test's own), once
+// while nothing is on its way and once with a frame waiting for its acknowledgement. Within the silence
+// bound the page shows every picture unknown, as on any other loss; the stand-in lets its side go by the
+// same bound, so that once the packets flow again the page's next attempt is not refused as busy, and
+// the statuses of that link bring the pictures back.
+TEST_F(LinkedPageTest, SilentLinkIsLostWithinTheBoundAndNotHeldByTheService)
+{
+  if (geteuid() != 0 || !testnet::EnterPrivateNetwork()) GTEST_SKIP() << "needs root for a network of its own";
+  constexpr int kBoundMs = 1500;
+  ::setenv("VISTREL_LINK_SILENCE_MS", "1500", 1);
+  struct RestoreBound {
+    ~RestoreBound() { ::unsetenv("VISTREL_LINK_SILENCE_MS"); }
+  } restoreBound;
+  const Pictures linked = LinkActivePage();
+  ASSERT_EQ(linked.nodes.size(), 5u);
+
+  const struct {
+    const char* name;
+    bool frameOnItsWay;
+  } cases[] = {{"nothing on its way: the keep-alive probes find the silence", false},
+               {"a poll waits for its acknowledgement", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(StatusOf(*page), "QV Service Active.");
+    ASSERT_TRUE(testnet::SetLoopbackUp(false));
+    QElapsedTimer silent;
+    silent.start();
+    if (c.frameOnItsWay) page->SendToService({QVMSG_KEEPALIVE});
+    ASSERT_TRUE(Pump([&] { return StatusOf(*page) == "Connection to QV Service lost."; }, 10 * kBoundMs));
+    EXPECT_LT(silent.elapsed(), kBoundMs + 2000);
+    EXPECT_EQ(PicturesOf(*page), Unknown(5));
+    EXPECT_TRUE(standIn->WaitFor([&] { return !standIn->Connected(1); }, std::chrono::milliseconds(3 * kBoundMs)))
+        << "the stand-in still holds the dead link";
+    // Attempts while the cable is out fail; the one after it is back links again.
+    clock->Advance(CServiceTab::kReconnectMs);
+    page->Poll();
+    ASSERT_TRUE(testnet::SetLoopbackUp(true));
+    ASSERT_TRUE(RelinkUntilPictures(linked)) << PicturesOf(*page);
+    EXPECT_EQ(StatusOf(*page), "QV Service Active.");
+  }
+  EXPECT_EQ(trace.Count("QVS 1: Connection busy"), 0);
+  EXPECT_EQ(standIn->Connections(1), 3);
+  standIn->Stop();
 }
 
 }  // namespace

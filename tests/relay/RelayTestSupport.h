@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/PrivateNetwork.h"
+
 #include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
@@ -34,18 +36,7 @@ using namespace std::chrono_literals;
 // fixed port 7444 and the camera's port never meet the host's. Needs root; false otherwise.
 inline bool EnterPrivateNetwork()
 {
-    if (::unshare(CLONE_NEWNET) != 0)
-        return false;
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    ifreq ifr{};
-    std::strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-    bool ok = ::ioctl(fd, SIOCGIFFLAGS, &ifr) == 0;
-    ifr.ifr_flags |= IFF_UP | IFF_RUNNING;
-    ok = ok && ::ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
-    ::close(fd);
-    return ok;
+    return testnet::EnterPrivateNetwork();
 }
 
 class TempDir {

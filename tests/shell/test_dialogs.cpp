@@ -20,8 +20,10 @@ class FakeResolver : public INameResolver
 public:
     std::map<QString, uint32_t> names;
     std::map<uint32_t, QString> hosts;
+    mutable QStringList asked;
     bool Resolve(const QString& name, uint32_t* a) const override
     {
+        asked << name;
         auto it = names.find(name);
         if (it == names.end())
             return false;
@@ -280,4 +282,69 @@ TEST_F(ShellDialogs, ConnectLocalWhateverTheGreyedAddressBoxHolds)
     CConnectDlg dlg("a", 0x0A000001, nullptr);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
+// Connect names a computer or refuses: nothing typed, 0.0.0.0 (which would reach this computer's own
+// services), a name the resolver gives as 0.0.0.0, and numbers no address box reads are refused with the
+// field focused, and the dialog stays open. A dotted address typed as the name is read as the address
+// boxes read it ("010" is 10), never by the resolver; only a name is looked up.
+TEST_F(ShellDialogs, ConnectNamesAComputerOrRefuses)
+{
+    resolver.names["zero"] = 0;
+    resolver.names["gate"] = 0x0A000007;
+    resolver.hosts[0x0A000001] = "ten-one";
+    struct Case {
+        int radio;
+        const char* typed;
+        bool refused;
+        uint32_t ip;
+        const char* asked;  // what the resolver was asked, "" nothing
+    } cases[] = {
+        {CConnectDlg::IDC_BY_NAME, "", true, 0, ""},
+        {CConnectDlg::IDC_BY_NAME, "   ", true, 0, ""},
+        {CConnectDlg::IDC_BY_NAME, "0.0.0.0", true, 0, ""},
+        {CConnectDlg::IDC_BY_NAME, "zero", true, 0, "zero"},
+        {CConnectDlg::IDC_BY_NAME, "10.1", true, 0, ""},
+        {CConnectDlg::IDC_BY_NAME, "0x0A.0.0.1", true, 0, ""},
+        {CConnectDlg::IDC_BY_NAME, "10.0.0.256", true, 0, ""},
+        {CConnectDlg::IDC_BY_NAME, "010.0.0.1", false, 0x0A000001, ""},
+        {CConnectDlg::IDC_BY_NAME, " 192.168.1.7 ", false, 0xC0A80107, ""},
+        {CConnectDlg::IDC_BY_NAME, "gate", false, 0x0A000007, "gate"},
+        {CConnectDlg::IDC_BY_ADDRESS, "", true, 0, ""},
+        {CConnectDlg::IDC_BY_ADDRESS, "0.0.0.0", true, 0, ""},
+        {CConnectDlg::IDC_BY_ADDRESS, "010.0.0.1", false, 0x0A000001, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.radio == CConnectDlg::IDC_BY_NAME ? "name " : "address ") << '"'
+                                        << c.typed << '"');
+        ui.Clear();
+        resolver.asked.clear();
+        const int field = c.radio == CConnectDlg::IDC_BY_NAME ? CConnectDlg::IDC_NAME : CConnectDlg::IDC_ADDRESS;
+        ui.AnswerDialog(CConnectDlg::IDD, [&](CDialog& d) {
+            d.ClickButton(c.radio);
+            if (c.radio == CConnectDlg::IDC_BY_NAME)
+                d.Item<CComboBox>(CConnectDlg::IDC_NAME)->SetWindowText(QString::fromLatin1(c.typed));
+            else
+                d.Item<CIPAddressCtrl>(CConnectDlg::IDC_ADDRESS)->setText(QString::fromLatin1(c.typed));
+            d.GotoDlgCtrl(IDOK);
+            d.ClickButton(IDOK);
+            EXPECT_EQ(d.IsEnded(), !c.refused);
+            if (c.refused) {
+                EXPECT_EQ(d.GetFocusId(), field);
+                d.ClickButton(IDCANCEL);
+            }
+        });
+        CConnectDlg dlg("a", 0x0A000009, nullptr);
+        const int result = dlg.DoModal();
+        EXPECT_EQ(resolver.asked.join(','), c.asked);
+        if (c.refused) {
+            EXPECT_EQ(result, IDCANCEL);
+            ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+            EXPECT_EQ(ui.LastMessageBox()->text, "Invalid computer identification");
+        } else {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_EQ(ui.MessageBoxes().size(), 0u);
+            EXPECT_EQ(dlg.m_ip, c.ip);
+        }
+    }
 }

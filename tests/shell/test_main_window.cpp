@@ -167,8 +167,9 @@ TEST_F(MainWindow, PagesReachTheirRunStateLedsAndNodes)
 }
 
 // Connect to an address with no service behind it: the page that showed the last computer's lamps lit
-// shows them unknown, as at start, with the Parts' text.
-TEST_F(MainWindow, ConnectToAnAddressWithoutServicesLeavesNoLampLit)
+// shows them unknown, as at start, with the Parts' text, and keeps nothing of that computer's nodes: its
+// node list goes, and its simulation is stopped and its window given up.
+TEST_F(MainWindow, ConnectToAnAddressWithoutServicesLeavesNothingOfTheLastComputer)
 {
     Start({Service(1, 0x33)});
     ASSERT_TRUE(LinkedUp(0));
@@ -177,6 +178,10 @@ TEST_F(MainWindow, ConnectToAnAddressWithoutServicesLeavesNoLampLit)
         return CServiceTab::LedImageId(page->Control(CServiceTab::kSmsLedIds[0])) == CServiceTab::IDB_LED_GREEN;
     }));
     ASSERT_EQ(CServiceTab::LedImageId(page->Control(CServiceTab::IDC_MATE_LED)), CServiceTab::IDB_LED_GREEN);
+    page->OpenSimulation();
+    ASSERT_NE(page->SimulDlg(), nullptr);
+    page->SimulDlg()->ClickButton(CSimulDlg::IDC_RUN_HALT);
+    ASSERT_TRUE(PumpUntil([&] { return standIn->SimRunning(1) && page->SimulDlg()->IsRunning(); }));
     ui.AnswerDialog(CConnectDlg::IDD, [](CDialog& d) {
         d.ClickButton(CConnectDlg::IDC_BY_ADDRESS);
         d.Item<CIPAddressCtrl>(CConnectDlg::IDC_ADDRESS)->SetAddress(0xE0000001);  // refused at once
@@ -192,8 +197,10 @@ TEST_F(MainWindow, ConnectToAnAddressWithoutServicesLeavesNoLampLit)
     for (int id : leds)
         EXPECT_EQ(CServiceTab::LedImageId(page->Control(id)), CServiceTab::IDB_LED_GREY) << id;
     EXPECT_TRUE(page->Control(CServiceTab::IDC_TRANSFER)->isHidden());
-    for (int r = 0; r < page->NodeList()->topLevelItemCount(); ++r)
-        EXPECT_EQ(CServiceTab::RowImage(page->NodeList()->topLevelItem(r), CServiceTab::COL_IMAGE), CServiceTab::IMG_GREY);
+    EXPECT_EQ(page->NodeList()->topLevelItemCount(), 0);
+    EXPECT_EQ(page->m_nNodes, 0);
+    EXPECT_EQ(page->SimulDlg(), nullptr);
+    EXPECT_FALSE(standIn->SimRunning(1)) << "the simulation left running on the last computer";
 }
 
 TEST_F(MainWindow, HighlightedTabCannotBeChosenByClick)

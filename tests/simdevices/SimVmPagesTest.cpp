@@ -205,15 +205,16 @@ TEST_F(VmPages, ZendraLtUsesTheZendraType)
   EXPECT_EQ(lt->m_dbVer, 0);
 }
 
-// Without the service folder nothing is written or sent, and the user is told.
+// Without the service folder nothing is written and the user is told; the service is told all the same.
 TEST_F(VmPages, MissingFolderIsReported)
 {
   g_RootDir = root.path() + "/none";
   auto gx = Open(std::make_unique<CSimulVmGX200Cfig>(0, kAddr));
   Apply(*gx);
-  EXPECT_TRUE(owner.sent.empty());
+  EXPECT_EQ(owner.sent, (std::vector<Bytes>{SimulNodeCfig(kAddr)}));
   ASSERT_NE(ui.LastMessageBox(), nullptr);
-  EXPECT_TRUE(ui.LastMessageBox()->text.startsWith("Unable to locate"));
+  EXPECT_TRUE(ui.LastMessageBox()->text.startsWith("The service's folder " + root.path() + "/none/Network 1 does not exist"));
+  EXPECT_FALSE(QFile::exists(root.path() + "/none/Network 1/VmNode5.xml"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The simulated-node file: its place, the frame as written byte for byte, the type check that stops a
-// read, and the editor page's Apply that tells the service only after a file was written.
+// read, and the editor page's Apply that tells the service whether or not the file was written.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -112,33 +112,50 @@ TEST_F(NodeFile, TypeAndRootChecksStopTheRead)
   }
 }
 
-TEST_F(NodeFile, ApplyWritesThenTellsTheService)
+// Apply writes the file and tells the service [DA addr]. A missing service folder or a write that fails
+// is told in words of its own (not the program-locating dialog's caption), and the service is told all
+// the same, so that it reads the node's file as it stands.
+TEST_F(NodeFile, ApplyTellsTheServiceAlsoWhenTheFileIsNotWritten)
 {
-  CRecordingOwner owner;
-  CTestCfig page(7);
-  page.SetPage(&owner);
-  ASSERT_TRUE(page.CreatePage(nullptr));
-  EXPECT_FALSE(page.isVisible());
-  // No service folder: said so, nothing written, nothing sent.
-  page.mode = 2;
-  page.SendCommand(IDOK);
-  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
-  EXPECT_EQ(ui.LastMessageBox()->text, "Unable to locate " + root.path() + "/Network 2");
-  EXPECT_TRUE(owner.sent.empty());
-  ASSERT_TRUE(QDir(root.path()).mkdir("Network 2"));
-  page.m_dbVer = 1234;
-  page.SendCommand(IDOK);
-  EXPECT_EQ(owner.Take(), (std::vector<::Bytes>{{0xDA, 7, 0}}));
-  CTestCfig again(7);
-  again.LoadXml();
-  EXPECT_EQ(again.mode, 2);
-  EXPECT_EQ(again.m_dbVer, 1234);
-  // A file that cannot be written (a folder in its place) sends nothing either.
-  CTestCfig blocked(8);
-  blocked.SetPage(&owner);
-  ASSERT_TRUE(QDir(root.path()).mkpath("Network 2/VmNode8.xml"));
-  blocked.SendCommand(IDOK);
-  EXPECT_TRUE(owner.sent.empty());
+  const struct {
+    const char* name;
+    const char* made;  // under the root: a folder made once the page has read its file, none when empty
+    const char* told;  // the start of the box's text after the root, none when empty
+  } rows[] = {
+      {"no service folder", "", "The service's folder %1/Network 2 does not exist, so %1/Network 2/VmNode7.xml was not written."},
+      {"a folder in the file's place", "Network 2/VmNode7.xml", "The file %1/Network 2/VmNode7.xml could not be written: "},
+      {"written", "Network 2", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QTemporaryDir dir;
+    g_RootDir = dir.path();
+    ui.Clear();
+    CRecordingOwner owner;
+    CTestCfig page(7);
+    page.SetPage(&owner);
+    ASSERT_TRUE(page.CreatePage(nullptr));
+    EXPECT_FALSE(page.isVisible());
+    if (*row.made) {
+      ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(row.made)));
+    }
+    page.mode = 2;
+    page.m_dbVer = 1234;
+    page.SendCommand(IDOK);
+    EXPECT_EQ(owner.Take(), (std::vector<::Bytes>{{0xDA, 7, 0}}));
+    const QString told = QString::fromLatin1(row.told).arg(dir.path());
+    if (told.isEmpty()) {
+      EXPECT_TRUE(ui.MessageBoxes().empty());
+    } else {
+      ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+      EXPECT_TRUE(ui.LastMessageBox()->text.startsWith(told)) << ui.LastMessageBox()->text.toStdString();
+      EXPECT_FALSE(ui.LastMessageBox()->text.contains(QStringLiteral("Unable to locate")));
+    }
+    CTestCfig again(7);
+    again.LoadXml();
+    EXPECT_EQ(again.mode, told.isEmpty() ? 2 : 0);
+    EXPECT_EQ(again.m_dbVer, told.isEmpty() ? 1234 : 0);
+  }
 }
 
 // A number that is not plainly a number, a tag cut short, text that is no XML: the page reads what it

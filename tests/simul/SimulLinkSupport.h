@@ -17,22 +17,30 @@ class CNullServiceHost : public IServiceTabHost {
   void SetMainTitle(const QString&) override {}
 };
 
-// Starts service 1 of the stand-in with these nodes (counts from the device models) and a page linked
-// to it; false when the page did not get the node list and a run status in time.
-inline bool StartLinkedPage(const std::vector<qvs::NodeScript>& nodes, int keepAliveMs, IServiceTabHost* host,
-                            std::unique_ptr<qvs::StandIn>& s, std::unique_ptr<CServiceTab>& page)
+// Starts service 1 of the stand-in with these nodes (counts from the device models), on a free port or
+// on the given one; false when it cannot listen.
+inline bool StartSimStandIn(const std::vector<qvs::NodeScript>& nodes, int keepAliveMs, std::unique_ptr<qvs::StandIn>& s,
+                            int port = 0)
 {
   qvs::ServiceScript svc = qvs::DefaultService(1);
   svc.nodes = nodes;
   svc.family = 9;  // no loop-side lists to ask for
   qvs::Options o;
-  o.basePort = 0;
+  o.basePort = port ? port - 1 : 0;
   o.services = {svc};
   o.simKeepAliveMs = keepAliveMs;
   o.simCounts = qvs::SimCountsFromModels;
   s = std::make_unique<qvs::StandIn>(o);
   std::string err;
-  if (!s->Start(&err)) return false;
+  return s->Start(&err);
+}
+
+// Such a stand-in and a page linked to it; false when the page did not get the node list and a run
+// status in time.
+inline bool StartLinkedPage(const std::vector<qvs::NodeScript>& nodes, int keepAliveMs, IServiceTabHost* host,
+                            std::unique_ptr<qvs::StandIn>& s, std::unique_ptr<CServiceTab>& page)
+{
+  if (!StartSimStandIn(nodes, keepAliveMs, s)) return false;
   page = std::make_unique<CServiceTab>(host);
   page->Create();
   page->SetServicePort(s->Port(1));

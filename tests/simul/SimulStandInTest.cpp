@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include "SimulLinkSupport.h"
+#include "vistrel/app/CQVSocket.h"
 #include "vistrel/framework/Dialog.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/FwTestSupport.h"
@@ -32,10 +35,11 @@ class SimulOverLink : public ::testing::Test {
     if (s) s->Stop();
     SetUiService(nullptr);
   }
+  // IO16: 4 comm bits, 8 diagnostics, 16 inputs and 16 outputs
+  const std::vector<qvs::NodeScript> kNodes{{5, 0x204, 4, 0, 0, u""}, {6, 0x204, 4, 0, 0, u"hall"}};
   void Start(int keepAliveMs = 0)
   {
-    // IO16: 4 comm bits, 8 diagnostics, 16 inputs and 16 outputs
-    ASSERT_TRUE(StartLinkedPage({{5, 0x204, 4, 0, 0, u""}, {6, 0x204, 4, 0, 0, u"hall"}}, keepAliveMs, &host, s, page));
+    ASSERT_TRUE(StartLinkedPage(kNodes, keepAliveMs, &host, s, page));
     ASSERT_EQ(page->RunStatus(), 1);
     ASSERT_TRUE(PumpUntil([&] { return page->m_nodeName[1].endsWith("(hall)"); }));
     page->OpenSimulation();
@@ -173,6 +177,67 @@ TEST_F(SimulOverLink, TransferByTheMarkersBitZero)
   const std::vector<Bytes> got = s->Received(1);
   const auto from = got.begin() + static_cast<long>(seen);
   EXPECT_EQ(std::vector<Bytes>(from, from + 2), (std::vector<Bytes>{{0xCD}, {0xD7}}));
+}
+
+// The link goes while a node window is open: at once the simulation shows as not running and the lamp as
+// unknown; the next link asks again, and both windows show what the service then reports: still
+// simulating after a dropped link, not simulating when another service has taken the killed one's place
+// (which closes the node window as any stop does).
+TEST_F(SimulOverLink, WindowsFollowALostLinkAndTheNextOne)
+{
+  Start();
+  const struct {
+    const char* name;
+    std::function<void()> down;
+    bool stillRunning;
+  } ways[] = {
+      {"the service drops the link", [&] { s->CloseLink(1); }, true},
+      {"the service is killed and another one starts", [&] {
+         const int port = s->Port(1);
+         s->Stop();
+         ASSERT_TRUE(PumpUntil([&] { return page->Link()->State() == LINK_CLOSED; }));
+         ASSERT_TRUE(StartSimStandIn(kNodes, 0, s, port));
+         seen = 0;
+       }, false},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    sim->ClickButton(CSimulDlg::IDC_RUN_HALT);
+    ASSERT_TRUE(PumpUntil([&] { return sim->IsRunning(); }));
+    if (!sim->Node(0).window) sim->ClickButton(CSimulDlg::IDC_ROW_BUTTON);
+    CSimulNodeDlg* w = sim->Node(0).window;
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return w->CommPictureId() == IDB_SIM_GREEN && sim->Node(0).commMask == 0x0F; }));
+    ASSERT_TRUE(w->IsDlgItemEnabled(CSimulNodeDlg::IDC_COMM_FAIL));
+
+    way.down();
+    ASSERT_TRUE(PumpUntil([&] { return page->Link()->State() == LINK_CLOSED; }));
+    EXPECT_FALSE(sim->IsRunning());
+    EXPECT_EQ(sim->GetDlgItemText(CSimulDlg::IDC_RUN_HALT), "Run");
+    EXPECT_FALSE(sim->IsDlgItemEnabled(CSimulDlg::IDC_ROW_BUTTON));
+    EXPECT_TRUE(w->IsOpen());
+    EXPECT_EQ(w->CommPictureId(), IDB_SIM_GREY);
+    EXPECT_FALSE(w->IsDlgItemEnabled(CSimulNodeDlg::IDC_COMM_FAIL));
+
+    SimSent();
+    page->Connect();
+    ASSERT_TRUE(WaitSent(5));
+    const std::vector<Bytes> asked = SimSent();
+    EXPECT_EQ(std::vector<Bytes>(asked.begin(), asked.begin() + 5),
+              (std::vector<Bytes>{{0xD9}, {0xDB, 5, 0}, {0xDD, 5, 0}, {0xE0, 5, 0}, {0xE3, 5, 0}}));
+    if (way.stillRunning) {
+      ASSERT_TRUE(PumpUntil([&] { return sim->IsRunning() && w->CommPictureId() == IDB_SIM_GREEN; }));
+      EXPECT_EQ(sim->GetDlgItemText(CSimulDlg::IDC_RUN_HALT), "Halt");
+      EXPECT_TRUE(sim->IsDlgItemEnabled(CSimulDlg::IDC_ROW_BUTTON));
+      EXPECT_TRUE(w->IsDlgItemEnabled(CSimulNodeDlg::IDC_COMM_FAIL));
+      EXPECT_EQ(sim->Node(0).window, w);
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return sim->OpenWindows() == 0; }));
+      EXPECT_FALSE(sim->IsRunning());
+      EXPECT_EQ(sim->GetDlgItemText(CSimulDlg::IDC_RUN_HALT), "Run");
+      EXPECT_FALSE(sim->IsDlgItemEnabled(CSimulDlg::IDC_ROW_BUTTON));
+    }
+  }
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ TEST_F(SimulWindow, LateReplyToTheOpeningQueryKeepsTheStart)
   }
 }
 
-// An unprompted stop, or Halt, while a node's editor page shows its "Unable to locate" box: the box
+// An unprompted stop, or Halt, while a node's editor page shows its missing-folder box: the box
 // ends, the node window goes once the box has returned.
 TEST_F(SimulWindow, NodeWindowUnderAnOpenBoxGoesAfterIt)
 {
@@ -277,7 +277,7 @@ TEST_F(SimulWindow, NodeWindowUnderAnOpenBoxGoesAfterIt)
     });
     page->ClickButton(IDOK);
     ASSERT_NE(ui.LastMessageBox(), nullptr) << c.name;
-    EXPECT_TRUE(ui.LastMessageBox()->text.startsWith("Unable to locate")) << c.name;
+    EXPECT_TRUE(ui.LastMessageBox()->text.startsWith("The service's folder ")) << c.name;
     EXPECT_TRUE(aliveUnder) << c.name;
     EXPECT_EQ(dlg->Node(0).window, nullptr) << c.name;
     EXPECT_EQ(dlg->OpenWindows(), 0) << c.name;

@@ -75,7 +75,7 @@ TEST_F(SmsPageTest, AddressBoxShowsWhatTheExchangeTakesAndSaveWrites)
         {"a pasted host name", "192.0.2.1", [](CIPAddressCtrl* b) { Paste(b, "host.example"); }, "192.0.2.1", "192.0.2.1", 1, false},
         {"three fields pasted", "192.0.2.1", [](CIPAddressCtrl* b) { Paste(b, "10.1.0"); }, "192.0.2.1", "192.0.2.1", 1, false},
         {"a pasted field past 255", "192.0.2.1", [](CIPAddressCtrl* b) { Paste(b, "256.1.1.1"); }, "192.0.2.1", "192.0.2.1", 1, false},
-        {"the last key undone", "", [](CIPAddressCtrl* b) { QTest::keyClicks(b, "10.1.0.5"); Undo(b); }, "10.1.0.", kRefused, 0, false},
+        {"a typed run undone at once", "", [](CIPAddressCtrl* b) { QTest::keyClicks(b, "10.1.0.5"); Undo(b); }, "...", kNoClient, 0, false},
         {"a paste undone", "192.0.2.1", [](CIPAddressCtrl* b) { Paste(b, "10.1.0.5"); Undo(b); }, "192.0.2.1", "192.0.2.1", 0, false},
         {"emptying undone, then redone", "192.0.2.1",
          [](CIPAddressCtrl* b) {
@@ -89,10 +89,10 @@ TEST_F(SmsPageTest, AddressBoxShowsWhatTheExchangeTakesAndSaveWrites)
         {"edits undone one by one", "",
          [](CIPAddressCtrl* b) {
              QTest::keyClicks(b, "10.20");
-             for (int i = 0; i < 3; ++i)
-                 Undo(b);
+             QTest::keyClick(b, Qt::Key_Backspace);
+             Undo(b);
          },
-         "1...", kRefused, 0, false},
+         "10.20..", kRefused, 0, false},
         {"nothing to undo", "192.0.2.1", [](CIPAddressCtrl* b) { Undo(b); }, "192.0.2.1", "192.0.2.1", 0, false},
         {"a number pasted into a field", "",
          [](CIPAddressCtrl* b) {

@@ -18,6 +18,8 @@
 #include <map>
 #include <thread>
 
+#include "vistrel/framework/linksilence/LinkSilence.h"
+
 namespace qvs {
 
 using Clock = std::chrono::steady_clock;
@@ -643,6 +645,9 @@ struct StandIn::Impl
         if (fd < 0) return;
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // A workstation gone silent lets its link go by the bound it uses itself, so that it is not
+        // refused as busy by its own dead link when it comes back.
+        SetLinkSilenceBound(fd, LinkSilenceBoundMs());
         auto l = std::make_unique<Link>();
         l->fd = fd;
         l->service = s.initial.number;

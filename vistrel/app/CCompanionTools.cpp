@@ -3,6 +3,7 @@
 #include "vistrel/common/CFindFile.h"
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Trace.h"
+#include "vistrel/framework/UiService.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -59,6 +60,9 @@ CCompanionTools::CCompanionTools(QWidget* mainWnd)
   QPointer<QWidget> owner(mainWnd);
   m_launcher.m_showText = [owner](const QString& text) { ShowTextWindow(owner, QStringLiteral("Services"), text); };
   m_launcher.m_showComing = m_launcher.m_showText;
+  m_launcher.m_refused = [owner](const QString& text) {
+    MessageBox(owner, text, AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+  };
   // A refused elevation is only known when pkexec ends, on the reaper's thread: traced on ours.
   m_elevation.SetFailureHandler([](int error, const QString& program) {
     if (QCoreApplication* app = QCoreApplication::instance()) {

@@ -71,15 +71,23 @@ void CConnectDlg::OnOK()
         m_ip = kLoopback;
         break;
     case CHOICE_NAME: {
+        // A dotted address is read as the address boxes read it; only a name is looked up.
         uint32_t ip = 0;
-        if (!NameResolver().Resolve(m_name, &ip)) {
-            MessageBox(QStringLiteral("Invalid computer identification"), AppTitle(), MB_OK);
+        const TypedComputer typed = ReadTypedComputer(m_name, &ip);
+        if (typed == TypedComputer::Neither
+            || (typed == TypedComputer::Name && !NameResolver().Resolve(m_name.trimmed(), &ip)) || ip == 0) {
+            Refuse(IDC_NAME);
             return;
         }
         m_ip = ip;
         break;
     }
     default:
+        // An empty box is the address 0, which names no computer: connecting to it reaches this one.
+        if (m_ip == 0) {
+            Refuse(IDC_ADDRESS);
+            return;
+        }
         if (m_ip == kLoopback) {
             m_name = kLocalName;
         } else if (QString host; NameResolver().Reverse(m_ip, &host)) {
@@ -92,6 +100,12 @@ void CConnectDlg::OnOK()
     WriteRecentNames();
     UpdateData(false);
     EndDialog(IDOK);
+}
+
+void CConnectDlg::Refuse(int id)
+{
+    MessageBox(QStringLiteral("Invalid computer identification"), AppTitle(), MB_OK);
+    GotoDlgCtrl(id);
 }
 
 void CConnectDlg::WriteRecentNames()

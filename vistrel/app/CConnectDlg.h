@@ -30,4 +30,6 @@ private:
     void OnChoice();
     void EnableFields();
     void WriteRecentNames();
+    // Tells that the field names no computer and puts the focus in it; the dialog stays open.
+    void Refuse(int id);
 };

@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include "vistrel/common/core/Trace.h"
+#include "vistrel/framework/linksilence/LinkSilence.h"
 
 QString FormatPeerText(const char* format, ...)
 {
@@ -52,6 +53,9 @@ bool CQVSocket::ConnectTo(uint32_t hostAddr, int port)
   m_peerText = FormatPeerText("%u.%u.%u.%u-%d", (hostAddr >> 24) & 0xFF, (hostAddr >> 16) & 0xFF,
                               (hostAddr >> 8) & 0xFF, hostAddr & 0xFF, port);
   TracePrint("Connecting to %s", m_peerText);
+  // The service never answers the poll: only its stack's acknowledgements tell that it is still there.
+  if (!SetSilenceBound(LinkSilenceBoundMs()))
+    TracePrint("Silence bound not set on %s (Error %d)", m_peerText, GetLastError());
   const bool ok = Connect(hostAddr, static_cast<unsigned>(port));
   const int err = GetLastError();
   if (!ok && err != kWouldBlock) {

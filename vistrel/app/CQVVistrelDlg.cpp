@@ -388,6 +388,8 @@ void CQVVistrelDlg::OnConnect()
     CConnectDlg dlg(m_targetName, m_targetIp, this);
     if (dlg.DoModal() != IDOK)
         return;
+    // The simulations played the nodes of the computer the pages leave.
+    StopSimulations();
     for (CServiceTab* page : m_pages) {
         page->Disconnect();
         page->hide();
@@ -565,6 +567,16 @@ void CQVVistrelDlg::CloseWindow(bool told)
         DestroyWindow(m_pBulkDlg);
         m_pBulkDlg = nullptr;
     }
+    StopSimulations();
+    KillTimer(TIMER_POLL);
+    m_pollTimer = 0;
+    m_initialised = false;
+    m_pTraceInfo->hide();
+    EndDialog(IDCANCEL);
+}
+
+void CQVVistrelDlg::StopSimulations()
+{
     for (CServiceTab* page : m_pages) {
         if (page && page->SimulDlg()) {
             if (page->SimulDlg()->IsOpen())
@@ -572,11 +584,6 @@ void CQVVistrelDlg::CloseWindow(bool told)
             page->SetSimulDlg(nullptr);
         }
     }
-    KillTimer(TIMER_POLL);
-    m_pollTimer = 0;
-    m_initialised = false;
-    m_pTraceInfo->hide();
-    EndDialog(IDCANCEL);
 }
 
 void CQVVistrelDlg::OnSize(int cx, int cy)

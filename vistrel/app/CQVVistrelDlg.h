@@ -150,6 +150,8 @@ private:
     void LaunchTool(int commandId);
     // The Close command's work; told: the desktop ends the program, and nothing may hold it open.
     void CloseWindow(bool told);
+    // Stops every simulation (the services hear D9 00) and gives up its windows.
+    void StopSimulations();
 
     QPixmap m_ledGrey, m_ledYellow, m_ledGreen;
     QIcon m_hIcon;

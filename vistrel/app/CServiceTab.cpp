@@ -177,6 +177,8 @@ void CServiceTab::ShowStateUnknown()
     SetRowImage(row, COL_SIDE_A, IMG_BLANK);
     SetRowImage(row, COL_SIDE_B, IMG_BLANK);
   }
+  // The simulation windows show the same service's state.
+  if (m_pSimulDlg && m_pSimulDlg->IsOpen()) m_pSimulDlg->OnLinkLost();
 }
 
 void CServiceTab::ShowLedUnknown(int id)
@@ -279,7 +281,8 @@ void CServiceTab::Send(std::vector<uint8_t> body)
 
 bool CServiceTab::SendToService(std::vector<uint8_t> body)
 {
-  if (!m_pLink) return false;
+  // A failed or closed link drops what it is given: no reply is to be waited for.
+  if (!m_pLink || m_pLink->State() == LINK_FAILED || m_pLink->State() == LINK_CLOSED) return false;
   m_pLink->SendMsg(std::move(body));
   return true;
 }
@@ -329,6 +332,9 @@ void CServiceTab::Disconnect()
   EndLink();
   m_nRunStatus = kRunNone;
   ShowStateUnknown();
+  // The page may be linked to another computer next: its nodes are not that computer's.
+  ClearNodeList();
+  ClearNodeTable();
 }
 
 void CServiceTab::EndLink()
@@ -369,6 +375,7 @@ void CServiceTab::OnLinkState(int state)
     Send({QVMSG_COMM_STATUS});
     Send({QVMSG_EVAD_FOLDER});
     TracePrint("QVS %d: Connection established, status requested", svc);
+    if (m_pSimulDlg && m_pSimulDlg->IsOpen()) m_pSimulDlg->OnLinkUp();
     return;
   }
   // Without a link nothing the page shows of the service is known any more, whether or not a run status

@@ -96,6 +96,7 @@ class CServiceTab : public CDialog, public ISimulOwner {
   static int PortBase();
 
   bool Connect();
+  // Ends the link and forgets the node list with it.
   void Disconnect();
   void Poll();
 
@@ -215,8 +216,9 @@ class CServiceTab : public CDialog, public ISimulOwner {
  private:
   void SetStatus(unsigned stringId);
   void ShowControl(int id, bool show);
-  // Shows what the page shows before any status has come: every LED grey, no Transfer, every node grey.
-  // Also while no link is up, since nothing the service reported is known any more.
+  // Shows what the page shows before any status has come: every LED grey, no Transfer, every node grey,
+  // and in the simulation windows no simulation running and every communication lamp unknown. Also
+  // while no link is up, since nothing the service reported is known any more.
   void ShowStateUnknown();
   void ShowLedUnknown(int id);
   void ClearNodeTable();

@@ -3,6 +3,7 @@
 #include "vistrel/app/CNamedEvent.h"
 #include "vistrel/app/GroupWatcher.h"
 #include "vistrel/app/IElevation.h"
+#include "vistrel/app/TrustedProgram.h"
 
 #include "vistrel/common/core/RegHelpers.h"
 #include "vistrel/common/core/Trace.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <memory>
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -104,6 +106,16 @@ int CRegToolSettings::WriteHklm(const QString& name, const QString& text) {
 bool ProgramFileExists(const QString& path) {
   const QFileInfo info(path);
   return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
+QString CompanionFolder(const QString& moduleDir) { return moduleDir + QStringLiteral("/companions"); }
+
+QString UntrustedCompanionText(const QString& path, const QString& refuser, const QString& why, const QString& user,
+                               const QString& companionFolder) {
+  return QStringLiteral("%1 is not started, because %2 %3. A companion program is started as %4 only from a file "
+                        "that no one but root or %4 can change, in folders likewise. An administrator installs the "
+                        "companion programs in %5, a folder that only root can write.")
+      .arg(path, refuser, why, user, companionFolder);
 }
 
 QString ListingCutOffLine(int timeoutMs) {
@@ -204,6 +216,7 @@ CCompanionLauncher::CCompanionLauncher(IProcessLauncher& processes, IElevation& 
                                        IToolSettings& settings, IFileLocator& locator,
                                        CompanionContext context)
     : m_findTerminal([] { return QStandardPaths::findExecutable(QString::fromLatin1(kTerminalProgram)); }),
+      m_user(::geteuid()),
       m_setEvent(&NamedEvent::Set),
       m_processes(processes),
       m_elevation(elevation),
@@ -228,12 +241,25 @@ void CCompanionLauncher::LaunchTool(CompanionTool tool, int curPage, std::uint32
   }
   const QStringList argv = CompanionArgs(tool, curPage + 1, targetIp, family);
   const QString hkcu = QString::fromLatin1(row.hkcuValue);
-  QString path = m_settings.ReadHkcu(hkcu, m_context.rootDir + QLatin1Char('/') +
-                                               QString::fromLatin1(row.programFile));
-  if (!ProgramFileExists(path)) {
-    if (!m_locator.Locate(&path)) return;
-    m_settings.WriteHkcu(hkcu, path);
+  const QString file = QString::fromLatin1(row.programFile);
+  // Where the package installs them, else the root folder, where a site may have kept them.
+  const QString installed = CompanionFolder(m_context.moduleDir) + QLatin1Char('/') + file;
+  QString path = m_settings.ReadHkcu(
+      hkcu, ProgramFileExists(installed) ? installed : m_context.rootDir + QLatin1Char('/') + file);
+  const bool located = !ProgramFileExists(path);
+  if (located && !m_locator.Locate(&path)) return;
+  // The program runs as this user: never one that another user can have put there or changed.
+  const ProgramTrust trust = JudgeProgramFile(path, m_user);
+  if (!trust.trusted) {
+    const passwd* pw = ::getpwuid(m_user);
+    const QString text = UntrustedCompanionText(path, trust.refuser, trust.why,
+                                                pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(m_user),
+                                                CompanionFolder(m_context.moduleDir));
+    Trace(text);
+    if (m_refused) m_refused(text);
+    return;
   }
+  if (located) m_settings.WriteHkcu(hkcu, path);
   // A failed start leaves the slot empty and is not reported.
   rec = m_processes.Start(path, argv);
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+#include <sys/types.h>
+
 class IElevation;
 
 enum class CompanionTool { Status, EventLog, EvadViewer, Plot, Audio, Trace, TraceHD };
@@ -88,6 +90,12 @@ class IFileLocator {
 // True when a file system entry exists at path and is not a folder.
 bool ProgramFileExists(const QString& path);
 
+// Where an administrator installs the companion programs: a folder of root's in Vistrel's own folder.
+QString CompanionFolder(const QString& moduleDir);
+// What is said when the companion program file path is not started for the user (JudgeProgramFile).
+QString UntrustedCompanionText(const QString& path, const QString& refuser, const QString& why, const QString& user,
+                               const QString& companionFolder);
+
 struct CompanionContext {
   QString rootDir;     // g_RootDir
   QString moduleDir;   // g_ModuleDir (without a final separator)
@@ -122,6 +130,11 @@ class CCompanionLauncher {
   std::function<void(const QString&)> m_showText;
   // Shows that window at once with one line while the console lists, in place of an earlier listing.
   std::function<void(const QString&)> m_showComing;
+  // Says why a companion program is not started (its file or a folder on its way is another user's to
+  // change); the program shows it in a message box.
+  std::function<void(const QString&)> m_refused;
+  // The account the programs would run as; replaceable for tests.
+  uid_t m_user;
   // Sets a named event; replaceable for tests.
   std::function<bool(const QString&)> m_setEvent;
   // How long the console may run when its output is collected; replaceable for tests.

@@ -1,10 +1,13 @@
 #include "vistrel/app/NameResolver.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "vistrel/framework/ipv4/Ipv4Text.h"
 
 namespace {
 const INameResolver* g_resolver = nullptr;
@@ -58,6 +61,21 @@ const INameResolver& NameResolver()
 }
 
 void SetNameResolver(const INameResolver* resolver) { g_resolver = resolver; }
+
+TypedComputer ReadTypedComputer(const QString& text, uint32_t* address)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return TypedComputer::Neither;
+    if (ReadIpv4Address(t.toStdU16String(), *address))
+        return TypedComputer::Address;
+    // Digits and dots alone are an address, however badly typed; the system reads more forms still.
+    const bool dotsAndDigits = std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'.' || (c >= u'0' && c <= u'9'); });
+    in_addr numeric{};
+    if (dotsAndDigits || ::inet_aton(t.toUtf8().constData(), &numeric) != 0)
+        return TypedComputer::Neither;
+    return TypedComputer::Name;
+}
 
 uint32_t ParseDottedAddress(const QString& text)
 {

@@ -28,6 +28,13 @@ public:
 const INameResolver& NameResolver();
 void SetNameResolver(const INameResolver* resolver);
 
+// What a typed computer name is: a dotted address, read by the reader of every address box (so that
+// "010.0.0.1" is 10.0.0.1, as the box and the documents read it); a name, for the resolver; or neither:
+// nothing, or a number in a form the system's resolver would take as an address but no box does
+// ("10.1", "0x0A.0.0.1", "10.0.0.256"), which must not reach it.
+enum class TypedComputer { Address, Name, Neither };
+TypedComputer ReadTypedComputer(const QString& text, uint32_t* address);
+
 // A dotted address as the command line gives it: up to four decimal fields, each taken modulo 256 and
 // shifted in from the right.
 uint32_t ParseDottedAddress(const QString& text);

@@ -26,7 +26,7 @@ bool CHexEdit::IsAccepted(QChar c)
 
 void CHexEdit::keyPressEvent(QKeyEvent* e)
 {
-    if (e == QKeySequence::Undo || e == QKeySequence::Redo) {
+    if (e == QKeySequence::Undo || e == QKeySequence::Redo || e == QKeySequence::SelectAll) {
         CTextEdit::keyPressEvent(e);
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // An edit that takes only hexadecimal digits and backspace from the keyboard; every other character,
-// the control characters of the copy, cut and paste shortcuts among them, is dropped, except Undo and
-// Redo, which every box that takes typing has. Text set by the owner or pasted from the context menu is
-// not filtered, but held to the box's limit.
+// the control characters of the copy, cut and paste shortcuts among them, is dropped, except Undo, Redo
+// and Select All, which every box that takes typing has. Text set by the owner or pasted from the context
+// menu is not filtered, but held to the box's limit and to one line as every one-line box is.
 #include "vistrel/framework/EditLimit.h"
 
 class CDialog;

@@ -107,6 +107,26 @@ void SetEditText(QLineEdit* edit, const QString& text)
     edit->setText(text);
 }
 
+bool HoldsHiddenChars(QStringView text, bool multiLine)
+{
+    return std::any_of(text.cbegin(), text.cend(), [multiLine](QChar c) {
+        if (multiLine && (c == u'\n' || c == u'\r' || c == u'\t'))
+            return false;
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
+bool TakesPastedText(QString& text, bool multiLine)
+{
+    if (!multiLine) {
+        if (text.endsWith(u'\n'))
+            text.chop(text.endsWith(QStringLiteral("\r\n")) ? 2 : 1);
+        else if (text.endsWith(u'\r'))
+            text.chop(1);
+    }
+    return !HoldsHiddenChars(text, multiLine);
+}
+
 qsizetype LimitedInsertLength(QStringView inserted, qsizetype current, qsizetype selected, int limit)
 {
     if (limit <= 0)
@@ -151,12 +171,17 @@ void CTextEdit::keyPressEvent(QKeyEvent* e)
 void CTextEdit::inputMethodEvent(QInputMethodEvent* e)
 {
     const QString& commit = e->commitString();
-    HoldCommit(e, isReadOnly() ? commit.size() : Insertable(commit),
+    HoldCommit(e, isReadOnly() ? commit.size() : HoldsHiddenChars(commit, false) ? 0 : Insertable(commit),
                [this](QInputMethodEvent* held) { CPasteEdit::inputMethodEvent(held); });
 }
 
-void CTextEdit::Pasted(const QString& text)
+void CTextEdit::Pasted(const QString& pasted)
 {
+    QString text = pasted;
+    if (!TakesPastedText(text, false)) {
+        Refuse();
+        return;
+    }
     const qsizetype n = Insertable(text);
     // A paste of nothing over a selection still takes the selection away, as the edit's own paste does.
     if (n > 0 || hasSelectedText())
@@ -194,13 +219,17 @@ void CTextBox::keyPressEvent(QKeyEvent* e)
 void CTextBox::inputMethodEvent(QInputMethodEvent* e)
 {
     const QString& commit = e->commitString();
-    HoldCommit(e, isReadOnly() ? commit.size() : Insertable(commit),
+    HoldCommit(e, isReadOnly() ? commit.size() : HoldsHiddenChars(commit, true) ? 0 : Insertable(commit),
                [this](QInputMethodEvent* held) { QPlainTextEdit::inputMethodEvent(held); });
 }
 
 void CTextBox::insertFromMimeData(const QMimeData* source)
 {
-    const QString text = source && source->hasText() ? source->text() : QString();
+    QString text = source && source->hasText() ? source->text() : QString();
+    if (!isReadOnly() && !TakesPastedText(text, true)) {
+        CPasteEdit::Refuse();
+        return;
+    }
     const qsizetype n = isReadOnly() ? text.size() : Insertable(text);
     if (n == text.size()) {
         QPlainTextEdit::insertFromMimeData(source);

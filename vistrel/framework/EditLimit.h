@@ -28,9 +28,17 @@ void SetEditText(QLineEdit* edit, const QString& text);
 // (nor, for a longer text the program set, more than the box holds now). All of it without a limit.
 qsizetype LimitedInsertLength(QStringView inserted, qsizetype current, qsizetype selected, int limit);
 
+// Whether a text holds a character a box would not show as itself: a control character or a line or
+// paragraph separator; a multi-line box shows line ends and tabs.
+bool HoldsHiddenChars(QStringView text, bool multiLine);
+// Whether a box takes a text pasted or dropped in whole: not when it holds such a character, once a
+// one-line box has dropped the line end of a copied line.
+bool TakesPastedText(QString& text, bool multiLine);
+
 // The one-line edit box of the templates. What is typed, committed by an input method, pasted or dropped
-// is held to the box's limit between whole characters; what the box cannot take is refused with a sound.
-// Undo takes back the user's edits.
+// is held to the box's limit between whole characters; what the box cannot take is refused with a sound,
+// and a text holding a line break, a tab or another control character is refused whole: the box would
+// show it as a blank, and Save would write what the box does not show. Undo takes back the user's edits.
 class CTextEdit : public CPasteEdit {
   Q_OBJECT
  public:

@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QValidator>
 #include <algorithm>
 
+#include "vistrel/framework/EditLimit.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/framework/core/ValueMeaning.h"
 
@@ -100,9 +102,10 @@ void CIPAddressCtrl::ClearAddress() {
 void CIPAddressCtrl::ForgetEdits() {
   m_undo.clear();
   m_redo.clear();
+  m_typingRun = false;
 }
 
-void CIPAddressCtrl::Edit(const std::function<void()>& edit) {
+void CIPAddressCtrl::Edit(const std::function<void()>& edit, bool typing) {
   if (m_editDepth > 0) {
     edit();
     return;
@@ -111,14 +114,19 @@ void CIPAddressCtrl::Edit(const std::function<void()>& edit) {
   ++m_editDepth;
   edit();
   --m_editDepth;
-  if (text() == before.text) return;
-  m_undo.push_back(before);
+  const bool joins = typing && m_typingRun;
+  const bool changed = text() != before.text;
+  // A refused key within a run leaves it open; one before any change opens none.
+  m_typingRun = typing && (joins || changed);
+  if (!changed) return;
+  if (!joins) m_undo.push_back(before);
   m_redo.clear();
 }
 
 void CIPAddressCtrl::StepBack(std::vector<Shown>& from, std::vector<Shown>& to) {
   if (from.empty()) return;
   to.push_back({text(), cursorPosition()});
+  m_typingRun = false;
   const Shown s = from.back();
   from.pop_back();
   m_dotCloses = false;
@@ -299,6 +307,8 @@ void CIPAddressCtrl::Pasted(const QString& text) {
 }
 
 void CIPAddressCtrl::Paste(const QString& text) {
+  // An empty box takes a number into its first field, wherever it was clicked or dropped on.
+  if (IsBlank()) home(false);
   uint32_t a = 0;
   if (ParseAddress(text, a)) {
     m_dotCloses = false;
@@ -329,7 +339,19 @@ void CIPAddressCtrl::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  Edit([this, e] { Key(e); });
+  // A modifier pressed on its own (Shift for a digit on some layouts) neither types nor ends a run.
+  if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt ||
+      e->key() == Qt::Key_Meta || e->key() == Qt::Key_AltGr) {
+    CPasteEdit::keyPressEvent(e);
+    return;
+  }
+  Edit([this, e] { Key(e); }, TypesText(e));
+}
+
+bool CIPAddressCtrl::TypesText(const QKeyEvent* e) {
+  const QString typed = e->text();
+  return !typed.isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+         std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
 }
 
 void CIPAddressCtrl::Key(QKeyEvent* e) {
@@ -347,24 +369,38 @@ void CIPAddressCtrl::Key(QKeyEvent* e) {
     e->accept();
     return;
   }
-  const QString typed = e->text();
-  const bool printable = !typed.isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-                         std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
-  if (printable) {
-    for (QChar c : typed) TypeChar(c);
+  if (TypesText(e)) {
+    for (QChar c : e->text()) TypeChar(c);
     e->accept();
     return;
   }
-  if (e->key() != Qt::Key_Shift && e->key() != Qt::Key_Control && e->key() != Qt::Key_Alt) m_dotCloses = false;
+  m_dotCloses = false;
   CPasteEdit::keyPressEvent(e);
 }
 
 void CIPAddressCtrl::inputMethodEvent(QInputMethodEvent* e) {
-  // What an input method commits is typed; its composing text is not shown in a field.
-  Edit([this, e] {
-    for (QChar c : e->commitString()) TypeChar(c);
-  });
+  // What an input method commits is typed; its composing text is not shown in a field. A commit holding
+  // a control character is refused whole, as a paste of one is.
+  if (HoldsHiddenChars(e->commitString(), false)) {
+    Refuse();
+    e->accept();
+    return;
+  }
+  Edit(
+      [this, e] {
+        for (QChar c : e->commitString()) TypeChar(c);
+      },
+      true);
   e->accept();
+}
+
+void CIPAddressCtrl::mousePressEvent(QMouseEvent* e) {
+  // A click moves the caret: what is typed next is a run of its own, and a dot is a dot again.
+  m_typingRun = false;
+  m_dotCloses = false;
+  CPasteEdit::mousePressEvent(e);
+  // An empty box is typed from its first field, wherever it was clicked, as the platform's control is.
+  if (IsBlank() && !hasSelectedText()) home(false);
 }
 
 void CIPAddressCtrl::focusInEvent(QFocusEvent* e) {
@@ -379,5 +415,6 @@ void CIPAddressCtrl::focusOutEvent(QFocusEvent* e) {
   for (QString& s : tidy) Tidy(s);
   if (tidy != f) setText(Join(tidy));
   m_dotCloses = false;
+  m_typingRun = false;
   CPasteEdit::focusOutEvent(e);
 }

@@ -5,8 +5,9 @@
 // selected), a dot typed just after that move is taken by it, and Backspace at a field's start goes back
 // into the field before. A field typed past 255 is told with its range and set to 255. A pasted address
 // is taken whole, without the blanks and line ends around it; a pasted number goes into the field as typed.
-// Every other key or paste is refused with a sound and changes nothing. Undo (Ctrl+Z) takes back the
-// user's edits one by one and Redo brings them again; an address the program sets starts afresh.
+// Every other key or paste is refused with a sound and changes nothing. A click into an empty box puts
+// the caret in its first field. Undo (Ctrl+Z) takes back the user's edits one by one, a run of typing as
+// one, as the text boxes do, and Redo brings them again; an address the program sets starts afresh.
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -42,6 +43,7 @@ class CIPAddressCtrl : public CPasteEdit {
   void inputMethodEvent(QInputMethodEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void Pasted(const QString& text) override;
   void CutSelection() override;
   void DeleteSelection() override;
@@ -70,8 +72,11 @@ class CIPAddressCtrl : public CPasteEdit {
   // Leading zeros go ("010" shows as the 10 it is read as).
   static void Tidy(QString& field);
 
-  // Runs an edit of the user's; the box as it stood before is kept for Undo when the text changed.
-  void Edit(const std::function<void()>& edit);
+  // Runs an edit of the user's; the box as it stood before is kept for Undo when the text changed. Typing
+  // that follows typing joins its run: one Undo takes the run back.
+  void Edit(const std::function<void()>& edit, bool typing = false);
+  // Whether a key types characters (rather than moving, erasing or being a shortcut).
+  static bool TypesText(const QKeyEvent* e);
   void Undo() { StepBack(m_undo, m_redo); }
   void Redo() { StepBack(m_redo, m_undo); }
   void ForgetEdits();
@@ -86,4 +91,5 @@ class CIPAddressCtrl : public CPasteEdit {
   // The box as the last of from shows it, what it showed going onto to.
   void StepBack(std::vector<Shown>& from, std::vector<Shown>& to);
   int m_editDepth = 0;  // an edit inside another (a paste by its key) is the outer one's
+  bool m_typingRun = false;  // the last step kept for Undo is a run of typing that goes on
 };

@@ -7,9 +7,9 @@
 #include "vistrel/simul/SimulMsg.h"
 
 namespace {
-constexpr unsigned IDS_UNABLE_TO_LOCATE = 134;
 constexpr unsigned IDS_SIMUL_FILE_DAMAGED = 195;
 constexpr unsigned IDS_SIMUL_FILE_UNREAD = 340;
+constexpr unsigned IDS_SIMUL_FOLDER_MISSING = 3445;
 }
 
 CSimulCfigPage::CSimulCfigPage(unsigned dialogId, int pageIndex, int address, int type, unsigned descId,
@@ -70,18 +70,15 @@ void CSimulCfigPage::OnOK()
   if (!UpdateData(true)) return;
   QString why;
   const SimulFileResult r = SaveXml(why);
-  if (r == SimulFileResult::NoFolder) {
-    MessageBox(LoadFormatMessage(IDS_UNABLE_TO_LOCATE, QFileInfo(FilePath()).absolutePath()), std::nullopt,
+  const QString file = QDir::toNativeSeparators(SavedPath());
+  const QString folder = QDir::toNativeSeparators(QFileInfo(SavedPath()).absolutePath());
+  if (r == SimulFileResult::NoFolder)
+    MessageBox(LoadFormatMessage(IDS_SIMUL_FOLDER_MISSING, folder, file), std::nullopt, MB_OK | MB_ICONEXCLAMATION);
+  else if (r == SimulFileResult::Failed)
+    MessageBox(QStringLiteral("The file %1 could not be written: %2").arg(file, why), std::nullopt,
                MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  if (r == SimulFileResult::Failed) {
-    MessageBox(QStringLiteral("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(SavedPath()), why),
-               std::nullopt, MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  // The service rereads the file only when it was written.
-  if (r == SimulFileResult::Written && m_pPage) m_pPage->SendToService(SimulNodeCfig(m_address));
+  // Told whether or not the file was written: the service keeps its node in step with what the file holds.
+  if (m_pPage) m_pPage->SendToService(SimulNodeCfig(m_address));
 }
 
 void CSimulCfigPage::OnCancel()

@@ -45,8 +45,8 @@ class CSimulCfigPage : public CDialog2 {
   // One empty element of the file; the stream is at its attributes.
   virtual void ReadElement(const QString& name, CXmlStream& xs) = 0;
 
-  // Apply (button 1): validation, file, [DA addr16]. A missing folder is reported and nothing is sent;
-  // a write that fails is reported (the file and why) and sends nothing.
+  // Apply (button 1): validation, file, [DA addr16]. A missing folder, or a write that fails (the file
+  // and why), is reported; the service is told all the same.
   void OnOK() override;
   // True, and told, when the file's read was refused: the members are not the file's, so Apply writes
   // nothing over it and sends nothing.

@@ -134,6 +134,12 @@ void CSimulDlg::OnServiceMsg(const uint8_t* body, int length)
       --m_runRepliesDue;
       if (m_startReplyIn > 0) --m_startReplyIn;
     }
+    // After a loss the node windows stayed open for the service's word: not running, they go as on
+    // any stop.
+    if (m_linkLost) {
+      m_linkLost = false;
+      if (!r.running) CloseNodeWindows();
+    }
     if (r.running == m_running) return;
     m_running = r.running;
     if (m_running) {
@@ -180,6 +186,32 @@ void CSimulDlg::Stop()
   m_startReplyIn = 0;
   CloseNodeWindows();
   KillTimer(TIMER_SIMUL_KEEPALIVE);
+}
+
+void CSimulDlg::OnLinkLost()
+{
+  // What went over the old link gets no reply, and the service's simulation is not known to run.
+  m_linkLost = true;
+  m_runRepliesDue = 0;
+  m_startReplyIn = 0;
+  KillTimer(TIMER_SIMUL_KEEPALIVE);
+  SetDlgItemText(IDC_RUN_HALT, QStringLiteral("Run"));
+  if (m_running) {
+    m_running = false;
+    EnableRows(false);
+  }
+  for (SimulNode& n : m_simNodes) {
+    n.commKnown = false;
+    if (n.window) n.window->ShowCommStatus();
+  }
+}
+
+void CSimulDlg::OnLinkUp()
+{
+  if (!m_linkLost) return;
+  Send(SimulRunQuery());
+  for (auto& w : m_nodeWindows)
+    if (w && w->IsOpen()) w->RequestStates();
 }
 
 void CSimulDlg::OpenNodeWindow(int row)

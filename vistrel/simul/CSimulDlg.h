@@ -39,6 +39,11 @@ class CSimulDlg : public CDialog2 {
   virtual void ResendAll();
   // Ends a running simulation and deletes the node windows.
   virtual void Stop();
+  // The page's link is gone: the simulation shows as not running and every communication lamp as
+  // unknown; the node windows stay open.
+  virtual void OnLinkLost();
+  // A new link after a loss: the run state and the open node windows' states are asked for again.
+  virtual void OnLinkUp();
   // The close box (asks first while the simulation runs).
   void CloseWindow() { SendCommand(IDCANCEL); }
   // The handler of row button 1245 + row.
@@ -84,5 +89,7 @@ class CSimulDlg : public CDialog2 {
   // including the reply to the last start (0: no start waits for its reply).
   int m_runRepliesDue = 0;
   int m_startReplyIn = 0;
+  // Set by a loss of the link until the first run reply over the next one.
+  bool m_linkLost = false;
   std::array<WindowPtr<CSimulNodeDlg>, kMaxWindows> m_nodeWindows;
 };

@@ -136,16 +136,20 @@ bool CSimulNodeDlg::OnInitDialog()
   RefreshInputLabels();
   InitGroupScroll(IDC_OUTPUT_SCROLL, m_pNode ? m_pNode->outputCount : 0, m_outputsPerRow);
   RefreshOutputLabels();
-  if (m_pNode) {
-    for (uint8_t code : {QVMSG_SIMUL_COMM, QVMSG_SIMUL_DIAG, QVMSG_SIMUL_INPUTS, QVMSG_SIMUL_OUTPUTS})
-      Send(SimulRequest(code, m_pNode->address));
-  }
+  RequestStates();
   ShowCommStatus();
   ShowDiagStatus();
   ShowInputStatus();
   ShowOutputStatus();
   m_bOpen = true;
   return true;
+}
+
+void CSimulNodeDlg::RequestStates()
+{
+  if (!m_pNode) return;
+  for (uint8_t code : {QVMSG_SIMUL_COMM, QVMSG_SIMUL_DIAG, QVMSG_SIMUL_INPUTS, QVMSG_SIMUL_OUTPUTS})
+    Send(SimulRequest(code, m_pNode->address));
 }
 
 void CSimulNodeDlg::DoDataExchange(CDataExchange* pDX)
@@ -159,13 +163,15 @@ void CSimulNodeDlg::DoDataExchange(CDataExchange* pDX)
 void CSimulNodeDlg::ShowCommStatus()
 {
   if (!m_pNode) return;
-  for (int i = 0; i < 4; ++i) EnableDlgItem(IDC_COMM_FAIL + i, (m_pNode->commMask >> i) & 1);
-  m_commShown = m_pNode->commStatus & m_pNode->commMask;
+  // Without a link the node's state is unknown: grey, and nothing to click until the service reports.
+  const uint8_t mask = m_pNode->commKnown ? m_pNode->commMask : 0;
+  for (int i = 0; i < 4; ++i) EnableDlgItem(IDC_COMM_FAIL + i, (mask >> i) & 1);
+  m_commShown = m_pNode->commStatus & mask;
   m_commFail = m_commShown & 1;
   m_commSideA = (m_commShown >> 1) & 1;
   m_commSideB = (m_commShown >> 2) & 1;
   m_commMismatch = (m_commShown >> 3) & 1;
-  m_commPicture = SimulCommPicture(m_pNode->commStatus, m_pNode->commMask);
+  m_commPicture = m_pNode->commKnown ? SimulCommPicture(m_pNode->commStatus, mask) : IDB_SIM_GREY;
   if (auto* pic = Item<QLabel>(IDC_COMM_PICTURE)) pic->setPixmap(LoadResBitmap(m_commPicture));
   UpdateData(false);
 }

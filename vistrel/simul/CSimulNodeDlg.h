@@ -46,6 +46,8 @@ class CSimulNodeDlg : public CDialog2 {
   // Builds the window from its dialog (parent: the simulation window) and shows it.
   bool Open(QWidget* parent);
 
+  // Asks the service for the node's communication, diagnostic, input and output states.
+  void RequestStates();
   // Called by the simulation window after a reply of this node.
   virtual void ShowCommStatus();
   virtual void ShowDiagStatus();

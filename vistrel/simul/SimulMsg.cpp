@@ -118,6 +118,7 @@ bool SimulNode::TakeReply(const SimulReply& r)
   if (r.code == QVMSG_SIMUL_COMM) {
     commMask = r.mask;
     commStatus = r.status;
+    commKnown = true;
     return true;
   }
   if (r.count <= 0) return false;

@@ -20,6 +20,8 @@ struct SimulNode {
   int outputCount = -1;                // -1: not yet known
   std::vector<uint8_t> outputStates;   // two bits per output
   CSimulNodeDlg* window = nullptr;     // the open simulator window, or null
+  // False from a loss of the link until the service reports the node's communication state again.
+  bool commKnown = true;
 
   // Takes a state reply of this node (0xDB, 0xDD, 0xE0, 0xE3, already parsed): the first non-empty reply
   // of each kind fixes the array's size. True when something was stored.

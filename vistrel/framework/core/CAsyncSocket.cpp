@@ -1,5 +1,7 @@
 #include "vistrel/framework/core/CAsyncSocket.h"
 
+#include "vistrel/framework/linksilence/LinkSilence.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -310,6 +312,13 @@ int CAsyncSocket::Handle() const
 void CAsyncSocket::SetConnectTimeout(int ms)
 {
   d->connectTimeout = ms > 0 ? ms : kDefaultConnectTimeout;
+}
+
+bool CAsyncSocket::SetSilenceBound(int ms)
+{
+  if (d->fd < 0) return SetError(ENOTSOCK), false;
+  if (!SetLinkSilenceBound(d->fd, ms)) return SetError(errno), false;
+  return true;
 }
 
 int CAsyncSocket::GetLastError()

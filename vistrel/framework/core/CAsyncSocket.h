@@ -54,6 +54,9 @@ class CAsyncSocket {
   bool IsOpen() const;
   int Handle() const;
   void SetConnectTimeout(int ms);
+  // Ends the connection (ETIMEDOUT, then OnClose) when nothing sent is acknowledged for ms, keep-alive
+  // probes included; LinkSilence.h. Before Connect.
+  bool SetSilenceBound(int ms);
 
   // The error of the last failed call on this thread.
   static int GetLastError();
