@@ -362,9 +362,17 @@ VISTREL_HKLM_DIR=$work/hklm VISTREL_HKCU_DIR=$work/hkcu VISTREL_EVENT_DIR=$work/
   unshare -n strace -f -qq -e trace=openat -o "$work/vistrel.trace" timeout 8 "$prog/QVS Vistrel" \
   >"$work/vistrel.log" 2>&1 || rc=$?
 [ "$rc" -eq 124 ] || fail "Vistrel ended by itself ($rc): $(cat "$work/vistrel.log")"
+# The checked read opens the program folder, looks the file up in it without opening it (O_PATH), and
+# opens what it looked at through that descriptor.
+read_from_prog() {
+  awk -v prog="$prog" -v f="$1" '
+    $2 ~ /^openat\(AT_FDCWD,$/ && index($0, "\"" prog "\", ") && / = [0-9]+$/ { dir[$1] = $NF }
+    $1 in dir && index($0, "openat(" dir[$1] ", \"" f "\", O_RDONLY") && /O_PATH\) = [0-9]+$/ { looked[$1] = $NF }
+    $1 in looked && index($0, "\"/proc/self/fd/" looked[$1] "\", O_RDONLY") && / = [0-9]+$/ { found = 1 }
+    END { exit !found }' "$work/vistrel.trace"
+}
 for f in Splash.jpg "QVS Vistrel - ENU.dll"; do
-  grep -qE "openat\(AT_FDCWD, \"$prog/$f\", O_RDONLY[^)]*\) = [0-9]+$" "$work/vistrel.trace" ||
-    fail "Vistrel did not read $f from its folder"
+  read_from_prog "$f" || fail "Vistrel did not read $f from its folder"
 done
 echo "Vistrel started from the package, read Splash.jpg and its language library from $prog"
 
