@@ -9,12 +9,18 @@
 
 namespace {
 
+// The table holds the structure's names only, so a probe's length does not depend on the file: the
+// length and three units spread our few names well enough, at the same cost for every name.
 uint32_t HashOf(const char16_t* p, qsizetype n)
 {
-    uint32_t h = 2166136261u;
-    for (qsizetype i = 0; i < n; ++i)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
+    if (n <= 0)
+        return 0;
+    uint32_t h = uint32_t(n) * 0x9E3779B1u;
+    h ^= uint32_t(p[0]) | uint32_t(p[n - 1]) << 16;
+    h = (h ^ (h >> 15)) * 0x85EBCA6Bu;
+    h ^= p[n / 2];
+    h = (h ^ (h >> 13)) * 0xC2B2AE35u;
+    return h ^ (h >> 16);
 }
 
 }  // namespace
@@ -87,7 +93,13 @@ int CXmlNameTable::Find(QStringView name) const
         if (!k)
             return -1;
         const std::u16string_view n = m_names[size_t(k - 1)];
-        if (n.size() == size_t(name.size()) && std::equal(n.begin(), n.end(), p))
+        if (n.size() != size_t(name.size()))
+            continue;
+        // A few units: compared here rather than through a call.
+        size_t same = 0;
+        while (same < n.size() && n[same] == p[same])
+            ++same;
+        if (same == n.size())
             return k - 1;
     }
 }

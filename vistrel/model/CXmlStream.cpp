@@ -236,7 +236,7 @@ void CXmlStream::CheckTwice()
         for (int i = 1; i < count; ++i)
             for (int k = 0; k < i; ++k) {
                 ++m_steps;
-                if (m_attrs.Name(k) == m_attrs.Name(i)) {
+                if (m_attrs.NameIs(k, m_attrs.Name(i))) {
                     MarkDamage();
                     return;
                 }

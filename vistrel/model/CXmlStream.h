@@ -422,8 +422,8 @@ private:
     void TellUnreadAttribute(int i, QStringView known);
     void TellUnreadAttribute(const CXmlAttrList& attrs, int i, int32_t elem, const QString& tag, QStringView known);
     // The attributes of element elem's start tag, of that type, that no reader takes, each told at its
-    // place.
-    void TellUnknownAttributes(const CXmlAttrList& attrs, int32_t elem, int type, const QString& tag);
+    // place (nameTok: the token that names the element).
+    void TellUnknownAttributes(const CXmlAttrList& attrs, int32_t elem, int type, uint32_t nameTok);
     // Findings sorted by their place, each with its line.
     std::vector<XmlFinding> InFileOrder(std::vector<XmlFinding> out) const;
     // A finding of the current element as a whole.
