@@ -259,7 +259,8 @@ void CXmlStream::CheckTwice()
 
 bool CXmlStream::KeyAttribute(QStringView name, int lo, int hi, int& value)
 {
-    QString text;
+    // One scratch string for every key, as for the numbers: none of them is kept.
+    thread_local QString text;
     if (!Attribute(name, text)) {
         // Without its key the element has no place to go.
         XmlFinding f;

@@ -222,7 +222,7 @@ void CXmlStream::CheckSkippedNames()
         return;
     const std::vector<XmlElem>& elems = m_builder->Elems();
     const XmlElem& e = elems[size_t(m_cur)];
-    if (e.type < 0)
+    if (e.type < 0 || e.first < 0)
         return;
     CXmlAttrList attrs;
     std::vector<int32_t> open{e.first};

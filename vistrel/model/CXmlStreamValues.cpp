@@ -205,8 +205,12 @@ void CXmlStream::DeferValue(QStringView attr, uint8_t why, std::function<QString
 {
     if (place < 0)
         place = TagPlace();
-    if (place >= 0)
-        m_deferredValues.push_back({place, attr.toString(), why, std::move(writes), outcome, std::move(beside)});
+    if (place < 0)
+        return;
+    // Readers defer the same few attributes one after another: the name is shared, not copied.
+    const bool same = !m_deferredValues.empty() && m_deferredValues.back().attr == attr;
+    m_deferredValues.push_back({place, same ? m_deferredValues.back().attr : attr.toString(), why, std::move(writes),
+                                outcome, std::move(beside)});
 }
 
 void CXmlStream::CheckDeferred()
