@@ -25,24 +25,9 @@ uint32_t HashOf(const char16_t* p, qsizetype n)
 
 }  // namespace
 
-bool XmlOnlyCaseDiffers(QStringView n, std::u16string_view want)
+bool XmlOnlyCaseDiffersFolded(QStringView n, std::u16string_view want)
 {
-    if (size_t(n.size()) != want.size())
-        return false;
-    bool differs = false;
-    for (qsizetype i = 0; i < n.size(); ++i) {
-        const char16_t a = n[i].unicode(), b = want[size_t(i)];
-        if (a == b)
-            continue;
-        if (a >= 0x80 || b >= 0x80)
-            return n.compare(QStringView(want.data(), qsizetype(want.size())), Qt::CaseInsensitive) == 0;
-        const char16_t la = a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a;
-        const char16_t lb = b >= u'A' && b <= u'Z' ? char16_t(b + 32) : b;
-        if (la != lb)
-            return false;
-        differs = true;
-    }
-    return differs;
+    return n.compare(QStringView(want.data(), qsizetype(want.size())), Qt::CaseInsensitive) == 0;
 }
 
 const CXmlNameTable& CXmlNameTable::Of(const XmlStructure& structure)

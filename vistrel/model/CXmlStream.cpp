@@ -213,15 +213,22 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
     return true;
 }
 
-bool CXmlStream::Attribute(QStringView name, QString& value)
+int CXmlStream::AttributeIndex(QStringView name)
 {
     if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_tagKind != XMLTAG_START)
-        return false;
+        return -1;
     const int i = m_attrs.FindLast(name);
     m_steps += m_attrs.TakeSteps();
+    if (i >= 0)
+        m_lastAttr = i;
+    return i;
+}
+
+bool CXmlStream::Attribute(QStringView name, QString& value)
+{
+    const int i = AttributeIndex(name);
     if (i < 0)
         return false;
-    m_lastAttr = i;
     ValueOf(i, value);
     return true;
 }

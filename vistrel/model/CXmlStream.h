@@ -444,6 +444,9 @@ private:
     static constexpr size_t kFindingsKept = 1000;
     // The value of the current tag's attribute i, unescaped.
     void ValueOf(int i, QString& value);
+    // The current tag's attribute of that name (the later one where it stands twice), -1 none; the
+    // one a reader took last.
+    int AttributeIndex(QStringView name);
     // Damage at a place.
     void MarkDamageAt(qsizetype place);
     void Built();
