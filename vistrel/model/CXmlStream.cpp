@@ -217,6 +217,15 @@ int CXmlStream::AttributeIndex(QStringView name)
 {
     if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_tagKind != XMLTAG_START)
         return -1;
+    // Readers ask in the order our writer writes: the one after the last taken comes first. Where no
+    // name stands twice, the one found is the only one.
+    if (const int next = m_lastAttr + 1; m_attrsDistinct && next < m_attrs.Count()) {
+        ++m_steps;
+        if (m_attrs.NameIs(next, name)) {
+            m_lastAttr = next;
+            return next;
+        }
+    }
     const int i = m_attrs.FindLast(name);
     m_steps += m_attrs.TakeSteps();
     if (i >= 0)
@@ -239,6 +248,7 @@ void CXmlStream::CheckTwice()
     // compared with each other, many through a set, so that no tag costs more than its length.
     constexpr int kFew = 8;
     const int count = m_attrs.Count();
+    m_attrsDistinct = false;
     if (count <= kFew) {
         for (int i = 1; i < count; ++i)
             for (int k = 0; k < i; ++k) {
@@ -248,6 +258,7 @@ void CXmlStream::CheckTwice()
                     return;
                 }
             }
+        m_attrsDistinct = true;
         return;
     }
     struct Hash {
@@ -262,6 +273,7 @@ void CXmlStream::CheckTwice()
             return;
         }
     }
+    m_attrsDistinct = true;
 }
 
 bool CXmlStream::KeyAttribute(QStringView name, int lo, int hi, int& value)
@@ -303,6 +315,12 @@ bool CXmlStream::CheckNames(std::initializer_list<QStringView> names)
         const QStringView n = m_attrs.Name(i);
         ++m_steps;
         for (QStringView want : names) {
+            // Most pairs part at the length or at a first letter that is another in any case.
+            if (n.size() != want.size() || n.isEmpty())
+                continue;
+            const char16_t a = n[0].unicode(), b = want[0].unicode();
+            if (a < 0x80 && b < 0x80 && (a | 0x20) != (b | 0x20))
+                continue;
             if (!XmlOnlyCaseDiffers(n, std::u16string_view(reinterpret_cast<const char16_t*>(want.utf16()),
                                                            size_t(want.size()))))
                 continue;

@@ -472,6 +472,7 @@ private:
     int m_tagKind = XMLTAG_EOF;
     CXmlAttrList m_attrs;      // the current start tag's, read when it was reached
     int m_attrNext = -1;       // NextAttribute's cursor in them; -1 when none are left
+    bool m_attrsDistinct = false;  // no name stands twice in them
     qsizetype m_rawPos = -1;   // ReadLine's place, -1 before the first
     bool m_endMadeUp = false;
     qint64 m_steps = 0;
