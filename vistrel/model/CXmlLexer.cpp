@@ -148,8 +148,21 @@ inline bool SameName(const char16_t* a, const char16_t* b, qsizetype len)
 
 uint32_t CXmlLexer::Intern(const char16_t* name, qsizetype len)
 {
-    const uint32_t h = NameHash(name, len);
     m_steps += len;
+    uint32_t& recent = m_recentNames[(size_t(len) * 7 + name[0] + size_t(name[len - 1]) * 3) & 63];
+    if (recent) {
+        const NameRef& known = m_nameRefs[recent - 1];
+        if (known.len == uint32_t(len) && SameName(m_units + known.off, name, len))
+            return recent - 1;
+    }
+    const uint32_t id = InternHashed(name, len);
+    recent = id + 1;
+    return id;
+}
+
+uint32_t CXmlLexer::InternHashed(const char16_t* name, qsizetype len)
+{
+    const uint32_t h = NameHash(name, len);
     if (m_nameRefs.size() * 2 >= m_nameTable.size()) {
         std::vector<uint32_t> grown(std::max<size_t>(64, m_nameTable.size() * 2), 0);
         for (uint32_t id = 0; id < m_nameRefs.size(); ++id) {
