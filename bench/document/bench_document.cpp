@@ -42,7 +42,7 @@ extern char** environ;
 namespace {
 
 // What reading and saving a document may cost the tool at its peak, per byte of the file.
-constexpr double kPeakGoalPerFile = 2.5;
+constexpr double kPeakGoalPerFile = 2.0;
 
 // What one point element carries; names are formed beforehand so that the timed writer only writes.
 struct PointPlan {
@@ -552,7 +552,7 @@ int main(int argc, char** argv)
     std::printf(
         "MB/s and ratios of processor time.\n"
         "rd/pugi: our read's time over pugixml's parse plus a walk that copies every name, attribute value\n"
-        "  and text into a QString, median of runs with a warmed heap (goal <= 1.0 on every family);\n"
+        "  and text into a QString, median of runs with a warmed heap (goal <= 0.75 on every family);\n"
         "  fresh: the same, median of 3 new processes with the default heap each.\n"
         "wr/rd: our read's time over our write's (goal >= 1). nested: its read time per MB over the sound\n"
         "  documents' (goal <= 1.5).\n"

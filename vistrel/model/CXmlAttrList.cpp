@@ -39,31 +39,6 @@ QStringView CXmlAttrList::RawValue(int i) const
     return QStringView(m_units + a.valB, qsizetype(a.valE - a.valB));
 }
 
-bool CXmlAttrList::NameIs(int i, QStringView name) const
-{
-    // Names are a few units long: compared here, not through a call for each pair.
-    const Attr& a = m_attrs[size_t(i)];
-    const qsizetype len = name.size();
-    if (qsizetype(a.nameE - a.nameB) != len)
-        return false;
-    const char16_t* n = m_units + a.nameB;
-    const char16_t* w = name.utf16();
-    for (qsizetype k = 0; k < len; ++k)
-        if (n[k] != w[k])
-            return false;
-    return true;
-}
-
-int CXmlAttrList::FindLast(QStringView name)
-{
-    for (int i = Count() - 1; i >= 0; --i) {
-        ++m_steps;
-        if (NameIs(i, name))
-            return i;
-    }
-    return -1;
-}
-
 int CXmlAttrList::FindFirst(QStringView name)
 {
     for (int i = 0; i < Count(); ++i) {

@@ -28,12 +28,33 @@ public:
     int Count() const { return int(m_attrs.size()); }
     const Attr& At(int i) const { return m_attrs[size_t(i)]; }
     QStringView Name(int i) const;
-    // The attribute's name is exactly that one.
-    bool NameIs(int i, QStringView name) const;
+    // The attribute's name is exactly that one. Names are a few units long: compared here, inline, as
+    // readers ask it several times for every tag.
+    bool NameIs(int i, QStringView name) const
+    {
+        const Attr& a = m_attrs[size_t(i)];
+        const qsizetype len = name.size();
+        if (qsizetype(a.nameE - a.nameB) != len)
+            return false;
+        const char16_t* n = m_units + a.nameB;
+        const char16_t* w = name.utf16();
+        for (qsizetype k = 0; k < len; ++k)
+            if (n[k] != w[k])
+                return false;
+        return true;
+    }
     // The value as written, its entities not replaced.
     QStringView RawValue(int i) const;
     // The last attribute of that name (the one read where it stands twice), or the first; -1 none.
-    int FindLast(QStringView name);
+    int FindLast(QStringView name)
+    {
+        for (int i = Count() - 1; i >= 0; --i) {
+            ++m_steps;
+            if (NameIs(i, name))
+                return i;
+        }
+        return -1;
+    }
     int FindFirst(QStringView name);
     // Units looked at and entries compared, since the last call: the reader's work, for its bound.
     qint64 TakeSteps();

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "vistrel/framework/core/FileReader.h"
@@ -97,23 +98,71 @@ void CXmlLexer::Decode()
 
 namespace {
 
+// A name four units at a time: its steps of four, the last one ending with the name (overlapping the
+// one before), or for a shorter name its units with zeros after them.
+inline uint64_t ShortName(const char16_t* name, qsizetype len)
+{
+    uint64_t block = 0;
+    for (qsizetype i = 0; i < len; ++i)
+        block |= uint64_t(name[i]) << (16 * i);
+    return block;
+}
+
+inline uint64_t Block(const char16_t* at)
+{
+    uint64_t block;
+    std::memcpy(&block, at, sizeof block);
+    return block;
+}
+
 // Every unit of the name counts, so that names made to share a few units still spread over the table.
 inline uint32_t NameHash(const char16_t* name, qsizetype len)
 {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(len);
-    for (qsizetype i = 0; i < len; ++i)
-        h = (h ^ name[i]) * 0x100000001B3ull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
+    const auto mix = [&h](uint64_t block) {
+        h = (h ^ block) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    };
+    if (len < 4) {
+        mix(ShortName(name, len));
+    } else {
+        for (qsizetype i = 0; i + 4 < len; i += 4)
+            mix(Block(name + i));
+        mix(Block(name + len - 4));
+    }
+    h *= 0x94D049BB133111EBull;
     return uint32_t(h ^ (h >> 32));
+}
+
+inline bool SameName(const char16_t* a, const char16_t* b, qsizetype len)
+{
+    if (len < 4)
+        return ShortName(a, len) == ShortName(b, len);
+    for (qsizetype i = 0; i + 4 < len; i += 4)
+        if (Block(a + i) != Block(b + i))
+            return false;
+    return Block(a + len - 4) == Block(b + len - 4);
 }
 
 }  // namespace
 
 uint32_t CXmlLexer::Intern(const char16_t* name, qsizetype len)
 {
-    const uint32_t h = NameHash(name, len);
     m_steps += len;
+    uint32_t& recent = m_recentNames[(size_t(len) * 7 + name[0] + size_t(name[len - 1]) * 3) & 63];
+    if (recent) {
+        const NameRef& known = m_nameRefs[recent - 1];
+        if (known.len == uint32_t(len) && SameName(m_units + known.off, name, len))
+            return recent - 1;
+    }
+    const uint32_t id = InternHashed(name, len);
+    recent = id + 1;
+    return id;
+}
+
+uint32_t CXmlLexer::InternHashed(const char16_t* name, qsizetype len)
+{
+    const uint32_t h = NameHash(name, len);
     if (m_nameRefs.size() * 2 >= m_nameTable.size()) {
         std::vector<uint32_t> grown(std::max<size_t>(64, m_nameTable.size() * 2), 0);
         for (uint32_t id = 0; id < m_nameRefs.size(); ++id) {
@@ -138,12 +187,8 @@ uint32_t CXmlLexer::Intern(const char16_t* name, qsizetype len)
         }
         const NameRef& known = m_nameRefs[entry - 1];
         if (known.hash == h && known.len == uint32_t(len)) {
-            const char16_t* knownName = m_units + known.off;
-            qsizetype same = 0;
-            while (same < len && knownName[same] == name[same])
-                ++same;
-            m_steps += same;
-            if (same == len)
+            m_steps += len;
+            if (SameName(m_units + known.off, name, len))
                 return entry - 1;
         }
     }

@@ -147,6 +147,7 @@ private:
     // One tag from its "<" at lt; returns the position after it. Passed-over constructs add no token.
     qsizetype LexTag(qsizetype lt, bool textBefore);
     uint32_t Intern(const char16_t* name, qsizetype len);
+    uint32_t InternHashed(const char16_t* name, qsizetype len);
     // The first needle ("-->", "<!--", "]]>" or "?>", one kind each) at or after from, -1 when none.
     enum { kCommentEnd, kCommentStart, kCdataEnd, kPiEnd, kAheadKinds };
     qsizetype FindAhead(int which, const char* needle, qsizetype from);
@@ -189,6 +190,9 @@ private:
     };
     std::vector<NameRef> m_nameRefs;
     std::vector<uint32_t> m_nameTable;  // open addressing: name id + 1, 0 for free
+    // Names met lately, id + 1 by their length and end units: a document repeats a few names, and
+    // these are answered without the hash.
+    uint32_t m_recentNames[64] = {};
     mutable qsizetype m_lineAt = 0;     // LineOf counts on from its last answer
     mutable int m_lineNo = 1;
     qint64 m_steps = 0;

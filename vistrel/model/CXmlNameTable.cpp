@@ -9,34 +9,25 @@
 
 namespace {
 
+// The table holds the structure's names only, so a probe's length does not depend on the file: the
+// length and three units spread our few names well enough, at the same cost for every name.
 uint32_t HashOf(const char16_t* p, qsizetype n)
 {
-    uint32_t h = 2166136261u;
-    for (qsizetype i = 0; i < n; ++i)
-        h = (h ^ p[i]) * 16777619u;
-    return h;
+    if (n <= 0)
+        return 0;
+    uint32_t h = uint32_t(n) * 0x9E3779B1u;
+    h ^= uint32_t(p[0]) | uint32_t(p[n - 1]) << 16;
+    h = (h ^ (h >> 15)) * 0x85EBCA6Bu;
+    h ^= p[n / 2];
+    h = (h ^ (h >> 13)) * 0xC2B2AE35u;
+    return h ^ (h >> 16);
 }
 
 }  // namespace
 
-bool XmlOnlyCaseDiffers(QStringView n, std::u16string_view want)
+bool XmlOnlyCaseDiffersFolded(QStringView n, std::u16string_view want)
 {
-    if (size_t(n.size()) != want.size())
-        return false;
-    bool differs = false;
-    for (qsizetype i = 0; i < n.size(); ++i) {
-        const char16_t a = n[i].unicode(), b = want[size_t(i)];
-        if (a == b)
-            continue;
-        if (a >= 0x80 || b >= 0x80)
-            return n.compare(QStringView(want.data(), qsizetype(want.size())), Qt::CaseInsensitive) == 0;
-        const char16_t la = a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a;
-        const char16_t lb = b >= u'A' && b <= u'Z' ? char16_t(b + 32) : b;
-        if (la != lb)
-            return false;
-        differs = true;
-    }
-    return differs;
+    return n.compare(QStringView(want.data(), qsizetype(want.size())), Qt::CaseInsensitive) == 0;
 }
 
 const CXmlNameTable& CXmlNameTable::Of(const XmlStructure& structure)
@@ -87,7 +78,13 @@ int CXmlNameTable::Find(QStringView name) const
         if (!k)
             return -1;
         const std::u16string_view n = m_names[size_t(k - 1)];
-        if (n.size() == size_t(name.size()) && std::equal(n.begin(), n.end(), p))
+        if (n.size() != size_t(name.size()))
+            continue;
+        // A few units: compared here rather than through a call.
+        size_t same = 0;
+        while (same < n.size() && n[same] == p[same])
+            ++same;
+        if (same == n.size())
             return k - 1;
     }
 }

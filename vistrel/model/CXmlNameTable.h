@@ -36,5 +36,26 @@ private:
 };
 
 // The same name in another case: our names are ASCII and compared unit by unit; a name with any other
-// character is left to Qt's case folding.
-bool XmlOnlyCaseDiffers(QStringView name, std::u16string_view known);
+// character is left to Qt's case folding. Inline: readers ask it of every attribute for each name they
+// take, and nearly every answer is no at the first unit or at the length.
+// The same where a unit lies beyond ASCII: through Qt's case folding.
+bool XmlOnlyCaseDiffersFolded(QStringView name, std::u16string_view known);
+inline bool XmlOnlyCaseDiffers(QStringView n, std::u16string_view want)
+{
+    if (size_t(n.size()) != want.size())
+        return false;
+    bool differs = false;
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const char16_t a = n[i].unicode(), b = want[size_t(i)];
+        if (a == b)
+            continue;
+        if (a >= 0x80 || b >= 0x80)
+            return XmlOnlyCaseDiffersFolded(n, want);
+        const char16_t la = a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a;
+        const char16_t lb = b >= u'A' && b <= u'Z' ? char16_t(b + 32) : b;
+        if (la != lb)
+            return false;
+        differs = true;
+    }
+    return differs;
+}

@@ -213,15 +213,31 @@ bool CXmlStream::NextAttribute(QString& name, QString& value)
     return true;
 }
 
-bool CXmlStream::Attribute(QStringView name, QString& value)
+int CXmlStream::AttributeIndex(QStringView name)
 {
     if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_tagKind != XMLTAG_START)
-        return false;
+        return -1;
+    // Readers ask in the order our writer writes: the one after the last taken comes first. Where no
+    // name stands twice, the one found is the only one.
+    if (const int next = m_lastAttr + 1; m_attrsDistinct && next < m_attrs.Count()) {
+        ++m_steps;
+        if (m_attrs.NameIs(next, name)) {
+            m_lastAttr = next;
+            return next;
+        }
+    }
     const int i = m_attrs.FindLast(name);
     m_steps += m_attrs.TakeSteps();
+    if (i >= 0)
+        m_lastAttr = i;
+    return i;
+}
+
+bool CXmlStream::Attribute(QStringView name, QString& value)
+{
+    const int i = AttributeIndex(name);
     if (i < 0)
         return false;
-    m_lastAttr = i;
     ValueOf(i, value);
     return true;
 }
@@ -232,15 +248,17 @@ void CXmlStream::CheckTwice()
     // compared with each other, many through a set, so that no tag costs more than its length.
     constexpr int kFew = 8;
     const int count = m_attrs.Count();
+    m_attrsDistinct = false;
     if (count <= kFew) {
         for (int i = 1; i < count; ++i)
             for (int k = 0; k < i; ++k) {
                 ++m_steps;
-                if (m_attrs.Name(k) == m_attrs.Name(i)) {
+                if (m_attrs.NameIs(k, m_attrs.Name(i))) {
                     MarkDamage();
                     return;
                 }
             }
+        m_attrsDistinct = true;
         return;
     }
     struct Hash {
@@ -255,11 +273,13 @@ void CXmlStream::CheckTwice()
             return;
         }
     }
+    m_attrsDistinct = true;
 }
 
 bool CXmlStream::KeyAttribute(QStringView name, int lo, int hi, int& value)
 {
-    QString text;
+    // One scratch string for every key, as for the numbers: none of them is kept.
+    thread_local QString text;
     if (!Attribute(name, text)) {
         // Without its key the element has no place to go.
         XmlFinding f;
@@ -295,6 +315,12 @@ bool CXmlStream::CheckNames(std::initializer_list<QStringView> names)
         const QStringView n = m_attrs.Name(i);
         ++m_steps;
         for (QStringView want : names) {
+            // Most pairs part at the length or at a first letter that is another in any case.
+            if (n.size() != want.size() || n.isEmpty())
+                continue;
+            const char16_t a = n[0].unicode(), b = want[0].unicode();
+            if (a < 0x80 && b < 0x80 && (a | 0x20) != (b | 0x20))
+                continue;
             if (!XmlOnlyCaseDiffers(n, std::u16string_view(reinterpret_cast<const char16_t*>(want.utf16()),
                                                            size_t(want.size()))))
                 continue;

@@ -422,8 +422,8 @@ private:
     void TellUnreadAttribute(int i, QStringView known);
     void TellUnreadAttribute(const CXmlAttrList& attrs, int i, int32_t elem, const QString& tag, QStringView known);
     // The attributes of element elem's start tag, of that type, that no reader takes, each told at its
-    // place.
-    void TellUnknownAttributes(const CXmlAttrList& attrs, int32_t elem, int type, const QString& tag);
+    // place (nameTok: the token that names the element).
+    void TellUnknownAttributes(const CXmlAttrList& attrs, int32_t elem, int type, uint32_t nameTok);
     // Findings sorted by their place, each with its line.
     std::vector<XmlFinding> InFileOrder(std::vector<XmlFinding> out) const;
     // A finding of the current element as a whole.
@@ -444,6 +444,9 @@ private:
     static constexpr size_t kFindingsKept = 1000;
     // The value of the current tag's attribute i, unescaped.
     void ValueOf(int i, QString& value);
+    // The current tag's attribute of that name (the later one where it stands twice), -1 none; the
+    // one a reader took last.
+    int AttributeIndex(QStringView name);
     // Damage at a place.
     void MarkDamageAt(qsizetype place);
     void Built();
@@ -469,6 +472,7 @@ private:
     int m_tagKind = XMLTAG_EOF;
     CXmlAttrList m_attrs;      // the current start tag's, read when it was reached
     int m_attrNext = -1;       // NextAttribute's cursor in them; -1 when none are left
+    bool m_attrsDistinct = false;  // no name stands twice in them
     qsizetype m_rawPos = -1;   // ReadLine's place, -1 before the first
     bool m_endMadeUp = false;
     qint64 m_steps = 0;

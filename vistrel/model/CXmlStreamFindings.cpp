@@ -140,7 +140,7 @@ void CXmlStream::CheckElementNames(const XmlElem& e)
         m_names = &CXmlNameTable::Of(*st);
     }
     if (e.type >= 0) {
-        TellUnknownAttributes(m_attrs, m_cur, e.type, CurrentTagName());
+        TellUnknownAttributes(m_attrs, m_cur, e.type, e.nameTok);
         return;
     }
     // An element its parent does not hold: told where it stands, not each of the elements inside it.
@@ -149,15 +149,26 @@ void CXmlStream::CheckElementNames(const XmlElem& e)
         TellUnheld(e, parentType);
 }
 
-void CXmlStream::TellUnknownAttributes(const CXmlAttrList& attrs, int32_t elem, int type, const QString& tag)
+void CXmlStream::TellUnknownAttributes(const CXmlAttrList& attrs, int32_t elem, int type, uint32_t nameTok)
 {
-    if (!m_builder->Structure()->types[type].attrs)
+    const XmlElemType& et = m_builder->Structure()->types[type];
+    if (!et.attrs)
         return;
+    // Nearly every tag has only its own attributes: its name is made into a string only to tell one.
+    QString tag;
+    int expect = 0;  // our writer writes them in the type's order: the one its list has next, first
     for (int i = 0; i < attrs.Count(); ++i) {
-        const QStringView n = attrs.Name(i);
         ++m_steps;
+        if (expect < et.attrCount &&
+            attrs.NameIs(i, QStringView(et.attrs[expect].data(), qsizetype(et.attrs[expect].size())))) {
+            ++expect;
+            continue;
+        }
+        const QStringView n = attrs.Name(i);
         if (m_names->Has(type, n))
             continue;
+        if (tag.isNull())
+            tag = m_lex->TagName(m_lex->Tokens()[nameTok]).toString();
         const std::u16string_view known = m_names->CaseOf(type, n);
         TellUnreadAttribute(attrs, i, elem, tag, QStringView(known.data(), qsizetype(known.size())));
     }
@@ -211,7 +222,7 @@ void CXmlStream::CheckSkippedNames()
         return;
     const std::vector<XmlElem>& elems = m_builder->Elems();
     const XmlElem& e = elems[size_t(m_cur)];
-    if (e.type < 0)
+    if (e.type < 0 || e.first < 0)
         return;
     CXmlAttrList attrs;
     std::vector<int32_t> open{e.first};
@@ -232,8 +243,7 @@ void CXmlStream::CheckSkippedNames()
             continue;
         }
         attrs.Read(*m_lex, child.start);
-        const XmlToken& t = m_lex->Tokens()[child.nameTok];
-        TellUnknownAttributes(attrs, c, child.type, QStringView(m_lex->Units() + t.off + t.nameSkip, t.nameLen).toString());
+        TellUnknownAttributes(attrs, c, child.type, child.nameTok);
         m_steps += attrs.TakeSteps();
         open.push_back(child.first);
     }

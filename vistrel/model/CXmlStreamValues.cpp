@@ -43,8 +43,30 @@ bool XmlIsNumber(QStringView text, XmlNumberField field)
     return n >= lo && n <= hi;
 }
 
+namespace {
+
+// Nearly every number of a document is a few plain digits: read at once, -1 for any other text.
+int PlainDigits(QStringView text, XmlNumberField field)
+{
+    const qsizetype len = text.size();
+    if (len == 0 || len > 9)  // nine digits fit every field but the port
+        return -1;
+    int v = 0;
+    for (qsizetype i = 0; i < len; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < u'0' || u > u'9')
+            return -1;
+        v = v * 10 + (u - u'0');
+    }
+    return field == XMLNUM_PORT && v > 0xFFFF ? -1 : v;
+}
+
+}  // namespace
+
 int CXmlStream::Number(QStringView text, XmlNumberField field)
 {
+    if (const int plain = PlainDigits(text, field); plain >= 0)
+        return plain;
     const int n = XmlDecimal(text);
     if (!XmlIsNumber(text, field)) {
         const QStringView name = m_lastAttr >= 0 && m_cur > 0 ? m_attrs.Name(m_lastAttr) : QStringView();
@@ -58,8 +80,17 @@ bool CXmlStream::NumberAttribute(QStringView name, int& value, XmlNumberField fi
 {
     // One scratch string for every look-up: most tags have a few numbers, and none of them is kept.
     thread_local QString text;
-    if (!Attribute(name, text))
+    const int i = AttributeIndex(name);
+    if (i < 0)
         return false;
+    // A value without references reads as it stands: no copy of it is made.
+    const CXmlAttrList::Attr& a = m_attrs.At(i);
+    if (!a.entity && !m_lex->HoldsUnheld()) {
+        m_steps += 1 + (a.valE - a.valB) / 8;
+        value = Number(m_attrs.RawValue(i), field);
+        return true;
+    }
+    ValueOf(i, text);
     value = Number(text, field);
     return true;
 }
@@ -205,8 +236,12 @@ void CXmlStream::DeferValue(QStringView attr, uint8_t why, std::function<QString
 {
     if (place < 0)
         place = TagPlace();
-    if (place >= 0)
-        m_deferredValues.push_back({place, attr.toString(), why, std::move(writes), outcome, std::move(beside)});
+    if (place < 0)
+        return;
+    // Readers defer the same few attributes one after another: the name is shared, not copied.
+    const bool same = !m_deferredValues.empty() && m_deferredValues.back().attr == attr;
+    m_deferredValues.push_back({place, same ? m_deferredValues.back().attr : attr.toString(), why, std::move(writes),
+                                outcome, std::move(beside)});
 }
 
 void CXmlStream::CheckDeferred()

@@ -11,7 +11,9 @@ qsizetype XmlFirstUnheldUnit(const char16_t* d, qsizetype n)
     // Units that need a second look: controls but tab and line breaks, surrogates, U+FFFE and U+FFFF.
     const auto suspect = Any(Except<InRange, AnyOf<Is, Is, Is>>{{0x00, 0x1F}, Any(Is{u'\t'}, Is{u'\n'}, Is{u'\r'})},
                              Masked{0xF800, 0xD800}, Above{0xFFFD});
-    for (qsizetype i = ScanFor(d, 0, n, suspect); i < n; i = ScanFor(d, i, n, suspect)) {
+    // Most units lie between the blank and the surrogates: only a stretch with another is looked at.
+    const Outside quick{0x20, 0xD7FF};
+    for (qsizetype i = ScanForLong(d, 0, n, suspect, quick); i < n; i = ScanForLong(d, i, n, suspect, quick)) {
         const char16_t u = d[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && d[i + 1] >= 0xDC00 && d[i + 1] <= 0xDFFF) {
             i += 2;  // a pair

@@ -37,7 +37,11 @@ int DigitValue(char16_t u, bool hex)
 XmlReference XmlReferenceAt(const char16_t* d, qsizetype at, qsizetype end)
 {
     XmlReference ref;
+    // The unit after "&" tells which entity it can be, so most references compare one of them.
+    const char16_t first = at + 1 < end ? d[at + 1] : u'\0';
     for (const PredefinedEntity& e : kPredefined) {
+        if (e.text[1] != first)
+            continue;
         if (at + e.len <= end && std::memcmp(d + at, e.text, size_t(e.len) * sizeof(char16_t)) == 0) {
             ref.len = e.len;
             ref.cp = e.ch;
@@ -76,27 +80,40 @@ void XmlAppendCodePoint(QString& out, char32_t cp)
 
 void XmlAppendDecoded(QString& out, const char16_t* d, qsizetype n, bool attr)
 {
+    // Written in place: a reference is longer than what it stands for and a line break becomes one
+    // blank, so the decoded text is never longer than the units it comes from.
     const auto attrMark = Any(Is{u'&'}, Is{u'\t'}, Is{u'\n'}, Is{u'\r'});
+    const qsizetype from = out.size();
+    out.resize(from + n);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data()) + from;
+    char16_t* w = begin;
     qsizetype i = 0;
     while (i < n) {
         const qsizetype at = attr ? ScanFor(d, i, n, attrMark) : ScanFor(d, i, n, Is{u'&'});
-        out.append(QStringView(d + i, at - i));
+        std::memcpy(w, d + i, size_t(at - i) * sizeof(char16_t));
+        w += at - i;
         if (at >= n)
-            return;
+            break;
         if (d[at] != u'&') {
-            out.append(QChar(u' '));
+            *w++ = u' ';
             i = at + (d[at] == u'\r' && at + 1 < n && d[at + 1] == u'\n' ? 2 : 1);
             continue;
         }
         const XmlReference ref = XmlReferenceAt(d, at, n);
         if (ref.len == 0 || !ref.holdable) {
-            out.append(QChar(u'&'));  // no character it could stand for: kept as it stands
+            *w++ = u'&';  // no character it could stand for: kept as it stands
             i = at + 1;
             continue;
         }
-        XmlAppendCodePoint(out, ref.cp);
+        if (ref.cp >= 0x10000) {
+            *w++ = QChar::highSurrogate(ref.cp);
+            *w++ = QChar::lowSurrogate(ref.cp);
+        } else {
+            *w++ = char16_t(ref.cp);
+        }
         i = at + ref.len;
     }
+    out.resize(from + (w - begin));
 }
 
 void XmlAppendUnescaped(QString& out, QStringView in)

@@ -4,7 +4,9 @@
 // time. A class is written once and serves both ways. Also the constructs the reader passes over
 // (comments, processing instructions, CDATA), found in one place.
 #include <QtGlobal>
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 #if defined(__SSE2__)
@@ -131,14 +133,60 @@ inline qsizetype ScanFor(const char16_t* d, qsizetype from, qsizetype end, const
     return end;
 }
 
+// The units outside lo to hi.
+struct Outside {
+    char16_t lo, hi;
+    bool operator()(char16_t u) const { return char16_t(u - lo) > char16_t(hi - lo); }
+#if defined(__SSE2__)
+    __m128i Lanes(__m128i u) const
+    {
+        return _mm_xor_si128(InRange{lo, hi}.Lanes(u), _mm_set1_epi32(-1));
+    }
+#endif
+};
+
+// The same for a long stretch where hits are rare (the whole file), 32 units a step: `quick` is a
+// cheaper class that holds every unit of the class, so that most steps ask only it.
+template <class Class, class Quick>
+inline qsizetype ScanForLong(const char16_t* d, qsizetype from, qsizetype end, const Class& cls, const Quick& quick)
+{
+#if defined(__SSE2__)
+    for (; from + 32 <= end; from += 32) {
+        const __m128i u0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from));
+        const __m128i u1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from + 8));
+        const __m128i u2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from + 16));
+        const __m128i u3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from + 24));
+        if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quick.Lanes(u0), quick.Lanes(u1)),
+                                            _mm_or_si128(quick.Lanes(u2), quick.Lanes(u3)))))
+            continue;
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(cls.Lanes(u0), cls.Lanes(u1)),
+                                           _mm_or_si128(cls.Lanes(u2), cls.Lanes(u3)))))
+            break;
+    }
+#else
+    (void)quick;
+#endif
+    return ScanFor(d, from, end, cls);
+}
+
 // The units of the class in d[from, end).
 template <class Class>
 inline qsizetype CountOf(const char16_t* d, qsizetype from, qsizetype end, const Class& cls)
 {
     qsizetype count = 0;
 #if defined(__SSE2__)
-    for (; from + 8 <= end; from += 8)
-        count += std::popcount(LaneHits(d + from, cls)) / 2;
+    // Each lane counts its own hits (a hit is -1 in its lane), summed before a lane could overflow:
+    // no bit count per eight units, which the baseline processor has no instruction for.
+    while (from + 8 <= end) {
+        const qsizetype stop = std::min(end, from + qsizetype(8) * 0x7FFF);
+        __m128i lanes = _mm_setzero_si128();
+        for (; from + 8 <= stop; from += 8)
+            lanes = _mm_sub_epi16(lanes, cls.Lanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + from))));
+        alignas(16) uint16_t sums[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+        for (uint16_t s : sums)
+            count += s;
+    }
 #endif
     for (; from < end; ++from)
         count += cls(d[from]);

@@ -28,6 +28,11 @@ void CXmlLexer::AppendText(QString& out, const char16_t* d, qsizetype b, qsizety
     // Joined: each line is trimmed where it breaks; what stands beside the tags on their own line is
     // kept. With its line breaks: each break is one line feed, as XML reads it, and only a first or last
     // line of blanks (the text set on lines of its own) is layout.
+    // A text on one line with no markup in it (nearly every one): as it stands, decoded, either way.
+    if (ScanFor(d, b, e, Any(Is{u'<'}, Is{u'\n'}, Is{u'\r'})) >= e) {
+        XmlAppendDecoded(out, d + b, e - b, false);
+        return;
+    }
     bool lineStart = false;
     bool textStart = true;       // nothing but blanks so far
     qsizetype breakAt = -1;      // out's size before the last line break kept
