@@ -65,7 +65,8 @@ const Site kSites[] = {
      R"re(   <CLIENT id="1" [^\n]*\n)re"},
     // The document's text interface is UDP: the serial, client and HTTP pages are out of use, so Save
     // neither checks nor changes their values.
-    {kSmsLinkValues, u"port", "<GTEXT", R"re(<CLIENT id="1" [^>]*tcp="([^"]*)")re", AS_WRITTEN},
+    {kSmsLinkValues, u"port", "<GTEXT", R"re(<CLIENT id="1" [^>]*tcp="([^"]*)")re", AS_WRITTEN, nullptr, nullptr, false,
+     false, u"tcp"},
     {kSmsLinkValues, u"ip", "<OnGUARD", R"re(ip="([^"]*)")re", DROPPED, nullptr, R"re(<OnGUARD [^>]*>)re"},
     {kGTextValues, u"comm_type", "<GTEXT", R"re(comm_type="([^"]*)")re", FALLBACK, "0"},
     {kGTextValues, u"encoding", "<GTEXT", R"re(encoding="([^"]*)")re", FALLBACK, "0"},

@@ -78,6 +78,21 @@ QString DottedAddress(uint32_t a)
 
 }  // namespace
 
+QStringView CXmlStream::TakenName(const ValueMeaning& m, QStringView text)
+{
+    // One row serves several attributes (a port row tcp=, udp= and listen=, an address row ip1= and
+    // ip2=): a finding names the attribute the value was read from, as written.
+    const QStringView row = NameOf(m);
+    if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_lastAttr < 0 || m_lastAttr >= m_attrs.Count())
+        return row;
+    const QStringView last = m_attrs.Name(m_lastAttr);
+    if (last == row)
+        return row;
+    thread_local QString value;
+    ValueOf(m_lastAttr, value);
+    return value == text ? last : row;
+}
+
 bool CXmlStream::Take(const ValueMeaning& m, QStringView text, int& value)
 {
     const bool plain = XmlIsNumber(text);
@@ -99,7 +114,7 @@ bool CXmlStream::Take(const ValueMeaning& m, QStringView text, int& value)
             outcome = XMLOUT_AS_READ;
     }
     // What is not plainly a number is told as that, whatever its number.
-    TellValue(within || !plain ? nullptr : &m, NameOf(m), text, outcome, QString::number(becomes));
+    TellValue(within || !plain ? nullptr : &m, TakenName(m, text), text, outcome, QString::number(becomes));
     value = becomes;
     return within;
 }
@@ -122,7 +137,7 @@ bool CXmlStream::TakeWord(const ValueMeaning& m, QStringView text, int& value)
     // Another word changes nothing: the old one (or none) is written.
     const bool named = value >= 0 && size_t(value) < m.words.size();
     const std::u16string_view word = named ? m.words[size_t(value)] : std::u16string_view();
-    TellValue(&m, NameOf(m), text, XMLOUT_WRITES,
+    TellValue(&m, TakenName(m, text), text, XMLOUT_WRITES,
               u'"' + QStringView(word.data(), qsizetype(word.size())).toString() + u'"');
     return false;
 }
@@ -134,7 +149,7 @@ bool CXmlStream::TakeAddress(const ValueMeaning& m, QStringView text, uint32_t& 
         value = address;
         return true;
     }
-    TellValue(&m, NameOf(m), text, value ? XMLOUT_WRITES : XMLOUT_NO_ADDRESS, DottedAddress(value));
+    TellValue(&m, TakenName(m, text), text, value ? XMLOUT_WRITES : XMLOUT_NO_ADDRESS, DottedAddress(value));
     return false;
 }
 
@@ -145,7 +160,7 @@ bool CXmlStream::TakeText(const ValueMeaning& m, QStringView text, QString& valu
     if (text.size() <= m.hi)
         return true;
     const bool asRead = m.outside == OUTSIDE_AS_READ;
-    TellValue(&m, NameOf(m), text, asRead ? XMLOUT_AS_READ : XMLOUT_WRITES,
+    TellValue(&m, TakenName(m, text), text, asRead ? XMLOUT_AS_READ : XMLOUT_WRITES,
               u'"' + XmlFindingElided(value) + u'"');
     return false;
 }

@@ -74,14 +74,16 @@ void SmsSettings::SetDefaults(int ownService)
 
 namespace {
 
-// The current tag's entry by its "id" (1..maxId), wherever the id stands; fn(id, name, value) gets the
-// other attributes. Returns the id; 0, told as damage, when the tag has no id that can be read.
-template <typename Fn>
-int AttrsOfId(CXmlStream& xml, int maxId, Fn fn)
+// The current tag's entry by its "id" (1..maxId), wherever the id stands; begin(id) comes first (the
+// entry read once), then fn(id, name, value) gets the other attributes. Returns the id; 0, told as
+// damage, when the tag has no id that can be read.
+template <typename Begin, typename Fn>
+int AttrsOfId(CXmlStream& xml, int maxId, Begin begin, Fn fn)
 {
     int id = 0;
     if (!xml.KeyAttribute(u"id", 1, maxId, id))
         return 0;
+    begin(id);
     QString name, value;
     while (xml.NextAttribute(name, value))
         if (name != u"id")
@@ -237,13 +239,20 @@ struct SmsReader {
     int problem = 0;
     CXmlIdOnce read{};
 
-    // The current tag is entry id of that list.
-    void Once(SmsIdList list, int id) { read.Once(xml, qint64(list) * 16 + id); }
+    // The current tag is entry id of that list: false for a later copy, which is then read alone.
+    bool Once(SmsIdList list, int id) { return read.Once(xml, qint64(list) * 16 + id); }
 
     // An empty element with id 1 or 2, "ip" and a port attribute, of that list.
     void IpEntry(SmsIpPair& pair, const SmsIpPair& asNone, QStringView portName, SmsIdList list)
     {
-        const int id = AttrsOfId(xml, 2, [&](int id, const QString& n, const QString& v) {
+        const auto begin = [&](int id) {
+            const size_t k = size_t(id - 1);
+            if (!Once(list, id)) {
+                pair.ip[k] = asNone.ip[k];
+                pair.port[k] = asNone.port[k];
+            }
+        };
+        const int id = AttrsOfId(xml, 2, begin, [&](int id, const QString& n, const QString& v) {
             if (n == u"ip")
                 TakeSmsAddress(xml, v, pair.ip[size_t(id - 1)]);
             else if (n == portName)
@@ -251,7 +260,6 @@ struct SmsReader {
         });
         if (id == 0)
             return;
-        Once(list, id);
         const size_t k = size_t(id - 1);
         TellPortWithoutAddress(xml, pair.ip[k] != 0, pair.port[k], asNone.port[k], portName);
     }
@@ -313,7 +321,11 @@ struct SmsReader {
     // A client with its QV output; the older form, address only, is the same element without them.
     bool Client()
     {
-        const int id = AttrsOfId(xml, SMS_CLIENT_COUNT, [&](int id, const QString& n, const QString& v) {
+        const auto begin = [&](int id) {
+            if (!Once(SMS_LIST_CLIENT, id))
+                s.tcp.client[size_t(id - 1)] = fresh.tcp.client[size_t(id - 1)];
+        };
+        const int id = AttrsOfId(xml, SMS_CLIENT_COUNT, begin, [&](int id, const QString& n, const QString& v) {
             SmsClient& c = s.tcp.client[size_t(id - 1)];
             if (n == u"ip")
                 xml.TakeAddress(SmsRow(kSmsClientValues, u"ip"), v, c.ip);
@@ -322,7 +334,6 @@ struct SmsReader {
         });
         if (id == 0)
             return Skip();
-        Once(SMS_LIST_CLIENT, id);
         SmsClient& c = s.tcp.client[size_t(id - 1)];
         return Children(xml, [&](const QString& name) {
             if (name == u"QV_PNT")
@@ -457,6 +468,8 @@ struct SmsReader {
                 // "listen" stands on a line of its own; the address lines have their id.
                 xml.CheckNames({u"listen", u"id", u"ip", u"udp"});
                 if (xml.Attribute(u"listen", v)) {
+                    // The port stands once in the text's UDP lines, on a line of its own or not.
+                    Once(SMS_LIST_UDP, 0);
                     TakeSmsPort(xml, v, g.udpListen);
                     // Save writes it with the address lines only: whether there are any, the rest of the
                     // element shows.
@@ -471,8 +484,11 @@ struct SmsReader {
                 if (xml.Attribute(u"id", v) || xml.Attribute(u"ip", v) || xml.Attribute(u"udp", v)) {
                     int id = 0;
                     if (xml.KeyAttribute(u"id", 1, 2, id)) {
-                        Once(SMS_LIST_UDP, id);
                         const size_t k = size_t(id - 1);
+                        if (!Once(SMS_LIST_UDP, id)) {
+                            g.udp.ip[k] = fresh.gtxt.udp.ip[k];
+                            g.udp.port[k] = fresh.gtxt.udp.port[k];
+                        }
                         if (xml.Attribute(u"ip", v))
                             TakeSmsAddress(xml, v, g.udp.ip[k]);
                         if (xml.Attribute(u"udp", v))
@@ -547,11 +563,18 @@ struct SmsReader {
     void Run()
     {
         QString n, v;
+        QString queueName, queueText;  // the queue time as first given, under either of its names
         while (xml.NextAttribute(n, v)) {
             if (n == u"alarm_hold") {
                 xml.Take(SmsRow(kSmsValues, u"alarm_hold"), v, s.alarmHold);
             } else if (n == u"queue_time" || n == u"hold_time") {
                 xml.Take(SmsRow(kSmsValues, u"queue_time"), v, s.queueTime);
+                // Two names of one value: the later is read, and the earlier is told as replaced.
+                if (!queueName.isNull())
+                    xml.TellValueWhy(XMLWHY_AGAIN, queueName, queueText, XMLOUT_WRITES, QString::number(s.queueTime),
+                                     QStringLiteral("%1=\"%2\"").arg(n, XmlFindingElided(v)));
+                queueName = n;
+                queueText = v;
             } else if (n == u"locn_rprt") {
                 // Bits past the four are told; the four are read from them as ever.
                 int bits = 0;
@@ -577,11 +600,14 @@ struct SmsReader {
                     s.tcp.tlsKeyFile = SmsXmlUntext(v);
                 xml.SkipElement();
             } else if (name == u"OnGUARD") {
-                if (const int id = AttrsOfId(xml, 2, [&](int id, const QString& an, const QString& av) {
-                        if (an == u"ip")
-                            TakeSmsAddress(xml, av, s.onGuard[size_t(id - 1)]);
-                    }))
-                    Once(SMS_LIST_ONGUARD, id);
+                const auto begin = [&](int id) {
+                    if (!Once(SMS_LIST_ONGUARD, id))
+                        s.onGuard[size_t(id - 1)] = fresh.onGuard[size_t(id - 1)];
+                };
+                AttrsOfId(xml, 2, begin, [&](int id, const QString& an, const QString& av) {
+                    if (an == u"ip")
+                        TakeSmsAddress(xml, av, s.onGuard[size_t(id - 1)]);
+                });
                 xml.SkipElement();
             } else if (name == u"GENETEC") {
                 s.genetec = false;

@@ -1,0 +1,146 @@
+// What a hand-edited document held that Save did not write back, each cause once, in a family's full
+// document saved in place by the document tool: an element that stands once written twice (the later
+// is read, alone), an entry written twice under one id (the later alone, not mixed with the earlier), a
+// value under two names, an element where its reader takes none, a word Save does not write. Each is
+// told at its line with what Save writes, the file as read is kept, and the file as saved says nothing.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "tests/support/DocSlips.h"
+#include "vistrel/common/core/VersionInfo.h"
+
+namespace doccauses {
+
+using docshortcuts::Edit;
+using docshortcuts::EditedAll;
+
+struct Cause {
+    const char* doc;
+    const char* what;
+    std::vector<Edit> edits;
+    // Where it is told: the line of `at` (after `first`, when given); a copy names the line of `first`
+    // too. The finding lines listed at that line (none for a copy).
+    const char* at;
+    const char* first;
+    QStringList found;
+    std::vector<Edit> twin;  // what Save writes: the sound document with these edits
+};
+
+const Cause kCauses[] = {
+    // An element that stands once, written twice: the later is read, and only what it holds.
+    {"full_vm.xml", "a point's on-text twice",
+     {{"<GTXT_ON>Fence 1 alarm</GTXT_ON>", "<GTXT_ON>Fence 1 alarm</GTXT_ON> <GTXT_ON>Fence one</GTXT_ON>"}},
+     "<GTXT_ON>Fence one", "<GTXT_ON>Fence 1 alarm", {}, {{"<GTXT_ON>Fence 1 alarm</GTXT_ON>", "<GTXT_ON>Fence one</GTXT_ON>"}}},
+    {"full_vm.xml", "the text's serial port twice, the later with its rate alone",
+     {{"flow=\"3\"/>\n", "flow=\"3\"/>\n   <SERIAL com=\"4\" baud=\"19200\"/>\n"}}, "<SERIAL com=\"4\"", "<SERIAL com=\"3\"", {},
+     {{"<SERIAL com=\"3\" baud=\"9600\" bits=\"0\" stop=\"1\" parity=\"2\" flow=\"3\"/>", "<SERIAL com=\"4\" baud=\"19200\"/>"}}},
+    {"full_vm.xml", "the redundancy's Brannic point twice",
+     {{"<BRANNIC pnt=\"4\" type=\"1\"/>", "<BRANNIC pnt=\"4\" type=\"1\"/> <BRANNIC pnt=\"5\" type=\"2\"/>", "<REDUN"}},
+     "<BRANNIC pnt=\"5\"", "<BRANNIC pnt=\"4\" type=\"1\"/> <BRANNIC", {}, {{"<BRANNIC pnt=\"4\" type=\"1\"/>", "<BRANNIC pnt=\"5\" type=\"2\"/>", "<REDUN"}}},
+    {"full_vm.xml", "an output's audio channel twice",
+     {{"<AUDIO node=\"1\" type=\"515\" pnt=\"1\">North</AUDIO>",
+       "<AUDIO node=\"1\" type=\"515\" pnt=\"1\">North</AUDIO> <AUDIO node=\"1\" type=\"515\" pnt=\"2\">South</AUDIO>"}},
+     ">South", ">North", {}, {{"<AUDIO node=\"1\" type=\"515\" pnt=\"1\">North</AUDIO>", "<AUDIO node=\"1\" type=\"515\" pnt=\"2\">South</AUDIO>"}}},
+    {"full_vm.xml", "the event log's days twice", {{"<ELOG days=\"30\"/>", "<ELOG days=\"30\"/>\n  <ELOG days=\"40\"/>"}},
+     "<ELOG days=\"40\"", "<ELOG days=\"30\"", {}, {{"<ELOG days=\"30\"/>", "<ELOG days=\"40\"/>"}}},
+    {"full_vm.xml", "the HTTP base address twice", {{"</URI>\n", "</URI>\n    <URI>/v2</URI>\n"}}, "<URI>/v2", "<URI>/api", {},
+     {{"<URI>/api?a=1&amp;b=2</URI>", "<URI>/v2</URI>"}}},
+    {"full_vm.xml", "the Brannic link's serial server twice, the later without its port",
+     {{"<TCP ip=\"10.1.1.1\" tcp=\"4660\"/>", "<TCP ip=\"10.1.1.1\" tcp=\"4660\"/>\n   <TCP ip=\"10.1.1.2\"/>"}}, "<TCP ip=\"10.1.1.2\"",
+     "<TCP ip=\"10.1.1.1\"", {}, {{"<TCP ip=\"10.1.1.1\" tcp=\"4660\"/>", "<TCP ip=\"10.1.1.2\"/>"}}},
+    {"full_ld.xml", "a Lumeda unit's topology twice", {{"<TOPOL>linear</TOPOL>", "<TOPOL>linear</TOPOL>\n   <TOPOL>linear</TOPOL>"}},
+     "<TOPOL>linear</TOPOL>", "<TOPOL>", {}, {}},
+    // An entry written twice under one id: the later alone, what it does not give as a new entry has it.
+    {"full_vm.xml", "an SMS client twice, the later without TLS",
+     {{"<CLIENT id=\"2\" ip=\"10.0.0.2\" TLS=\"1\"> </CLIENT>\n",
+       "<CLIENT id=\"2\" ip=\"10.0.0.2\" TLS=\"1\"> </CLIENT>\n  <CLIENT id=\"02\" ip=\"10.0.0.9\"> </CLIENT>\n"}},
+     "<CLIENT id=\"02\"", "<CLIENT id=\"2\"", {}, {{"<CLIENT id=\"2\" ip=\"10.0.0.2\" TLS=\"1\">", "<CLIENT id=\"2\" ip=\"10.0.0.9\" TLS=\"0\">"}}},
+    {"full_vm.xml", "a text client twice, the later without its port",
+     {{"<CLIENT id=\"2\" ip=\"192.168.1.11\" tcp=\"4002\"/>", "<CLIENT id=\"2\" ip=\"192.168.1.11\" tcp=\"4002\"/>\n   <CLIENT id=\"02\" ip=\"192.168.1.12\"/>"}},
+     "<CLIENT id=\"02\"", "<CLIENT id=\"2\" ip=\"192.168.1.11\"", {},
+     {{"<CLIENT id=\"2\" ip=\"192.168.1.11\" tcp=\"4002\"/>", "<CLIENT id=\"2\" ip=\"192.168.1.12\"/>"}}},
+    {"full_vm.xml", "a UDP line twice, the later without its port",
+     {{"<UDP id=\"2\" ip=\"192.168.1.31\" udp=\"6002\"/>", "<UDP id=\"2\" ip=\"192.168.1.31\" udp=\"6002\"/>\n   <UDP id=\"02\" ip=\"192.168.1.32\"/>"}},
+     "<UDP id=\"02\"", "<UDP id=\"2\"", {}, {{"<UDP id=\"2\" ip=\"192.168.1.31\" udp=\"6002\"/>", "<UDP id=\"2\" ip=\"192.168.1.32\"/>"}}},
+    {"full_vm.xml", "a second listen port on a UDP address line",
+     {{"<UDP id=\"1\" ip=\"192.168.1.30\" udp=\"6001\"/>", "<UDP id=\"1\" ip=\"192.168.1.30\" udp=\"6001\" listen=\"900\"/>"}},
+     "<UDP id=\"1\"", "<UDP listen", {}, {{"<UDP listen=\"811\"/>", "<UDP listen=\"900\"/>"}}},
+    // One value under two names: the second is the value written twice.
+    {"full_vm.xml", "hold_time after queue_time", {{"queue_time=\"30\"", "queue_time=\"30\" hold_time=\"7\""}}, "<SMS", nullptr,
+     {u"queue_time=\"30\" is given again by hold_time=\"7\"; Save writes 7"_qs}, {{"queue_time=\"30\"", "queue_time=\"7\""}}},
+    // A word only one of whose forms means anything.
+    {"full_vm.xml", "the root's disable in another case", {{"<QV_Serv type=\"Vm\"", "<QV_Serv type=\"Vm\" disable=\"Yes\""}},
+     "<QV_Serv", nullptr, {u"disable=\"Yes\" is none of yes; Save leaves it out"_qs}, {}},
+    // A known element where its reader takes none.
+    {"full_vm.xml", "a logic element in an output",
+     {{"<FANOUT desc=\"Empty\"></FANOUT>", "<FANOUT desc=\"Empty\"></FANOUT> <LOGIC oper=\"OR\" hold=\"1\" elog=\"1\" var1=\"0\" var2=\"0\" desc=\"x\"></LOGIC>"}},
+     "<LOGIC oper=\"OR\"", nullptr, {}, {}},
+    {"full_vm.xml", "a fan-out in an input",
+     {{"<GTXT_ON>Early</GTXT_ON>", "<GTXT_ON>Early</GTXT_ON> <FANOUT desc=\"F\"></FANOUT>"}}, "<FANOUT desc=\"F\"", nullptr,
+     {}, {}},
+    {"full_vm.xml", "a status on an output's OnGuard relay", {{"<OnG pnl=\"3\" pnt=\"512\"/>", "<OnG pnl=\"3\" pnt=\"512\" type=\"2\"/>"}},
+     "<OnG pnl=\"3\"", nullptr, {u"type=\"2\" on <OnG> is not read; Save leaves it out"_qs}, {}},
+    // A value one row serves under several names is told by the name it stands under.
+    {"full_vm.xml", "an allowed address that is none", {{" ip2=", " ip1=\"192.168.1.300\" ip2=", "<SERVER tcp=\"5000\""}},
+     "<SERVER tcp=\"5000\"", nullptr, {u"ip1=\"192.168.1.300\" is not an IPv4 address; Save writes no address"_qs}, {}},
+};
+
+class DocCausesTest : public docslips::DocSweepBase
+{
+};
+
+TEST_P(DocCausesTest, EachCauseIsToldAtItsLineAndTheFileAsSavedIsSilent)
+{
+    for (const Cause& row : kCauses) {
+        SCOPED_TRACE(row.what);
+        const QString sound = docslips::Fixture(row.doc).remove(u"&#0;"_qs);
+        m_netType = docslips::NetTypeOf(sound);
+        const QString doc = EditedAll(sound, row.edits);
+        const qsizetype first = row.first ? doc.indexOf(QString::fromUtf8(row.first)) : 0;
+        const qsizetype at = doc.indexOf(QString::fromUtf8(row.at), first + (row.first ? 1 : 0));
+        ASSERT_TRUE(first >= 0 && at >= 0) << row.at;
+        const int line = LineAt(doc, at);
+        std::string told = row.first ? QStringLiteral("problem 156 line %1 line %2\n").arg(LineAt(doc, first)).arg(line).toStdString()
+                                     : QStringLiteral("problem 154 line %1\n").arg(line).toStdString();
+        for (const QString& f : row.found)
+            told += QStringLiteral("  line %1: %2\n").arg(line).arg(f).toStdString();
+        told += QStringLiteral("kept \"%1\"\n").arg(QLatin1String(docslips::kKept)).toStdString();
+
+        const InPlace got = SaveInPlace(doc);
+        EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
+        EXPECT_EQ(got.run.out.toStdString(), told);
+        EXPECT_TRUE(got.kept == Utf16Doc(doc)) << "the kept copy is not the file as read";
+        const Saved& want = Twin(EditedAll(sound, row.twin));
+        EXPECT_EQ(want.out.toStdString(), "") << "the twin itself is told";
+        EXPECT_TRUE(got.run.written == want.written) << FirstDifference(got.run.written, want.written).toStdString();
+        const InPlace again = SaveAgain(got);
+        EXPECT_EQ(again.run.out.toStdString(), "") << "the file as saved is told";
+        EXPECT_TRUE(again.file == got.file) << "a second save writes another document";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DocCausesTest, ::testing::Values("full_vm.xml"),
+                         [](const ::testing::TestParamInfo<const char*>&) { return std::string("all"); });
+
+// The program itself names its own version in the root, as the window does.
+TEST(DocCausesProgram, TheToolWritesItsOwnVersion)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Network 1")));
+    const QString path = root.filePath(QStringLiteral("Network 1/QV.xml"));
+    ASSERT_TRUE(WriteFileBytes(path, Utf16Doc(docslips::Fixture("full_tl.xml"))));
+    QProcess tool;
+    tool.start(QStringLiteral(QVCFGDOC_PROGRAM), {QStringLiteral("--root"), root.path(), QStringLiteral("--service"), QStringLiteral("1")});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QByteArray bytes = ReadFileBytes(path);
+    const QString written = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    const CVersionBlock block = ProgramVersionBlock();
+    EXPECT_TRUE(written.contains(QStringLiteral("ver=\"%1\"").arg(VersionTextsFrom(&block).versionText))) << written.left(120).toStdString();
+    EXPECT_FALSE(written.contains(u"ver=\"?.??\""_qs));
+}
+
+}  // namespace doccauses
