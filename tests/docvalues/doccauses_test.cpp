@@ -21,7 +21,7 @@ struct Cause {
     const char* what;
     std::vector<Edit> edits;
     // Where it is told: the line of `at` (after `first`, when given); a copy names the line of `first`
-    // too. The finding lines listed at that line (none for a copy).
+    // too. The finding lines listed at that line (none for a copy). Nothing is told without `at`.
     const char* at;
     const char* first;
     QStringList found;
@@ -85,6 +85,15 @@ const Cause kCauses[] = {
     // A value one row serves under several names is told by the name it stands under.
     {"full_vm.xml", "an allowed address that is none", {{" ip2=", " ip1=\"192.168.1.300\" ip2=", "<SERVER tcp=\"5000\""}},
      "<SERVER tcp=\"5000\"", nullptr, {u"ip1=\"192.168.1.300\" is not an IPv4 address; Save writes no address"_qs}, {}},
+    // Told, and Save writes what it says.
+    {"full_vm.xml", "the Brannic link's rate below its row", {{"<TCP ip=\"10.1.1.1\"", "<SERIAL com=\"2\" baud=\"-1\"/> <TCP ip=\"10.1.1.1\""}},
+     "<SERIAL com=\"2\"", nullptr, {u"baud=\"-1\" is outside 0 to 2147483647; Save writes 19200"_qs},
+     {{"<TCP ip=\"10.1.1.1\"", "<SERIAL com=\"2\" baud=\"19200\"/> <TCP ip=\"10.1.1.1\""}}},
+    {"full_ld.xml", "a sensor unit's port beyond 16 bits", {{"tcp=\"4123\"", "tcp=\"70000\""}}, "tcp=\"70000\"", nullptr,
+     {u"tcp=\"70000\" is outside 0 to 65535; Save writes 4464"_qs}, {{"tcp=\"4123\"", "tcp=\"4464\""}}},
+    // Kept as read and written so: nothing is lost, nothing told.
+    {"full_vm.xml", "HTTP retries beyond the dialog's range", {{"retries=\"3\"", "retries=\"6\""}}, nullptr, nullptr, {},
+     {{"retries=\"3\"", "retries=\"6\""}}},
 };
 
 class DocCausesTest : public docslips::DocSweepBase
@@ -98,6 +107,15 @@ TEST_P(DocCausesTest, EachCauseIsToldAtItsLineAndTheFileAsSavedIsSilent)
         const QString sound = docslips::Fixture(row.doc).remove(u"&#0;"_qs);
         m_netType = docslips::NetTypeOf(sound);
         const QString doc = EditedAll(sound, row.edits);
+        const Saved& want = Twin(EditedAll(sound, row.twin));
+        EXPECT_EQ(want.out.toStdString(), "") << "the twin itself is told";
+        if (!row.at) {
+            const InPlace got = SaveInPlace(doc);
+            EXPECT_EQ(got.run.out.toStdString(), "");
+            EXPECT_TRUE(got.kept.isEmpty());
+            EXPECT_TRUE(got.run.written == want.written) << FirstDifference(got.run.written, want.written).toStdString();
+            continue;
+        }
         const qsizetype first = row.first ? doc.indexOf(QString::fromUtf8(row.first)) : 0;
         const qsizetype at = doc.indexOf(QString::fromUtf8(row.at), first + (row.first ? 1 : 0));
         ASSERT_TRUE(first >= 0 && at >= 0) << row.at;
@@ -112,8 +130,6 @@ TEST_P(DocCausesTest, EachCauseIsToldAtItsLineAndTheFileAsSavedIsSilent)
         EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
         EXPECT_EQ(got.run.out.toStdString(), told);
         EXPECT_TRUE(got.kept == Utf16Doc(doc)) << "the kept copy is not the file as read";
-        const Saved& want = Twin(EditedAll(sound, row.twin));
-        EXPECT_EQ(want.out.toStdString(), "") << "the twin itself is told";
         EXPECT_TRUE(got.run.written == want.written) << FirstDifference(got.run.written, want.written).toStdString();
         const InPlace again = SaveAgain(got);
         EXPECT_EQ(again.run.out.toStdString(), "") << "the file as saved is told";

@@ -48,8 +48,13 @@ int CXmlStream::Number(QStringView text, XmlNumberField field)
     const int n = XmlDecimal(text);
     if (!XmlIsNumber(text, field)) {
         const QStringView name = m_lastAttr >= 0 && m_cur > 0 ? m_attrs.Name(m_lastAttr) : QStringView();
+        // A plain number beyond the field is told by the field's range, not as no number.
+        const ValueMeaning width = ValueRange({}, field == XMLNUM_INT ? std::numeric_limits<int>::min() : 0,
+                                              field == XMLNUM_PORT ? 0xFFFF : std::numeric_limits<int>::max());
+        const bool plain = field != XMLNUM_INT && XmlIsNumber(text);
         // A port field keeps the low 16 bits, as its readers store it.
-        TellValue(nullptr, name, text, XMLOUT_WRITES, QString::number(field == XMLNUM_PORT ? int(uint16_t(n)) : n));
+        TellValue(plain ? &width : nullptr, name, text, XMLOUT_WRITES,
+                  QString::number(field == XMLNUM_PORT ? int(uint16_t(n)) : n));
     }
     return n;
 }

@@ -271,13 +271,14 @@ struct SmsReader {
         TellPortWithoutAddress(xml, ip[0] != 0 || ip[1] != 0, port, asNone, u"tcp");
     }
 
-    // A serial rate: kept as text. The Brannic link writes back the number it holds, told where it is
-    // not plainly one; the GText page refuses Save over a rate not in digits alone, told so.
-    const QString& BaudText(const ValueMeaning& m, const QString& v, bool digitsOnly)
+    // A serial rate: kept as text. The Brannic link writes back the number it holds (the rate held so far
+    // where this one is outside its row), told where it is not plainly one; the GText page refuses Save
+    // over a rate not in digits alone, told so.
+    QString BaudText(const ValueMeaning& m, const QString& v, bool digitsOnly, const QString& held)
     {
         if (!digitsOnly) {
-            int n = 0;
-            xml.Take(m, v, n);
+            int n = XmlDecimal(held);
+            return xml.Take(m, v, n) ? v : QString::number(n);
         } else if (v.isEmpty() || std::any_of(v.begin(), v.end(), [](QChar c) { return c < u'0' || c > u'9'; })) {
             xml.TellValue(nullptr, u"baud", v, XMLOUT_AS_READ);  // not a number as the page takes one
         }
@@ -345,14 +346,22 @@ struct SmsReader {
     bool Http()
     {
         GTxtSettings& g = s.gtxt;
+        // A number outside the dialog's range is kept and written back as read: nothing is lost, so
+        // nothing is told (the dialog asks for another when it is opened). What is no number is told.
+        const auto kept = [&](const ValueMeaning& m, const QString& v, int& value) {
+            if (XmlIsNumber(v))
+                value = XmlDecimal(v);
+            else
+                xml.Take(m, v, value);
+        };
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"snd_timeout")
-                xml.Take(SmsRow(kHttpValues, u"snd_timeout"), v, g.sndTimeout);
+                kept(SmsRow(kHttpValues, u"snd_timeout"), v, g.sndTimeout);
             else if (n == u"rcv_timoeut")
-                xml.Take(SmsRow(kHttpValues, u"rcv_timoeut"), v, g.rcvTimeout);
+                kept(SmsRow(kHttpValues, u"rcv_timoeut"), v, g.rcvTimeout);
             else if (n == u"retries")
-                xml.Take(SmsRow(kHttpValues, u"retries"), v, g.retries);
+                kept(SmsRow(kHttpValues, u"retries"), v, g.retries);
         }
         return Children(xml, [&](const QString& name) {
             if (name == u"URI" || name == u"CRED" || name == u"PSWD") {
@@ -450,7 +459,7 @@ struct SmsReader {
                     if (n == u"com")
                         g.port = ComTextOfPort(xml.Number(v));
                     else if (n == u"baud")
-                        g.baud = SmsXmlUntext(BaudText(SmsRow(kGTextSerialValues, u"baud"), v, true));
+                        g.baud = SmsXmlUntext(BaudText(SmsRow(kGTextSerialValues, u"baud"), v, true, g.baud));
                     else if (n == u"bits")
                         xml.Take(SmsRow(kGTextSerialValues, u"bits"), v, g.bits);
                     else if (n == u"stop")
@@ -511,7 +520,7 @@ struct SmsReader {
                 if (n == u"com")
                     b.port = BnComTextOfPort(xml.Number(v));
                 else if (n == u"baud")
-                    b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false);
+                    b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false, b.baud);
             }
         } else if (name == u"TCP") {
             SerialServer();
@@ -546,7 +555,7 @@ struct SmsReader {
             else if (n == u"com")
                 b.port = BnComTextOfPort(xml.Number(v));
             else if (n == u"baud")
-                b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false);
+                b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false, b.baud);
         }
         if (xml.Attribute(u"ip", v) || xml.Attribute(u"tcp", v))
             SerialServer();
