@@ -82,6 +82,17 @@ const Cause kCauses[] = {
      {}, {}},
     {"full_vm.xml", "a status on an output's OnGuard relay", {{"<OnG pnl=\"3\" pnt=\"512\"/>", "<OnG pnl=\"3\" pnt=\"512\" type=\"2\"/>"}},
      "<OnG pnl=\"3\"", nullptr, {u"type=\"2\" on <OnG> is not read; Save leaves it out"_qs}, {}},
+    {"full_vm.xml", "serial settings without their port", {{"<SERIAL com=\"3\" baud=", "<SERIAL baud="}}, "<SERIAL baud=", nullptr,
+     {u"<SERIAL> is not read; Save leaves it out"_qs}, {{"   <SERIAL com=\"3\" baud=\"9600\" bits=\"0\" stop=\"1\" parity=\"2\" flow=\"3\"/>\n", ""}}},
+    {"full_ld.xml", "a topology on a redundant unit", {{"<SRC prim=\"3\" alt=\"4\"/>", "<SRC prim=\"3\" alt=\"4\"/>\n   <TOPOL>loop</TOPOL>"}},
+     "<TOPOL>loop", nullptr, {u"<TOPOL> is not read; Save leaves it out"_qs}, {}},
+    {"full_ld.xml", "sources on a sensor unit", {{"<TOPOL>linear</TOPOL>", "<TOPOL>linear</TOPOL> <SRC prim=\"4\" alt=\"0\"/>"}},
+     "<SRC prim=\"4\"", nullptr, {u"<SRC> is not read; Save leaves it out"_qs}, {}},
+    {"full_vm.xml", "a logic operation without a source or a label",
+     {{"   <OUTPT id=\"1\" desc=\"Fanout 1\">",
+       "   <INPT id=\"4\" type=\"1\" desc=\"Logic Element 4, Alarm\"> <LOGIC oper=\"OR\" hold=\"0\" elog=\"1\" var1=\"0\" var2=\"0\" "
+       "desc=\"\"></LOGIC> </INPT>\n   <OUTPT id=\"1\" desc=\"Fanout 1\">"}},
+     "<LOGIC oper=\"OR\"", nullptr, {u"<LOGIC> is not read; Save leaves it out"_qs}, {}},
     // A value one row serves under several names is told by the name it stands under.
     {"full_vm.xml", "an allowed address that is none", {{" ip2=", " ip1=\"192.168.1.300\" ip2=", "<SERVER tcp=\"5000\""}},
      "<SERVER tcp=\"5000\"", nullptr, {u"ip1=\"192.168.1.300\" is not an IPv4 address; Save writes no address"_qs}, {}},

@@ -455,6 +455,9 @@ struct SmsReader {
                 return complete;
             }
             if (name == u"SERIAL") {
+                // Without its port the serial settings are not written: they go with it.
+                if (!xml.Attribute(u"com", v))
+                    xml.MarkDropped();
                 while (xml.NextAttribute(n, v)) {
                     if (n == u"com")
                         g.port = ComTextOfPort(xml.Number(v));
