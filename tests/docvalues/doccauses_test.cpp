@@ -93,6 +93,10 @@ const Cause kCauses[] = {
        "   <INPT id=\"4\" type=\"1\" desc=\"Logic Element 4, Alarm\"> <LOGIC oper=\"OR\" hold=\"0\" elog=\"1\" var1=\"0\" var2=\"0\" "
        "desc=\"\"></LOGIC> </INPT>\n   <OUTPT id=\"1\" desc=\"Fanout 1\">"}},
      "<LOGIC oper=\"OR\"", nullptr, {u"<LOGIC> is not read; Save leaves it out"_qs}, {}},
+    // An older form beside the newer: what the newer gives in its place is told.
+    {"full_vm.xml", "the Brannic link's flat serial server beside its entry",
+     {{"<BRANNIC comm_type=\"3\">", "<BRANNIC comm_type=\"3\" ip=\"10.1.1.9\" tcp=\"4660\">"}}, "<BRANNIC comm_type", nullptr,
+     {u"ip=\"10.1.1.9\" is given again by <TCP>; Save writes 10.1.1.1"_qs}, {}},
     // A value one row serves under several names is told by the name it stands under.
     {"full_vm.xml", "an allowed address that is none", {{" ip2=", " ip1=\"192.168.1.300\" ip2=", "<SERVER tcp=\"5000\""}},
      "<SERVER tcp=\"5000\"", nullptr, {u"ip1=\"192.168.1.300\" is not an IPv4 address; Save writes no address"_qs}, {}},

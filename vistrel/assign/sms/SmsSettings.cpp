@@ -562,6 +562,19 @@ struct SmsReader {
         }
         if (xml.Attribute(u"ip", v) || xml.Attribute(u"tcp", v))
             SerialServer();
+        // An entry inside gives the same settings again, which Save writes in their place: each flat
+        // value that ends otherwise is told, once the section is read.
+        const auto replaced = [&](const char16_t* attr, const char16_t* entry, std::function<QString()> now) {
+            if (!xml.Attribute(attr, v))
+                return;
+            const QString flat = now();
+            xml.DeferValue(attr, XMLWHY_AGAIN, [now, flat] { return now() == flat ? QString() : now(); }, -1,
+                           XMLOUT_WRITES, QStringLiteral("<%1>").arg(QStringView(entry)));
+        };
+        replaced(u"com", u"SERIAL", [&b] { return QString::number(ComPortOfText(b.port)); });
+        replaced(u"baud", u"SERIAL", [&b] { return QString::number(XmlDecimal(b.baud)); });
+        replaced(u"ip", u"TCP", [&b] { return IpDwordToText(b.tcpIp); });
+        replaced(u"tcp", u"TCP", [&b] { return QString::number(b.tcpPort); });
         // An unknown element's start is passed over: its children read as if they stood here.
         return Children(xml, [&](const QString& name) {
             if (name == u"SERIAL" || name == u"TCP" || name == u"CLIENT" || name == u"SERVER") {

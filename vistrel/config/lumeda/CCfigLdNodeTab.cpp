@@ -126,8 +126,8 @@ void CLdNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const 
     } else if (name == u"tcp") {
         values.port = int(uint16_t(xml.Number(value, XMLNUM_PORT)));
     } else if (name == u"zones") {
-        // A count outside the row: the default's.
-        int zones = kDefaultZones;
+        // A count outside the row: its fallback, the default's.
+        int zones = values.extra.value(kZones).toInt();
         xml.Take(kLdZoneCount, value, zones);
         values.extra[kZones] = zones;
     }
