@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "vistrel/framework/EditLimit.h"
 #include "vistrel/framework/WaitCursor.h"
 
 namespace {
@@ -133,7 +135,11 @@ int CComboBox::SelectString(int start, const QString& text) {
 
 void CComboBox::SetWindowText(const QString& s) {
   if (isEditable()) {
-    setEditText(s);
+    // Held whole, as an edit holds a text the program sets, however long.
+    if (QLineEdit* edit = lineEdit())
+      SetEditText(edit, s);
+    else
+      setEditText(s);
   } else {
     setCurrentIndex(FindStringExact(-1, s));
   }
