@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "vistrel/framework/EditLimit.h"
 #include "vistrel/framework/WaitCursor.h"
 
 namespace {
@@ -136,10 +135,9 @@ int CComboBox::SelectString(int start, const QString& text) {
 void CComboBox::SetWindowText(const QString& s) {
   if (isEditable()) {
     // Held whole, as an edit holds a text the program sets, however long.
-    if (QLineEdit* edit = lineEdit())
-      SetEditText(edit, s);
-    else
-      setEditText(s);
+    if (QLineEdit* edit = lineEdit(); edit && edit->maxLength() < s.size())
+      edit->setMaxLength(int(s.size()));
+    setEditText(s);
   } else {
     setCurrentIndex(FindStringExact(-1, s));
   }
