@@ -152,6 +152,35 @@ TEST_P(DocCausesTest, EachCauseIsToldAtItsLineAndTheFileAsSavedIsSilent)
     }
 }
 
+// The reports list what the pages hold: the redundancy's QV output stands in the Output report as its
+// other parts stand in theirs, whether or not it has a partner (Save leaves the section out without one).
+TEST_P(DocCausesTest, TheReportsListWhatThePagesHold)
+{
+    const QString sound = docslips::Fixture("full_vm.xml").remove(u"&#0;"_qs);
+    m_netType = docslips::NetTypeOf(sound);
+    const QString reports = m_dir.filePath(QStringLiteral("reports"));
+    const struct {
+        const char* what;
+        QString doc;
+    } rows[] = {
+        {"with partners", sound},
+        {"without partners", QString(sound).replace(u"ip1=\"192.168.1.5\" ip2=\"192.168.1.20\""_qs, u"ip1=\"0.0.0.0\" ip2=\"0.0.0.0\""_qs)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(reports).removeRecursively();
+        const Saved run = RunDocTool(Utf16Doc(row.doc), {QStringLiteral("--out"), m_dir.filePath(QStringLiteral("out.xml")),
+                                                         QStringLiteral("--reports"), reports});
+        ASSERT_EQ(run.rc, 0) << run.err.toStdString();
+        const auto report = [&](const char* name) {
+            const QByteArray bytes = ReadFileBytes(QDir(reports).filePath(QLatin1String(name)));
+            return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        };
+        EXPECT_TRUE(report("Output-QV.csv").contains(u"Net 1,Node 5 : tPOD730,O/P 3,<-,Mate Offline"_qs)) << report("Output-QV.csv").toStdString();
+        EXPECT_TRUE(report("Brannic-QV.csv").contains(u"<-,Mate Offline"_qs));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, DocCausesTest, ::testing::Values("full_vm.xml"),
                          [](const ::testing::TestParamInfo<const char*>&) { return std::string("all"); });
 
