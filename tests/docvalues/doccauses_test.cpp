@@ -107,6 +107,8 @@ const Cause kCauses[] = {
     {"full_ld.xml", "a sensor unit's port beyond 16 bits", {{"tcp=\"4123\"", "tcp=\"70000\""}}, "tcp=\"70000\"", nullptr,
      {u"tcp=\"70000\" is outside 0 to 65535; Save writes 4464"_qs}, {{"tcp=\"4123\"", "tcp=\"4464\""}}},
     // Kept as read and written so: nothing is lost, nothing told.
+    {"full_vm.xml", "a delimiter byte with a blank before it", {{"delim2=\"0A\"", "delim2=\" 0a\""}}, nullptr, nullptr, {},
+     {{"delim2=\"0A\"", "delim2=\" 0A\""}}},
     {"full_vm.xml", "HTTP retries beyond the dialog's range", {{"retries=\"3\"", "retries=\"6\""}}, nullptr, nullptr, {},
      {{"retries=\"3\"", "retries=\"6\""}}},
 };

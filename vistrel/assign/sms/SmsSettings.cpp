@@ -173,7 +173,10 @@ int HexDigit(QChar c)
 // its text as read.
 void TellNotHex(CXmlStream& xml, const QString& field, QStringView name, QStringView text)
 {
-    if (std::any_of(field.begin(), field.end(), [](QChar c) { return HexDigit(c) < 0; }))
+    // Blanks around the digits mean nothing (the bytes are read from the digits inside), so every
+    // field takes them alike.
+    const QStringView digits = QStringView(field).trimmed();
+    if (std::any_of(digits.begin(), digits.end(), [](QChar c) { return HexDigit(c) < 0; }))
         xml.TellValueWhy(XMLWHY_NOT_HEX, name, text, XMLOUT_WRITES, QStringLiteral("\"%1\"").arg(XmlFindingElided(field)));
 }
 
