@@ -101,12 +101,16 @@ TEST_P(DocLeftOutTest, AssignmentsDroppedForWantOfTheirNodeAreToldAndTheFileKept
         if (!m.hasMatch())
             continue;
         ++rows;
-        const QString edited = QString(sound).insert(m.capturedEnd(0), u" <QV_PNT net=\"2\" node=\"5\" type=\"515\" pnt=\"3\"/>"_qs);
+        // In place of the reference that stands there already: a second would be a copy.
+        static const QRegularExpression held(QStringLiteral("^ ?<QV_PNT [^>]*/>"));
+        const QRegularExpressionMatch there = held.match(QStringView(sound).mid(m.capturedEnd(0)));
+        const QString without = QString(sound).remove(m.capturedEnd(0), there.hasMatch() ? there.capturedLength(0) : 0);
+        const QString edited = QString(without).insert(m.capturedEnd(0), u" <QV_PNT net=\"2\" node=\"5\" type=\"515\" pnt=\"3\"/>"_qs);
         // Told at the reference's line, which the message lists as left out.
         const int line = LineAt(edited, m.capturedEnd(0));
         ExpectKept(SaveInPlace(edited), edited,
                    QStringLiteral("problem %1 line %2\n  line %2: <QV_PNT> is not read; Save leaves it out\n").arg(d.problem).arg(line),
-                   soundRun);
+                   there.hasMatch() ? SaveInPlace(without) : soundRun);
     }
     EXPECT_GE(rows, 2);
 }

@@ -197,8 +197,8 @@ std::vector<Row> Rows()
          1, 0,
          QStringLiteral("problem 149 line 5\n  line 5: <QV_PNT> is not read; Save leaves it out\n"
                         "problem 154 line 4\n"
-                        "  line 4: node=\"-2147483648\" is not a number; Save leaves <QV_PNT> out\n"
-                        "  line 5: type=\"-2147483648\" is not a number; Save leaves <QV_PNT> out\n"),
+                        "  line 4: node=\"-2147483648\" is outside 0 to 2147483647; Save leaves <QV_PNT> out\n"
+                        "  line 5: type=\"-2147483648\" is outside 0 to 2147483647; Save leaves <QV_PNT> out\n"),
          QString(),
          {{QStringLiteral(" <QV_PNT net=\"0\" node=\"-2147483648\" type=\"515\" pnt=\"2147483647\"/>"), QString()},
           {QStringLiteral(" <QV_PNT net=\"2147483647\" node=\"2147483647\" type=\"-2147483648\" pnt=\"1\"/>"),

@@ -31,6 +31,7 @@ using docslips::Saved;
 enum Fate {
     REFUSED,     // taken as written: the page's range check refuses Save, the file stays as it is
     AS_WRITTEN,  // taken as written, its box out of use: Save neither checks nor changes it
+    KEPT,        // taken as written and written back, nothing told: only its dialog checks it
     FALLBACK,    // the fallback is written in its place: a yes/no on, the four bits, a text cut, or `fallback`
     DROPPED,     // left out with the text `drop` matches
     ASKED,       // it leaves out an entry that holds more: Save asks first, and the tool's default No
@@ -65,7 +66,8 @@ const Site kSites[] = {
      R"re(   <CLIENT id="1" [^\n]*\n)re"},
     // The document's text interface is UDP: the serial, client and HTTP pages are out of use, so Save
     // neither checks nor changes their values.
-    {kSmsLinkValues, u"port", "<GTEXT", R"re(<CLIENT id="1" [^>]*tcp="([^"]*)")re", AS_WRITTEN},
+    {kSmsLinkValues, u"port", "<GTEXT", R"re(<CLIENT id="1" [^>]*tcp="([^"]*)")re", AS_WRITTEN, nullptr, nullptr, false,
+     false, u"tcp"},
     {kSmsLinkValues, u"ip", "<OnGUARD", R"re(ip="([^"]*)")re", DROPPED, nullptr, R"re(<OnGUARD [^>]*>)re"},
     {kGTextValues, u"comm_type", "<GTEXT", R"re(comm_type="([^"]*)")re", FALLBACK, "0"},
     {kGTextValues, u"encoding", "<GTEXT", R"re(encoding="([^"]*)")re", FALLBACK, "0"},
@@ -79,10 +81,10 @@ const Site kSites[] = {
     // The page takes a rate in digits alone (its box out of use here: written back as read).
     {kGTextSerialValues, u"baud", "<GTEXT", R"re(<SERIAL [^>]*baud="([^"]*)")re", AS_WRITTEN, nullptr, nullptr, false,
      false, nullptr, "not a number"},
-    // The dialog of the HTTP settings checks them, not Save: outside, the default stands.
-    {kHttpValues, u"snd_timeout", "<HTTP", R"re(snd_timeout="([^"]*)")re", FALLBACK, "10000"},
-    {kHttpValues, u"rcv_timoeut", "<HTTP", R"re(rcv_timoeut="([^"]*)")re", FALLBACK, "500"},
-    {kHttpValues, u"retries", "<HTTP", R"re(retries="([^"]*)")re", FALLBACK, "1"},
+    // The dialog of the HTTP settings checks them, not Save: outside, the page keeps them as read.
+    {kHttpValues, u"snd_timeout", "<HTTP", R"re(snd_timeout="([^"]*)")re", KEPT},
+    {kHttpValues, u"rcv_timoeut", "<HTTP", R"re(rcv_timoeut="([^"]*)")re", KEPT},
+    {kHttpValues, u"retries", "<HTTP", R"re(retries="([^"]*)")re", KEPT},
     {kHttpValues, u"URI", "<HTTP", R"re(<URI>([^<]*)</URI>)re", AS_WRITTEN},
     {kHttpValues, u"CRED", "<HTTP", R"re(<CRED>([^<]*)</CRED>)re", FALLBACK},
     {kKeepAliveValues, u"enable", "<KEEP_ALIVE", R"re(enable="([^"]*)")re", FALLBACK},
@@ -258,7 +260,7 @@ TEST_P(AsgnValuesTest, AValueJustOutsideItsMeaningIsToldAtItsLine)
             };
             SCOPED_TRACE(QStringLiteral("%1 = \"%2\"").arg(QLatin1String(site.pattern), probe.text.left(12)).toStdString());
             const QString slipped = Replaced(sound, at, probe.text);
-            if (probe.inside) {
+            if (probe.inside || site.fate == KEPT) {
                 const InPlace got = SaveInPlace(slipped);
                 EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
                 EXPECT_EQ(got.run.out.toStdString(), "");

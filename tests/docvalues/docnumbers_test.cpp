@@ -129,9 +129,11 @@ TEST_P(DocNumbersTest, ANumberNotPlainlyANumberKeepsItsValueAndIsToldAtItsLine)
                                           : tag == u"OnG"   ? &kOnGPoint
                                           : tag == u"GENETEC" ? &kGenetecAlarm
                                                               : &kQvPntValues[3];
-                const QString is = leftOut && XmlIsNumber(QString::fromLatin1(form.text))
-                                       ? QStringLiteral("outside %1 to %2").arg(row->lo).arg(row->hi)
-                                       : QStringLiteral("not a number");
+                // A plain number below the unsigned field is told by the field's range.
+                const bool plain = XmlIsNumber(QString::fromLatin1(form.text));
+                const QString is = plain && leftOut ? QStringLiteral("outside %1 to %2").arg(row->lo).arg(row->hi)
+                                   : plain          ? QStringLiteral("outside 0 to 2147483647")
+                                                    : QStringLiteral("not a number");
                 EXPECT_EQ(got.run.out.toStdString(),
                           QStringLiteral("problem 154 line %1\n  line %1: %2=\"%3\" is %6; %4\nkept \"%5\"\n")
                               .arg(LineAt(sound, m.capturedStart(1)))
@@ -176,6 +178,8 @@ TEST_P(DocNumbersTest, ANodeLostIsToldAtTheCauseAndWhereItIsReferred)
     if (outputs > 0) {
         referred.replace(QStringLiteral("<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">"),
                          QStringLiteral("<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">") + ref);
+        // In place of the one it drives already: a second QV_PNT in it would be a copy.
+        referred.replace(QRegularExpression(QStringLiteral("(<REDUN [^\n]*>\n) <QV_PNT [^>]*/>")), u"\\1"_qs);
         referred.replace(QRegularExpression(QStringLiteral("(<REDUN [^\n]*>\n)")), u"\\1"_qs + ref);
     }
     referred.replace(QStringLiteral(" <XBAR>\n"), QStringLiteral(" <XBAR>\n  <QVS id=\"3\">%1 </QVS>\n").arg(ref));

@@ -109,7 +109,7 @@ std::vector<DocRow> Rows()
                         "  line 21: id=\"-2147483648\" is outside 1 to 2; Save leaves <CHANNEL> out\n"
                         "  line 24: id=\"4294967297\" is not a number; Save leaves <NODE> out\n"
                         "  line 26: <NODE> is not read; Save leaves it out\n"
-                        "  line 29: node=\"-2147483648\" is not a number; Save leaves <QV_PNT> out\n"
+                        "  line 29: node=\"-2147483648\" is outside 0 to 2147483647; Save leaves <QV_PNT> out\n"
                         "  line 29: pnt=\"4294967299\" is not a number; Save writes 2147483647\n"
                         "  line 30: type=\"-2147483648\" is outside 1 to 3; Save leaves <INPT> out\n"
                         "  line 31: pnt=\"-2147483649\" is not a number; Save writes -2147483648\n"

@@ -12,6 +12,7 @@
 #include "vistrel/framework/core/FwTestSupport.h"
 #include "vistrel/model/CConfigDoc.h"
 #include "vistrel/model/ConfigReports.h"
+#include "vistrel/model/DocFindings.h"
 
 namespace {
 
@@ -89,6 +90,33 @@ TEST_F(FixedSectionsTest, RedunOlderFormTakesTheOwnAddressOnTheMatesSubnet)
         EXPECT_EQ(data.alternateIp, c.alternate);
         EXPECT_EQ(data.mateTime, c.mateTime);
         EXPECT_EQ(doc.NextTagName(), QStringLiteral("AFTER"));
+    }
+}
+
+// The older address replaces an ip1 or ip2 beside it: each that Save writes otherwise is told, with what
+// it writes; one it writes as read is not.
+TEST_F(FixedSectionsTest, RedunOlderAddressTellsThePartnerItReplaces)
+{
+    const std::vector<IpAddrRow> table = {NetRow(Ip(192, 168, 1, 5), Ip(255, 255, 255, 0))};
+    const struct {
+        const char* tag;
+        QStringList told;
+    } cases[] = {
+        {R"(<REDUN ip1="1.2.3.4" primary="1" ip="192.168.1.20" ip2="5.6.7.8"/>)",
+         {u"line 2: ip1=\"1.2.3.4\" is given again by ip=\"192.168.1.20\"; Save writes 192.168.1.5"_qs,
+          u"line 2: ip2=\"5.6.7.8\" is given again by ip=\"192.168.1.20\"; Save writes 192.168.1.20"_qs}},
+        {R"(<REDUN primary="1" ip="192.168.1.20" ip2="192.168.1.20"/>)", {}},
+        {R"(<REDUN ip="0.0.0.0" ip1="1.2.3.4" ip2="5.6.7.8"/>)", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        SectionDoc doc(QString::fromLatin1(c.tag));
+        RedunData data;
+        ReadRedunSection(doc.Xml(), Ctx(&table), data);
+        QStringList told;
+        for (const XmlFinding& f : doc.Xml().Findings())
+            told << DocFindingText(f);
+        EXPECT_EQ(told, c.told);
     }
 }
 

@@ -45,6 +45,18 @@ TEST_F(ControlsTest, ComboSearchesByPrefixIgnoringCaseAndWraps) {
   EXPECT_EQ(c.DeleteString(0), 3);
 }
 
+// A text the program puts into an editable box is held whole, beyond the edit's own default limit (a
+// converter's USB serial number as a document gives it).
+TEST_F(ControlsTest, EditableComboHoldsALongTextWhole) {
+  CComboBox c(nullptr, true);
+  ASSERT_TRUE(c.isEditable());
+  for (int size : {5, 32767, 32768, 40000}) {
+    const QString text(size, QChar(u'U'));
+    c.SetWindowText(text);
+    EXPECT_EQ(c.GetWindowText().size(), size);
+  }
+}
+
 TEST_F(ControlsTest, ListBoxSelectionCaretAndSortedInsert) {
   CListBox l(nullptr, false);
   l.setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -8,6 +8,7 @@
 
 #include "vistrel/common/core/Globals.h"
 #include "vistrel/common/core/Strings.h"
+#include "vistrel/common/core/VersionInfo.h"
 #include "vistrel/config/CConfigDlg.h"
 #include "vistrel/framework/UiService.h"
 #include "vistrel/model/AccessAdvice.h"
@@ -271,6 +272,12 @@ int RunTool(const QStringList& args, QTextStream& toolOut, QTextStream& err,
 }
 
 }  // namespace
+
+void SetQvCfgDocVersion()
+{
+    const CVersionBlock version = ProgramVersionBlock();
+    g_VersionText = VersionTextsFrom(&version).versionText;
+}
 
 int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
                 const std::function<void()>& registerPages)

@@ -23,6 +23,9 @@
 // registerPages (the program passes RegisterVistrelCfigPages). Needs a QApplication.
 int RunQvCfgDoc(const QStringList& args, QTextStream& out, QTextStream& err,
                 const std::function<void()>& registerPages);
+// The version the root's ver= names: this program's, set as the window sets it when it starts (the
+// program does it before its run; a test that writes its own leaves it).
+void SetQvCfgDocVersion();
 
 // Runs of the tool in one process that keep the dialog from one run to the next, for the tests that run
 // it thousands of times: building the dialog costs most of a run. A run on the root and service of the

@@ -18,5 +18,6 @@ int main(int argc, char** argv)
     // written again when the dialog opens.
     CSysfsSerialCommProvider serialPorts;
     SetSerialCommProvider(&serialPorts);
+    SetQvCfgDocVersion();
     return RunQvCfgDoc(args, out, err, RegisterVistrelCfigPages);
 }

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -138,6 +139,9 @@ int CComboBox::SelectString(int start, const QString& text) {
 
 void CComboBox::SetWindowText(const QString& s) {
   if (isEditable()) {
+    // Held whole, as an edit holds a text the program sets, however long.
+    if (QLineEdit* edit = lineEdit(); edit && edit->maxLength() < s.size())
+      edit->setMaxLength(int(s.size()));
     setEditText(s);
   } else {
     setCurrentIndex(FindStringExact(-1, s));

@@ -156,6 +156,14 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                         if (attr != u"disable")
                             xml.MarkDamage();
                         m_disable = value == u"yes";
+                        // Only "yes" disables, and Save writes nothing in place of any other word: one
+                        // that meant yes ("Yes", "1") is told; one that says no means what none does.
+                        static constexpr std::u16string_view kDisableWords[] = {u"yes"};
+                        static constexpr ValueMeaning kDisable = ValueWord(u"disable", kDisableWords);
+                        const QString word = value.trimmed().toLower();
+                        const bool saysNo = word.isEmpty() || word == u"no" || word == u"0" || word == u"false";
+                        if (!m_disable && !saysNo && attr == u"disable")
+                            xml.TellValue(&kDisable, attr, value, XMLOUT_NOT_WRITTEN);
                     } else if (attr.compare(u"ver", Qt::CaseInsensitive) != 0) {
                         xml.MarkAttributeUnread();
                     }

@@ -188,27 +188,64 @@ bool CXmlBuilder::HasId(uint32_t i)
     return has;
 }
 
-void CXmlBuilder::CheckDuplicate(uint32_t i, int type, int32_t parentNode)
+void CXmlBuilder::CheckDuplicate(int32_t node)
 {
-    const XmlElemType& et = m_structure->types[type];
+    XmlElem& e = m_elems[size_t(node)];
+    const XmlElemType& et = m_structure->types[e.type];
     if (!et.key)
         return;
-    std::u16string key;
-    key.reserve(24);
-    key.append(reinterpret_cast<const char16_t*>(&parentNode), 2);
-    const char16_t t16 = char16_t(type);
-    key.push_back(t16);
-    if (et.key[0]) {
+    int32_t* earlier = nullptr;
+    if (!et.key[0]) {
+        // Once by its name: one integer key, no allocation for the many point children.
+        const uint64_t key = (uint64_t(uint32_t(e.parent)) << 32) | m_t[e.nameTok].name;
+        const auto [it, added] = m_onceByName.try_emplace(key, node);
+        if (added)
+            return;
+        earlier = &it->second;
+    } else {
+        std::u16string key;
+        key.reserve(24);
+        key.append(reinterpret_cast<const char16_t*>(&e.parent), 2);
+        key.push_back(char16_t(e.type));
         // Keyed by an attribute's value: the tag's attributes are read for it (once, with HasId's).
-        AttrsOf(i);
+        AttrsOf(e.start);
         const int k = m_attrs.FindFirst(et.key);
         m_steps += m_attrs.TakeSteps();
         if (k < 0)
             return;
         const QStringView v = m_attrs.RawValue(k);
         key.append(v.utf16(), size_t(v.size()));
+        const auto [it, added] = m_once.try_emplace(std::move(key), node);
+        if (added)
+            return;
+        earlier = &it->second;
     }
-    const auto [it, added] = m_once.try_emplace(std::move(key), i);
-    if (!added)
-        Damage(qsizetype(m_t[i].off), XMLDAMAGE_DUPLICATE, qsizetype(m_t[it->second].off));
+    XmlElem& first = m_elems[size_t(*earlier)];
+    Damage(qsizetype(m_t[e.start].off), XMLDAMAGE_DUPLICATE, qsizetype(m_t[first.start].off));
+    if (m_structure->laterCopyAlone) {
+        first.flags |= XMLELEM_SUPERSEDED;
+        m_superseded = true;
+    }
+    *earlier = node;
+}
+
+void CXmlBuilder::DropSuperseded()
+{
+    if (!m_superseded)
+        return;
+    for (XmlElem& p : m_elems) {
+        int32_t* link = &p.first;
+        int32_t last = -1;
+        while (*link >= 0) {
+            ++m_steps;
+            XmlElem& c = m_elems[size_t(*link)];
+            if (c.flags & XMLELEM_SUPERSEDED) {
+                *link = c.next;
+                continue;
+            }
+            last = *link;
+            link = &c.next;
+        }
+        p.last = last;
+    }
 }

@@ -30,6 +30,7 @@ enum : uint8_t {
     XMLELEM_EMPTY = 0x01,   // an empty tag with nothing inside
     XMLELEM_MADEUP = 0x02,  // its end tag was made up: it lost its own
     XMLELEM_HOLDS_KNOWN = 0x04,  // an unknown element that holds known ones (the builder's notice)
+    XMLELEM_SUPERSEDED = 0x08,   // stands once, and a later copy stands in its parent: not handed out
 };
 
 // The rows of the placing table (see CXmlBuilderPick.cpp), each rule in one place, in Pick's order.
@@ -183,7 +184,12 @@ private:
     void Close(uint32_t endTok);
     void Damage(qsizetype at, int kind = XMLDAMAGE_SLIP, qsizetype other = -1);
     void DamageTok(uint32_t i) { Damage(qsizetype(m_t[i].off)); }
-    void CheckDuplicate(uint32_t i, int type, int32_t parentNode);
+    // The element just opened against the earlier ones of its parent that stand once as it does: a
+    // copy is damage, and the earlier is superseded.
+    void CheckDuplicate(int32_t node);
+    // The superseded copies taken out of their parents' children, once the tree is built, where the
+    // structure reads a later copy alone (XmlStructure::laterCopyAlone).
+    void DropSuperseded();
 
     // The structure's answers: the child type a type holds under a name, -1 none.
     int ChildType(int type, uint32_t name) const;
@@ -240,7 +246,9 @@ private:
     std::vector<uint32_t> m_pairDepth;  // a start tag's end tag by depth alone, or none
     std::vector<uint32_t> m_nextLone;   // the next end tag after a tag that no start tag takes, or none
 
-    std::unordered_map<std::u16string, uint32_t> m_once;  // elements that may stand once: the first
+    std::unordered_map<std::u16string, int32_t> m_once;  // elements that may stand once by a key: the last
+    std::unordered_map<uint64_t, int32_t> m_onceByName;  // by name: parent << 32 | name -> the last
+    bool m_superseded = false;  // some element is
     CXmlAttrList m_attrs;  // the attributes of the last tag asked about, read once for all its questions
     const CXmlAttrList& AttrsOf(uint32_t i);
     qsizetype m_damageAt = -1;

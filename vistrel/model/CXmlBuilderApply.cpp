@@ -139,6 +139,7 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
             Close(kXmlNone);
         return true;
     case XMLRULE_EOF:
+        DropSuperseded();
         m_built = true;
         return true;
     case XMLRULE_UNENDED_TEXT: {
@@ -179,7 +180,7 @@ int32_t CXmlBuilder::Open(uint32_t i, int type, size_t parent, uint32_t nameTok,
     if (parent == 0)
         m_rootPlaced = true;
     if (type >= 0)
-        CheckDuplicate(i, type, pnode);
+        CheckDuplicate(node);
     switch (as) {
     case OPEN_EMPTY:
         m_elems[size_t(node)].flags = XMLELEM_EMPTY;

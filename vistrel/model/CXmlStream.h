@@ -101,6 +101,9 @@ struct XmlElemType {
 struct XmlStructure {
     const XmlElemType* types;
     int count;
+    // A later copy of an element that stands once is read alone: the earlier is passed over, so that
+    // no reader mixes the two. Otherwise both are read, the later after the earlier.
+    bool laterCopyAlone = false;
 };
 
 class CXmlLexer;
@@ -134,6 +137,7 @@ enum XmlWhy : uint8_t {
     XMLWHY_NOT_HEX,     // bytes not written in hex digits
     XMLWHY_NOT_NODES,   // a reference's type that is not its node's
     XMLWHY_NOT_BUILT_IN,  // a description the writer gives itself, edited by hand
+    XMLWHY_AGAIN,       // a value given again under another name (`beside`), which is read in its place
 };
 struct XmlFinding {
     qsizetype at = -1;  // its place in the file: the attribute's own where it is one
@@ -434,6 +438,8 @@ private:
     void Tell(XmlFinding f, bool damage = true);
     // Where the value of the row's name (an attribute, else the element's text) stands.
     qsizetype ValuePlace(QStringView name) const;
+    // The name a value taken by that row is told by: the attribute it was read from.
+    QStringView TakenName(const ValueMeaning& m, QStringView text);
     QString CurrentTagName() const;
     // The name of the tag that starts at that place.
     QString TagNameAt(qsizetype place) const;

@@ -70,8 +70,13 @@ int CXmlStream::Number(QStringView text, XmlNumberField field)
     const int n = XmlDecimal(text);
     if (!XmlIsNumber(text, field)) {
         const QStringView name = m_lastAttr >= 0 && m_cur > 0 ? m_attrs.Name(m_lastAttr) : QStringView();
+        // A plain number beyond the field is told by the field's range, not as no number.
+        const ValueMeaning width = ValueRange({}, field == XMLNUM_INT ? std::numeric_limits<int>::min() : 0,
+                                              field == XMLNUM_PORT ? 0xFFFF : std::numeric_limits<int>::max());
+        const bool plain = field != XMLNUM_INT && XmlIsNumber(text);
         // A port field keeps the low 16 bits, as its readers store it.
-        TellValue(nullptr, name, text, XMLOUT_WRITES, QString::number(field == XMLNUM_PORT ? int(uint16_t(n)) : n));
+        TellValue(plain ? &width : nullptr, name, text, XMLOUT_WRITES,
+                  QString::number(field == XMLNUM_PORT ? int(uint16_t(n)) : n));
     }
     return n;
 }
@@ -109,6 +114,21 @@ QString DottedAddress(uint32_t a)
 
 }  // namespace
 
+QStringView CXmlStream::TakenName(const ValueMeaning& m, QStringView text)
+{
+    // One row serves several attributes (a port row tcp=, udp= and listen=, an address row ip1= and
+    // ip2=): a finding names the attribute the value was read from, as written.
+    const QStringView row = NameOf(m);
+    if (m_mode != XMLSTREAM_READ || m_cur <= 0 || m_lastAttr < 0 || m_lastAttr >= m_attrs.Count())
+        return row;
+    const QStringView last = m_attrs.Name(m_lastAttr);
+    if (last == row)
+        return row;
+    thread_local QString value;
+    ValueOf(m_lastAttr, value);
+    return value == text ? last : row;
+}
+
 bool CXmlStream::Take(const ValueMeaning& m, QStringView text, int& value)
 {
     const bool plain = XmlIsNumber(text);
@@ -130,7 +150,7 @@ bool CXmlStream::Take(const ValueMeaning& m, QStringView text, int& value)
             outcome = XMLOUT_AS_READ;
     }
     // What is not plainly a number is told as that, whatever its number.
-    TellValue(within || !plain ? nullptr : &m, NameOf(m), text, outcome, QString::number(becomes));
+    TellValue(within || !plain ? nullptr : &m, TakenName(m, text), text, outcome, QString::number(becomes));
     value = becomes;
     return within;
 }
@@ -153,7 +173,7 @@ bool CXmlStream::TakeWord(const ValueMeaning& m, QStringView text, int& value)
     // Another word changes nothing: the old one (or none) is written.
     const bool named = value >= 0 && size_t(value) < m.words.size();
     const std::u16string_view word = named ? m.words[size_t(value)] : std::u16string_view();
-    TellValue(&m, NameOf(m), text, XMLOUT_WRITES,
+    TellValue(&m, TakenName(m, text), text, XMLOUT_WRITES,
               u'"' + QStringView(word.data(), qsizetype(word.size())).toString() + u'"');
     return false;
 }
@@ -165,7 +185,7 @@ bool CXmlStream::TakeAddress(const ValueMeaning& m, QStringView text, uint32_t& 
         value = address;
         return true;
     }
-    TellValue(&m, NameOf(m), text, value ? XMLOUT_WRITES : XMLOUT_NO_ADDRESS, DottedAddress(value));
+    TellValue(&m, TakenName(m, text), text, value ? XMLOUT_WRITES : XMLOUT_NO_ADDRESS, DottedAddress(value));
     return false;
 }
 
@@ -176,7 +196,7 @@ bool CXmlStream::TakeText(const ValueMeaning& m, QStringView text, QString& valu
     if (text.size() <= m.hi)
         return true;
     const bool asRead = m.outside == OUTSIDE_AS_READ;
-    TellValue(&m, NameOf(m), text, asRead ? XMLOUT_AS_READ : XMLOUT_WRITES,
+    TellValue(&m, TakenName(m, text), text, asRead ? XMLOUT_AS_READ : XMLOUT_WRITES,
               u'"' + XmlFindingElided(value) + u'"');
     return false;
 }

@@ -54,6 +54,8 @@ enum DocType : int {
     T_KEEP_ALIVE,    // a text with attributes
     T_VM_AUDIO,      // likewise
     T_POINT_INPT,    // an input's point element: it has a condition
+    T_POINT_OUTPT,   // an output's point element
+    T_ASGN_ONG_RELAY,  // an output's OnGuard relay: no status
     T_COUNT
 };
 
@@ -93,19 +95,26 @@ constexpr XmlChildType kSvNodes[] = {{u"NODE", T_NODE}, {u"AUDIO", T_SV_AUDIO}, 
 constexpr XmlChildType kPa[] = {{u"RELAY", T_RELAY}};
 // The point elements; a Lumeda unit also has its topology and sources.
 constexpr XmlChildType kNode[] = {{u"SMRY", T_POINT}, {u"COMM", T_POINT}, {u"DIAG", T_POINT}, {u"INPT", T_POINT_INPT},
-                                  {u"OUTPT", T_POINT}};
+                                  {u"OUTPT", T_POINT_OUTPT}};
 constexpr XmlChildType kLdNode[] = {{u"SMRY", T_POINT},  {u"COMM", T_POINT}, {u"DIAG", T_POINT}, {u"INPT", T_POINT_INPT},
-                                    {u"OUTPT", T_POINT}, {u"TOPOL", T_TEXT}, {u"SRC", T_LD_SRC}};
+                                    {u"OUTPT", T_POINT_OUTPT}, {u"TOPOL", T_TEXT}, {u"SRC", T_LD_SRC}};
 // An assignment; a Velmor point also has its logic element, audio channel and fan-out.
 constexpr XmlChildType kPoint[] = {{u"QV_PNT", T_QV_PNT}, {u"BRANNIC", T_ASGN_BRANNIC}, {u"GTXT_ON", T_TEXT},
                                    {u"GTXT_OFF", T_TEXT}, {u"OnG", T_ASGN_ONG},         {u"GENETEC", T_ASGN_GENETEC}};
-constexpr XmlChildType kVmPoint[] = {{u"QV_PNT", T_QV_PNT}, {u"BRANNIC", T_ASGN_BRANNIC}, {u"GTXT_ON", T_TEXT},
-                                     {u"GTXT_OFF", T_TEXT}, {u"OnG", T_ASGN_ONG},         {u"GENETEC", T_ASGN_GENETEC},
-                                     {u"LOGIC", T_LOGIC},   {u"AUDIO", T_VM_AUDIO},       {u"FANOUT", T_FANOUT}};
+// An output's OnGuard element is a relay, without a status.
+constexpr XmlChildType kOutptPoint[] = {{u"QV_PNT", T_QV_PNT}, {u"BRANNIC", T_ASGN_BRANNIC}, {u"GTXT_ON", T_TEXT},
+                                        {u"GTXT_OFF", T_TEXT}, {u"OnG", T_ASGN_ONG_RELAY},   {u"GENETEC", T_ASGN_GENETEC}};
+// A Velmor input also has its logic element; an output its audio channel and fan-out.
+constexpr XmlChildType kVmInptPoint[] = {{u"QV_PNT", T_QV_PNT}, {u"BRANNIC", T_ASGN_BRANNIC}, {u"GTXT_ON", T_TEXT},
+                                         {u"GTXT_OFF", T_TEXT}, {u"OnG", T_ASGN_ONG},         {u"GENETEC", T_ASGN_GENETEC},
+                                         {u"LOGIC", T_LOGIC}};
+constexpr XmlChildType kVmOutptPoint[] = {{u"QV_PNT", T_QV_PNT}, {u"BRANNIC", T_ASGN_BRANNIC}, {u"GTXT_ON", T_TEXT},
+                                          {u"GTXT_OFF", T_TEXT}, {u"OnG", T_ASGN_ONG_RELAY},   {u"GENETEC", T_ASGN_GENETEC},
+                                          {u"AUDIO", T_VM_AUDIO}, {u"FANOUT", T_FANOUT}};
 // Before the family is known (the root's own tag): every family's elements together.
 constexpr XmlChildType kAnyNodes[] = {{u"NODE", T_NODE}, {u"AUDIO", T_SV_AUDIO}, {u"PA", T_PA}};
 constexpr XmlChildType kAnyNode[] = {{u"SMRY", T_POINT},  {u"COMM", T_POINT}, {u"DIAG", T_POINT}, {u"INPT", T_POINT_INPT},
-                                     {u"OUTPT", T_POINT}, {u"TOPOL", T_TEXT}, {u"SRC", T_LD_SRC}};
+                                     {u"OUTPT", T_POINT_OUTPT}, {u"TOPOL", T_TEXT}, {u"SRC", T_LD_SRC}};
 constexpr XmlChildType kLogic[] = {{u"QV_PNT", T_LOGIC_SRC}};
 constexpr XmlChildType kFanout[] = {{u"DRIVE", T_DRIVE}};
 constexpr XmlChildType kDrive[] = {{u"QV_PNT", T_QV_PNT}, {u"BRANNIC", T_ASGN_BRANNIC}, {u"GTXT_ON", T_TEXT},
@@ -134,6 +143,7 @@ constexpr Names aTlsLoc[] = {u"location"};
 constexpr Names aRedun[] = {u"primary", u"ip", u"ip1", u"ip2", u"mate_time"};
 constexpr Names aAsgnBrannic[] = {u"pnt", u"type"};
 constexpr Names aAsgnOnG[] = {u"pnl", u"pnt", u"type"};
+constexpr Names aAsgnOnGRelay[] = {u"pnl", u"pnt"};
 constexpr Names aPnt[] = {u"pnt"};
 constexpr Names aId[] = {u"id"};
 constexpr Names aDays[] = {u"days"};
@@ -214,7 +224,7 @@ struct DocTypes {
 
 // What a family's document has of its own.
 struct FamilyTypes {
-    XmlElemType niu, channel, nodes, node, point, inptPoint;
+    XmlElemType niu, channel, nodes, node, point, inptPoint, outptPoint;
 };
 
 template <size_t N, size_t A>
@@ -239,9 +249,9 @@ constexpr DocTypes Family(FamilyTypes f)
         XmlElemType{kRoot, int(std::size(kRoot))},  // the root's attributes are its reader's to tell
         Once(kSms, aSms),
         Once(kSmsClient, aSmsClient, u"id"),
-        Type(kGText, aGText),
-        Type(kHttp, aHttp),
-        Type(kBnLink, aSmsBrannic),
+        Once(kGText, aGText),
+        Once(kHttp, aHttp),
+        Once(kBnLink, aSmsBrannic),
         Once(kRedun, aRedun),
         Once(kDrk),
         Once(kXBar),
@@ -252,71 +262,84 @@ constexpr DocTypes Family(FamilyTypes f)
         Type(kPa, aPa),
         f.node,
         f.point,
-        Type(kLogic, aLogic),
-        Type(kFanout, aDesc),
+        Once(kLogic, aLogic),
+        Once(kFanout, aDesc),
         Once(kDrive, aId, u"id"),
         Leaf(),
-        Leaf(kNone, nullptr, true),
-        Leaf(aQvPnt),
-        Leaf(aAsgnBrannic),
-        Leaf(aAsgnOnG),
-        Leaf(aPnt),
-        Leaf(aGtSerial),
+        Leaf(kNone, u"", true),
+        Leaf(aQvPnt, u""),
+        Leaf(aAsgnBrannic, u""),
+        Leaf(aAsgnOnG, u""),
+        Leaf(aPnt, u""),
+        Leaf(aGtSerial, u""),
         Leaf(aIpClient),
-        Leaf(aServer),
+        Leaf(aServer, u""),
         Leaf(aUdp),
-        Leaf(aBnSerial),
-        Leaf(aBnTcp),
+        Leaf(aBnSerial, u""),
+        Leaf(aBnTcp, u""),
         Leaf(aIpClient, u"id"),
         Leaf(aOnGuard, u"id"),
         Leaf(aOnGuard, u"id"),
         Leaf(aLogicSrc, u"id"),
         f.channel,
-        Leaf(aEnable),
-        Leaf(aTlsLoc),
-        Leaf(aDays),
-        Leaf(aLdSrc),
+        Leaf(aEnable, u""),
+        Leaf(aTlsLoc, u""),
+        Leaf(aDays, u""),
+        Leaf(aLdSrc, u""),
         Leaf(aRelay),
         Leaf(aSvAudio, u"channel"),
-        Leaf(aKeepAlive, nullptr, true),
-        Leaf(aVmAudio, nullptr, true),
+        Leaf(aKeepAlive, u"", true),
+        Leaf(aVmAudio, u"", true),
         f.inptPoint,
+        f.outptPoint,
+        Leaf(aAsgnOnGRelay, u""),
     }};
 }
 
 constexpr XmlElemType kChannelsOnly = Niu(kChannelNiu, aBaudNiu);
 
 constexpr DocTypes kAny = Family({Niu(kAnyNiu, aAnyNiu), Leaf(aUsbChannel), Type(kAnyNodes, aAnyNodes),
-                                  Type(kAnyNode, aAnyNode), Type(kVmPoint, aPoint), Type(kVmPoint, aInptPoint)});
+                                  Type(kAnyNode, aAnyNode), Type(kPoint, aPoint), Type(kVmInptPoint, aInptPoint),
+                                  Type(kVmOutptPoint, aPoint)});
 constexpr DocTypes kVm = Family({Niu(kChannelNiu, aVmNiu), Leaf(aUsbChannel), Type(kNodes, aVmNodes),
-                                 Type(kNode, aVmNode), Type(kVmPoint, aPoint), Type(kVmPoint, aInptPoint)});
+                                 Type(kNode, aVmNode), Type(kPoint, aPoint), Type(kVmInptPoint, aInptPoint),
+                                 Type(kVmOutptPoint, aPoint)});
 constexpr DocTypes kTl = Family({kChannelsOnly, Leaf(aChannel), Type(kNodes, aNodes), Type(kNode, aNode),
-                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint)});
+                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint),
+                                 Type(kOutptPoint, aPoint)});
 constexpr DocTypes kPx = Family({kChannelsOnly, Leaf(aChannel), Type(kNodes, aNodes), Type(kNode, aIpNode),
-                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint)});
+                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint),
+                                 Type(kOutptPoint, aPoint)});
 constexpr DocTypes kOs = Family({Niu(kChannelNiu, aOsNiu), Leaf(aUsbChannel), Type(kNodes, aNodes),
-                                 Type(kNode, aOsNode), Type(kPoint, aPoint), Type(kPoint, aInptPoint)});
+                                 Type(kNode, aOsNode), Type(kPoint, aPoint), Type(kPoint, aInptPoint),
+                                 Type(kOutptPoint, aPoint)});
 constexpr DocTypes kBn = Family({Niu(kBnLink, aBnNiu), Leaf(aChannel), Type(kNodes, aBnNodes), Type(kNode, aBnNode),
-                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint)});
+                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint),
+                                 Type(kOutptPoint, aPoint)});
 constexpr DocTypes kDn = Family({Niu(nullptr, aNoteNiu), Leaf(aChannel), Type(kNodes, aDnNodes), Type(kNode, aIpNode),
-                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint)});
+                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint),
+                                 Type(kOutptPoint, aPoint)});
 constexpr DocTypes kKv = Family({Niu(nullptr, aNoteNiu), Leaf(aChannel), Type(kNodes, aNodes), Type(kNode, aKvNode),
-                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint)});
+                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint),
+                                 Type(kOutptPoint, aPoint)});
 constexpr DocTypes kSv = Family({Niu(nullptr, aNoteNiu), Leaf(aChannel), Type(kSvNodes, aNodes), Type(kNode, aIpNode),
-                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint)});
+                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint),
+                                 Type(kOutptPoint, aPoint)});
 constexpr DocTypes kLd = Family({Niu(nullptr, aNoteNiu), Leaf(aChannel), Type(kNodes, aNodes), Type(kLdNode, aLdNode),
-                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint)});
+                                 Type(kPoint, aPoint), Type(kPoint, aInptPoint),
+                                 Type(kOutptPoint, aPoint)});
 
-constexpr XmlStructure kAnyStructure{kAny.types, T_COUNT};
-constexpr XmlStructure kVmStructure{kVm.types, T_COUNT};
-constexpr XmlStructure kTlStructure{kTl.types, T_COUNT};
-constexpr XmlStructure kPxStructure{kPx.types, T_COUNT};
-constexpr XmlStructure kOsStructure{kOs.types, T_COUNT};
-constexpr XmlStructure kBnStructure{kBn.types, T_COUNT};
-constexpr XmlStructure kDnStructure{kDn.types, T_COUNT};
-constexpr XmlStructure kKvStructure{kKv.types, T_COUNT};
-constexpr XmlStructure kSvStructure{kSv.types, T_COUNT};
-constexpr XmlStructure kLdStructure{kLd.types, T_COUNT};
+// A copy of an element that stands once is read alone: its entry is what the later copy gives.
+constexpr XmlStructure kAnyStructure{kAny.types, T_COUNT, true};
+constexpr XmlStructure kVmStructure{kVm.types, T_COUNT, true};
+constexpr XmlStructure kTlStructure{kTl.types, T_COUNT, true};
+constexpr XmlStructure kPxStructure{kPx.types, T_COUNT, true};
+constexpr XmlStructure kOsStructure{kOs.types, T_COUNT, true};
+constexpr XmlStructure kBnStructure{kBn.types, T_COUNT, true};
+constexpr XmlStructure kDnStructure{kDn.types, T_COUNT, true};
+constexpr XmlStructure kKvStructure{kKv.types, T_COUNT, true};
+constexpr XmlStructure kSvStructure{kSv.types, T_COUNT, true};
+constexpr XmlStructure kLdStructure{kLd.types, T_COUNT, true};
 
 }  // namespace
 

@@ -18,6 +18,7 @@ QString Meaning(const XmlFinding& f)
     case XMLWHY_NOT_HEX: return LoadString(IDS_FINDING_NOT_HEX);
     case XMLWHY_NOT_NODES: return LoadString(IDS_FINDING_NOT_NODES);
     case XMLWHY_NOT_BUILT_IN: return LoadString(IDS_FINDING_NOT_BUILT_IN);
+    case XMLWHY_AGAIN: return LoadFormatMessage(IDS_FINDING_AGAIN, f.beside);
     default: break;
     }
     if (!f.hasRow)

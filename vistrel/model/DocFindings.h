@@ -30,6 +30,7 @@ enum : int {
     IDS_FINDING_NOT_WRITTEN = 3343,
     IDS_FINDING_NOT_NODES = 3344,
     IDS_FINDING_NOT_BUILT_IN = 3345,
+    IDS_FINDING_AGAIN = 3365,
 };
 
 // The message's line for one finding.

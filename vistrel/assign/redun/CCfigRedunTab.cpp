@@ -70,8 +70,14 @@ void CCfigRedunTab::AddAddressPairs()
     AddAddressPair({CfigAddressPair::LEAVES_OUT, QStringLiteral("The %1 page").arg(page),
                     [this] { return m_data.primaryIp == 0 && m_data.alternateIp == 0; },
                     [this] {
+                        // A question about the page leaves it as it is. Its QV output is the one it
+                        // holds: before its lists are filled (just after a read) collecting takes none.
+                        const QVPnt held = QVOutputSelection();
+                        const QVPnt kept = m_pages.m_qv.m_qvPnt;
                         RedunData written = m_data;
                         written.mateOffline = Collect();
+                        m_pages.m_qv.m_qvPnt = kept;
+                        written.mateOffline.SetQv(held);
                         return RedunSettingsBeside(written, NetDescs());
                     },
                     [this] { FocusAddressBox(*this, IDC_PRIMARY); }});

@@ -62,7 +62,7 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
 {
     RedunReadResult result;
     const qsizetype redunAt = xml.TagPlace();
-    QString name, value, ip1Text, ip2Text;
+    QString name, value, ip1Text, ip2Text, mateText;
     bool primary = false;
     uint32_t mateIp = 0;
     while (xml.NextAttribute(name, value)) {
@@ -70,6 +70,7 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
             xml.Take(RedunRow(u"primary"), value, primary);
         } else if (name == u"ip") {
             xml.TakeAddress(RedunRow(u"ip"), value, mateIp);
+            mateText = value;
         } else if (name == u"ip1") {
             xml.TakeAddress(RedunRow(u"ip1"), value, data.primaryIp);
             ip1Text = value;
@@ -83,8 +84,16 @@ RedunReadResult ReadRedunSection(CXmlStream& xml, const RedunReadContext& ctx, R
     // The older form names only the mate; this service's own address on that subnet fills the other slot.
     if (mateIp != 0) {
         const uint32_t own = OwnAddressOnSubnet(ctx.ipAddrTable, mateIp);
+        const uint32_t readIp[2] = {data.primaryIp, data.alternateIp};
         data.primaryIp = primary ? own : mateIp;
         data.alternateIp = primary ? mateIp : own;
+        // An ip1 or ip2 beside it is replaced: told where Save writes another address.
+        const QString by = QStringLiteral("ip=\"%1\"").arg(XmlFindingElided(mateText));
+        const QString* texts[2] = {&ip1Text, &ip2Text};
+        const uint32_t now[2] = {data.primaryIp, data.alternateIp};
+        for (int k = 0; k < 2; ++k)
+            if (!texts[k]->isNull() && readIp[k] != now[k])
+                xml.TellValueWhy(XMLWHY_AGAIN, k == 0 ? u"ip1" : u"ip2", *texts[k], XMLOUT_WRITES, IpDwordToText(now[k]), by);
     }
 
     RedunAsgn& a = data.mateOffline;

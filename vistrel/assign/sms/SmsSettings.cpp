@@ -74,14 +74,16 @@ void SmsSettings::SetDefaults(int ownService)
 
 namespace {
 
-// The current tag's entry by its "id" (1..maxId), wherever the id stands; fn(id, name, value) gets the
-// other attributes. Returns the id; 0, told as damage, when the tag has no id that can be read.
-template <typename Fn>
-int AttrsOfId(CXmlStream& xml, int maxId, Fn fn)
+// The current tag's entry by its "id" (1..maxId), wherever the id stands; begin(id) comes first (the
+// entry read once), then fn(id, name, value) gets the other attributes. Returns the id; 0, told as
+// damage, when the tag has no id that can be read.
+template <typename Begin, typename Fn>
+int AttrsOfId(CXmlStream& xml, int maxId, Begin begin, Fn fn)
 {
     int id = 0;
     if (!xml.KeyAttribute(u"id", 1, maxId, id))
         return 0;
+    begin(id);
     QString name, value;
     while (xml.NextAttribute(name, value))
         if (name != u"id")
@@ -171,7 +173,10 @@ int HexDigit(QChar c)
 // its text as read.
 void TellNotHex(CXmlStream& xml, const QString& field, QStringView name, QStringView text)
 {
-    if (std::any_of(field.begin(), field.end(), [](QChar c) { return HexDigit(c) < 0; }))
+    // Blanks around the digits mean nothing (the bytes are read from the digits inside), so every
+    // field takes them alike.
+    const QStringView digits = QStringView(field).trimmed();
+    if (std::any_of(digits.begin(), digits.end(), [](QChar c) { return HexDigit(c) < 0; }))
         xml.TellValueWhy(XMLWHY_NOT_HEX, name, text, XMLOUT_WRITES, QStringLiteral("\"%1\"").arg(XmlFindingElided(field)));
 }
 
@@ -237,13 +242,20 @@ struct SmsReader {
     int problem = 0;
     CXmlIdOnce read{};
 
-    // The current tag is entry id of that list.
-    void Once(SmsIdList list, int id) { read.Once(xml, qint64(list) * 16 + id); }
+    // The current tag is entry id of that list: false for a later copy, which is then read alone.
+    bool Once(SmsIdList list, int id) { return read.Once(xml, qint64(list) * 16 + id); }
 
     // An empty element with id 1 or 2, "ip" and a port attribute, of that list.
     void IpEntry(SmsIpPair& pair, const SmsIpPair& asNone, QStringView portName, SmsIdList list)
     {
-        const int id = AttrsOfId(xml, 2, [&](int id, const QString& n, const QString& v) {
+        const auto begin = [&](int id) {
+            const size_t k = size_t(id - 1);
+            if (!Once(list, id)) {
+                pair.ip[k] = asNone.ip[k];
+                pair.port[k] = asNone.port[k];
+            }
+        };
+        const int id = AttrsOfId(xml, 2, begin, [&](int id, const QString& n, const QString& v) {
             if (n == u"ip")
                 TakeSmsAddress(xml, v, pair.ip[size_t(id - 1)]);
             else if (n == portName)
@@ -251,7 +263,6 @@ struct SmsReader {
         });
         if (id == 0)
             return;
-        Once(list, id);
         const size_t k = size_t(id - 1);
         TellPortWithoutAddress(xml, pair.ip[k] != 0, pair.port[k], asNone.port[k], portName);
     }
@@ -263,13 +274,14 @@ struct SmsReader {
         TellPortWithoutAddress(xml, ip[0] != 0 || ip[1] != 0, port, asNone, u"tcp");
     }
 
-    // A serial rate: kept as text. The Brannic link writes back the number it holds, told where it is
-    // not plainly one; the GText page refuses Save over a rate not in digits alone, told so.
-    const QString& BaudText(const ValueMeaning& m, const QString& v, bool digitsOnly)
+    // A serial rate: kept as text. The Brannic link writes back the number it holds (the rate held so far
+    // where this one is outside its row), told where it is not plainly one; the GText page refuses Save
+    // over a rate not in digits alone, told so.
+    QString BaudText(const ValueMeaning& m, const QString& v, bool digitsOnly, const QString& held)
     {
         if (!digitsOnly) {
-            int n = 0;
-            xml.Take(m, v, n);
+            int n = XmlDecimal(held);
+            return xml.Take(m, v, n) ? v : QString::number(n);
         } else if (v.isEmpty() || std::any_of(v.begin(), v.end(), [](QChar c) { return c < u'0' || c > u'9'; })) {
             xml.TellValue(nullptr, u"baud", v, XMLOUT_AS_READ);  // not a number as the page takes one
         }
@@ -313,7 +325,11 @@ struct SmsReader {
     // A client with its QV output; the older form, address only, is the same element without them.
     bool Client()
     {
-        const int id = AttrsOfId(xml, SMS_CLIENT_COUNT, [&](int id, const QString& n, const QString& v) {
+        const auto begin = [&](int id) {
+            if (!Once(SMS_LIST_CLIENT, id))
+                s.tcp.client[size_t(id - 1)] = fresh.tcp.client[size_t(id - 1)];
+        };
+        const int id = AttrsOfId(xml, SMS_CLIENT_COUNT, begin, [&](int id, const QString& n, const QString& v) {
             SmsClient& c = s.tcp.client[size_t(id - 1)];
             if (n == u"ip")
                 xml.TakeAddress(SmsRow(kSmsClientValues, u"ip"), v, c.ip);
@@ -322,7 +338,6 @@ struct SmsReader {
         });
         if (id == 0)
             return Skip();
-        Once(SMS_LIST_CLIENT, id);
         SmsClient& c = s.tcp.client[size_t(id - 1)];
         return Children(xml, [&](const QString& name) {
             if (name == u"QV_PNT")
@@ -334,14 +349,22 @@ struct SmsReader {
     bool Http()
     {
         GTxtSettings& g = s.gtxt;
+        // A number outside the dialog's range is kept and written back as read: nothing is lost, so
+        // nothing is told (the dialog asks for another when it is opened). What is no number is told.
+        const auto kept = [&](const ValueMeaning& m, const QString& v, int& value) {
+            if (XmlIsNumber(v))
+                value = XmlDecimal(v);
+            else
+                xml.Take(m, v, value);
+        };
         QString n, v;
         while (xml.NextAttribute(n, v)) {
             if (n == u"snd_timeout")
-                xml.Take(SmsRow(kHttpValues, u"snd_timeout"), v, g.sndTimeout);
+                kept(SmsRow(kHttpValues, u"snd_timeout"), v, g.sndTimeout);
             else if (n == u"rcv_timoeut")
-                xml.Take(SmsRow(kHttpValues, u"rcv_timoeut"), v, g.rcvTimeout);
+                kept(SmsRow(kHttpValues, u"rcv_timoeut"), v, g.rcvTimeout);
             else if (n == u"retries")
-                xml.Take(SmsRow(kHttpValues, u"retries"), v, g.retries);
+                kept(SmsRow(kHttpValues, u"retries"), v, g.retries);
         }
         return Children(xml, [&](const QString& name) {
             if (name == u"URI" || name == u"CRED" || name == u"PSWD") {
@@ -435,11 +458,14 @@ struct SmsReader {
                 return complete;
             }
             if (name == u"SERIAL") {
+                // Without its port the serial settings are not written: they go with it.
+                if (!xml.Attribute(u"com", v))
+                    xml.MarkDropped();
                 while (xml.NextAttribute(n, v)) {
                     if (n == u"com")
                         g.port = ComTextOfPort(xml.Number(v));
                     else if (n == u"baud")
-                        g.baud = SmsXmlUntext(BaudText(SmsRow(kGTextSerialValues, u"baud"), v, true));
+                        g.baud = SmsXmlUntext(BaudText(SmsRow(kGTextSerialValues, u"baud"), v, true, g.baud));
                     else if (n == u"bits")
                         xml.Take(SmsRow(kGTextSerialValues, u"bits"), v, g.bits);
                     else if (n == u"stop")
@@ -457,6 +483,8 @@ struct SmsReader {
                 // "listen" stands on a line of its own; the address lines have their id.
                 xml.CheckNames({u"listen", u"id", u"ip", u"udp"});
                 if (xml.Attribute(u"listen", v)) {
+                    // The port stands once in the text's UDP lines, on a line of its own or not.
+                    Once(SMS_LIST_UDP, 0);
                     TakeSmsPort(xml, v, g.udpListen);
                     // Save writes it with the address lines only: whether there are any, the rest of the
                     // element shows.
@@ -471,8 +499,11 @@ struct SmsReader {
                 if (xml.Attribute(u"id", v) || xml.Attribute(u"ip", v) || xml.Attribute(u"udp", v)) {
                     int id = 0;
                     if (xml.KeyAttribute(u"id", 1, 2, id)) {
-                        Once(SMS_LIST_UDP, id);
                         const size_t k = size_t(id - 1);
+                        if (!Once(SMS_LIST_UDP, id)) {
+                            g.udp.ip[k] = fresh.gtxt.udp.ip[k];
+                            g.udp.port[k] = fresh.gtxt.udp.port[k];
+                        }
                         if (xml.Attribute(u"ip", v))
                             TakeSmsAddress(xml, v, g.udp.ip[k]);
                         if (xml.Attribute(u"udp", v))
@@ -495,7 +526,7 @@ struct SmsReader {
                 if (n == u"com")
                     b.port = BnComTextOfPort(xml.Number(v));
                 else if (n == u"baud")
-                    b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false);
+                    b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false, b.baud);
             }
         } else if (name == u"TCP") {
             SerialServer();
@@ -530,10 +561,23 @@ struct SmsReader {
             else if (n == u"com")
                 b.port = BnComTextOfPort(xml.Number(v));
             else if (n == u"baud")
-                b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false);
+                b.baud = BaudText(SmsRow(kBnLinkValues, u"baud"), v, false, b.baud);
         }
         if (xml.Attribute(u"ip", v) || xml.Attribute(u"tcp", v))
             SerialServer();
+        // An entry inside gives the same settings again, which Save writes in their place: each flat
+        // value that ends otherwise is told, once the section is read.
+        const auto replaced = [&](const char16_t* attr, const char16_t* entry, std::function<QString()> now) {
+            if (!xml.Attribute(attr, v))
+                return;
+            const QString flat = now();
+            xml.DeferValue(attr, XMLWHY_AGAIN, [now, flat] { return now() == flat ? QString() : now(); }, -1,
+                           XMLOUT_WRITES, QStringLiteral("<%1>").arg(QStringView(entry)));
+        };
+        replaced(u"com", u"SERIAL", [&b] { return QString::number(ComPortOfText(b.port)); });
+        replaced(u"baud", u"SERIAL", [&b] { return QString::number(XmlDecimal(b.baud)); });
+        replaced(u"ip", u"TCP", [&b] { return IpDwordToText(b.tcpIp); });
+        replaced(u"tcp", u"TCP", [&b] { return QString::number(b.tcpPort); });
         // An unknown element's start is passed over: its children read as if they stood here.
         return Children(xml, [&](const QString& name) {
             if (name == u"SERIAL" || name == u"TCP" || name == u"CLIENT" || name == u"SERVER") {
@@ -547,11 +591,18 @@ struct SmsReader {
     void Run()
     {
         QString n, v;
+        QString queueName, queueText;  // the queue time as first given, under either of its names
         while (xml.NextAttribute(n, v)) {
             if (n == u"alarm_hold") {
                 xml.Take(SmsRow(kSmsValues, u"alarm_hold"), v, s.alarmHold);
             } else if (n == u"queue_time" || n == u"hold_time") {
                 xml.Take(SmsRow(kSmsValues, u"queue_time"), v, s.queueTime);
+                // Two names of one value: the later is read, and the earlier is told as replaced.
+                if (!queueName.isNull())
+                    xml.TellValueWhy(XMLWHY_AGAIN, queueName, queueText, XMLOUT_WRITES, QString::number(s.queueTime),
+                                     QStringLiteral("%1=\"%2\"").arg(n, XmlFindingElided(v)));
+                queueName = n;
+                queueText = v;
             } else if (n == u"locn_rprt") {
                 // Bits past the four are told; the four are read from them as ever.
                 int bits = 0;
@@ -577,11 +628,14 @@ struct SmsReader {
                     s.tcp.tlsKeyFile = SmsXmlUntext(v);
                 xml.SkipElement();
             } else if (name == u"OnGUARD") {
-                if (const int id = AttrsOfId(xml, 2, [&](int id, const QString& an, const QString& av) {
-                        if (an == u"ip")
-                            TakeSmsAddress(xml, av, s.onGuard[size_t(id - 1)]);
-                    }))
-                    Once(SMS_LIST_ONGUARD, id);
+                const auto begin = [&](int id) {
+                    if (!Once(SMS_LIST_ONGUARD, id))
+                        s.onGuard[size_t(id - 1)] = fresh.onGuard[size_t(id - 1)];
+                };
+                AttrsOfId(xml, 2, begin, [&](int id, const QString& an, const QString& av) {
+                    if (an == u"ip")
+                        TakeSmsAddress(xml, av, s.onGuard[size_t(id - 1)]);
+                });
                 xml.SkipElement();
             } else if (name == u"GENETEC") {
                 s.genetec = false;

@@ -50,10 +50,11 @@ inline constexpr ValueMeaning kGTextSerialValues[] = {
     ValueChoice(u"flow", 0, 3),    // none, XON/XOFF, DTR/DSR, RTS/CTS
     ValueRange(u"baud", 0, INT_MAX),
 };
-// GTEXT's HTTP and its texts (the password as typed).
+// GTEXT's HTTP and its texts (the password as typed). The settings dialog checks the numbers; the page
+// keeps them as read, and Save writes them so.
 inline constexpr ValueMeaning kHttpValues[] = {
-    ValueRange(u"snd_timeout", 100, 60000), ValueRange(u"rcv_timoeut", 100, 60000),
-    ValueRange(u"retries", 1, 5),           ValueText(u"URI", 260).AsRead(),
+    ValueRange(u"snd_timeout", 100, 60000).AsRead(), ValueRange(u"rcv_timoeut", 100, 60000).AsRead(),
+    ValueRange(u"retries", 1, 5).AsRead(),           ValueText(u"URI", 260).AsRead(),
     ValueText(u"CRED", 256),                ValueText(u"PSWD", 64),
 };
 // GTEXT's KEEP_ALIVE and its message.

@@ -126,8 +126,8 @@ void CLdNodeTraits::ReadNodeAttr(CfigNodeValues& values, CXmlStream& xml, const 
     } else if (name == u"tcp") {
         values.port = int(uint16_t(xml.Number(value, XMLNUM_PORT)));
     } else if (name == u"zones") {
-        // A count outside the row: the default's.
-        int zones = kDefaultZones;
+        // A count outside the row: its fallback, the default's.
+        int zones = values.extra.value(kZones).toInt();
         xml.Take(kLdZoneCount, value, zones);
         values.extra[kZones] = zones;
     }
@@ -167,7 +167,16 @@ bool CLdNodeTraits::ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& x
     auto* ld = dynamic_cast<CLdNode*>(&node);
     if (!ld)
         return false;
-    if (name == u"TOPOL") {
+    // A sensor unit has its topology, a redundant one its sources; Save writes neither on the other.
+    const bool su = ld->m_nType == DEVTYPE_LD_SU;
+    if (name == u"TOPOL" && !su) {
+        QString text;
+        xml.ReadText(text);
+        xml.MarkDropped();
+    } else if (name == u"SRC" && su) {
+        xml.MarkDropped();
+        xml.SkipElement();
+    } else if (name == u"TOPOL") {
         QString text;
         xml.ReadText(text);
         // Another word leaves the topology as it was: none is not written.

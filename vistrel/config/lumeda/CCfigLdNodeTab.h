@@ -8,9 +8,11 @@
 // A sensor unit's topologies by their number (linear 0, loop 1), as the document names them.
 inline constexpr std::u16string_view kLdTopologyWords[] = {u"linear", u"loop"};
 // The values of the Lumeda section's nodes.
+// A unit's zone count where its document gives none it can hold.
+inline constexpr int kLdDefaultZones = 480;
 inline constexpr ValueMeaning kLdNodeValues[] = {
     ValueAddress(u"ip"),
-    ValueRange(u"zones", 0, LD_MAX_ZONES),
+    ValueRange(u"zones", 0, LD_MAX_ZONES).Or(kLdDefaultZones),
     ValueWord(u"TOPOL", kLdTopologyWords),
     ValueRange(u"prim", 0, 10),  // a sensor unit's address on the page, 0 none
     ValueRange(u"alt", 0, 10),
@@ -46,7 +48,7 @@ public:
     // TOPOL (a word it does not know is told, and changes nothing) and SRC.
     bool ReadNodeChild(CCfigNodeTab& page, CNode& node, CXmlStream& xml, const QString& name) const override;
 
-    static constexpr int kDefaultZones = 480;
+    static constexpr int kDefaultZones = kLdDefaultZones;
     static constexpr int kDefaultPort = 4122;
 };
 

@@ -101,9 +101,7 @@ int CCfigTlNetTab::ReadXml(CXmlStream& xml)
 {
     xml.TakeAttribute(kTlCommType, m_commType);
     // The line's only rate, whatever the document's baud says (another is told).
-    int baud = kTlBaudRates[0];
-    xml.TakeAttribute(kTlBaud, baud);
-    m_baud = kTlBaudRates[0];
+    xml.TakeAttribute(kTlBaud, m_baud);
     ReadNiuChannels(xml, kForm, m_chan.data());
     if (m_commType == 0) {
         const ComChannel check[kChannels] = {{m_chan[0].comPort, kIds[0].com, false},

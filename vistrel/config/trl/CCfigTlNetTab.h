@@ -12,7 +12,7 @@
 inline constexpr int kTlBaudRates[] = {1200};
 inline constexpr ValueMeaning kTlNiuValues[] = {
     ValueChoice(u"comm_type", -1, 3).Or(-1),
-    ValueListed(u"baud", kTlBaudRates),
+    ValueListed(u"baud", kTlBaudRates).Or(kTlBaudRates[0]),
 };
 
 class CCfigTlNetTab : public CCfigNetTab

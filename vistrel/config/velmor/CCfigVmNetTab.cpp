@@ -62,9 +62,10 @@ int CCfigVmNetTab::ReadXml(CXmlStream& xml)
     // Times out of range: the old values stay.
     xml.TakeAttribute(kVmTimeout, m_timeout);
     xml.TakeAttribute(kVmStartup, m_startup);
-    bool ack = false;
-    if (xml.TakeAttribute(kVmAck, ack))
-        m_ack = ack ? BST_CHECKED : BST_UNCHECKED;
+    // Outside its row the box keeps what it shows, which Save writes and the finding names.
+    bool ack = m_ack == BST_CHECKED;
+    xml.TakeAttribute(kVmAck, ack);
+    m_ack = ack ? BST_CHECKED : BST_UNCHECKED;
     ReadChannels(xml);
     UpdateAll(false);
     OnCommType();

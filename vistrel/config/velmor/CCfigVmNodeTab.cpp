@@ -264,6 +264,9 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
             m_logic.src[id - 1] = src;
         xml.SkipElement();  // to its end
     }
+    // An element that is not defined is not stored, and Save leaves it out with all it holds.
+    if (!m_logic.IsDefined())
+        xml.MarkDropped();
 }
 
 void CVmNodeTraits::ReadFanout(CCfigNodeTab& page, CXmlStream& xml)
