@@ -233,6 +233,27 @@ TEST(XmlBuilder, RepeatedTriggersStayLinear)
     }
 }
 
+// An element that stands once is told at its copy however many children its parent holds before it,
+// and copies in a parent of thousands of children cost no more than the units they take.
+TEST(XmlBuilder, ACopyIsToldAmongAnyNumberOfSiblingsInLinearWork)
+{
+    for (int before : {0, 5, 31, 32, 33, 100, 5000}) {
+        QString doc = u"<R><TXT>t</TXT><SEC/>\n"_qs;
+        for (int k = 0; k < before; ++k)
+            doc += u"<TXT>t</TXT>"_qs;
+        doc += u"\n<SEC/></R>"_qs;
+        EXPECT_EQ(Place(doc).damageLine, 3) << before << " children before the copy";
+    }
+    QString many = u"<R>"_qs;
+    for (int k = 0; k < 2000; ++k) {
+        for (int t = 0; t < 40; ++t)
+            many += u"<TXT>t</TXT>"_qs;
+        many += u"<SEC/>\n"_qs;
+    }
+    many += u"</R>"_qs;
+    EXPECT_EQ(Place(many).damageLine, 2);  // Place holds the work to its bound
+}
+
 // Every element has its room from the start: the array never grows while the tags are placed.
 TEST(XmlBuilder, ReservesEveryElementOnce)
 {

@@ -195,13 +195,47 @@ void CXmlBuilder::CheckDuplicate(int32_t node)
     if (!et.key)
         return;
     int32_t* earlier = nullptr;
+    int32_t earlierByName = -1;
     if (!et.key[0]) {
-        // Once by its name: one integer key, no allocation for the many point children.
-        const uint64_t key = (uint64_t(uint32_t(e.parent)) << 32) | m_t[e.nameTok].name;
-        const auto [it, added] = m_onceByName.try_emplace(key, node);
-        if (added)
-            return;
-        earlier = &it->second;
+        // Once by its name. Most parents hold a few children: their list is looked over, which costs
+        // neither memory nor an allocation for the many points. A parent found holding more has its
+        // children that stand once by name noted in a table from then on, so that no file makes the
+        // look-ups quadratic.
+        const uint32_t name = m_t[e.nameTok].name;
+        XmlElem& p = m_elems[size_t(e.parent)];
+        const auto keyOf = [&](int32_t parent, uint32_t n) { return (uint64_t(uint32_t(parent)) << 32) | n; };
+        const auto standsOnce = [&](const XmlElem& c) {
+            return c.type >= 0 && m_structure->types[c.type].key && !m_structure->types[c.type].key[0];
+        };
+        if (!p.spare) {
+            int looked = 0;
+            int32_t c = p.first;
+            for (; c >= 0 && c != node && looked < kOnceLookedOver; c = m_elems[size_t(c)].next, ++looked) {
+                const XmlElem& ce = m_elems[size_t(c)];
+                if (!(ce.flags & XMLELEM_SUPERSEDED) && m_t[ce.nameTok].name == name && standsOnce(ce))
+                    earlierByName = c;
+            }
+            m_steps += looked;
+            if (c == node) {
+                if (earlierByName < 0)
+                    return;
+                earlier = &earlierByName;
+            } else {
+                p.spare = 1;
+                for (c = p.first; c >= 0 && c != node; c = m_elems[size_t(c)].next) {
+                    const XmlElem& ce = m_elems[size_t(c)];
+                    if (!(ce.flags & XMLELEM_SUPERSEDED) && standsOnce(ce))
+                        m_onceByName[keyOf(e.parent, m_t[ce.nameTok].name)] = c;
+                    ++m_steps;
+                }
+            }
+        }
+        if (!earlier) {
+            const auto [it, added] = m_onceByName.try_emplace(keyOf(e.parent, name), node);
+            if (added)
+                return;
+            earlier = &it->second;
+        }
     } else {
         std::u16string key;
         key.reserve(24);

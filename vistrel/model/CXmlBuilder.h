@@ -21,7 +21,7 @@ struct XmlElem {
     int32_t parent, first, last, next;
     int16_t type;      // in the structure, -1 unknown
     uint8_t flags;
-    uint8_t spare;
+    uint8_t spare;     // the builder's: its children that stand once by name are in a table
 };
 
 inline constexpr uint32_t kXmlNone = 0xFFFFFFFFu;
@@ -247,7 +247,9 @@ private:
     std::vector<uint32_t> m_nextLone;   // the next end tag after a tag that no start tag takes, or none
 
     std::unordered_map<std::u16string, int32_t> m_once;  // elements that may stand once by a key: the last
-    std::unordered_map<uint64_t, int32_t> m_onceByName;  // by name: parent << 32 | name -> the last
+    // By name, for the parents that hold many children: parent << 32 | name -> the last.
+    std::unordered_map<uint64_t, int32_t> m_onceByName;
+    static constexpr int kOnceLookedOver = 32;  // children of a parent looked over before it has a table
     bool m_superseded = false;  // some element is
     CXmlAttrList m_attrs;  // the attributes of the last tag asked about, read once for all its questions
     const CXmlAttrList& AttrsOf(uint32_t i);
