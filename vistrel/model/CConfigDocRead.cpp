@@ -13,6 +13,7 @@
 #include "vistrel/model/ConfigDocStructure.h"
 #include "vistrel/model/DevTypes.h"
 #include "vistrel/model/DocFindings.h"
+#include "vistrel/model/SaveCheck.h"
 
 namespace {
 
@@ -236,7 +237,21 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 const int lostRefLine = xml.DeferredDamageLine();
                 const int commentLine = xml.CommentLine();
                 const int doctypeLine = xml.LineOf(xml.DoctypePlace());
-                if (xml.Reencoded() || line || familyUnknown || leftOut || commentLine || doctypeLine)
+                // Save's check of its own work, before any edit: what the document held that Save would
+                // not write back, where no reader told it. Not where the readers' findings could not all
+                // be kept (the file is told and kept anyway), nor where no family's pages read it.
+                int unwrittenTotal = 0;
+                std::vector<XmlFinding> unwritten;
+                if (!familyUnknown && size_t(xml.FindingCount()) == xml.Findings().size()) {
+                    std::vector<XmlFinding> told = xml.Findings();
+                    const std::vector<XmlFinding> lost = xml.DeferredFindings();
+                    told.insert(told.end(), lost.begin(), lost.end());
+                    // The pages as the window shows them once read, which is what Save writes from.
+                    RefreshFixedPages();
+                    unwritten = SaveCheckFindings(xml.Lexer(), DocumentBytes(bytes.size()), told, 1000, &unwrittenTotal);
+                }
+                if (xml.Reencoded() || line || familyUnknown || leftOut || commentLine || doctypeLine ||
+                    !unwritten.empty())
                     NoteDamagedRead(path, bytes, line != 0 || familyUnknown);
                 if (familyUnknown)
                     ShowLoadNote(IDS_DOC_NO_FAMILY, 0, 0, native);
@@ -256,6 +271,14 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                                            [](const XmlFinding& a, const XmlFinding& b) { return a.at < b.at; });
                         m_loadFindingTotal += xml.DeferredFindingCount();
                     }
+                    if (!unwritten.empty()) {
+                        const size_t before = m_loadFindings.size();
+                        m_loadFindings.insert(m_loadFindings.end(), unwritten.begin(), unwritten.end());
+                        std::inplace_merge(m_loadFindings.begin(), m_loadFindings.begin() + qsizetype(before),
+                                           m_loadFindings.end(),
+                                           [](const XmlFinding& a, const XmlFinding& b) { return a.at < b.at; });
+                        m_loadFindingTotal += unwrittenTotal;
+                    }
                     switch (xml.DamageKind()) {
                     case XMLDAMAGE_DUPLICATE: ShowLoadNote(IDS_DOC_DUPLICATE, xml.DamageFirstLine(), line, {}); break;
                     case XMLDAMAGE_NOTICE: ShowLoadNote(IDS_DOC_UNKNOWN_HOLDS, line, 0, {}); break;
@@ -270,6 +293,13 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     m_loadFindings = xml.DeferredFindings();
                     m_loadFindingTotal = xml.DeferredFindingCount();
                     ShowLoadDamage(lostRefLine);
+                    m_loadFindings.clear();
+                    m_loadFindingTotal = 0;
+                }
+                if (!line && !unwritten.empty()) {
+                    m_loadFindings = std::move(unwritten);
+                    m_loadFindingTotal = unwrittenTotal;
+                    ShowLoadNote(IDS_DOC_NOT_WRITTEN_BACK, m_loadFindings.front().line, 0, {});
                     m_loadFindings.clear();
                     m_loadFindingTotal = 0;
                 }
