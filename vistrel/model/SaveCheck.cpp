@@ -135,8 +135,8 @@ public:
             const qsizetype valB = p + 2;
             qsizetype q = valB;
             bool entity = false;
-            while (q < end && m_d[q] != u'"')
-                entity = entity || m_d[q++] == u'&';
+            for (; q < end && m_d[q] != u'"'; ++q)
+                entity = entity || m_d[q] == u'&';
             add(Attr{QStringView(m_d + nameB, nameE - nameB), QStringView(m_d + valB, q - valB), entity, nameB, q});
             p = q + 1;
         }
