@@ -222,6 +222,8 @@ private:
     void WriteDocument(CXmlStream& xml);
     // Its bytes, as Save would write them now (about sizeHint of them).
     QByteArray DocumentBytes(qsizetype sizeHint = 0);
+    // Every page present writes back what it reads (CCfigTab::WritesBackWhatItReads).
+    bool PagesWriteBack() const;
     // Makes a family (or none) current: its pages, and the edited descriptor by its setter with the
     // given node array.
     void SelectFamily(int netType, bool withNodeArray);

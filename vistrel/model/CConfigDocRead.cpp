@@ -190,6 +190,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 }
                 // A page reader that dropped assignments: Save leaves them out, so the file is kept.
                 bool leftOut = false;
+                std::vector<int> leftOutLines;
                 for (const XmlPlace root = xml.Element(); xml.NextChild(root, name);) {
                     int problem = 0;
                     if (name == u"REDUN" && m_fixed[CFIG_REDUN]) {
@@ -221,6 +222,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     const int leftOutLine = xml.TakeLeftOut(&leftOutTag);
                     if (problem) {
                         leftOut = true;
+                        leftOutLines.push_back(leftOutLine);
                         ShowLoadProblem(problem, leftOutLine,
                                         leftOutLine ? DocLeftOutText(leftOutLine, leftOutTag) : QString());
                     }
@@ -238,17 +240,24 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 const int commentLine = xml.CommentLine();
                 const int doctypeLine = xml.LineOf(xml.DoctypePlace());
                 // Save's check of its own work, before any edit: what the document held that Save would
-                // not write back, where no reader told it. Not where the readers' findings could not all
-                // be kept (the file is told and kept anyway), nor where no family's pages read it.
+                // not write back, where no reader told it. Not where its tags slipped (the file is told
+                // and kept, and what the builder made of a slip is the stream's to tell), nor where
+                // no family's pages read it.
                 int unwrittenTotal = 0;
                 std::vector<XmlFinding> unwritten;
-                if (!familyUnknown && size_t(xml.FindingCount()) == xml.Findings().size()) {
+                const bool tagsSound = xml.Builder().DamageAt() < 0 && xml.Lexer().Slips().empty();
+                if (tagsSound && !familyUnknown && size_t(xml.FindingCount()) == xml.Findings().size() &&
+                    PagesWriteBack()) {
                     std::vector<XmlFinding> told = xml.Findings();
                     const std::vector<XmlFinding> lost = xml.DeferredFindings();
                     told.insert(told.end(), lost.begin(), lost.end());
+                    // A duplicate's message names both copies.
+                    if (xml.DamageKind() == XMLDAMAGE_DUPLICATE)
+                        leftOutLines.insert(leftOutLines.end(), {xml.DamageFirstLine(), line});
                     // The pages as the window shows them once read, which is what Save writes from.
                     RefreshFixedPages();
-                    unwritten = SaveCheckFindings(xml.Lexer(), DocumentBytes(bytes.size()), told, 1000, &unwrittenTotal);
+                    unwritten = SaveCheckFindings(xml.Lexer(), &xml.Builder(), DocumentBytes(bytes.size()), told,
+                                                  leftOutLines, 1000, &unwrittenTotal);
                 }
                 if (xml.Reencoded() || line || familyUnknown || leftOut || commentLine || doctypeLine ||
                     !unwritten.empty())

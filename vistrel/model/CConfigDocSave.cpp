@@ -119,6 +119,14 @@ QByteArray CConfigDoc::DocumentBytes(qsizetype sizeHint)
     return bytes;
 }
 
+bool CConfigDoc::PagesWriteBack() const
+{
+    for (const CCfigTab* page : m_fixed)
+        if (page && !page->WritesBackWhatItReads())
+            return false;
+    return (!m_pNetTab || m_pNetTab->WritesBackWhatItReads()) && (!m_pNodeTab || m_pNodeTab->WritesBackWhatItReads());
+}
+
 bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
 {
     m_keptCopy.clear();

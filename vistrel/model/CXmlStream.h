@@ -332,6 +332,8 @@ public:
     QByteArray FileBytes() const;
     // The lexer of the file read: its units and tags, for a look at the file as it stands.
     const CXmlLexer& Lexer() const { return *m_lex; }
+    // Its elements as the readers were given them.
+    const CXmlBuilder& Builder() const { return *m_builder; }
     // The encoding the file's declaration names when the stream cannot read it (the file then reads as
     // empty); empty otherwise.
     QString UnsupportedEncoding() const;

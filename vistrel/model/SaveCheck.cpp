@@ -3,9 +3,11 @@
 #include <QHash>
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include "vistrel/model/CXmlAttrList.h"
+#include "vistrel/model/CXmlBuilder.h"
 #include "vistrel/model/CXmlLexer.h"
 
 namespace {
@@ -20,8 +22,45 @@ constexpr WriterStamp kWriterStamps[] = {
     {u"", u"db_ver"},
 };
 
+// A node's point records: the writer leaves one out that holds no element (no assignment), whose id,
+// type and description say nothing a later read does not give again.
+constexpr std::u16string_view kPointRecords[] = {u"SMRY", u"COMM", u"DIAG", u"INPT", u"OUTPT"};
+
+bool IsPointRecord(QStringView name)
+{
+    for (std::u16string_view p : kPointRecords)
+        if (name == QStringView(p.data(), qsizetype(p.size())))
+            return true;
+    return false;
+}
+
+// What an attribute the writer leaves out reads as: nothing, none, no address. A value read as one of
+// them that Save leaves out is the writer's shortcut, not a loss.
+bool IsNoneValue(const QString& value)
+{
+    const QString v = value.trimmed();
+    return v.isEmpty() || v == u"0.0.0.0" || (XmlIsNumber(v) && XmlDecimal(v) == 0);
+}
+
+// The writer's shortcuts for an address: an element whose address attributes all read as none is
+// written without its ports, or not at all where it is nothing but the address (a partner, a client).
+constexpr std::u16string_view kAddressAttrs[] = {u"ip", u"ip1", u"ip2"};
+constexpr std::u16string_view kPortAttrs[] = {u"tcp", u"udp", u"listen"};
+
+bool IsOneOf(QStringView name, const std::u16string_view* names, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (name == QStringView(names[i].data(), qsizetype(names[i].size())))
+            return true;
+    return false;
+}
+
 bool IsWriterStamp(QStringView elem, QStringView attr)
 {
+    // A point record's description is the writer's, in the screen language (one edited by hand is
+    // told by its reader).
+    if (attr == u"desc" && IsPointRecord(elem))
+        return true;
     for (const WriterStamp& s : kWriterStamps)
         if (attr == QStringView(s.attr.data(), qsizetype(s.attr.size())) &&
             (s.elem.empty() || elem == QStringView(s.elem.data(), qsizetype(s.elem.size()))))
@@ -49,6 +88,11 @@ public:
     };
 
     explicit SaveTree(const CXmlLexer& lex) : m_lex(&lex), m_d(lex.Units()), m_size(lex.Size()) { BuildFromLexer(); }
+    // The elements as the builder placed them for the readers.
+    SaveTree(const CXmlLexer& lex, const CXmlBuilder& builder) : m_lex(&lex), m_d(lex.Units()), m_size(lex.Size())
+    {
+        BuildFromBuilder(builder);
+    }
     SaveTree(const char16_t* units, qsizetype size) : m_d(units), m_size(size) { BuildFromScan(); }
 
     int LineOf(qsizetype at) const { return m_lex ? m_lex->LineOf(at) : 0; }
@@ -70,7 +114,8 @@ public:
         if (n == 0 || node.empty)
             return text;
         CXmlLexer::AppendText(text, m_d, node.tagE, node.textE, node.closed);
-        if (!node.closed)
+        // Blanks alone are layout (an element that holds elements, written with none).
+        if (!node.closed || text.trimmed().isEmpty())
             text = text.trimmed();
         return text;
     }
@@ -88,8 +133,17 @@ public:
                 v = raw.toString();
             return v;
         }
-        // The same value as XML reads it.
-        bool Same(const Attr& o) const { return !entity && !o.entity ? raw == o.raw : Value() == o.Value(); }
+        // The same value as the readers take it: as XML reads it, but blanks around it, the case of a
+        // word and the form of a plain number ("+5", "05") say nothing to any reader.
+        bool Same(const Attr& o) const
+        {
+            if (!entity && !o.entity && raw == o.raw)
+                return true;
+            const QString a = Value().trimmed(), b = o.Value().trimmed();
+            if (a.compare(b, Qt::CaseInsensitive) == 0)
+                return true;
+            return XmlIsNumber(a) && XmlIsNumber(b) && XmlDecimal(a) == XmlDecimal(b);
+        }
         size_t Hash(size_t seed) const { return entity ? qHash(QStringView(Value()), seed) : qHash(raw, seed); }
     };
     // The attributes of the element's start tag; of a name written twice, the later only (the reader
@@ -112,6 +166,9 @@ public:
             out.push_back(attr);
         };
         if (m_lex) {
+            // A root known by its end tag alone has none.
+            if ((m_lex->Tokens()[size_t(At(n).tok)].bits & XMLTOK_KIND) == XMLTAG_END)
+                return;
             m_list.Read(*m_lex, uint32_t(At(n).tok));
             out.reserve(size_t(m_list.Count()));
             for (int i = 0; i < m_list.Count(); ++i) {
@@ -141,13 +198,6 @@ public:
             p = q + 1;
         }
     }
-    // The first attribute as written, name and value: what a list's entries are told apart by.
-    QStringView FirstAttr(int32_t n) const
-    {
-        Attrs(n, m_first);
-        return m_first.empty() ? QStringView() : QStringView(m_d + m_first.front().b, m_first.front().e - m_first.front().b);
-    }
-
 private:
     int32_t Add(int32_t parent)
     {
@@ -222,6 +272,41 @@ private:
         Finish(open);
     }
 
+    void BuildFromBuilder(const CXmlBuilder& builder)
+    {
+        const std::vector<XmlToken>& tokens = m_lex->Tokens();
+        const std::vector<XmlElem>& elems = builder.Elems();
+        m_nodes.resize(elems.size());
+        for (size_t i = 0; i < elems.size(); ++i) {
+            const XmlElem& e = elems[i];
+            Node& node = m_nodes[i];
+            node.parent = e.parent;
+            node.first = e.first;
+            node.last = e.last;
+            node.next = e.next;
+            if (i == 0 || e.start == kXmlNone)
+                continue;
+            const XmlToken& t = tokens[e.start];
+            const XmlToken& nameTok = tokens[e.nameTok == kXmlNone ? e.start : e.nameTok];
+            node.tok = int32_t(e.start);
+            node.tagB = t.off;
+            node.tagE = t.off + t.len;
+            node.nameB = nameTok.off + nameTok.nameSkip;
+            node.nameLen = nameTok.nameLen;
+            node.empty = (e.flags & XMLELEM_EMPTY) || (t.bits & XMLTOK_KIND) == XMLTAG_EMPTY;
+            node.closed = node.empty || e.end != kXmlNone;
+            node.textE = e.start + 1 < tokens.size() ? tokens[e.start + 1].off : uint32_t(m_size);
+            node.extent = e.end != kXmlNone ? tokens[e.end].off + tokens[e.end].len : node.tagE;
+        }
+        // One that lost its end tag runs over all it holds.
+        for (size_t i = m_nodes.size(); i-- > 1;) {
+            const Node& node = m_nodes[i];
+            if (node.parent > 0 && elems[size_t(node.parent)].end == kXmlNone)
+                m_nodes[size_t(node.parent)].extent = std::max(m_nodes[size_t(node.parent)].extent, node.extent);
+        }
+        m_nodes[0].extent = uint32_t(m_size);
+    }
+
     void BuildFromScan()
     {
         m_nodes.reserve(size_t(m_size / 64) + 1);
@@ -272,15 +357,32 @@ private:
     qsizetype m_size;
     std::vector<Node> m_nodes;
     mutable CXmlAttrList m_list;  // read again for each element asked, its storage kept
-    mutable std::vector<Attr> m_first;
 };
 
 // Places the readers' findings cover.
 class SaveTold
 {
 public:
-    explicit SaveTold(const std::vector<XmlFinding>& told)
+    SaveTold(const std::vector<XmlFinding>& told, const CXmlLexer& lex, const std::vector<int>& lines)
     {
+        // Every place on a line a message names: what stands there is told at its line. Lines told
+        // otherwise (a page's) cover the elements that start there as a whole.
+        std::set<int> on, whole(lines.begin(), lines.end());
+        for (const XmlFinding& f : told)
+            if (f.at >= 0)
+                on.insert(lex.LineOf(f.at));
+        on.insert(lines.begin(), lines.end());
+        if (!on.empty()) {
+            int line = 1;
+            for (qsizetype p = 0; p < lex.Size(); ++p) {
+                if (on.count(line))
+                    m_any.push_back(p);
+                if (whole.count(line))
+                    m_whole.push_back(p);
+                if (lex.Units()[p] == u'\n')
+                    ++line;
+            }
+        }
         for (const XmlFinding& f : told) {
             m_any.push_back(f.at);
             // Told of an element as a whole: all it holds goes with it.
@@ -331,7 +433,14 @@ public:
     std::vector<XmlFinding> out;
 
 private:
-    static QString Quoted(const QString& v) { return u'"' + XmlFindingElided(v) + u'"'; }
+    // A value as a message line shows it: its line breaks and tabs by their references.
+    static QString OneLine(const QString& v)
+    {
+        QString s = XmlFindingElided(v);
+        s.replace(u'\r', QStringLiteral("&#13;")).replace(u'\n', QStringLiteral("&#10;")).replace(u'\t', QStringLiteral("&#9;"));
+        return s;
+    }
+    static QString Quoted(const QString& v) { return u'"' + OneLine(v) + u'"'; }
 
     // The element as the message shows it: its start tag with its first attribute, and a text it holds.
     QString Shown(int32_t rn) const
@@ -339,7 +448,7 @@ private:
         QString s = u'<' + r.Name(rn).toString();
         const std::vector<SaveTree::Attr> attrs = r.Attrs(rn);
         if (!attrs.empty())
-            s += u' ' + attrs.front().name.toString() + QStringLiteral("=\"") + XmlFindingElided(attrs.front().Value()) +
+            s += u' ' + attrs.front().name.toString() + QStringLiteral("=\"") + OneLine(attrs.front().Value()) +
                  u'"';
         if (attrs.size() > 1)
             s += QStringLiteral(" …");
@@ -347,7 +456,7 @@ private:
             return s + QStringLiteral("/>");
         s += u'>';
         if (r.Leaf(rn))
-            s += XmlFindingElided(r.Text(rn)) + QStringLiteral("</") + r.Name(rn).toString() + u'>';
+            s += OneLine(r.Text(rn)) + QStringLiteral("</") + r.Name(rn).toString() + u'>';
         return s;
     }
 
@@ -359,7 +468,7 @@ private:
         f.outcome = writes.isEmpty() ? XMLOUT_LEFT_OUT : XMLOUT_WRITES;
         f.tag = r.Name(rn).toString();
         f.name = attr.toString();
-        f.value = attr.isEmpty() ? Shown(rn) : XmlFindingElided(value);
+        f.value = attr.isEmpty() ? Shown(rn) : OneLine(value);
         f.writes = writes;
         const int32_t parent = r.At(rn).parent;
         f.known = parent > 0 ? r.Name(parent).toString() : QString();
@@ -381,7 +490,9 @@ private:
             if (IsWriterStamp(name, a.name))
                 continue;
             auto it = std::find_if(wa.begin(), wa.end(), [&](const SaveTree::Attr& o) { return o.name == a.name; });
-            if (it != wa.end() && it->Same(a))
+            if (it != wa.end() ? it->Same(a) : IsNoneValue(a.Value()))
+                continue;
+            if (it == wa.end() && IsOneOf(a.name, kPortAttrs, std::size(kPortAttrs)) && NoAddress(ra))
                 continue;
             if (m_told.Any(a.b, a.e + 1))
                 continue;
@@ -391,6 +502,48 @@ private:
 
     // The element as written, all it holds with it.
     static size_t Content(const SaveTree& t, int32_t n) { return qHash(t.Raw(n)); }
+    // What the read start tag holds, the written one gives back (what the writer adds aside).
+    bool StartTagsAgree(int32_t rn, int32_t wn)
+    {
+        if (r.RawTag(rn) == w.RawTag(wn))
+            return true;
+        std::vector<SaveTree::Attr>& ra = m_ra;
+        std::vector<SaveTree::Attr>& wa = m_wa;
+        r.Attrs(rn, ra);
+        w.Attrs(wn, wa);
+        for (const SaveTree::Attr& a : ra) {
+            if (IsWriterStamp(r.Name(rn), a.name))
+                continue;
+            auto it = std::find_if(wa.begin(), wa.end(), [&](const SaveTree::Attr& o) { return o.name == a.name; });
+            if (it != wa.end() ? !it->Same(a) : !IsNoneValue(a.Value()))
+                return false;
+        }
+        return true;
+    }
+    // An element with nothing but values that read as none, or an entry that holds nothing but its
+    // id: the writer leaves it out whole.
+    bool HoldsNone(int32_t rn) const
+    {
+        const std::vector<SaveTree::Attr> attrs = r.Attrs(rn);
+        for (const SaveTree::Attr& a : attrs)
+            if (!IsNoneValue(a.Value()) && !(attrs.size() == 1 && a.name == u"id"))
+                return false;
+        return true;
+    }
+    // It has an address or a port, and no address that reads as one.
+    static bool NoAddress(const std::vector<SaveTree::Attr>& attrs)
+    {
+        bool any = false;
+        for (const SaveTree::Attr& a : attrs)
+            if (IsOneOf(a.name, kAddressAttrs, std::size(kAddressAttrs))) {
+                if (!IsNoneValue(a.Value()))
+                    return false;
+                any = true;
+            } else {
+                any = any || IsOneOf(a.name, kPortAttrs, std::size(kPortAttrs));
+            }
+        return any;
+    }
     // A start tag and its text by their meaning, the order of the attributes aside.
     static size_t Signature(const SaveTree& t, int32_t n)
     {
@@ -429,11 +582,11 @@ private:
         while (tail < rk.size() - head && tail < wk.size() - head &&
                r.Raw(rk[rk.size() - 1 - tail]) == w.Raw(wk[wk.size() - 1 - tail]))
             ++tail;
-        // As many in the middle on both sides: where their names and first attributes agree in order,
-        // they are the same entries, whatever else changed.
+        // As many in the middle on both sides: where their names and start tags agree in order, they
+        // are the same entries, whatever they hold.
         if (rk.size() == wk.size()) {
             while (head < rk.size() - tail && r.Name(rk[head]) == w.Name(wk[head]) &&
-                   r.FirstAttr(rk[head]) == w.FirstAttr(wk[head])) {
+                   StartTagsAgree(rk[head], wk[head])) {
                 Compare(rk[head], wk[head], covered);
                 ++head;
             }
@@ -500,6 +653,10 @@ private:
                 }
                 const qsizetype b = r.TagBegin(c);
                 const qsizetype e = r.Leaf(c) ? r.Extent(c) : r.TagEnd(c);
+                if (r.Leaf(c) && r.Text(c).isEmpty() && (IsPointRecord(r.Name(c)) || HoldsNone(c)))
+                    continue;
+                if (NoAddress(r.Attrs(c)))
+                    continue;
                 if (!covered && !m_told.Any(b, e))
                     Tell(c, b, {}, {}, {});
             }
@@ -573,8 +730,9 @@ std::u16string_view Unmarked(const char16_t* d, qsizetype size)
 
 }  // namespace
 
-std::vector<XmlFinding> SaveCheckFindings(const CXmlLexer& read, const QByteArray& written,
-                                          const std::vector<XmlFinding>& told, size_t limit, int* total)
+std::vector<XmlFinding> SaveCheckFindings(const CXmlLexer& read, const CXmlBuilder* placed, const QByteArray& written,
+                                          const std::vector<XmlFinding>& told, const std::vector<int>& toldLines,
+                                          size_t limit, int* total)
 {
     if (total)
         *total = 0;
@@ -585,8 +743,9 @@ std::vector<XmlFinding> SaveCheckFindings(const CXmlLexer& read, const QByteArra
     const std::u16string_view wv = Unmarked(wd, wsize);
     if (SameButStamps(rv, wv))
         return {};
-    const SaveTree r(read), w(wv.data(), qsizetype(wv.size()));
-    const SaveTold t(told);
+    const SaveTree r = placed ? SaveTree(read, *placed) : SaveTree(read);
+    const SaveTree w(wv.data(), qsizetype(wv.size()));
+    const SaveTold t(told, read, toldLines);
     SaveComparison c(r, w, t);
     c.Compare(0, 0, false);
     std::vector<XmlFinding> out = std::move(c.out);
