@@ -14,6 +14,7 @@
 #include <set>
 
 #include "tests/support/DocSlips.h"
+#include "vistrel/model/CXmlBuilder.h"
 #include "vistrel/model/CXmlLexer.h"
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/ConfigDocStructure.h"
@@ -42,6 +43,10 @@ protected:
         CXmlStream xml(&buf, XMLSTREAM_READ, &ConfigDocStructure(m_netType));
         xml.SetNameCheck(false);
         xml.ReadToEnd();
+        // Where the tags slipped, or the builder placed one elsewhere, the damage message tells it and
+        // the file as read is kept: the comparison is not made.
+        if (xml.Builder().DamageAt() >= 0 || !xml.Lexer().Slips().empty())
+            return {};
         std::vector<int> told;
         static const QRegularExpression line(QStringLiteral("line ([0-9]+)"));
         for (auto it = line.globalMatch(out); it.hasNext();)
