@@ -98,16 +98,7 @@ class DocSaveCheckCasesTest : public DocSaveCheckTest
 
 TEST_P(DocSaveCheckCasesTest, WhatNoReaderTellsIsToldInGeneralWords)
 {
-    const QString sound = Sound();
-    int cases = 0;
-    for (const CheckRow& c : kChecks) {
-        if (QLatin1String(c.file) != QLatin1String(GetParam()))
-            continue;
-        SCOPED_TRACE(c.replace);
-        ++cases;
-        const QString find = QString::fromUtf8(c.find);
-        ASSERT_TRUE(sound.contains(find));
-        const QString edited = QString(sound).replace(find, QString::fromUtf8(c.replace));
+    const int cases = ForEachEditedRow(kChecks, Sound(), [&](const CheckRow& c, const QString& edited) {
         const InPlace got = SaveInPlace(edited);
         const QString want = c.line ? QStringLiteral("problem %1 line %2\n  line %2: %3\nkept \"%4\"\n")
                                           .arg(IDS_DOC_NOT_WRITTEN_BACK)
@@ -124,7 +115,7 @@ TEST_P(DocSaveCheckCasesTest, WhatNoReaderTellsIsToldInGeneralWords)
         const InPlace again = SaveAgain(got);
         EXPECT_EQ(again.run.out.toStdString(), "") << "saved again";
         EXPECT_EQ(again.run.written, got.run.written) << "the second save writes another document";
-    }
+    });
     EXPECT_GT(cases, 0);
 }
 

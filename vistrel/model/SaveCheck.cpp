@@ -34,6 +34,16 @@ bool IsPointRecord(QStringView name)
     return false;
 }
 
+// Values or texts the same to the readers: as XML reads them, but blanks around them, the case of a
+// word and the form of a plain number ("+5", "05") say nothing to any reader.
+bool SameToReaders(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString x = a.trimmed(), y = b.trimmed();
+    return x.compare(y, Qt::CaseInsensitive) == 0 || (XmlIsNumber(x) && XmlIsNumber(y) && XmlDecimal(x) == XmlDecimal(y));
+}
+
 // What an attribute the writer leaves out reads as: nothing, none, no address. A value read as one of
 // them that Save leaves out is the writer's shortcut, not a loss.
 bool IsNoneValue(const QString& value)
@@ -52,6 +62,26 @@ bool IsOneOf(QStringView name, const std::u16string_view* names, size_t count)
     for (size_t i = 0; i < count; ++i)
         if (name == QStringView(names[i].data(), qsizetype(names[i].size())))
             return true;
+    return false;
+}
+
+// Older forms a reader takes into the present one: the redundancy's own address and its role, which
+// the page turns into the two partners' addresses (where the file has neither of those).
+struct OlderForm {
+    std::u16string_view elem, attr, present;
+};
+constexpr OlderForm kOlderForms[] = {
+    {u"REDUN", u"primary", u"ip1"},
+    {u"REDUN", u"ip", u"ip1"},
+};
+
+bool IsOlderForm(QStringView elem, QStringView attr, const std::vector<QStringView>& names)
+{
+    for (const OlderForm& f : kOlderForms)
+        if (elem == QStringView(f.elem.data(), qsizetype(f.elem.size())) &&
+            attr == QStringView(f.attr.data(), qsizetype(f.attr.size())))
+            return std::find(names.begin(), names.end(), QStringView(f.present.data(), qsizetype(f.present.size()))) ==
+                   names.end();
     return false;
 }
 
@@ -133,17 +163,8 @@ public:
                 v = raw.toString();
             return v;
         }
-        // The same value as the readers take it: as XML reads it, but blanks around it, the case of a
-        // word and the form of a plain number ("+5", "05") say nothing to any reader.
-        bool Same(const Attr& o) const
-        {
-            if (!entity && !o.entity && raw == o.raw)
-                return true;
-            const QString a = Value().trimmed(), b = o.Value().trimmed();
-            if (a.compare(b, Qt::CaseInsensitive) == 0)
-                return true;
-            return XmlIsNumber(a) && XmlIsNumber(b) && XmlDecimal(a) == XmlDecimal(b);
-        }
+        // The same value as the readers take it.
+        bool Same(const Attr& o) const { return (!entity && !o.entity && raw == o.raw) || SameToReaders(Value(), o.Value()); }
         size_t Hash(size_t seed) const { return entity ? qHash(QStringView(Value()), seed) : qHash(raw, seed); }
     };
     // The attributes of the element's start tag; of a name written twice, the later only (the reader
@@ -423,7 +444,7 @@ public:
         if (r.Leaf(rn) && rn > 0) {
             const QString rt = r.Text(rn);
             const QString wt = w.Leaf(wn) ? w.Text(wn) : QString();
-            if (rt != wt && !covered && !m_told.Any(tagB, r.Extent(rn)))
+            if (!SameToReaders(rt, wt) && !covered && !m_told.Any(tagB, r.Extent(rn)))
                 Tell(rn, tagB, {}, rt, wt.isEmpty() ? QString() : Quoted(wt));
             return;
         }
@@ -486,8 +507,11 @@ private:
             return;
         w.Attrs(wn, wa);
         const QStringView name = r.Name(rn);
+        std::vector<QStringView> names;
+        for (const SaveTree::Attr& a : ra)
+            names.push_back(a.name);
         for (const SaveTree::Attr& a : ra) {
-            if (IsWriterStamp(name, a.name))
+            if (IsWriterStamp(name, a.name) || IsOlderForm(name, a.name, names))
                 continue;
             auto it = std::find_if(wa.begin(), wa.end(), [&](const SaveTree::Attr& o) { return o.name == a.name; });
             if (it != wa.end() ? it->Same(a) : IsNoneValue(a.Value()))
