@@ -17,6 +17,7 @@
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/CfigPages.h"
 #include "vistrel/model/DocAccess.h"
+#include "vistrel/model/SaveCheck.h"
 
 bool CConfigDoc::ChangedSinceRead(const QString& path) const
 {
@@ -117,6 +118,18 @@ QByteArray CConfigDoc::DocumentBytes(qsizetype sizeHint)
     }
     buf.close();
     return bytes;
+}
+
+bool CConfigDoc::WritesBackAsRead(const CXmlLexer& read)
+{
+    CSaveCheckSink sink(read);
+    sink.open(QIODevice::WriteOnly);
+    {
+        CXmlStream xml(&sink, XMLSTREAM_WRITE);
+        WriteDocument(xml);
+        xml.Flush();
+    }
+    return sink.Same();
 }
 
 bool CConfigDoc::PagesWriteBack() const

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -781,4 +782,74 @@ std::vector<XmlFinding> SaveCheckFindings(const CXmlLexer& read, const CXmlBuild
     for (XmlFinding& f : out)
         f.line = r.LineOf(f.at);
     return out;
+}
+
+CSaveCheckSink::CSaveCheckSink(const CXmlLexer& read)
+{
+    const std::u16string_view r = Unmarked(read.Units(), read.Size());
+    m_r = r.data();
+    m_rSize = qsizetype(r.size());
+}
+
+qint64 CSaveCheckSink::writeData(const char* data, qint64 len)
+{
+    if (m_failed)
+        return len;
+    QByteArray bytes = m_odd + QByteArray::fromRawData(data, qsizetype(len));
+    const qsizetype units = bytes.size() / 2;
+    m_odd = bytes.right(bytes.size() & 1);
+    const size_t at = m_w.size();
+    m_w.resize(at + size_t(units));
+    std::memcpy(m_w.data() + at, bytes.constData(), size_t(units) * 2);
+    // Our writer's byte-order mark goes first.
+    if (m_wBase == 0 && m_j == 0 && !m_w.empty() && m_w.front() == u'\xFEFF') {
+        m_w.erase(m_w.begin());
+    }
+    Advance(false);
+    return len;
+}
+
+void CSaveCheckSink::Advance(bool last)
+{
+    // Room to look back for a stamp's name, and ahead for its value's end.
+    constexpr qsizetype kLook = 512;
+    while (!m_failed) {
+        const qsizetype wEnd = m_wBase + qsizetype(m_w.size());
+        const qsizetype n = std::min(m_rSize - m_i, wEnd - m_j);
+        const char16_t* r = m_r + m_i;
+        const char16_t* w = m_w.data() + (m_j - m_wBase);
+        const qsizetype same = qsizetype(std::mismatch(r, r + n, w).first - r);
+        m_i += same;
+        m_j += same;
+        if (m_j == wEnd && !last)
+            break;  // more to come
+        if (m_i == m_rSize && m_j == wEnd)
+            break;  // the same so far, and at the end
+        if (m_i == m_rSize || m_j == wEnd) {
+            m_failed = true;
+            break;
+        }
+        if (!last && wEnd - m_j < kLook)
+            break;  // the value's end may come with the next units
+        const qsizetype re = StampValueEnd(m_r, m_rSize, m_i);
+        const qsizetype we = StampValueEnd(m_w.data(), qsizetype(m_w.size()), m_j - m_wBase);
+        if (re < 0 || we < 0) {
+            m_failed = true;
+            break;
+        }
+        m_i = re;
+        m_j = m_wBase + we;
+    }
+    // What lies well behind is compared.
+    const qsizetype drop = m_j - m_wBase - kLook;
+    if (drop > kLook) {
+        m_w.erase(m_w.begin(), m_w.begin() + drop);
+        m_wBase += drop;
+    }
+}
+
+bool CSaveCheckSink::Same()
+{
+    Advance(true);
+    return !m_failed && m_odd.isEmpty() && m_i == m_rSize && m_j == m_wBase + qsizetype(m_w.size());
 }
