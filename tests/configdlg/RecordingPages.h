@@ -59,6 +59,8 @@ public:
     void ExportOnGuard(QIODevice& f) override { Export(f, QStringLiteral("OnGuard")); }
     void ExportText(QIODevice& f) override { Export(f, QStringLiteral("Text")); }
 
+    // It writes a line of its own, not the section it read.
+    bool WritesBackWhatItReads() const override { return false; }
     // ---- ICfigSmsPage
     void UpdateOnGuardPage() override { Log(QStringLiteral("UpdateOnGuardPage")); }
     void ClearQVOutputsTo(int s, int n) override { Log(QStringLiteral("ClearQVOutputsTo(%1,%2)").arg(s).arg(n)); }
@@ -125,6 +127,7 @@ public:
         m_array.assign(size_t(capacity), nullptr);
     }
 
+    bool WritesBackWhatItReads() const override { return false; }
     CNode** GetNodeArray() override { return m_array.data(); }
     CNode* GetNode(int slot) override
     {

@@ -168,22 +168,14 @@ using DocNameCasesTest = DocNamesTest;
 TEST_P(DocNameCasesTest, NamesAHandEditGivesAreToldNamingTheKnownOne)
 {
     const QString sound = Sound();
-    int cases = 0;
-    for (const CaseRow& c : kCases) {
-        if (QLatin1String(c.file) != QLatin1String(GetParam()))
-            continue;
-        SCOPED_TRACE(c.replace);
-        ++cases;
-        const QString find = QString::fromUtf8(c.find);
-        ASSERT_TRUE(sound.contains(find));
-        const QString edited = QString(sound).replace(find, QString::fromUtf8(c.replace));
+    const int cases = ForEachEditedRow(kCases, sound, [&](const CaseRow& c, const QString& edited) {
         // What Save writes: the sound document where it keeps nothing of the edit, else without what
         // it left out.
-        const QString twin = c.written ? QString(sound).replace(find, QString::fromUtf8(c.written)) : sound;
+        const QString twin = c.written ? QString(sound).replace(QString::fromUtf8(c.find), QString::fromUtf8(c.written)) : sound;
         EXPECT_EQ(Check(edited, twin, toldlines::Damage(c.line, QStringLiteral("  line %1: %2\n").arg(c.line).arg(QString::fromUtf8(c.told))))
                       .toStdString(),
                   "");
-    }
+    });
     EXPECT_GT(cases, 0);
 }
 

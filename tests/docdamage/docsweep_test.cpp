@@ -143,11 +143,16 @@ protected:
     }
 
     // A twin that gives an element's children to its parent may make them copies of the parent's own
-    // (a client by its id): that note is the twin's, not the slip's.
+    // (a client by its id): that note is the twin's, not the slip's. So is what Save does not write
+    // back of an element the twin put where its reader takes none: the slip's damage message keeps
+    // the file as read.
     static QStringList TwinProblems(const QString& out)
     {
         QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
-        lines.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("problem %1 ").arg(IDS_DOC_DUPLICATE)); });
+        lines.removeIf([](const QString& l) {
+            return l.startsWith(QStringLiteral("problem %1 ").arg(IDS_DOC_DUPLICATE)) ||
+                   l.startsWith(QStringLiteral("problem %1 ").arg(IDS_DOC_NOT_WRITTEN_BACK));
+        });
         return lines;
     }
 

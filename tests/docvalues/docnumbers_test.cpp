@@ -178,9 +178,12 @@ TEST_P(DocNumbersTest, ANodeLostIsToldAtTheCauseAndWhereItIsReferred)
     if (outputs > 0) {
         referred.replace(QStringLiteral("<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">"),
                          QStringLiteral("<CLIENT id=\"1\" ip=\"10.0.0.1\" TLS=\"1\">") + ref);
-        // In place of the one it drives already: a second QV_PNT in it would be a copy.
-        referred.replace(QRegularExpression(QStringLiteral("(<REDUN [^\n]*>\n) <QV_PNT [^>]*/>")), u"\\1"_qs);
-        referred.replace(QRegularExpression(QStringLiteral("(<REDUN [^\n]*>\n)")), u"\\1"_qs + ref);
+        // The redundancy holds one output: the reference stands for the one it has, if any.
+        static const QRegularExpression redunOutput(QStringLiteral("(<REDUN [^\n]*>\n) <QV_PNT [^>]*/>"));
+        if (referred.contains(redunOutput))
+            referred.replace(redunOutput, u"\\1"_qs + ref);
+        else
+            referred.replace(QRegularExpression(QStringLiteral("(<REDUN [^\n]*>\n)")), u"\\1"_qs + ref);
     }
     referred.replace(QStringLiteral(" <XBAR>\n"), QStringLiteral(" <XBAR>\n  <QVS id=\"3\">%1 </QVS>\n").arg(ref));
     ASSERT_EQ(referred.count(ref), sound.count(ref) + (outputs > 0 ? 3 : 1));

@@ -709,6 +709,24 @@ protected:
         return it->second;
     }
 
+    // Each row of a table of hand edits written for the parameter's document (its `file`), given the
+    // sound document with the row's `find` replaced by its `replace`; how many rows there were.
+    template <class Row, size_t N, class F>
+    int ForEachEditedRow(const Row (&rows)[N], const QString& sound, F&& f)
+    {
+        int cases = 0;
+        for (const Row& c : rows) {
+            if (QLatin1String(c.file) != QLatin1String(GetParam()))
+                continue;
+            SCOPED_TRACE(c.replace);
+            ++cases;
+            const QString find = QString::fromUtf8(c.find);
+            EXPECT_TRUE(sound.contains(find)) << c.find;
+            f(c, QString(sound).replace(find, QString::fromUtf8(c.replace)));
+        }
+        return cases;
+    }
+
     // The sound document of the parameter's family, its family set for the runs. The corpus document
     // also holds a reference to U+0000, which XML cannot hold (and the tools refuse): it goes.
     QString Sound()

@@ -77,7 +77,7 @@ protected:
                 m_out << " line " << otherLine;
         }
         m_out << Qt::endl;
-        if (stringId == IDS_DOC_DUPLICATE || stringId == IDS_DOC_UNKNOWN_HOLDS)
+        if (stringId == IDS_DOC_DUPLICATE || stringId == IDS_DOC_UNKNOWN_HOLDS || stringId == IDS_DOC_NOT_WRITTEN_BACK)
             Findings();
         if (stringId == IDS_DOC_DOCTYPE)
             m_out << "  " << what << Qt::endl;

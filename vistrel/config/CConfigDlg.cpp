@@ -271,6 +271,7 @@ void CConfigDlg::ShowLoadNote(int stringId, int line, int otherLine, const QStri
                         DocFindingLines(LoadFindings(), LoadFindingTotal(), kFindingsShown));
         break;
     case IDS_DOC_UNKNOWN_HOLDS:
+    case IDS_DOC_NOT_WRITTEN_BACK:
         text = WithList(LoadFormatMessage(unsigned(stringId), line),
                         DocFindingLines(LoadFindings(), LoadFindingTotal(), kFindingsShown));
         break;

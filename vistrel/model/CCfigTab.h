@@ -113,6 +113,10 @@ public:
     // readable. 0, or the string-table id of a problem for the dialog to show.
     virtual int ReadXml(CXmlStream& /*stream*/) { return 0; }
     virtual void WriteXml(CXmlStream& /*stream*/) {}
+    // WriteXml writes back all ReadXml took of the section, so that what else the file held is what
+    // Save does not keep (a stand-in page of a test writes a line of its own): the open compares the
+    // file with what the pages write only while every page does.
+    virtual bool WritesBackWhatItReads() const { return true; }
     // The page's lines of the CSV reports, appended to the open report file.
     virtual void ExportQVOutputs(QIODevice& /*file*/) {}
     virtual void ExportBrannic(QIODevice& /*file*/) {}

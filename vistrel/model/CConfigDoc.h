@@ -19,6 +19,7 @@
 #include "vistrel/model/CNodeDesc.h"
 #include "vistrel/model/CXmlStream.h"
 
+class CXmlLexer;
 class CXmlStream;
 struct ServiceDocRights;
 class QIODevice;
@@ -58,6 +59,7 @@ enum : int {
     IDS_DOC_COMMENTS = 196,      // comments or processing instructions, which Save does not keep: the line
     IDS_DOC_LEFT_OUT_KEPT = 197, // told after a page reader's dropped assignments: the file as read is kept
     IDS_DOC_DOCTYPE = 3339,      // a document type declaration, which Save does not keep: the line, its outline
+    IDS_DOC_NOT_WRITTEN_BACK = 3350,  // what Save would not write back, no reader told: the first line
 };
 
 // Index into kCfigFamilies, -1 for NETTYPE_NONE or a type not known.
@@ -185,7 +187,8 @@ protected:
     // with their lines (0 for none) and the file or encoding they name (IDS_DOC_UNREADABLE: the file, a
     // line feed and why; another service's document has its number as otherLine; IDS_DOC_DOCTYPE its
     // outline). A duplicate or an unknown element's notice is the document's damage message: it lists
-    // LoadFindings too.
+    // LoadFindings too, and so does IDS_DOC_NOT_WRITTEN_BACK (what Save would not write back, which no
+    // reader told, in a sound document: its first line).
     virtual void ShowLoadNote(int stringId, int line, int otherLine, const QString& what)
     {
         (void)line;
@@ -216,6 +219,15 @@ public:
     int LoadFindingTotal() const { return m_loadFindingTotal; }
 
 private:
+    // The document as Save writes it from the pages: the root and the sections in their fixed order.
+    void WriteDocument(CXmlStream& xml);
+    // Its bytes, as Save would write them now (about sizeHint of them).
+    QByteArray DocumentBytes(qsizetype sizeHint = 0);
+    // What Save writes now is, the writer's stamps aside, the document that lexer read: told without a
+    // copy of what is written.
+    bool WritesBackAsRead(const CXmlLexer& read);
+    // Every page present writes back what it reads (CCfigTab::WritesBackWhatItReads).
+    bool PagesWriteBack() const;
     // Makes a family (or none) current: its pages, and the edited descriptor by its setter with the
     // given node array.
     void SelectFamily(int netType, bool withNodeArray);

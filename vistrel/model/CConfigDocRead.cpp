@@ -13,6 +13,7 @@
 #include "vistrel/model/ConfigDocStructure.h"
 #include "vistrel/model/DevTypes.h"
 #include "vistrel/model/DocFindings.h"
+#include "vistrel/model/SaveCheck.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 }
                 // A page reader that dropped assignments: Save leaves them out, so the file is kept.
                 bool leftOut = false;
+                std::vector<int> leftOutLines;
                 for (const XmlPlace root = xml.Element(); xml.NextChild(root, name);) {
                     int problem = 0;
                     if (name == u"REDUN" && m_fixed[CFIG_REDUN]) {
@@ -228,6 +230,7 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     const int leftOutLine = xml.TakeLeftOut(&leftOutTag);
                     if (problem) {
                         leftOut = true;
+                        leftOutLines.push_back(leftOutLine);
                         ShowLoadProblem(problem, leftOutLine,
                                         leftOutLine ? DocLeftOutText(leftOutLine, leftOutTag) : QString());
                     }
@@ -244,7 +247,29 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                 const int lostRefLine = xml.DeferredDamageLine();
                 const int commentLine = xml.CommentLine();
                 const int doctypeLine = xml.LineOf(xml.DoctypePlace());
-                if (xml.Reencoded() || line || familyUnknown || leftOut || commentLine || doctypeLine)
+                // Save's check of its own work, before any edit: what the document held that Save would
+                // not write back, where no reader told it. Not where its tags slipped (the file is told
+                // and kept, and what the builder made of a slip is the stream's to tell), nor where
+                // no family's pages read it.
+                int unwrittenTotal = 0;
+                std::vector<XmlFinding> unwritten;
+                const bool tagsSound = xml.Builder().DamageAt() < 0 && xml.Lexer().Slips().empty();
+                if (tagsSound && !familyUnknown && size_t(xml.FindingCount()) == xml.Findings().size() &&
+                    PagesWriteBack()) {
+                    std::vector<XmlFinding> told = xml.Findings();
+                    const std::vector<XmlFinding> lost = xml.DeferredFindings();
+                    told.insert(told.end(), lost.begin(), lost.end());
+                    // A duplicate's message names both copies.
+                    if (xml.DamageKind() == XMLDAMAGE_DUPLICATE)
+                        leftOutLines.insert(leftOutLines.end(), {xml.DamageFirstLine(), line});
+                    // The pages as the window shows them once read, which is what Save writes from.
+                    RefreshFixedPages();
+                    if (!WritesBackAsRead(xml.Lexer()))
+                        unwritten = SaveCheckFindings(xml.Lexer(), &xml.Builder(), DocumentBytes(bytes.size()), told,
+                                                      leftOutLines, 1000, &unwrittenTotal);
+                }
+                if (xml.Reencoded() || line || familyUnknown || leftOut || commentLine || doctypeLine ||
+                    !unwritten.empty())
                     NoteDamagedRead(path, bytes, line != 0 || familyUnknown);
                 if (familyUnknown)
                     ShowLoadNote(IDS_DOC_NO_FAMILY, 0, 0, native);
@@ -264,6 +289,14 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                                            [](const XmlFinding& a, const XmlFinding& b) { return a.at < b.at; });
                         m_loadFindingTotal += xml.DeferredFindingCount();
                     }
+                    if (!unwritten.empty()) {
+                        const size_t before = m_loadFindings.size();
+                        m_loadFindings.insert(m_loadFindings.end(), unwritten.begin(), unwritten.end());
+                        std::inplace_merge(m_loadFindings.begin(), m_loadFindings.begin() + qsizetype(before),
+                                           m_loadFindings.end(),
+                                           [](const XmlFinding& a, const XmlFinding& b) { return a.at < b.at; });
+                        m_loadFindingTotal += unwrittenTotal;
+                    }
                     switch (xml.DamageKind()) {
                     case XMLDAMAGE_DUPLICATE: ShowLoadNote(IDS_DOC_DUPLICATE, xml.DamageFirstLine(), line, {}); break;
                     case XMLDAMAGE_NOTICE: ShowLoadNote(IDS_DOC_UNKNOWN_HOLDS, line, 0, {}); break;
@@ -278,6 +311,13 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                     m_loadFindings = xml.DeferredFindings();
                     m_loadFindingTotal = xml.DeferredFindingCount();
                     ShowLoadDamage(lostRefLine);
+                    m_loadFindings.clear();
+                    m_loadFindingTotal = 0;
+                }
+                if (!line && !unwritten.empty()) {
+                    m_loadFindings = std::move(unwritten);
+                    m_loadFindingTotal = unwrittenTotal;
+                    ShowLoadNote(IDS_DOC_NOT_WRITTEN_BACK, m_loadFindings.front().line, 0, {});
                     m_loadFindings.clear();
                     m_loadFindingTotal = 0;
                 }

@@ -2,6 +2,7 @@
 // file that could not be read, the copy kept of a damaged read, and the write itself with its rights.
 #include "vistrel/model/CConfigDoc.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "vistrel/model/CXmlStream.h"
 #include "vistrel/model/CfigPages.h"
 #include "vistrel/model/DocAccess.h"
+#include "vistrel/model/SaveCheck.h"
 
 bool CConfigDoc::ChangedSinceRead(const QString& path) const
 {
@@ -82,6 +84,62 @@ bool CConfigDoc::KeepDamagedDoc(const ServiceDocRights& rights, QString* why)
     return false;
 }
 
+void CConfigDoc::WriteDocument(CXmlStream& xml)
+{
+    xml.StartTag(u"QV_Serv");
+    const QString typeText = NetTypeDocText(m_netType);
+    if (!typeText.isEmpty())
+        xml.Attr(u"type", typeText);
+    if (m_disable)
+        xml.Attr(u"disable", u"yes");
+    xml.Attr(u"ver", g_VersionText);
+    xml.EndStartTag();
+    for (CCfigTab* page : m_fixed)
+        if (page)
+            page->WriteXml(xml);
+    if (m_pNetTab)
+        m_pNetTab->WriteXml(xml);
+    if (m_pNodeTab)
+        m_pNodeTab->WriteXml(xml);
+    xml.EndTag(u"QV_Serv");
+}
+
+QByteArray CConfigDoc::DocumentBytes(qsizetype sizeHint)
+{
+    // About the size of the file read: grown once at most.
+    QByteArray bytes;
+    bytes.reserve(sizeHint + sizeHint / 8 + 4096);
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    {
+        CXmlStream xml(&buf, XMLSTREAM_WRITE);
+        WriteDocument(xml);
+        xml.Flush();
+    }
+    buf.close();
+    return bytes;
+}
+
+bool CConfigDoc::WritesBackAsRead(const CXmlLexer& read)
+{
+    CSaveCheckSink sink(read);
+    sink.open(QIODevice::WriteOnly);
+    {
+        CXmlStream xml(&sink, XMLSTREAM_WRITE);
+        WriteDocument(xml);
+        xml.Flush();
+    }
+    return sink.Same();
+}
+
+bool CConfigDoc::PagesWriteBack() const
+{
+    for (const CCfigTab* page : m_fixed)
+        if (page && !page->WritesBackWhatItReads())
+            return false;
+    return (!m_pNetTab || m_pNetTab->WritesBackWhatItReads()) && (!m_pNodeTab || m_pNodeTab->WritesBackWhatItReads());
+}
+
 bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
 {
     m_keptCopy.clear();
@@ -145,22 +203,7 @@ bool CConfigDoc::WriteConfigFile(const QString& path, QString* error)
     bool written = file.Open();
     if (written) {
         CXmlStream xml(&file, XMLSTREAM_WRITE);
-        xml.StartTag(u"QV_Serv");
-        const QString typeText = NetTypeDocText(m_netType);
-        if (!typeText.isEmpty())
-            xml.Attr(u"type", typeText);
-        if (m_disable)
-            xml.Attr(u"disable", u"yes");
-        xml.Attr(u"ver", g_VersionText);
-        xml.EndStartTag();
-        for (CCfigTab* page : m_fixed)
-            if (page)
-                page->WriteXml(xml);
-        if (m_pNetTab)
-            m_pNetTab->WriteXml(xml);
-        if (m_pNodeTab)
-            m_pNodeTab->WriteXml(xml);
-        xml.EndTag(u"QV_Serv");
+        WriteDocument(xml);
         written = xml.Flush() && !xml.HasWriteError();
     }
     written = written && file.Commit();

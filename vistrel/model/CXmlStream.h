@@ -121,6 +121,8 @@ enum XmlFindingKind : uint8_t {
     XMLFIND_CHILD,      // an element that is not read where it stands, its parent does not hold it or
                         //   it lacks its key (known: the one it is but for case)
     XMLFIND_LEFT_OUT,   // a reference a page drops, with the assignments its message names
+    XMLFIND_UNWRITTEN,  // what Save's check of its own work found not written back (SaveCheck.h);
+                        //   `known` is the parent element
 };
 enum XmlOutcome : uint8_t {
     XMLOUT_WRITES,      // Save writes `writes` in its place
@@ -332,6 +334,10 @@ public:
     // The file's bytes as the stream read them, once, into memory of its own (shared, not copied): what
     // a kept copy holds and what a later look at the file is compared with. They go with the stream.
     QByteArray FileBytes() const;
+    // The lexer of the file read: its units and tags, for a look at the file as it stands.
+    const CXmlLexer& Lexer() const { return *m_lex; }
+    // Its elements as the readers were given them.
+    const CXmlBuilder& Builder() const { return *m_builder; }
     // The encoding the file's declaration names when the stream cannot read it (the file then reads as
     // empty); empty otherwise.
     QString UnsupportedEncoding() const;

@@ -63,6 +63,14 @@ QString DocFindingText(const XmlFinding& f)
     case XMLFIND_ATTRIBUTE:
         return f.known.isEmpty() ? LoadFormatMessage(IDS_FINDING_ATTRIBUTE, f.line, f.name, f.value, f.tag)
                                  : LoadFormatMessage(IDS_FINDING_ATTRIBUTE_CASE, f.line, f.name, f.value, f.tag, f.known);
+    case XMLFIND_UNWRITTEN: {
+        const QString does = f.outcome == XMLOUT_WRITES ? LoadFormatMessage(IDS_FINDING_WRITES, f.writes)
+                                                        : LoadString(IDS_FINDING_NOT_WRITTEN);
+        if (!f.name.isEmpty())
+            return LoadFormatMessage(IDS_FINDING_UNWRITTEN_ATTR, f.line, f.name, f.value, f.tag, does);
+        return f.known.isEmpty() ? LoadFormatMessage(IDS_FINDING_UNWRITTEN_TOP, f.line, f.value, does)
+                                 : LoadFormatMessage(IDS_FINDING_UNWRITTEN, f.line, f.value, f.known, does);
+    }
     case XMLFIND_CHILD:
         return f.known.isEmpty() ? LoadFormatMessage(IDS_FINDING_ELEMENT, f.line, f.tag)
                                  : LoadFormatMessage(IDS_FINDING_ELEMENT_CASE, f.line, f.tag, f.known);

@@ -30,6 +30,9 @@ enum : int {
     IDS_FINDING_NOT_WRITTEN = 3343,
     IDS_FINDING_NOT_NODES = 3344,
     IDS_FINDING_NOT_BUILT_IN = 3345,
+    IDS_FINDING_UNWRITTEN = 3351,       // line, the element as shown, its parent, what Save does
+    IDS_FINDING_UNWRITTEN_ATTR = 3352,  // line, name, value, element, what Save does
+    IDS_FINDING_UNWRITTEN_TOP = 3353,   // line, the element as shown, what Save does
     IDS_FINDING_AGAIN = 3365,
 };
 
