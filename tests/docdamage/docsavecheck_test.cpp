@@ -26,9 +26,6 @@ namespace {
 using docslips::DocModel;
 using docslips::Edit;
 
-// The copy a sound document that Save does not write back whole is kept in, by the fake clock.
-constexpr const char* kKeptAsRead = "QV as read 20261216_1433.xml";
-
 class DocSaveCheckTest : public docslips::DocSweepBase
 {
 protected:
@@ -58,14 +55,14 @@ protected:
     }
 };
 
-// Differences no reader tells, each told by the comparison in general words; and forms that mean what
-// Save writes, which say nothing.
+// Differences the comparison tells in general words, whether or not a reader tells them too; and forms
+// that mean what Save writes, which say nothing.
 struct CheckRow {
     const char* file;
     const char* find;
     const char* replace;
     int line;          // 0: nothing is told
-    const char* told;  // what the message lists
+    const char* told;  // what the comparison tells of it in its own words where no reader does
 };
 
 const CheckRow kChecks[] = {
@@ -100,16 +97,17 @@ TEST_P(DocSaveCheckCasesTest, WhatNoReaderTellsIsToldInGeneralWords)
 {
     const int cases = ForEachEditedRow(kChecks, Sound(), [&](const CheckRow& c, const QString& edited) {
         const InPlace got = SaveInPlace(edited);
-        const QString want = c.line ? QStringLiteral("problem %1 line %2\n  line %2: %3\nkept \"%4\"\n")
-                                          .arg(IDS_DOC_NOT_WRITTEN_BACK)
-                                          .arg(c.line)
-                                          .arg(QString::fromUtf8(c.told), QLatin1String(kKeptAsRead))
-                                    : QString();
         EXPECT_EQ(got.run.rc, 0);
-        EXPECT_EQ(got.run.out.toStdString(), want.toStdString());
         if (c.line) {
+            // The readers now tell each of these in words of their own (a copy, an element or an
+            // attribute where none is read): the comparison gives way to them.
+            const QString atLine = QStringLiteral("line %1").arg(c.line);
+            EXPECT_TRUE(got.run.out.contains(atLine)) << got.run.out.toStdString();
             EXPECT_EQ(got.kept, Utf16Doc(edited)) << "the kept copy is not the file as read";
+            EXPECT_EQ(LostUntold(Utf16Doc(edited), got.file, got.run.out), QStringList{})
+                << "lost untold beside what the tool told";
         } else {
+            EXPECT_EQ(got.run.out.toStdString(), "");
             EXPECT_TRUE(got.kept.isEmpty()) << "a copy kept of a file Save writes back whole";
         }
         const InPlace again = SaveAgain(got);
