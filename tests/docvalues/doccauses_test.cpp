@@ -26,6 +26,9 @@ struct Cause {
     const char* first;
     QStringList found;
     std::vector<Edit> twin;  // what Save writes: the sound document with these edits
+    // Kept as read where the page refuses it: written back as it stands, so told again at every save
+    // until it is mended (the twin is the document itself).
+    bool asRead = false;
 };
 
 const Cause kCauses[] = {
@@ -111,6 +114,11 @@ const Cause kCauses[] = {
      {{"delim2=\"0A\"", "delim2=\" 0A\""}}},
     {"full_vm.xml", "HTTP retries beyond the dialog's range", {{"retries=\"3\"", "retries=\"6\""}}, nullptr, nullptr, {},
      {{"retries=\"3\"", "retries=\"6\""}}},
+    // A minus in a point's type: stored, written and read back as it stands.
+    {"full_vm.xml", "an OnGuard point's type below zero", {{"<OnG pnl=\"1\" pnt=\"17\" type=\"2\"/>", "<OnG pnl=\"1\" pnt=\"17\" type=\"-1\"/>"}},
+     nullptr, nullptr, {}, {{"<OnG pnl=\"1\" pnt=\"17\" type=\"2\"/>", "<OnG pnl=\"1\" pnt=\"17\" type=\"-1\"/>"}}},
+    {"full_vm.xml", "a Brannic point's type below zero", {{"<BRANNIC pnt=\"9\" type=\"1\"/>", "<BRANNIC pnt=\"9\" type=\"-1\"/>"}},
+     nullptr, nullptr, {}, {{"<BRANNIC pnt=\"9\" type=\"1\"/>", "<BRANNIC pnt=\"9\" type=\"-1\"/>"}}},
 };
 
 class DocCausesTest : public docslips::DocSweepBase
@@ -124,8 +132,10 @@ TEST_P(DocCausesTest, EachCauseIsToldAtItsLineAndTheFileAsSavedIsSilent)
         const QString sound = docslips::Fixture(row.doc).remove(u"&#0;"_qs);
         m_netType = docslips::NetTypeOf(sound);
         const QString doc = EditedAll(sound, row.edits);
-        const Saved& want = Twin(EditedAll(sound, row.twin));
-        EXPECT_EQ(want.out.toStdString(), "") << "the twin itself is told";
+        const Saved& want = Twin(EditedAll(sound, row.asRead ? row.edits : row.twin));
+        if (!row.asRead) {
+            EXPECT_EQ(want.out.toStdString(), "") << "the twin itself is told";
+        }
         if (!row.at) {
             const InPlace got = SaveInPlace(doc);
             EXPECT_EQ(got.run.out.toStdString(), "");
@@ -149,7 +159,11 @@ TEST_P(DocCausesTest, EachCauseIsToldAtItsLineAndTheFileAsSavedIsSilent)
         EXPECT_TRUE(got.kept == Utf16Doc(doc)) << "the kept copy is not the file as read";
         EXPECT_TRUE(got.run.written == want.written) << FirstDifference(got.run.written, want.written).toStdString();
         const InPlace again = SaveAgain(got);
-        EXPECT_EQ(again.run.out.toStdString(), "") << "the file as saved is told";
+        if (row.asRead) {
+            EXPECT_EQ(again.run.out.toStdString(), told) << "what is kept as read is told otherwise";
+        } else {
+            EXPECT_EQ(again.run.out.toStdString(), "") << "the file as saved is told";
+        }
         EXPECT_TRUE(again.file == got.file) << "a second save writes another document";
     }
 }
