@@ -109,6 +109,8 @@ const Cause kCauses[] = {
      {{"<TCP ip=\"10.1.1.1\"", "<SERIAL com=\"2\" baud=\"19200\"/> <TCP ip=\"10.1.1.1\""}}},
     {"full_ld.xml", "a sensor unit's port beyond 16 bits", {{"tcp=\"4123\"", "tcp=\"70000\""}}, "tcp=\"70000\"", nullptr,
      {u"tcp=\"70000\" is outside 0 to 65535; Save writes 4464"_qs}, {{"tcp=\"4123\"", "tcp=\"4464\""}}},
+    {"full_os.xml", "a unit's port one past 16 bits", {{"tcp=\"10001\"", "tcp=\"65536\""}}, "tcp=\"65536\"", nullptr,
+     {u"tcp=\"65536\" is outside 0 to 65535; Save writes 0"_qs}, {{"tcp=\"10001\"", "tcp=\"0\""}}},
     // Kept as read and written so: nothing is lost, nothing told.
     {"full_vm.xml", "a delimiter byte with a blank before it", {{"delim2=\"0A\"", "delim2=\" 0a\""}}, nullptr, nullptr, {},
      {{"delim2=\"0A\"", "delim2=\" 0A\""}}},
