@@ -111,6 +111,12 @@ const Cause kCauses[] = {
      {u"tcp=\"70000\" is outside 0 to 65535; Save writes 4464"_qs}, {{"tcp=\"4123\"", "tcp=\"4464\""}}},
     {"full_os.xml", "a unit's port one past 16 bits", {{"tcp=\"10001\"", "tcp=\"65536\""}}, "tcp=\"65536\"", nullptr,
      {u"tcp=\"65536\" is outside 0 to 65535; Save writes 0"_qs}, {{"tcp=\"10001\"", "tcp=\"0\""}}},
+    // Kept as read where the logic dialog refuses it: the operation, written after them, gives the row.
+    {"full_vm.xml", "a pulse's active time below its row",
+     {{"<LOGIC oper=\"AND\" hold=\"1\" elog=\"1\" var1=\"0\" var2=\"0\" desc=\"Gate\">",
+       "<LOGIC var1=\"0\" var2=\"0\" oper=\"PULSE\" hold=\"1\" elog=\"1\" desc=\"Gate\">"}},
+     "var2=\"0\" oper=\"PULSE\"", nullptr,
+     {u"var2=\"0\" is outside 1 to 3600; the page shows it as read; Save refuses it while its box is in use"_qs}, {}, true},
     // Kept as read and written so: nothing is lost, nothing told.
     {"full_vm.xml", "a delimiter byte with a blank before it", {{"delim2=\"0A\"", "delim2=\" 0a\""}}, nullptr, nullptr, {},
      {{"delim2=\"0A\"", "delim2=\" 0A\""}}},

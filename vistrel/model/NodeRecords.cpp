@@ -71,6 +71,15 @@ bool Fanout::IsDefined() const {
   return false;
 }
 
+const ValueMeaning* LogicVarRow(int oper, int which)
+{
+    const std::span<const ValueMeaning> rows = oper == LOGIC_PULSE   ? std::span<const ValueMeaning>(kLogicPulseValues)
+                                               : oper == LOGIC_FLASH ? std::span<const ValueMeaning>(kLogicFlashValues)
+                                               : oper == LOGIC_CNTR  ? std::span<const ValueMeaning>(kLogicCounterValues)
+                                                                     : std::span<const ValueMeaning>();
+    return which >= 0 && size_t(which) < rows.size() ? &rows[size_t(which)] : nullptr;
+}
+
 bool ValuesHold(std::span<const ValueMeaning> rows, std::initializer_list<int> values)
 {
     size_t i = 0;
