@@ -129,6 +129,8 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
     case XMLRULE_START_LOST:
     case XMLRULE_KEYED_ENDED:
     case XMLRULE_UNHELD:
+        if (c.rule == XMLRULE_UNHELD)
+            m_unheld.push_back(i);
         DamageTok(i);
         if (c.tag != kXmlNone)
             m_next = c.tag + 1;
