@@ -76,6 +76,11 @@ const Cause kCauses[] = {
     // A word only one of whose forms means anything.
     {"full_vm.xml", "the root's disable in another case", {{"<QV_Serv type=\"Vm\"", "<QV_Serv type=\"Vm\" disable=\"Yes\""}},
      "<QV_Serv", nullptr, {u"disable=\"Yes\" is none of yes; Save leaves it out"_qs}, {}},
+    // An element between the points: read in the point before it, and told where it stands.
+    {"full_vm.xml", "a point's on-text after its point's end",
+     {{"<OnG pnl=\"2\" pnt=\"2048\" type=\"1\"/> </INPT>\n", "<OnG pnl=\"2\" pnt=\"2048\" type=\"1\"/> </INPT>\n   <GTXT_ON>Stray</GTXT_ON>\n"}},
+     "<GTXT_ON>Stray", nullptr, {},
+     {{"<OnG pnl=\"2\" pnt=\"2048\" type=\"1\"/> </INPT>", "<GTXT_ON>Stray</GTXT_ON> <OnG pnl=\"2\" pnt=\"2048\" type=\"1\"/> </INPT>"}}},
     // A known element where its reader takes none.
     {"full_vm.xml", "a logic element in an output",
      {{"<FANOUT desc=\"Empty\"></FANOUT>", "<FANOUT desc=\"Empty\"></FANOUT> <LOGIC oper=\"OR\" hold=\"1\" elog=\"1\" var1=\"0\" var2=\"0\" desc=\"x\"></LOGIC>"}},

@@ -103,7 +103,7 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
             ++m_steps;
         }
         const XmlElem& first = m_elems[size_t(chain[0])];
-        Damage(first.end != kXmlNone ? qsizetype(m_t[first.end].off) : qsizetype(m_t[i].off));
+        Damage(c.told || first.end == kXmlNone ? qsizetype(m_t[i].off) : qsizetype(m_t[first.end].off));
         Reopen(chain, n);
         Open(i, c.type, m_frames.size() - 1, i, c.as);
         return true;
