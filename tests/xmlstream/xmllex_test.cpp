@@ -377,6 +377,13 @@ TEST(XmlLex, CraftedDocumentsReadInLinearTime)
         {"unclosed double quotes on one line", 40000, [](int n) { return u"<R"_qs + u" a=\"x"_qs.repeated(n) + u">\n</R>\n"_qs; }},
         {"values each holding b='", 40000, [](int n) { return u"<R"_qs + u" a=\" b='\""_qs.repeated(n) + u"/>\n"_qs; }},
         {"tags cut by the next on one line", 40000, [](int n) { return u"<R>"_qs + u"<A a=\"x>"_qs.repeated(n) + u"\n</R>\n"_qs; }},
+        {"as many tags as defaults their element lacks", 3000,
+         [](int n) {
+             QString s = u"<!DOCTYPE R [<!ATTLIST N"_qs;
+             for (int i = 0; i < n; ++i)
+                 s += QStringLiteral(" a%1 CDATA 'x'").arg(i);
+             return s + u">]>\n<R>"_qs + u"<N/>"_qs.repeated(n) + u"\n</R>\n"_qs;
+         }},
     };
     for (const Crafted& row : rows) {
         double ms[2] = {0, 0};

@@ -256,8 +256,35 @@ void CXmlLexer::Lex()
     m_steps += m_size;
     if (m_firstBad >= 0)
         Slip(m_firstBad);
+    BoundAttrDefaults();
     std::sort(m_slips.begin(), m_slips.end());
     std::sort(m_unheldRefs.begin(), m_unheldRefs.end());
+}
+
+void CXmlLexer::BoundAttrDefaults()
+{
+    if (m_attrDefaults.isEmpty())
+        return;
+    // Each tag looks at the defaults of its element: where that is more work than the document's size
+    // (a crafted DOCTYPE), none is given, and each declaration is told as one the reader cannot apply.
+    qint64 work = 0;
+    const qint64 budget = qint64(m_size) + 64;
+    for (const XmlToken& t : m_tokens) {
+        const int kind = t.bits & XMLTOK_KIND;
+        if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
+            continue;
+        ++m_steps;
+        if (const auto it = m_attrDefaults.constFind(TagName(t)); it != m_attrDefaults.constEnd())
+            work += qint64(it->size());
+        if (work > budget)
+            break;
+    }
+    if (work <= budget)
+        return;
+    for (const std::vector<XmlAttrDefault>& defaults : std::as_const(m_attrDefaults))
+        for (const XmlAttrDefault& def : defaults)
+            Slip(def.declAt);
+    m_attrDefaults.clear();
 }
 
 qsizetype CXmlLexer::FindAhead(int which, const char* needle, qsizetype from)

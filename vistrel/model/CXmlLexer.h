@@ -165,6 +165,8 @@ private:
     // Every "&" from b to e starts an entity or a reference, else a slip; a reference to a character
     // XML cannot hold is one too.
     void CheckEntities(qsizetype b, qsizetype e);
+    // The DOCTYPE's attribute defaults kept only where giving them costs no more than the document's size.
+    void BoundAttrDefaults();
 
     const char16_t* m_units = u"";
     qsizetype m_size = 0;
