@@ -29,6 +29,7 @@ struct Cause {
     // Kept as read where the page refuses it: written back as it stands, so told again at every save
     // until it is mended (the twin is the document itself).
     bool asRead = false;
+    const char* whole = nullptr;  // what is told, whole, where it is not a finding's lines
 };
 
 const Cause kCauses[] = {
@@ -130,6 +131,12 @@ const Cause kCauses[] = {
      {{"delim2=\"0A\"", "delim2=\" 0A\""}}},
     {"full_vm.xml", "HTTP retries beyond the dialog's range", {{"retries=\"3\"", "retries=\"6\""}}, nullptr, nullptr, {},
      {{"retries=\"3\"", "retries=\"6\""}}},
+    // A DOCTYPE's default, given where the element lacks it and written by Save: the DOCTYPE alone is told.
+    {"full_vm.xml", "a default the DOCTYPE gives the event log's days",
+     {{"<QV_Serv type=\"Vm\"", "<!DOCTYPE QV_Serv [<!ATTLIST ELOG days CDATA \"40\">]>\n<QV_Serv type=\"Vm\""},
+      {"<ELOG days=\"30\"/>", "<ELOG/>"}},
+     "<!DOCTYPE", nullptr, {}, {{"<ELOG days=\"30\"/>", "<ELOG days=\"40\"/>"}}, false,
+     "problem 3339 line 2\n  <!DOCTYPE QV_Serv [<!ATTLIST ELOG>]>\nkept \"QV as read 20261216_1433.xml\"\n"},
     // A minus in a point's type: stored, written and read back as it stands.
     {"full_vm.xml", "an OnGuard point's type below zero", {{"<OnG pnl=\"1\" pnt=\"17\" type=\"2\"/>", "<OnG pnl=\"1\" pnt=\"17\" type=\"-1\"/>"}},
      nullptr, nullptr, {}, {{"<OnG pnl=\"1\" pnt=\"17\" type=\"2\"/>", "<OnG pnl=\"1\" pnt=\"17\" type=\"-1\"/>"}}},
@@ -169,6 +176,8 @@ TEST_P(DocCausesTest, EachCauseIsToldAtItsLineAndTheFileAsSavedIsSilent)
             told += QStringLiteral("  line %1: %2\n").arg(line).arg(f).toStdString();
         told += QStringLiteral("kept \"%1\"\n").arg(QLatin1String(docslips::kKept)).toStdString();
 
+        if (row.whole)
+            told = row.whole;
         const InPlace got = SaveInPlace(doc);
         EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
         EXPECT_EQ(got.run.out.toStdString(), told);
