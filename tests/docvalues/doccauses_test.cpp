@@ -26,6 +26,10 @@ struct Cause {
     const char* first;
     QStringList found;
     std::vector<Edit> twin;  // what Save writes: the sound document with these edits
+    // Kept as read where the page refuses it: written back as it stands, so told again at every save
+    // until it is mended (the twin is the document itself).
+    bool asRead = false;
+    const char* whole = nullptr;  // what is told, whole, where it is not a finding's lines
 };
 
 const Cause kCauses[] = {
@@ -73,13 +77,21 @@ const Cause kCauses[] = {
     // A word only one of whose forms means anything.
     {"full_vm.xml", "the root's disable in another case", {{"<QV_Serv type=\"Vm\"", "<QV_Serv type=\"Vm\" disable=\"Yes\""}},
      "<QV_Serv", nullptr, {u"disable=\"Yes\" is none of yes; Save leaves it out"_qs}, {}},
+    // An element between the points: read in the point before it, and told where it stands.
+    {"full_vm.xml", "a point's on-text after its point's end",
+     {{"<OnG pnl=\"2\" pnt=\"2048\" type=\"1\"/> </INPT>\n", "<OnG pnl=\"2\" pnt=\"2048\" type=\"1\"/> </INPT>\n   <GTXT_ON>Stray</GTXT_ON>\n"}},
+     "<GTXT_ON>Stray", nullptr, {},
+     {{"<OnG pnl=\"2\" pnt=\"2048\" type=\"1\"/> </INPT>", "<GTXT_ON>Stray</GTXT_ON> <OnG pnl=\"2\" pnt=\"2048\" type=\"1\"/> </INPT>"}}},
     // A known element where its reader takes none.
     {"full_vm.xml", "a logic element in an output",
      {{"<FANOUT desc=\"Empty\"></FANOUT>", "<FANOUT desc=\"Empty\"></FANOUT> <LOGIC oper=\"OR\" hold=\"1\" elog=\"1\" var1=\"0\" var2=\"0\" desc=\"x\"></LOGIC>"}},
-     "<LOGIC oper=\"OR\"", nullptr, {}, {}},
+     "<LOGIC oper=\"OR\"", nullptr, {u"<LOGIC> is not read; Save leaves it out"_qs}, {}},
     {"full_vm.xml", "a fan-out in an input",
      {{"<GTXT_ON>Early</GTXT_ON>", "<GTXT_ON>Early</GTXT_ON> <FANOUT desc=\"F\"></FANOUT>"}}, "<FANOUT desc=\"F\"", nullptr,
-     {}, {}},
+     {u"<FANOUT> is not read; Save leaves it out"_qs}, {}},
+    {"full_vm.xml", "an audio channel in an input",
+     {{"<GTXT_ON>Early</GTXT_ON>", "<GTXT_ON>Early</GTXT_ON> <AUDIO node=\"1\" type=\"515\" pnt=\"3\">West</AUDIO>"}}, ">West",
+     nullptr, {u"<AUDIO> is not read; Save leaves it out"_qs}, {}},
     {"full_vm.xml", "a status on an output's OnGuard relay", {{"<OnG pnl=\"3\" pnt=\"512\"/>", "<OnG pnl=\"3\" pnt=\"512\" type=\"2\"/>"}},
      "<OnG pnl=\"3\"", nullptr, {u"type=\"2\" on <OnG> is not read; Save leaves it out"_qs}, {}},
     {"full_vm.xml", "serial settings without their port", {{"<SERIAL com=\"3\" baud=", "<SERIAL baud="}}, "<SERIAL baud=", nullptr,
@@ -106,11 +118,30 @@ const Cause kCauses[] = {
      {{"<TCP ip=\"10.1.1.1\"", "<SERIAL com=\"2\" baud=\"19200\"/> <TCP ip=\"10.1.1.1\""}}},
     {"full_ld.xml", "a sensor unit's port beyond 16 bits", {{"tcp=\"4123\"", "tcp=\"70000\""}}, "tcp=\"70000\"", nullptr,
      {u"tcp=\"70000\" is outside 0 to 65535; Save writes 4464"_qs}, {{"tcp=\"4123\"", "tcp=\"4464\""}}},
+    {"full_os.xml", "a unit's port one past 16 bits", {{"tcp=\"10001\"", "tcp=\"65536\""}}, "tcp=\"65536\"", nullptr,
+     {u"tcp=\"65536\" is outside 0 to 65535; Save writes 0"_qs}, {{"tcp=\"10001\"", "tcp=\"0\""}}},
+    // Kept as read where the logic dialog refuses it: the operation, written after them, gives the row.
+    {"full_vm.xml", "a pulse's active time below its row",
+     {{"<LOGIC oper=\"AND\" hold=\"1\" elog=\"1\" var1=\"0\" var2=\"0\" desc=\"Gate\">",
+       "<LOGIC var1=\"0\" var2=\"0\" oper=\"PULSE\" hold=\"1\" elog=\"1\" desc=\"Gate\">"}},
+     "var2=\"0\" oper=\"PULSE\"", nullptr,
+     {u"var2=\"0\" is outside 1 to 3600; the page shows it as read; Save refuses it while its box is in use"_qs}, {}, true},
     // Kept as read and written so: nothing is lost, nothing told.
     {"full_vm.xml", "a delimiter byte with a blank before it", {{"delim2=\"0A\"", "delim2=\" 0a\""}}, nullptr, nullptr, {},
      {{"delim2=\"0A\"", "delim2=\" 0A\""}}},
     {"full_vm.xml", "HTTP retries beyond the dialog's range", {{"retries=\"3\"", "retries=\"6\""}}, nullptr, nullptr, {},
      {{"retries=\"3\"", "retries=\"6\""}}},
+    // A DOCTYPE's default, given where the element lacks it and written by Save: the DOCTYPE alone is told.
+    {"full_vm.xml", "a default the DOCTYPE gives the event log's days",
+     {{"<QV_Serv type=\"Vm\"", "<!DOCTYPE QV_Serv [<!ATTLIST ELOG days CDATA \"40\">]>\n<QV_Serv type=\"Vm\""},
+      {"<ELOG days=\"30\"/>", "<ELOG/>"}},
+     "<!DOCTYPE", nullptr, {}, {{"<ELOG days=\"30\"/>", "<ELOG days=\"40\"/>"}}, false,
+     "problem 3339 line 2\n  <!DOCTYPE QV_Serv [<!ATTLIST ELOG>]>\nkept \"QV as read 20261216_1433.xml\"\n"},
+    // A minus in a point's type: stored, written and read back as it stands.
+    {"full_vm.xml", "an OnGuard point's type below zero", {{"<OnG pnl=\"1\" pnt=\"17\" type=\"2\"/>", "<OnG pnl=\"1\" pnt=\"17\" type=\"-1\"/>"}},
+     nullptr, nullptr, {}, {{"<OnG pnl=\"1\" pnt=\"17\" type=\"2\"/>", "<OnG pnl=\"1\" pnt=\"17\" type=\"-1\"/>"}}},
+    {"full_vm.xml", "a Brannic point's type below zero", {{"<BRANNIC pnt=\"9\" type=\"1\"/>", "<BRANNIC pnt=\"9\" type=\"-1\"/>"}},
+     nullptr, nullptr, {}, {{"<BRANNIC pnt=\"9\" type=\"1\"/>", "<BRANNIC pnt=\"9\" type=\"-1\"/>"}}},
 };
 
 class DocCausesTest : public docslips::DocSweepBase
@@ -124,8 +155,10 @@ TEST_P(DocCausesTest, EachCauseIsToldAtItsLineAndTheFileAsSavedIsSilent)
         const QString sound = docslips::Fixture(row.doc).remove(u"&#0;"_qs);
         m_netType = docslips::NetTypeOf(sound);
         const QString doc = EditedAll(sound, row.edits);
-        const Saved& want = Twin(EditedAll(sound, row.twin));
-        EXPECT_EQ(want.out.toStdString(), "") << "the twin itself is told";
+        const Saved& want = Twin(EditedAll(sound, row.asRead ? row.edits : row.twin));
+        if (!row.asRead) {
+            EXPECT_EQ(want.out.toStdString(), "") << "the twin itself is told";
+        }
         if (!row.at) {
             const InPlace got = SaveInPlace(doc);
             EXPECT_EQ(got.run.out.toStdString(), "");
@@ -143,13 +176,19 @@ TEST_P(DocCausesTest, EachCauseIsToldAtItsLineAndTheFileAsSavedIsSilent)
             told += QStringLiteral("  line %1: %2\n").arg(line).arg(f).toStdString();
         told += QStringLiteral("kept \"%1\"\n").arg(QLatin1String(docslips::kKept)).toStdString();
 
+        if (row.whole)
+            told = row.whole;
         const InPlace got = SaveInPlace(doc);
         EXPECT_EQ(got.run.rc, 0) << got.run.err.toStdString();
         EXPECT_EQ(got.run.out.toStdString(), told);
         EXPECT_TRUE(got.kept == Utf16Doc(doc)) << "the kept copy is not the file as read";
         EXPECT_TRUE(got.run.written == want.written) << FirstDifference(got.run.written, want.written).toStdString();
         const InPlace again = SaveAgain(got);
-        EXPECT_EQ(again.run.out.toStdString(), "") << "the file as saved is told";
+        if (row.asRead) {
+            EXPECT_EQ(again.run.out.toStdString(), told) << "what is kept as read is told otherwise";
+        } else {
+            EXPECT_EQ(again.run.out.toStdString(), "") << "the file as saved is told";
+        }
         EXPECT_TRUE(again.file == got.file) << "a second save writes another document";
     }
 }

@@ -240,10 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
                "<NODES>\n<NODE id=\"2\" type=\"527\">\n<INPT id=\"1\"/>\n</NODE>\n<NODE id=\"3\" type=\"527\"/>\n</NODES>\n"_qs,
                {u"S:NODES"_qs, u"S:NODE{id=2,type=527}"_qs, u"E:INPT{id=1}"_qs, u"/NODE"_qs, u"E:NODE{id=3,type=527}"_qs,
                 u"/NODES"_qs}},
-        LexRow{"DoctypeAttributeDefaultAnElementLacks",
-               u"<!DOCTYPE NODES [\n <!ATTLIST NODE id CDATA #IMPLIED>\n <!ATTLIST NODE type CDATA '527'>\n]>\n<NODES>\n"
-               "<NODE id=\"2\" type=\"527\"/>\n<NODE id=\"3\"/>\n</NODES>\n"_qs,
-               {u"S:NODES"_qs, u"E:NODE{id=2,type=527}"_qs, u"E:NODE{id=3}"_qs, u"/NODES"_qs}, 4},
+        // The first declaration of an attribute binds; a value's references are read as in a tag.
+        LexRow{"DoctypeAttributeDefaultsAnElementLacksAreGiven",
+               u"<!DOCTYPE NODES [\n <!ATTLIST NODE id CDATA #IMPLIED>\n <!ATTLIST NODE type CDATA '527' kind (a|b) \"b\">\n"
+               " <!ATTLIST NODE type CDATA '9' desc CDATA #FIXED 'A &amp; B'>\n]>\n<NODES>\n"
+               "<NODE id=\"2\" type=\"530\"/>\n<NODE id=\"3\" kind=\"a\"/>\n</NODES>\n"_qs,
+               {u"S:NODES"_qs, u"E:NODE{id=2,type=530,kind=b,desc=A & B}"_qs, u"E:NODE{id=3,kind=a,type=527,desc=A & B}"_qs,
+                u"/NODES"_qs}},
         LexRow{"DoctypeEntityHoldingMarkup",
                u"<!DOCTYPE NODES [\n <!ENTITY node \"<NODE id='9'/>\">\n]>\n<NODES>\n<NODE id=\"2\"/>\n<T>&node;</T>\n</NODES>\n"_qs,
                {u"S:NODES"_qs, u"E:NODE{id=2}"_qs, u"S:T..."_qs}, 7, {u"T"_qs}},
@@ -374,6 +377,13 @@ TEST(XmlLex, CraftedDocumentsReadInLinearTime)
         {"unclosed double quotes on one line", 40000, [](int n) { return u"<R"_qs + u" a=\"x"_qs.repeated(n) + u">\n</R>\n"_qs; }},
         {"values each holding b='", 40000, [](int n) { return u"<R"_qs + u" a=\" b='\""_qs.repeated(n) + u"/>\n"_qs; }},
         {"tags cut by the next on one line", 40000, [](int n) { return u"<R>"_qs + u"<A a=\"x>"_qs.repeated(n) + u"\n</R>\n"_qs; }},
+        {"as many tags as defaults their element lacks", 3000,
+         [](int n) {
+             QString s = u"<!DOCTYPE R [<!ATTLIST N"_qs;
+             for (int i = 0; i < n; ++i)
+                 s += QStringLiteral(" a%1 CDATA 'x'").arg(i);
+             return s + u">]>\n<R>"_qs + u"<N/>"_qs.repeated(n) + u"\n</R>\n"_qs;
+         }},
     };
     for (const Crafted& row : rows) {
         double ms[2] = {0, 0};

@@ -19,6 +19,11 @@ void CXmlAttrList::Read(const CXmlLexer& lex, uint32_t tok)
         ++m_steps;
     }
     m_steps += 1 + std::exchange(a.steps, 0);
+    // What the DOCTYPE gives the element where its tag lacks it, as XML reads the tag.
+    if (const std::vector<XmlAttrDefault>* defaults = lex.AttrDefaultsOf(lex.TagName(t)))
+        for (const XmlAttrDefault& def : *defaults)
+            if (FindFirst(QStringView(m_units + def.attrB, def.attrE - def.attrB)) < 0)
+                m_attrs.push_back(Attr{uint32_t(def.attrB), uint32_t(def.attrE), uint32_t(def.valB), uint32_t(def.valE), def.entity});
 }
 
 void CXmlAttrList::Clear()

@@ -100,6 +100,9 @@ public:
     int DamageKind() const { return m_damageKind; }
     qsizetype DamageOther() const { return m_damageOther; }
     int UnknownElements() const { return m_unknown; }
+    // The start tags of known elements that no open level holds (UNHELD), passed over with their
+    // content: each is told as an element Save leaves out.
+    const std::vector<uint32_t>& Unheld() const { return m_unheld; }
     qint64 Steps() const { return m_steps; }
 
     // For tests: a row switched off is never picked, so the tag falls to the rows after it. The rows
@@ -257,5 +260,6 @@ private:
     int m_damageKind = XMLDAMAGE_NONE;
     qsizetype m_damageOther = -1;
     int m_unknown = 0;
+    std::vector<uint32_t> m_unheld;
     qint64 m_steps = 0;
 };

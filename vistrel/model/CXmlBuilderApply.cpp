@@ -103,7 +103,7 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
             ++m_steps;
         }
         const XmlElem& first = m_elems[size_t(chain[0])];
-        Damage(first.end != kXmlNone ? qsizetype(m_t[first.end].off) : qsizetype(m_t[i].off));
+        Damage(c.told || first.end == kXmlNone ? qsizetype(m_t[i].off) : qsizetype(m_t[first.end].off));
         Reopen(chain, n);
         Open(i, c.type, m_frames.size() - 1, i, c.as);
         return true;
@@ -129,6 +129,8 @@ bool CXmlBuilder::Apply(uint32_t i, const Choice& c)
     case XMLRULE_START_LOST:
     case XMLRULE_KEYED_ENDED:
     case XMLRULE_UNHELD:
+        if (c.rule == XMLRULE_UNHELD)
+            m_unheld.push_back(i);
         DamageTok(i);
         if (c.tag != kXmlNone)
             m_next = c.tag + 1;

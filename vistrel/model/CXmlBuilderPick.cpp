@@ -58,7 +58,8 @@
 // |                   |   way) stands by its key and held children,   |   may be the next sibling's         |
 // |                   |   unless its own end tag follows, lone, before|                                     |
 // |                   |   the next of its name                        |                                     |
-// | GOES_ON           | ... else                                      | that element goes on                |
+// | GOES_ON           | ... else                                      | that element goes on (damage at the |
+// |                   |                                               |   tag unless its end tag comes late)|
 // | UNKNOWN_CLOSED    | an unknown start tag closed in its level      | an unknown element: its reader      |
 // |                   |                                               |   decides                           |
 // | MISSPELT          | an unknown start tag whose end tag by depth   | that element, misspelt              |
@@ -77,8 +78,8 @@
 // |                   |   elements                                    |                                     |
 //
 // Every row but AS_IS, TEXT_HELD, TEXT_ENDS, TAKEN, HELD, EMPTY_PAIR, UNKNOWN_CLOSED, END_OWN, EOF and
-// UNENDED_TEXT is damage at the tag's place (EARLY_END and GOES_ON at the early end tag's, TEXT_END_LOST at
-// the text's start, OPEN_AT_EOF at the end of the file); HELD and EMPTY_PAIR only for a second root or
+// UNENDED_TEXT is damage at the tag's place (EARLY_END, and GOES_ON whose end tag comes late, at the early
+// end tag's, TEXT_END_LOST at the text's start, OPEN_AT_EOF at the end of the file); HELD and EMPTY_PAIR only for a second root or
 // where read at an enclosing level, UNKNOWN_CLOSED only at the root's level. AS_IS gives the notice.
 
 CXmlBuilder::EmptyAs CXmlBuilder::EmptyTagAs(uint32_t i, int type, const Level& level)
@@ -303,8 +304,11 @@ CXmlBuilder::Choice CXmlBuilder::Pick(uint32_t i)
                     return PassedOver(XMLRULE_KEYED_ENDED, i);
                 // The tag is placed inside the innermost one as HELD places it there.
                 const EmptyAs empty = EmptyTagAs(i, type, Level{m_t[ce.nameTok].name, ce.type, false});
+                // Where the end tag it lost comes later, that end tag is the slip; else the tag was
+                // moved out of it, and is told where it stands.
+                const uint32_t outer = m_elems[size_t(LastContainer(top))].nameTok;
                 return Choice{.rule = XMLRULE_GOES_ON, .type = type, .level = top, .depth = depth,
-                              .as = Opening(i, type, empty == EMPTY_AS_START)};
+                              .as = Opening(i, type, empty == EMPTY_AS_START), .told = !OwnEndComesLate(i, outer)};
             }
             c = ce.last;
         }

@@ -83,7 +83,6 @@ void CXmlLexer::Decode()
     m_steps += doctype.steps;
     for (qsizetype at : doctype.unapplied)
         Slip(at);
-    m_attrDefaults = std::move(doctype.defaults);
     m_doctypeAt = doctype.at;
     m_doctypeOutline = std::move(doctype.outline);
     if (doctype.expanded) {
@@ -92,6 +91,9 @@ void CXmlLexer::Decode()
         m_size = m_decoded.size();
         m_firstBad = doctype.firstBad;
     }
+    // The subset's places stand as they were in the expanded units.
+    for (const XmlAttrDefault& def : doctype.defaults)
+        m_attrDefaults[QStringView(m_units + def.elementB, def.elementE - def.elementB)].push_back(def);
 }
 
 // ---------------------------------------------------------------- the tokenizer
@@ -254,50 +256,35 @@ void CXmlLexer::Lex()
     m_steps += m_size;
     if (m_firstBad >= 0)
         Slip(m_firstBad);
-    CheckAttrDefaults();
+    BoundAttrDefaults();
     std::sort(m_slips.begin(), m_slips.end());
     std::sort(m_unheldRefs.begin(), m_unheldRefs.end());
 }
 
-void CXmlLexer::CheckAttrDefaults()
+void CXmlLexer::BoundAttrDefaults()
 {
-    if (m_attrDefaults.empty())
+    if (m_attrDefaults.isEmpty())
         return;
-    // The defaults by their element's name, and each element of that name asked for the attribute. The
-    // work is bounded by the document's size: past it, what is left to ask is told.
-    QHash<QStringView, std::vector<size_t>> byElement;
-    for (size_t k = 0; k < m_attrDefaults.size(); ++k) {
-        const XmlAttrDefault& def = m_attrDefaults[k];
-        byElement[QStringView(m_units + def.elementB, def.elementE - def.elementB)].push_back(k);
-    }
-    std::vector<bool> told(m_attrDefaults.size(), false);
-    qint64 budget = qint64(m_size) + 64;
+    // Each tag looks at the defaults of its element: where that is more work than the document's size
+    // (a crafted DOCTYPE), none is given, and each declaration is told as one the reader cannot apply.
+    qint64 work = 0;
+    const qint64 budget = qint64(m_size) + 64;
     for (const XmlToken& t : m_tokens) {
         const int kind = t.bits & XMLTOK_KIND;
         if (kind != XMLTAG_START && kind != XMLTAG_EMPTY)
             continue;
-        const auto it = byElement.constFind(TagName(t));
-        if (it == byElement.constEnd())
-            continue;
-        for (size_t k : *it) {
-            if (told[k])
-                continue;
-            const XmlAttrDefault& def = m_attrDefaults[k];
-            const QStringView attr(m_units + def.attrB, def.attrE - def.attrB);
-            bool has = false;
-            XmlAttrSpan a;
-            for (qsizetype p = AttrBegin(t); !has && budget >= 0 && ScanAttribute(m_units, p, AttrEnd(t), a);)
-                has = QStringView(m_units + a.nameB, a.nameE - a.nameB) == attr;
-            budget -= a.steps + 1;
-            m_steps += a.steps;
-            if (!has) {
-                told[k] = true;
-                Slip(def.declAt);
-            }
-        }
-        if (budget < 0)
+        ++m_steps;
+        if (const auto it = m_attrDefaults.constFind(TagName(t)); it != m_attrDefaults.constEnd())
+            work += qint64(it->size());
+        if (work > budget)
             break;
     }
+    if (work <= budget)
+        return;
+    for (const std::vector<XmlAttrDefault>& defaults : std::as_const(m_attrDefaults))
+        for (const XmlAttrDefault& def : defaults)
+            Slip(def.declAt);
+    m_attrDefaults.clear();
 }
 
 qsizetype CXmlLexer::FindAhead(int which, const char* needle, qsizetype from)

@@ -10,6 +10,7 @@
 // decoders (XmlEncodings); the DOCTYPE and its entities (XmlDoctype); attribute scanning (XmlAttributes);
 // text assembly (XmlText); and here, with the file's checked read, the tokenizer.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -108,6 +109,15 @@ public:
     // one (XmlDoctype.h), and so is a reference to a character XML cannot hold ("&#0;"), which is kept
     // as its text.
     const std::vector<uint32_t>& Slips() const { return m_slips; }
+    // The attribute defaults the DOCTYPE gives an element of that name, null for none: a tag's list of
+    // attributes takes each it lacks.
+    const std::vector<XmlAttrDefault>* AttrDefaultsOf(QStringView element) const
+    {
+        if (m_attrDefaults.isEmpty())
+            return nullptr;
+        const auto it = m_attrDefaults.constFind(element);
+        return it == m_attrDefaults.constEnd() ? nullptr : &*it;
+    }
     // Such references in d[b, e) are a value's own: it may hold any character (the scrambled password's
     // text), and they are no slip.
     void AcceptUnheldReferences(qsizetype b, qsizetype e);
@@ -155,8 +165,8 @@ private:
     // Every "&" from b to e starts an entity or a reference, else a slip; a reference to a character
     // XML cannot hold is one too.
     void CheckEntities(qsizetype b, qsizetype e);
-    // The DOCTYPE's attribute defaults: a slip at its declaration where an element lacks the attribute.
-    void CheckAttrDefaults();
+    // The DOCTYPE's attribute defaults kept only where giving them costs no more than the document's size.
+    void BoundAttrDefaults();
 
     const char16_t* m_units = u"";
     qsizetype m_size = 0;
@@ -167,7 +177,8 @@ private:
     bool m_readFailed = false;
     qsizetype m_firstBad = -1;  // the first unit that is no character of the encoding or of XML
     bool m_holdsUnheld = false;
-    std::vector<XmlAttrDefault> m_attrDefaults;
+    // The DOCTYPE's attribute defaults by their element's name (places in the units as they stand).
+    QHash<QStringView, std::vector<XmlAttrDefault>> m_attrDefaults;
 
     std::vector<XmlToken> m_tokens;
     std::vector<uint32_t> m_slips;

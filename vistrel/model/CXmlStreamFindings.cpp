@@ -259,12 +259,24 @@ std::vector<XmlFinding> CXmlStream::InFileOrder(std::vector<XmlFinding> out) con
 
 std::vector<XmlFinding> CXmlStream::Findings() const
 {
-    return InFileOrder(m_findings);
+    if (m_mode != XMLSTREAM_READ || m_builder->Unheld().empty())
+        return InFileOrder(m_findings);
+    // A known element where no open level holds it never reaches a reader: it is told here, by name.
+    std::vector<XmlFinding> out = m_findings;
+    for (const uint32_t i : m_builder->Unheld()) {
+        const XmlToken& t = m_lex->Tokens()[i];
+        XmlFinding f;
+        f.at = qsizetype(t.off);
+        f.kind = XMLFIND_CHILD;
+        f.tag = QStringView(m_lex->Units() + t.off + t.nameSkip, t.nameLen).toString();
+        out.push_back(std::move(f));
+    }
+    return InFileOrder(std::move(out));
 }
 
 int CXmlStream::FindingCount() const
 {
-    return m_findingCount;
+    return m_findingCount + (m_mode == XMLSTREAM_READ ? int(m_builder->Unheld().size()) : 0);
 }
 
 std::vector<XmlFinding> CXmlStream::DeferredFindings() const

@@ -71,6 +71,15 @@ bool Fanout::IsDefined() const {
   return false;
 }
 
+const ValueMeaning* LogicVarRow(int oper, int which)
+{
+    const std::span<const ValueMeaning> rows = oper == LOGIC_PULSE   ? std::span<const ValueMeaning>(kLogicPulseValues)
+                                               : oper == LOGIC_FLASH ? std::span<const ValueMeaning>(kLogicFlashValues)
+                                               : oper == LOGIC_CNTR  ? std::span<const ValueMeaning>(kLogicCounterValues)
+                                                                     : std::span<const ValueMeaning>();
+    return which >= 0 && size_t(which) < rows.size() ? &rows[size_t(which)] : nullptr;
+}
+
 bool ValuesHold(std::span<const ValueMeaning> rows, std::initializer_list<int> values)
 {
     size_t i = 0;
@@ -116,7 +125,9 @@ void ReadBrannic(CXmlStream& xml, int& pnt, int& type)
 {
     xml.CheckNames({u"pnt", u"type"});
     xml.NumberAttribute(u"pnt", pnt, XMLNUM_UNSIGNED);
-    xml.NumberAttribute(u"type", type, XMLNUM_UNSIGNED);
+    // A type is one of the point's two, which its page picks from any int; stored and written back as
+    // read, a minus reads the same again and is no loss.
+    xml.NumberAttribute(u"type", type);
     if (type == 0)
         DroppedFor(xml, kBrannicValues[1]);  // a Brannic point without its type is never written
 }
@@ -126,7 +137,7 @@ void ReadOnG(CXmlStream& xml, int& pnl, int& pnt, int& type)
     xml.CheckNames({u"pnl", u"pnt", u"type"});
     xml.NumberAttribute(u"pnl", pnl, XMLNUM_UNSIGNED);
     xml.NumberAttribute(u"pnt", pnt, XMLNUM_UNSIGNED);
-    xml.NumberAttribute(u"type", type, XMLNUM_UNSIGNED);
+    xml.NumberAttribute(u"type", type);  // as a Brannic point's
     if (pnt == 0)
         DroppedFor(xml, kOnGPoint);  // point 0 is none, never written
 }

@@ -142,6 +142,9 @@ enum LogicOper : int {
   LOGIC_CNTR = 5,
   LOGIC_LOOP = 6,
 };
+// The row of an operation's var1 (which 0) or var2 (1) as its dialog takes it; null where the
+// operation has no such parameter.
+const ValueMeaning* LogicVarRow(int oper, int which);
 
 struct LogicSrc {
   int net = 0;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "vistrel/model/XmlReferences.h"
 #include "vistrel/model/XmlScan.h"
@@ -321,7 +322,15 @@ private:
             if (after < 0)
                 return Unread(at, i);
             m_out.steps += after - i;
-            m_out.defaults.push_back({elementB, elementE, attrB, attrE, at});
+            QString key = QStringView(d + elementB, elementE - elementB).toString();
+            key += u' ';
+            key += QStringView(d + attrB, attrE - attrB);
+            if (!std::exchange(m_bound[key], true)) {
+                const bool entity = std::any_of(d + valB, d + valE, [](char16_t c) {
+                    return c == u'&' || c == u'\t' || c == u'\n' || c == u'\r';
+                });
+                m_out.defaults.push_back({elementB, elementE, attrB, attrE, at, valB, valE, entity});
+            }
             i = after;
         }
     }
@@ -330,6 +339,7 @@ private:
     qsizetype m_size;
     XmlDoctype& m_out;
     EntityTable& m_table;
+    QHash<QString, bool> m_bound;  // "element attribute" of each default read
 };
 
 // The general entities referred to in the rest of the units, each expanded where it stands: in element

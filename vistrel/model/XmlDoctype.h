@@ -2,17 +2,21 @@
 // The DOCTYPE as XML reads it: the declarations of its internal subset, and its general entities
 // expanded where the document refers to them. What changes nothing in the document (an element's or a
 // notation's declaration, an attribute list without defaults, an entity nobody refers to) is layout.
-// What the reader cannot apply is told: an external DTD subset, a reference to a parameter entity, an
-// attribute default (where an element lacks the attribute), and a reference to an entity that cannot be
-// expanded (external, holding markup, in a loop), which the document then keeps as it stands.
+// An attribute's default value (#FIXED or not) is given to each element of its name that lacks the
+// attribute. What the reader cannot apply is told: an external DTD subset, a reference to a parameter
+// entity, and a reference to an entity that cannot be expanded (external, holding markup, in a loop),
+// which the document then keeps as it stands.
 #include <QString>
 #include <vector>
 
-// An attribute's default that the internal subset gives: the element's and the attribute's names (places
-// in the units) and where its declaration stands.
+// An attribute's default that the internal subset gives: the element's and the attribute's names and
+// the value's literal (places in the units), and where its declaration stands. Only the first
+// declaration of an element's attribute binds, as XML reads it.
 struct XmlAttrDefault {
     qsizetype elementB, elementE, attrB, attrE;
     qsizetype declAt;
+    qsizetype valB, valE;
+    bool entity;  // the value needs XmlAppendUnescaped, as an attribute's written in a tag
 };
 
 struct XmlDoctype {

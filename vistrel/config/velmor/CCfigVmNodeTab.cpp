@@ -217,6 +217,8 @@ bool CVmNodeTraits::ReadPointChild(CCfigNodeTab& page, CXmlStream& xml, const QS
 void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
 {
     QString name, attr, value;
+    QString vars[2];
+    bool hasVar[2] = {false, false};
     while (xml.NextAttribute(attr, value)) {
         if (attr == u"oper") {
             // No operation is written empty; a word that is none of them is told, and none.
@@ -227,15 +229,23 @@ void CVmNodeTraits::ReadLogic(CCfigNodeTab& page, CXmlStream& xml)
             TakeFlag(xml, kVmHold, value, m_logic.hold);
         } else if (attr == u"elog") {
             TakeFlag(xml, kVmElog, value, m_logic.elog);
-        } else if (attr == u"var1") {
-            m_logic.var1 = xml.Number(value);
-        } else if (attr == u"var2") {
-            m_logic.var2 = xml.Number(value);
+        } else if (attr == u"var1" || attr == u"var2") {
+            const int i = attr == u"var1" ? 0 : 1;
+            (i == 0 ? m_logic.var1 : m_logic.var2) = xml.Number(value);
+            vars[i] = value;
+            hasVar[i] = true;
         } else if (attr == u"desc") {
             QString desc;
             xml.TakeText(kVmDesc, value, desc);
             m_logic.desc = desc;
         }
+    }
+    // The parameters are kept as written; the operation, which may stand after them, says which row
+    // its dialog holds them to.
+    for (int i = 0; i < 2; ++i) {
+        const ValueMeaning* row = LogicVarRow(m_logic.oper, i);
+        if (row && hasVar[i] && XmlIsNumber(vars[i]) && !ValueHolds(*row, i == 0 ? m_logic.var1 : m_logic.var2))
+            xml.TellValue(row, i == 0 ? u"var1" : u"var2", vars[i], XMLOUT_AS_READ);
     }
     CXmlIdOnce sources;
     for (const XmlPlace logic = xml.Element(); xml.NextChild(logic, name);) {
