@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "vistrel/model/CXmlAttrList.h"
 #include "vistrel/model/CXmlBuilder.h"
@@ -415,14 +416,14 @@ public:
     SaveTold(const std::vector<XmlFinding>& told, const CXmlLexer& lex, const std::vector<int>& lines)
     {
         // Every place on a line a message names: what stands there is told at its line. Lines told
-        // otherwise (a page's) cover the elements that start there as a whole.
+        // otherwise (a page's) cover the elements that start there as a whole. Kept as spans of units,
+        // not unit by unit: a message may name most lines of a large file.
         std::set<int> on, whole(lines.begin(), lines.end());
         for (const XmlFinding& f : told)
             if (f.at >= 0)
                 on.insert(lex.LineOf(f.at));
         on.insert(lines.begin(), lines.end());
         if (!on.empty()) {
-            // Line by line: a look-up per line, not per unit.
             const char16_t* d = lex.Units();
             const qsizetype size = lex.Size();
             int line = 1;
@@ -430,37 +431,50 @@ public:
                 const char16_t* nl = std::char_traits<char16_t>::find(d + p, size_t(size - p), u'\n');
                 const qsizetype e = nl ? qsizetype(nl - d) + 1 : size;
                 if (on.count(line))
-                    for (qsizetype q = p; q < e; ++q)
-                        m_any.push_back(q);
+                    m_any.push_back({p, e});
                 if (whole.count(line))
-                    for (qsizetype q = p; q < e; ++q)
-                        m_whole.push_back(q);
+                    m_whole.push_back({p, e});
                 p = e;
                 ++line;
             }
         }
         for (const XmlFinding& f : told) {
-            m_any.push_back(f.at);
+            m_any.push_back({f.at, f.at + 1});
             // Told of an element as a whole: all it holds goes with it.
             if (f.kind != XMLFIND_VALUE && f.kind != XMLFIND_ATTRIBUTE)
-                m_whole.push_back(f.at);
+                m_whole.push_back({f.at, f.at + 1});
             else if (f.outcome == XMLOUT_LEFT_OUT)
-                m_whole.push_back(f.at);
+                m_whole.push_back({f.at, f.at + 1});
         }
-        std::sort(m_any.begin(), m_any.end());
-        std::sort(m_whole.begin(), m_whole.end());
+        Merge(m_any);
+        Merge(m_whole);
     }
     // Anything is told in [b, e).
     bool Any(qsizetype b, qsizetype e) const { return In(m_any, b, e); }
     bool Whole(qsizetype b, qsizetype e) const { return In(m_whole, b, e); }
 
 private:
-    static bool In(const std::vector<qsizetype>& v, qsizetype b, qsizetype e)
+    using Span = std::pair<qsizetype, qsizetype>;
+    // Sorted, and those that meet or overlap made one: their ends then rise with their starts.
+    static void Merge(std::vector<Span>& v)
     {
-        auto it = std::lower_bound(v.begin(), v.end(), b);
-        return it != v.end() && *it < e;
+        std::sort(v.begin(), v.end());
+        size_t n = 0;
+        for (const Span& s : v) {
+            if (n > 0 && s.first <= v[n - 1].second)
+                v[n - 1].second = std::max(v[n - 1].second, s.second);
+            else
+                v[n++] = s;
+        }
+        v.resize(n);
     }
-    std::vector<qsizetype> m_any, m_whole;
+    static bool In(const std::vector<Span>& v, qsizetype b, qsizetype e)
+    {
+        // The first span that ends after b: it holds a place in [b, e) if it starts before e.
+        auto it = std::upper_bound(v.begin(), v.end(), b, [](qsizetype at, const Span& s) { return at < s.second; });
+        return it != v.end() && it->first < e && b < e;
+    }
+    std::vector<Span> m_any, m_whole;
 };
 
 class SaveComparison
@@ -913,6 +927,8 @@ void CSaveCheckSink::Diverge()
     // What was written of it so far is the read units with the stamps written instead.
     const Section& sec = m_sections[m_sec];
     m_mode = Keep;
+    // About the read section's size: grown once at most.
+    m_keep.reserve(m_keep.size() + size_t(sec.e - sec.b) + size_t(sec.e - sec.b) / 8 + 256);
     qsizetype p = sec.b;
     for (const Stamp& s : m_stamps) {
         for (; p < s.rb; ++p)
