@@ -922,6 +922,29 @@ void CSaveCheckSink::KeepUnit(char16_t c)
     m_prev = c;
 }
 
+qsizetype CSaveCheckSink::KeepRun(const char16_t* d, qsizetype n)
+{
+    // Between the tags' brackets the units are taken as they stand, in bulk.
+    qsizetype k = 0;
+    while (k < n && m_mode == Keep) {
+        if (m_inTag && m_tagFirst == 0) {
+            KeepUnit(d[k++]);
+            continue;
+        }
+        const char16_t* at = std::char_traits<char16_t>::find(d + k, size_t(n - k), m_inTag ? u'>' : u'<');
+        const qsizetype e = at ? qsizetype(at - d) : n;
+        if (e > k) {
+            m_keep.append(d + k, d + e);
+            m_prev = d[e - 1];
+            k = e;
+        }
+        if (!at)
+            break;
+        KeepUnit(d[k++]);
+    }
+    return k;
+}
+
 void CSaveCheckSink::Diverge()
 {
     // What was written of it so far is the read units with the stamps written instead.
@@ -931,14 +954,11 @@ void CSaveCheckSink::Diverge()
     m_keep.reserve(m_keep.size() + size_t(sec.e - sec.b) + size_t(sec.e - sec.b) / 8 + 256);
     qsizetype p = sec.b;
     for (const Stamp& s : m_stamps) {
-        for (; p < s.rb; ++p)
-            KeepUnit(m_r[p]);
-        for (char16_t c : s.w)
-            KeepUnit(c);
+        KeepRun(m_r + p, s.rb - p);
+        KeepRun(s.w.data(), qsizetype(s.w.size()));
         p = s.re;
     }
-    for (; p < m_i; ++p)
-        KeepUnit(m_r[p]);
+    KeepRun(m_r + p, m_i - p);
     m_stamps.clear();
 }
 
@@ -977,6 +997,10 @@ void CSaveCheckSink::Advance(bool last)
             m_stamps.push_back(Stamp{m_i, re, std::u16string(m_w.data() + (m_j - m_wBase), m_w.data() + we)});
             m_i = re;
             m_j = m_wBase + we;
+            continue;
+        }
+        if (m_mode == Keep) {
+            m_j += KeepRun(m_w.data() + (m_j - m_wBase), wEnd - m_j);
             continue;
         }
         const char16_t c = W(m_j);

@@ -65,6 +65,8 @@ private:
     // The section being compared differs: what of it was written so far is kept.
     void Diverge();
     void KeepUnit(char16_t c);
+    // Keeps units while a kept section runs: how many were taken.
+    qsizetype KeepRun(const char16_t* d, qsizetype n);
     char16_t W(qsizetype j) const { return m_w[size_t(j - m_wBase)]; }
 
     const CXmlLexer& m_lex;
