@@ -363,14 +363,16 @@ private:
         m_nodes.emplace_back();
         std::vector<int32_t> open{0};
         int32_t last = -1;
+        using Units = std::char_traits<char16_t>;
         for (qsizetype p = 0; p < m_size; ++p) {
-            if (m_d[p] != u'<')
-                continue;
-            const qsizetype lt = p;
-            while (p < m_size && m_d[p] != u'>')
-                ++p;
-            if (p == m_size)
+            const char16_t* lb = Units::find(m_d + p, size_t(m_size - p), u'<');
+            if (!lb)
                 break;
+            const qsizetype lt = qsizetype(lb - m_d);
+            const char16_t* gb = Units::find(lb, size_t(m_size - lt), u'>');
+            if (!gb)
+                break;
+            p = qsizetype(gb - m_d);
             const qsizetype gt = p + 1;
             if (last >= 0)
                 m_nodes[size_t(last)].textE = uint32_t(lt);
