@@ -334,18 +334,23 @@ private:
                     Fill(node, e, tokens);
             }
         } else {
-            // Each parent before what it holds, its children in their order.
-            m_nodes.emplace_back();
+            // Each parent before what it holds, its children in their order; counted first, so that
+            // the nodes are had at once.
+            std::vector<int32_t> parent{-1};
             from.push_back(0);
-            for (size_t n = 0; n < m_nodes.size(); ++n)
-                for (int32_t c = elems[size_t(from[n])].first; c >= 0; c = elems[size_t(c)].next) {
-                    if ((*skip)[size_t(c)])
-                        continue;
-                    const int32_t k = Add(int32_t(n));
-                    from.push_back(c);
-                    if (elems[size_t(c)].start != kXmlNone)
-                        Fill(m_nodes[size_t(k)], elems[size_t(c)], tokens);
-                }
+            for (size_t n = 0; n < from.size(); ++n)
+                for (int32_t c = elems[size_t(from[n])].first; c >= 0; c = elems[size_t(c)].next)
+                    if (!(*skip)[size_t(c)]) {
+                        from.push_back(c);
+                        parent.push_back(int32_t(n));
+                    }
+            m_nodes.reserve(from.size());
+            m_nodes.emplace_back();
+            for (size_t n = 1; n < from.size(); ++n) {
+                const int32_t k = Add(parent[n]);
+                if (elems[size_t(from[n])].start != kXmlNone)
+                    Fill(m_nodes[size_t(k)], elems[size_t(from[n])], tokens);
+            }
         }
         auto elemOf = [&](int32_t n) -> const XmlElem& { return elems[skip ? size_t(from[size_t(n)]) : size_t(n)]; };
         // One that lost its end tag runs over all it holds.
