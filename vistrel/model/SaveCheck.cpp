@@ -364,7 +364,8 @@ private:
 
     void BuildFromScan()
     {
-        m_nodes.reserve(size_t(m_size / 64) + 1);
+        // No more nodes than tags: had at once, not grown by doubling (pages not used are not touched).
+        m_nodes.reserve(size_t(std::count(m_d, m_d + m_size, u'<')) + 1);
         m_nodes.emplace_back();
         std::vector<int32_t> open{0};
         int32_t last = -1;
