@@ -19,6 +19,7 @@
 #include "vistrel/model/CNodeDesc.h"
 #include "vistrel/model/CXmlStream.h"
 
+class CSaveCheckSink;
 class CXmlLexer;
 class CXmlStream;
 struct ServiceDocRights;
@@ -221,11 +222,9 @@ public:
 private:
     // The document as Save writes it from the pages: the root and the sections in their fixed order.
     void WriteDocument(CXmlStream& xml);
-    // Its bytes, as Save would write them now (about sizeHint of them).
-    QByteArray DocumentBytes(qsizetype sizeHint = 0);
-    // What Save writes now is, the writer's stamps aside, the document that lexer read: told without a
-    // copy of what is written.
-    bool WritesBackAsRead(const CXmlLexer& read);
+    // What Save writes now is, the writer's stamps aside, the document the sink's lexer read: told without
+    // a copy of what is written; the sink keeps what differs for its findings.
+    bool WritesBackAsRead(CSaveCheckSink& sink);
     // Every page present writes back what it reads (CCfigTab::WritesBackWhatItReads).
     bool PagesWriteBack() const;
     // Makes a family (or none) current: its pages, and the edited descriptor by its setter with the

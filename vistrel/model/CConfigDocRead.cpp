@@ -264,9 +264,9 @@ void CConfigDoc::ReadConfigFile(const QString& path)
                         leftOutLines.insert(leftOutLines.end(), {xml.DamageFirstLine(), line});
                     // The pages as the window shows them once read, which is what Save writes from.
                     RefreshFixedPages();
-                    if (!WritesBackAsRead(xml.Lexer()))
-                        unwritten = SaveCheckFindings(xml.Lexer(), &xml.Builder(), DocumentBytes(bytes.size()), told,
-                                                      leftOutLines, 1000, &unwrittenTotal);
+                    CSaveCheckSink sink(xml.Lexer(), &xml.Builder());
+                    if (!WritesBackAsRead(sink))
+                        unwritten = sink.Findings(told, leftOutLines, 1000, &unwrittenTotal);
                 }
                 if (xml.Reencoded() || line || familyUnknown || leftOut || commentLine || doctypeLine ||
                     !unwritten.empty())

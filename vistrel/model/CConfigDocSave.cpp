@@ -104,25 +104,8 @@ void CConfigDoc::WriteDocument(CXmlStream& xml)
     xml.EndTag(u"QV_Serv");
 }
 
-QByteArray CConfigDoc::DocumentBytes(qsizetype sizeHint)
+bool CConfigDoc::WritesBackAsRead(CSaveCheckSink& sink)
 {
-    // About the size of the file read: grown once at most.
-    QByteArray bytes;
-    bytes.reserve(sizeHint + sizeHint / 8 + 4096);
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    {
-        CXmlStream xml(&buf, XMLSTREAM_WRITE);
-        WriteDocument(xml);
-        xml.Flush();
-    }
-    buf.close();
-    return bytes;
-}
-
-bool CConfigDoc::WritesBackAsRead(const CXmlLexer& read)
-{
-    CSaveCheckSink sink(read);
     sink.open(QIODevice::WriteOnly);
     {
         CXmlStream xml(&sink, XMLSTREAM_WRITE);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "vistrel/model/CXmlAttrList.h"
 #include "vistrel/model/CXmlBuilder.h"
@@ -123,6 +124,12 @@ public:
     SaveTree(const CXmlLexer& lex, const CXmlBuilder& builder) : m_lex(&lex), m_d(lex.Units()), m_size(lex.Size())
     {
         BuildFromBuilder(builder);
+    }
+    // The same without the elements `skip` marks (by the builder's index), and all they hold.
+    SaveTree(const CXmlLexer& lex, const CXmlBuilder& builder, const std::vector<bool>& skip)
+        : m_lex(&lex), m_d(lex.Units()), m_size(lex.Size())
+    {
+        BuildFromBuilder(builder, &skip);
     }
     SaveTree(const char16_t* units, qsizetype size) : m_d(units), m_size(size) { BuildFromScan(); }
 
@@ -294,36 +301,62 @@ private:
         Finish(open);
     }
 
-    void BuildFromBuilder(const CXmlBuilder& builder)
+    void Fill(Node& node, const XmlElem& e, const std::vector<XmlToken>& tokens) const
+    {
+        const XmlToken& t = tokens[e.start];
+        const XmlToken& nameTok = tokens[e.nameTok == kXmlNone ? e.start : e.nameTok];
+        node.tok = int32_t(e.start);
+        node.tagB = t.off;
+        node.tagE = t.off + t.len;
+        node.nameB = nameTok.off + nameTok.nameSkip;
+        node.nameLen = nameTok.nameLen;
+        node.empty = (e.flags & XMLELEM_EMPTY) || (t.bits & XMLTOK_KIND) == XMLTAG_EMPTY;
+        node.closed = node.empty || e.end != kXmlNone;
+        node.textE = e.start + 1 < tokens.size() ? tokens[e.start + 1].off : uint32_t(m_size);
+        node.extent = e.end != kXmlNone ? tokens[e.end].off + tokens[e.end].len : node.tagE;
+    }
+
+    void BuildFromBuilder(const CXmlBuilder& builder, const std::vector<bool>* skip = nullptr)
     {
         const std::vector<XmlToken>& tokens = m_lex->Tokens();
         const std::vector<XmlElem>& elems = builder.Elems();
-        m_nodes.resize(elems.size());
-        for (size_t i = 0; i < elems.size(); ++i) {
-            const XmlElem& e = elems[i];
-            Node& node = m_nodes[i];
-            node.parent = e.parent;
-            node.first = e.first;
-            node.last = e.last;
-            node.next = e.next;
-            if (i == 0 || e.start == kXmlNone)
-                continue;
-            const XmlToken& t = tokens[e.start];
-            const XmlToken& nameTok = tokens[e.nameTok == kXmlNone ? e.start : e.nameTok];
-            node.tok = int32_t(e.start);
-            node.tagB = t.off;
-            node.tagE = t.off + t.len;
-            node.nameB = nameTok.off + nameTok.nameSkip;
-            node.nameLen = nameTok.nameLen;
-            node.empty = (e.flags & XMLELEM_EMPTY) || (t.bits & XMLTOK_KIND) == XMLTAG_EMPTY;
-            node.closed = node.empty || e.end != kXmlNone;
-            node.textE = e.start + 1 < tokens.size() ? tokens[e.start + 1].off : uint32_t(m_size);
-            node.extent = e.end != kXmlNone ? tokens[e.end].off + tokens[e.end].len : node.tagE;
+        std::vector<int32_t> from;  // the builder's element of each node
+        if (!skip) {
+            m_nodes.resize(elems.size());
+            for (size_t i = 0; i < elems.size(); ++i) {
+                const XmlElem& e = elems[i];
+                Node& node = m_nodes[i];
+                node.parent = e.parent;
+                node.first = e.first;
+                node.last = e.last;
+                node.next = e.next;
+                if (i > 0 && e.start != kXmlNone)
+                    Fill(node, e, tokens);
+            }
+        } else {
+            // Each parent before what it holds, its children in their order; counted first, so that
+            // the nodes are had at once.
+            std::vector<int32_t> parent{-1};
+            from.push_back(0);
+            for (size_t n = 0; n < from.size(); ++n)
+                for (int32_t c = elems[size_t(from[n])].first; c >= 0; c = elems[size_t(c)].next)
+                    if (!(*skip)[size_t(c)]) {
+                        from.push_back(c);
+                        parent.push_back(int32_t(n));
+                    }
+            m_nodes.reserve(from.size());
+            m_nodes.emplace_back();
+            for (size_t n = 1; n < from.size(); ++n) {
+                const int32_t k = Add(parent[n]);
+                if (elems[size_t(from[n])].start != kXmlNone)
+                    Fill(m_nodes[size_t(k)], elems[size_t(from[n])], tokens);
+            }
         }
+        auto elemOf = [&](int32_t n) -> const XmlElem& { return elems[skip ? size_t(from[size_t(n)]) : size_t(n)]; };
         // One that lost its end tag runs over all it holds.
         for (size_t i = m_nodes.size(); i-- > 1;) {
             const Node& node = m_nodes[i];
-            if (node.parent > 0 && elems[size_t(node.parent)].end == kXmlNone)
+            if (node.parent > 0 && elemOf(node.parent).end == kXmlNone)
                 m_nodes[size_t(node.parent)].extent = std::max(m_nodes[size_t(node.parent)].extent, node.extent);
         }
         m_nodes[0].extent = uint32_t(m_size);
@@ -331,18 +364,21 @@ private:
 
     void BuildFromScan()
     {
-        m_nodes.reserve(size_t(m_size / 64) + 1);
+        // No more nodes than tags: had at once, not grown by doubling (pages not used are not touched).
+        m_nodes.reserve(size_t(std::count(m_d, m_d + m_size, u'<')) + 1);
         m_nodes.emplace_back();
         std::vector<int32_t> open{0};
         int32_t last = -1;
+        using Units = std::char_traits<char16_t>;
         for (qsizetype p = 0; p < m_size; ++p) {
-            if (m_d[p] != u'<')
-                continue;
-            const qsizetype lt = p;
-            while (p < m_size && m_d[p] != u'>')
-                ++p;
-            if (p == m_size)
+            const char16_t* lb = Units::find(m_d + p, size_t(m_size - p), u'<');
+            if (!lb)
                 break;
+            const qsizetype lt = qsizetype(lb - m_d);
+            const char16_t* gb = Units::find(lb, size_t(m_size - lt), u'>');
+            if (!gb)
+                break;
+            p = qsizetype(gb - m_d);
             const qsizetype gt = p + 1;
             if (last >= 0)
                 m_nodes[size_t(last)].textE = uint32_t(lt);
@@ -388,45 +424,65 @@ public:
     SaveTold(const std::vector<XmlFinding>& told, const CXmlLexer& lex, const std::vector<int>& lines)
     {
         // Every place on a line a message names: what stands there is told at its line. Lines told
-        // otherwise (a page's) cover the elements that start there as a whole.
+        // otherwise (a page's) cover the elements that start there as a whole. Kept as spans of units,
+        // not unit by unit: a message may name most lines of a large file.
         std::set<int> on, whole(lines.begin(), lines.end());
         for (const XmlFinding& f : told)
             if (f.at >= 0)
                 on.insert(lex.LineOf(f.at));
         on.insert(lines.begin(), lines.end());
         if (!on.empty()) {
+            const char16_t* d = lex.Units();
+            const qsizetype size = lex.Size();
             int line = 1;
-            for (qsizetype p = 0; p < lex.Size(); ++p) {
+            for (qsizetype p = 0; p < size;) {
+                const char16_t* nl = std::char_traits<char16_t>::find(d + p, size_t(size - p), u'\n');
+                const qsizetype e = nl ? qsizetype(nl - d) + 1 : size;
                 if (on.count(line))
-                    m_any.push_back(p);
+                    m_any.push_back({p, e});
                 if (whole.count(line))
-                    m_whole.push_back(p);
-                if (lex.Units()[p] == u'\n')
-                    ++line;
+                    m_whole.push_back({p, e});
+                p = e;
+                ++line;
             }
         }
         for (const XmlFinding& f : told) {
-            m_any.push_back(f.at);
+            m_any.push_back({f.at, f.at + 1});
             // Told of an element as a whole: all it holds goes with it.
             if (f.kind != XMLFIND_VALUE && f.kind != XMLFIND_ATTRIBUTE)
-                m_whole.push_back(f.at);
+                m_whole.push_back({f.at, f.at + 1});
             else if (f.outcome == XMLOUT_LEFT_OUT)
-                m_whole.push_back(f.at);
+                m_whole.push_back({f.at, f.at + 1});
         }
-        std::sort(m_any.begin(), m_any.end());
-        std::sort(m_whole.begin(), m_whole.end());
+        Merge(m_any);
+        Merge(m_whole);
     }
     // Anything is told in [b, e).
     bool Any(qsizetype b, qsizetype e) const { return In(m_any, b, e); }
     bool Whole(qsizetype b, qsizetype e) const { return In(m_whole, b, e); }
 
 private:
-    static bool In(const std::vector<qsizetype>& v, qsizetype b, qsizetype e)
+    using Span = std::pair<qsizetype, qsizetype>;
+    // Sorted, and those that meet or overlap made one: their ends then rise with their starts.
+    static void Merge(std::vector<Span>& v)
     {
-        auto it = std::lower_bound(v.begin(), v.end(), b);
-        return it != v.end() && *it < e;
+        std::sort(v.begin(), v.end());
+        size_t n = 0;
+        for (const Span& s : v) {
+            if (n > 0 && s.first <= v[n - 1].second)
+                v[n - 1].second = std::max(v[n - 1].second, s.second);
+            else
+                v[n++] = s;
+        }
+        v.resize(n);
     }
-    std::vector<qsizetype> m_any, m_whole;
+    static bool In(const std::vector<Span>& v, qsizetype b, qsizetype e)
+    {
+        // The first span that ends after b: it holds a place in [b, e) if it starts before e.
+        auto it = std::upper_bound(v.begin(), v.end(), b, [](qsizetype at, const Span& s) { return at < s.second; });
+        return it != v.end() && it->first < e && b < e;
+    }
+    std::vector<Span> m_any, m_whole;
 };
 
 class SaveComparison
@@ -755,6 +811,28 @@ std::u16string_view Unmarked(const char16_t* d, qsizetype size)
 
 }  // namespace
 
+namespace {
+
+std::vector<XmlFinding> Findings(const SaveTree& r, const SaveTree& w, const CXmlLexer& read,
+                                 const std::vector<XmlFinding>& told, const std::vector<int>& toldLines, size_t limit,
+                                 int* total)
+{
+    const SaveTold t(told, read, toldLines);
+    SaveComparison c(r, w, t);
+    c.Compare(0, 0, false);
+    std::vector<XmlFinding> out = std::move(c.out);
+    std::stable_sort(out.begin(), out.end(), [](const XmlFinding& a, const XmlFinding& b) { return a.at < b.at; });
+    if (total)
+        *total = int(out.size());
+    if (out.size() > limit)
+        out.resize(limit);
+    for (XmlFinding& f : out)
+        f.line = r.LineOf(f.at);
+    return out;
+}
+
+}  // namespace
+
 std::vector<XmlFinding> SaveCheckFindings(const CXmlLexer& read, const CXmlBuilder* placed, const QByteArray& written,
                                           const std::vector<XmlFinding>& told, const std::vector<int>& toldLines,
                                           size_t limit, int* total)
@@ -770,31 +848,49 @@ std::vector<XmlFinding> SaveCheckFindings(const CXmlLexer& read, const CXmlBuild
         return {};
     const SaveTree r = placed ? SaveTree(read, *placed) : SaveTree(read);
     const SaveTree w(wv.data(), qsizetype(wv.size()));
-    const SaveTold t(told, read, toldLines);
-    SaveComparison c(r, w, t);
-    c.Compare(0, 0, false);
-    std::vector<XmlFinding> out = std::move(c.out);
-    std::stable_sort(out.begin(), out.end(), [](const XmlFinding& a, const XmlFinding& b) { return a.at < b.at; });
-    if (total)
-        *total = int(out.size());
-    if (out.size() > limit)
-        out.resize(limit);
-    for (XmlFinding& f : out)
-        f.line = r.LineOf(f.at);
-    return out;
+    return Findings(r, w, read, told, toldLines, limit, total);
 }
 
-CSaveCheckSink::CSaveCheckSink(const CXmlLexer& read)
+CSaveCheckSink::CSaveCheckSink(const CXmlLexer& read, const CXmlBuilder* placed) : m_lex(read), m_placed(placed)
 {
     const std::u16string_view r = Unmarked(read.Units(), read.Size());
-    m_r = r.data();
-    m_rSize = qsizetype(r.size());
+    m_r = read.Units();
+    m_rBase = qsizetype(r.data() - read.Units());
+    m_rSize = read.Size();
+    FindSections();
+}
+
+void CSaveCheckSink::FindSections()
+{
+    // The root's children as the builder placed them; the root is the document's first element.
+    if (!m_placed)
+        return;
+    const std::vector<XmlElem>& elems = m_placed->Elems();
+    const std::vector<XmlToken>& tokens = m_lex.Tokens();
+    if (elems.empty() || elems[0].first < 0)
+        return;
+    const XmlElem& root = elems[size_t(elems[0].first)];
+    if (root.start == kXmlNone || (tokens[root.start].bits & XMLTOK_KIND) != XMLTAG_START)
+        return;
+    for (int32_t c = root.first; c >= 0; c = elems[size_t(c)].next) {
+        const XmlElem& e = elems[size_t(c)];
+        if (e.start == kXmlNone)
+            continue;
+        const XmlToken& t = tokens[e.start];
+        const bool empty = (t.bits & XMLTOK_KIND) == XMLTAG_EMPTY;
+        // Only one whose tags stand as written can be compared as units.
+        if (e.nameTok != kXmlNone && e.nameTok != e.start)
+            continue;
+        if (!empty && ((t.bits & XMLTOK_KIND) != XMLTAG_START || e.end == kXmlNone))
+            continue;
+        const qsizetype b = qsizetype(t.off);
+        const qsizetype end = empty ? b + qsizetype(t.len) : qsizetype(tokens[e.end].off + tokens[e.end].len);
+        m_sections.push_back(Section{c, b, end, QStringView(m_r + t.off + t.nameSkip, qsizetype(t.nameLen))});
+    }
 }
 
 qint64 CSaveCheckSink::writeData(const char* data, qint64 len)
 {
-    if (m_failed)
-        return len;
     QByteArray bytes = m_odd + QByteArray::fromRawData(data, qsizetype(len));
     const qsizetype units = bytes.size() / 2;
     m_odd = bytes.right(bytes.size() & 1);
@@ -802,45 +898,154 @@ qint64 CSaveCheckSink::writeData(const char* data, qint64 len)
     m_w.resize(at + size_t(units));
     std::memcpy(m_w.data() + at, bytes.constData(), size_t(units) * 2);
     // Our writer's byte-order mark goes first.
-    if (m_wBase == 0 && m_j == 0 && !m_w.empty() && m_w.front() == u'\xFEFF') {
-        m_w.erase(m_w.begin());
+    if (!m_marked && !m_w.empty()) {
+        m_marked = true;
+        if (m_w.front() == u'\xFEFF')
+            m_w.erase(m_w.begin());
     }
     Advance(false);
     return len;
+}
+
+void CSaveCheckSink::KeepUnit(char16_t c)
+{
+    m_keep.push_back(c);
+    // Our writer escapes every "<" and ">" in values and texts: its tags are found by a plain scan.
+    if (!m_inTag) {
+        if (c == u'<') {
+            m_inTag = true;
+            m_tagFirst = 0;
+        }
+    } else if (m_tagFirst == 0) {
+        m_tagFirst = c;
+    } else if (c == u'>') {
+        m_inTag = false;
+        if (m_tagFirst == u'/')
+            --m_depth;
+        else if (m_tagFirst != u'?' && m_tagFirst != u'!' && m_prev != u'/')
+            ++m_depth;
+        if (m_mode == Keep && m_depth <= 1)
+            m_mode = Between;
+    }
+    m_prev = c;
+}
+
+qsizetype CSaveCheckSink::KeepRun(const char16_t* d, qsizetype n)
+{
+    // Between the tags' brackets the units are taken as they stand, in bulk.
+    qsizetype k = 0;
+    while (k < n && m_mode == Keep) {
+        if (m_inTag && m_tagFirst == 0) {
+            KeepUnit(d[k++]);
+            continue;
+        }
+        const char16_t* at = std::char_traits<char16_t>::find(d + k, size_t(n - k), m_inTag ? u'>' : u'<');
+        const qsizetype e = at ? qsizetype(at - d) : n;
+        if (e > k) {
+            m_keep.append(d + k, d + e);
+            m_prev = d[e - 1];
+            k = e;
+        }
+        if (!at)
+            break;
+        KeepUnit(d[k++]);
+    }
+    return k;
+}
+
+void CSaveCheckSink::Diverge()
+{
+    // What was written of it so far is the read units with the stamps written instead.
+    const Section& sec = m_sections[m_sec];
+    m_mode = Keep;
+    // About the read section's size: grown once at most.
+    m_keep.reserve(m_keep.size() + size_t(sec.e - sec.b) + size_t(sec.e - sec.b) / 8 + 256);
+    qsizetype p = sec.b;
+    for (const Stamp& s : m_stamps) {
+        KeepRun(m_r + p, s.rb - p);
+        KeepRun(s.w.data(), qsizetype(s.w.size()));
+        p = s.re;
+    }
+    KeepRun(m_r + p, m_i - p);
+    m_stamps.clear();
 }
 
 void CSaveCheckSink::Advance(bool last)
 {
     // Room to look back for a stamp's name, and ahead for its value's end.
     constexpr qsizetype kLook = 512;
-    while (!m_failed) {
-        const qsizetype wEnd = m_wBase + qsizetype(m_w.size());
-        const qsizetype n = std::min(m_rSize - m_i, wEnd - m_j);
-        const char16_t* r = m_r + m_i;
-        const char16_t* w = m_w.data() + (m_j - m_wBase);
-        const qsizetype same = qsizetype(std::mismatch(r, r + n, w).first - r);
-        m_i += same;
-        m_j += same;
-        if (m_j == wEnd && !last)
-            break;  // more to come
-        if (m_i == m_rSize && m_j == wEnd)
-            break;  // the same so far, and at the end
-        if (m_i == m_rSize || m_j == wEnd) {
-            m_failed = true;
-            break;
+    const qsizetype wEnd = m_wBase + qsizetype(m_w.size());
+    while (m_j < wEnd) {
+        if (m_mode == Compare) {
+            const Section& sec = m_sections[m_sec];
+            const qsizetype n = std::min(sec.e - m_i, wEnd - m_j);
+            const char16_t* r = m_r + m_i;
+            const char16_t* w = m_w.data() + (m_j - m_wBase);
+            const qsizetype same = qsizetype(std::mismatch(r, r + n, w).first - r);
+            m_i += same;
+            m_j += same;
+            if (m_i == sec.e) {
+                // Written as read: nothing of it is kept.
+                m_sections[m_sec].matched = true;
+                m_next = m_sec + 1;
+                m_stamps.clear();
+                m_mode = Between;
+                continue;
+            }
+            if (m_j == wEnd && !last)
+                break;  // more to come
+            if (!last && wEnd - m_j < kLook)
+                break;  // the value's end may come with the next units
+            const qsizetype re = m_j < wEnd ? StampValueEnd(m_r, m_rSize, m_i) : -1;
+            const qsizetype we = m_j < wEnd ? StampValueEnd(m_w.data(), qsizetype(m_w.size()), m_j - m_wBase) : -1;
+            if (re < 0 || we < 0 || re >= sec.e) {
+                Diverge();
+                continue;
+            }
+            m_stamps.push_back(Stamp{m_i, re, std::u16string(m_w.data() + (m_j - m_wBase), m_w.data() + we)});
+            m_i = re;
+            m_j = m_wBase + we;
+            continue;
         }
-        if (!last && wEnd - m_j < kLook)
-            break;  // the value's end may come with the next units
-        const qsizetype re = StampValueEnd(m_r, m_rSize, m_i);
-        const qsizetype we = StampValueEnd(m_w.data(), qsizetype(m_w.size()), m_j - m_wBase);
-        if (re < 0 || we < 0) {
-            m_failed = true;
-            break;
+        if (m_mode == Keep) {
+            m_j += KeepRun(m_w.data() + (m_j - m_wBase), wEnd - m_j);
+            continue;
         }
-        m_i = re;
-        m_j = m_wBase + we;
+        const char16_t c = W(m_j);
+        if (m_mode == Between && !m_inTag && c == u'<' && m_depth == 1) {
+            // A section of the root begins, unless this is the root's end: its name picks the read
+            // section to compare it with, the next one of that name not yet matched.
+            qsizetype k = m_j + 1;
+            while (k < wEnd && W(k) != u' ' && W(k) != u'>' && W(k) != u'/')
+                ++k;
+            if (k == wEnd && !last)
+                break;
+            if (k > m_j + 1) {
+                std::u16string name;
+                for (qsizetype q = m_j + 1; q < k; ++q)
+                    name.push_back(W(q));
+                const QStringView nameView(name.data(), qsizetype(name.size()));
+                const size_t count = m_sections.size();
+                for (size_t s = 0; s < count; ++s) {
+                    const size_t at = (m_next + s) % count;
+                    if (!m_sections[at].matched && m_sections[at].name == nameView) {
+                        m_sec = at;
+                        m_i = m_sections[at].b;
+                        m_mode = Compare;
+                        break;
+                    }
+                }
+                if (m_mode == Compare)
+                    continue;
+                m_mode = Keep;
+            }
+        }
+        KeepUnit(c);
+        ++m_j;
     }
-    // What lies well behind is compared.
+    if (last && m_mode == Compare)
+        Diverge();
+    // What lies well behind is taken.
     const qsizetype drop = m_j - m_wBase - kLook;
     if (drop > kLook) {
         m_w.erase(m_w.begin(), m_w.begin() + drop);
@@ -851,5 +1056,43 @@ void CSaveCheckSink::Advance(bool last)
 bool CSaveCheckSink::Same()
 {
     Advance(true);
-    return !m_failed && m_odd.isEmpty() && m_i == m_rSize && m_j == m_wBase + qsizetype(m_w.size());
+    if (!m_odd.isEmpty())
+        return false;
+    for (const Section& s : m_sections)
+        if (!s.matched)
+            return false;
+    // What stands outside the sections: the prolog, the root's tags and the layout between.
+    std::u16string read;
+    qsizetype p = m_rBase;
+    for (const Section& s : m_sections) {
+        read.append(m_r + p, m_r + s.b);
+        p = s.e;
+    }
+    read.append(m_r + p, m_r + m_rSize);
+    return SameButStamps(read, m_keep);
+}
+
+std::vector<XmlFinding> CSaveCheckSink::Findings(const std::vector<XmlFinding>& told, const std::vector<int>& toldLines,
+                                                 size_t limit, int* total)
+{
+    if (total)
+        *total = 0;
+    std::vector<XmlFinding> out;
+    {
+        // The sections written as read are left out of both sides.
+        std::unique_ptr<SaveTree> r;
+        if (m_placed) {
+            std::vector<bool> skip(m_placed->Elems().size(), false);
+            for (const Section& s : m_sections)
+                skip[size_t(s.elem)] = s.matched;
+            r = std::make_unique<SaveTree>(m_lex, *m_placed, skip);
+        } else {
+            r = std::make_unique<SaveTree>(m_lex);
+        }
+        const SaveTree w(m_keep.data(), qsizetype(m_keep.size()));
+        out = ::Findings(*r, w, m_lex, told, toldLines, limit, total);
+    }
+    std::u16string().swap(m_keep);
+    std::vector<char16_t>().swap(m_w);
+    return out;
 }

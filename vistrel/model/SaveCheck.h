@@ -5,7 +5,9 @@
 // already tells at its place, becomes a finding of its own. It knows no reader: a difference none of them
 // foresaw is told in general words all the same.
 #include <QByteArray>
+#include <QStringView>
 #include <QIODevice>
+#include <string>
 #include <vector>
 
 #include "vistrel/model/CXmlStream.h"
@@ -23,28 +25,68 @@ std::vector<XmlFinding> SaveCheckFindings(const CXmlLexer& read, const CXmlBuild
                                           const std::vector<XmlFinding>& told, const std::vector<int>& toldLines = {},
                                           size_t limit = 1000, int* total = nullptr);
 
-// A device our writer writes a document into that holds none of it: it compares what comes, unit by
-// unit, with the document read, the writer's stamps aside. Same() once written: the document as read
-// is what Save writes (the common case, which then costs no copy of the document).
+// A device our writer writes a document into that keeps only what differs: it compares what comes
+// with the document read, root section by root section, the writer's stamps aside. A written section
+// the same as a read one costs the compare alone and is not kept; one that differs, or that the file
+// did not hold, is kept (the part already compared is made up again from the read units and the
+// stamps written there). Same() once written: the document as read is what Save writes (the common
+// case, which then costs no copy of the document). Findings() then compares only the sections that
+// differ, and frees what was kept.
 class CSaveCheckSink : public QIODevice
 {
 public:
-    explicit CSaveCheckSink(const CXmlLexer& read);
+    // Without `placed` the document's elements are nested as their tags stand.
+    explicit CSaveCheckSink(const CXmlLexer& read, const CXmlBuilder* placed = nullptr);
     bool Same();
+    // As SaveCheckFindings, for what was written here; Same() first.
+    std::vector<XmlFinding> Findings(const std::vector<XmlFinding>& told, const std::vector<int>& toldLines = {},
+                                     size_t limit = 1000, int* total = nullptr);
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 len) override;
 
 private:
-    // Compares what both sides hold; at the end only with `last`.
-    void Advance(bool last);
+    struct Section {
+        int32_t elem;      // the builder's element, or the lexer's start token without a builder
+        qsizetype b, e;    // its units, start tag to end tag
+        QStringView name;
+        bool matched = false;
+    };
+    struct Stamp {
+        qsizetype rb, re;      // the read value replaced
+        std::u16string w;      // by these written units
+    };
+    enum Mode { Between, Compare, Keep };
 
+    void FindSections();
+    // Takes what has come; at the end only with `last`.
+    void Advance(bool last);
+    // The section being compared differs: what of it was written so far is kept.
+    void Diverge();
+    void KeepUnit(char16_t c);
+    // Keeps units while a kept section runs: how many were taken.
+    qsizetype KeepRun(const char16_t* d, qsizetype n);
+    char16_t W(qsizetype j) const { return m_w[size_t(j - m_wBase)]; }
+
+    const CXmlLexer& m_lex;
+    const CXmlBuilder* m_placed;
     const char16_t* m_r;
-    qsizetype m_rSize, m_i = 0;  // the read units, and how far they agree
-    std::vector<char16_t> m_w;   // the written units from m_wBase on: those not compared yet, and a
-    qsizetype m_wBase = 0;       //   few before them to look back at
-    qsizetype m_j = 0;           // how far the written agree, counted from the first unit
-    QByteArray m_odd;            // a byte of a unit not complete yet
-    bool m_failed = false;
+    qsizetype m_rBase = 0, m_rSize;       // the read units without their mark
+    std::vector<Section> m_sections;      // the read root's children in file order
+    std::vector<char16_t> m_w;            // the written units from m_wBase on: those not taken yet, and a
+    qsizetype m_wBase = 0;                //   few before them to look back at
+    qsizetype m_j = 0;                    // how far the written are taken, counted from the first unit
+    qsizetype m_i = 0;                    // how far the section compared agrees, in the read units
+    Mode m_mode = Between;
+    size_t m_sec = 0;                     // the section compared
+    size_t m_next = 0;                    // where the next section is looked for first
+    std::vector<Stamp> m_stamps;          // the stamps skipped in the section compared
+    std::u16string m_keep;                // what is written outside the matched sections
+    // Our writer's tags as the kept units run: depth 1 is inside the root.
+    int m_depth = 0;
+    bool m_inTag = false;
+    char16_t m_tagFirst = 0, m_prev = 0;
+    QByteArray m_odd;                     // a byte of a unit not complete yet
+    bool m_marked = false;                // the writer's byte-order mark is passed
 };
