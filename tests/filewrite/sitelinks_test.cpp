@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "QvCfgDoc.h"
+#include "tests/filewrite/SaveTestSupport.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestDocs.h"
 #include "vistrel/app/CfigPagesSetup.h"
@@ -248,29 +249,19 @@ std::vector<Attack> Attacks()
     };
 }
 
-class SiteLinks : public ::testing::TestWithParam<size_t>
+class SiteLinks : public SaveProgramFixture<::testing::TestWithParam<size_t>>
 {
 protected:
     void SetUp() override
     {
-        EnsureTestApp();
+        SaveProgramFixture::SetUp();
         ASSERT_TRUE(m_root.isValid() && m_outside.isValid());
         g_RootDir = m_root.path();
-        g_VersionText = QStringLiteral("2.4.1");
-        SetUiService(&m_ui);
-    }
-    void TearDown() override
-    {
-        SetUiService(nullptr);
-        ClearCfigPageRegistry();
-        ResetProgramGlobals();
     }
 
     CFakeClock m_clock{1000, QDateTime(QDate(2026, 12, 16), QTime(14, 33, 50))};
     CScopedClock m_useClock{m_clock};
-    CScopedRegistryDirs m_reg;
     QTemporaryDir m_root, m_outside;
-    CRecordingUi m_ui;
 };
 
 TEST_P(SiteLinks, ArePlantedInVainAndNamed)

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "tests/filewrite/SaveTestSupport.h"
 #include "tests/support/RecordingUi.h"
 #include "FaultyDisk.h"
 #include "QvCfgDoc.h"
@@ -323,28 +324,17 @@ std::vector<WriterRow> Writers()
     };
 }
 
-class WriterOnAFaultyDisk : public ::testing::TestWithParam<std::tuple<size_t, Fault>>
+class WriterOnAFaultyDisk : public SaveProgramFixture<::testing::TestWithParam<std::tuple<size_t, Fault>>>
 {
 protected:
     void SetUp() override
     {
-        EnsureTestApp();
+        SaveProgramFixture::SetUp();
         ASSERT_TRUE(m_disk.isValid());
         ASSERT_TRUE(m_outside.isValid());
-        g_VersionText = QStringLiteral("2.4.1");
-        SetUiService(&m_ui);
-    }
-    void TearDown() override
-    {
-        SetUiService(nullptr);
-        ClearCfigPageRegistry();
-        ResetProgramGlobals();
-        g_OnGuardConfigured = true;
     }
 
-    CScopedRegistryDirs m_reg;
     QTemporaryDir m_disk, m_outside;
-    CRecordingUi m_ui;
 };
 
 TEST_P(WriterOnAFaultyDisk, SaysWhichFileAndWhyAndLeavesTheOldBytes)
